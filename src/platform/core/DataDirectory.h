@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// Where the program finds its shipped data (dictionary database, default
+// start-up state, pictures, texts) and where the user's own files go.
+namespace platform {
+
+// The data directory: <dir of the executable>/../share/dictionary, unless
+// the environment variable DICTIONARY_DATA_DIR or setDataDirectory() names
+// another one (tests and tools use these).
+QString dataDirectory();
+void setDataDirectory(const QString &path);
+
+// The user's "Preferences" folder: $XDG_CONFIG_HOME, default ~/.config.
+QString preferencesFolder();
+// The user's "Application Support" folder: $XDG_DATA_HOME, default ~/.local/share.
+QString applicationSupportFolder();
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/gui/SystemServices.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+namespace testsupport {
+
+// Records beeps, opened URLs, messages and modal runs instead of reaching
+// the desktop. Installs itself on construction and uninstalls on destruction.
+class RecordingServices : public platform::SystemServices {
+public:
+    RecordingServices();
+    ~RecordingServices() override;
+
+    void beep() override;
+    void openUrl(const QUrl &url) override;
+    void showMessage(const platform::MessageRequest &request) override;
+    QString clipboardText() const override;
+    void setClipboardText(const QString &text) override;
+    // Shows the dialog without blocking and answers modalResult.
+    int execModal(QDialog *dialog) override;
+
+    int beeps = 0;
+    QList<QUrl> urls;
+    QList<platform::MessageRequest> messages;
+    QString clipboard;
+    QStringList modalRuns;   // object names (or class names) of the dialogs
+    int modalResult = 1;     // QDialog::Accepted
+};
+
+} // namespace testsupport
