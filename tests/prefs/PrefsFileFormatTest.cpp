@@ -5,6 +5,7 @@
 #include "prefs/PrefsInStream.h"
 #include "prefs/PrefsOutStream.h"
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -334,4 +335,26 @@ TEST(ArrayValues, EmptyBoundClearsAndBadBoundsLeaveTheListAlone)
     auto copy = kept.clone();
     copy->arr.append(6);
     EXPECT_EQ(kept.arr.size(), 2);
+}
+
+TEST(ArrayValues, InvalidUtf8ItemFromAFileCanBeWrittenAgain)
+{
+    // 200 bytes that are not UTF-8 would grow to 600 bytes as U+FFFD.
+    PrefsBytes block;
+    block.name("UnfoundedWords").u8(21).i32(0).u8(200).raw(QByteArray(200, '\xFF'));
+    block.pair("685", qint32(block.size()));
+    const auto read = prefsfile::readBlock(block.bytes, k685);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    const auto &list = std::get<std::shared_ptr<PrefStringArray>>(read.values.at("UnfoundedWords"));
+    EXPECT_LE(list->arr.at(0).toUtf8().size(), 255);
+    EXPECT_TRUE(prefsfile::compose(QByteArrayView(block.bytes), k685, read.values).ok);
+}
+
+TEST(Dates, CountsFrom1904AndRefusesAbsurdCounts)
+{
+    EXPECT_EQ(PrefDate(0).toDateTime(), QDateTime(QDate(1904, 1, 1), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(PrefDate::fromDateTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC)).totalSeconds(),
+              3061152000.0);
+    EXPECT_FALSE(PrefDate(1e300).toDateTime().isValid());
+    EXPECT_FALSE(PrefDate(std::nan("")).toDateTime().isValid());
 }
