@@ -321,6 +321,20 @@ TEST_F(PrefsStore, UnreadableFileIsNeverReplaced)
     EXPECT_FALSE(QFileInfo::exists(backup));
 }
 
+TEST_F(PrefsStore, HugeFileIsNotLoadedAndNotReplaced)
+{
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(65) * 1024 * 1024)); // sparse
+    }
+    TarvexPrefs prefs(path, k685);
+    EXPECT_EQ(prefs.loadStatus(), PrefsLoadStatus::Unreadable);
+    EXPECT_TRUE(prefs.loadMessage().contains(QStringLiteral("too large")));
+    EXPECT_EQ(prefs.writeToFile().status, PrefsWriteStatus::FileNotRead);
+    EXPECT_EQ(QFileInfo(path).size(), qint64(65) * 1024 * 1024);
+}
+
 TEST_F(PrefsStore, FailedWriteLeavesThePreviousFileWhole)
 {
     {
