@@ -278,3 +278,14 @@ TEST_F(LocalesFixture, ALanguageNameCannotReachOutsideTheLocalesFolder)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LocalesFixture, LookupOfAKeyOutsideTheTableUsesTheGivenDefault)
+{
+    EXPECT_EQ(Locales::lookup(QStringLiteral("Globals.kSomething"), QStringLiteral("dflt")), QStringLiteral("dflt"));
+    installLanguageFile(QStringLiteral("xx.txt"), QStringLiteral("xx"));
+    EXPECT_EQ(Locales::lookup(QStringLiteral("Globals.kLangVersion"), QStringLiteral("English")), QStringLiteral("German"));
+}
+
+} // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-using namespace resources;
+using namespace ResourceItems;
 
 // Every picture item of the program, with its number.
 struct PictureItem {
