@@ -1,0 +1,85 @@
+#include "dictionary/EIdb.h"
+#include "platform/engine/DatabaseKey.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+struct List {
+    QStringList names;
+    QList<qint32> ids;
+};
+
+// A database with the given books, added in this order (ids 1, 2, ...).
+List bookList(const QStringList &books, int calls = 1)
+{
+    if (qEnvironmentVariableIsEmpty(DatabaseKey::kEnvironmentVariable))
+        qputenv("DICTIONARY_DATA_DIR", BUILD_DATA_DIR);
+    QTemporaryDir dir;
+    EIdb db(dir.filePath(QStringLiteral("books.vdb")));
+    for (const QString &b : books)
+        db.booksT->add(b, QDateTime::currentDateTime());
+    List list;
+    for (int i = 0; i < calls; ++i)
+        db.booksT->getList(list.names, list.ids);
+    return list;
+}
+} // namespace
+
+TEST(BookList, Cases)
+{
+    struct Case {
+        const char *name;
+        QStringList books;
+        QStringList names;
+        QList<qint32> ids;
+    };
+    const Case cases[] = {
+        {"both built-in books only: two rows, no separator",
+         {"Main Dictionary", "Phrase Book"}, {"Phrase Book", "Main Dictionary"}, {2, 1}},
+        {"other books follow the separator by name, each with its own id",
+         {"Zoology", "Phrase Book", "Botany", "Main Dictionary", "medicine"},
+         {"Phrase Book", "Main Dictionary", "-", "Botany", "medicine", "Zoology"}, {2, 4, -1, 3, 5, 1}},
+        {"only the main dictionary: its own row, then the others (mended)",
+         {"Main Dictionary", "Idioms"}, {"Main Dictionary", "-", "Idioms"}, {1, -1, 2}},
+        {"only the phrase book (mended)",
+         {"Phrase Book"}, {"Phrase Book"}, {1}},
+        {"no built-in books: the other books are still listed (mended)",
+         {"Idioms", "Technical Terms"}, {"Idioms", "Technical Terms"}, {1, 2}},
+        {"no books", {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        const List list = bookList(c.books);
+        EXPECT_EQ(list.names, c.names) << c.name;
+        EXPECT_EQ(list.ids, c.ids) << c.name;
+    }
+}
+
+TEST(BookList, AppendsWithoutClearing)
+{
+    const List list = bookList({"Main Dictionary", "Phrase Book", "Idioms"}, 2);
+    EXPECT_EQ(list.names, (QStringList{"Phrase Book", "Main Dictionary", "-", "Idioms",
+                                       "Phrase Book", "Main Dictionary", "-", "Idioms"}));
+    EXPECT_EQ(list.ids, (QList<qint32>{2, 1, -1, 3, 2, 1, -1, 3}));
+}
+
+TEST(BookList, BuiltInBooksShowTheirLabels)
+{
+    BooksTable::setBuiltInLabels(QStringLiteral("Frasario"), QStringLiteral("Dizionario principale"));
+    const List list = bookList({"Main Dictionary", "Phrase Book"});
+    BooksTable::setBuiltInLabels(QStringLiteral("Phrase Book"), QStringLiteral("Main Dictionary"));
+    EXPECT_EQ(list.names, (QStringList{"Frasario", "Dizionario principale"}));
+}
+
+TEST(BookList, FixtureDatabase)
+{
+    if (qEnvironmentVariableIsEmpty(DatabaseKey::kEnvironmentVariable))
+        qputenv("DICTIONARY_DATA_DIR", BUILD_DATA_DIR);
+    EIdb db;
+    db.Open(QStringLiteral(BUILD_BIN_DIR "/../tests/fixture.vdb"));
+    QStringList names;
+    QList<qint32> ids;
+    db.booksT->getList(names, ids);
+    EXPECT_EQ(names, (QStringList{"Phrase Book", "Main Dictionary", "-", "Idioms", "Technical Terms"}));
+    EXPECT_EQ(ids, (QList<qint32>{2, 1, -1, 4, 3}));
+}

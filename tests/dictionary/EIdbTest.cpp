@@ -1,0 +1,141 @@
+#include "dictionary/EIdb.h"
+#include "platform/engine/DatabaseKey.h"
+#include "platform/engine/VException.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+// The key setting as the build installs it, unless the environment names one.
+struct ShippedKey {
+    ShippedKey()
+    {
+        if (qEnvironmentVariableIsEmpty(DatabaseKey::kEnvironmentVariable))
+            qputenv("DICTIONARY_DATA_DIR", BUILD_DATA_DIR);
+    }
+};
+
+QString fixturePath()
+{
+    return QStringLiteral(BUILD_BIN_DIR "/../tests/fixture.vdb");
+}
+} // namespace
+
+TEST(EIdb, NewEmptyDatabaseHasBothTablesAndNoRecords)
+{
+    ShippedKey key;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("database_01.vdb"));
+    {
+        EIdb created(path);
+        EXPECT_TRUE(QFile::exists(path));
+    }
+    EIdb db;
+    db.Open(path);
+    EXPECT_TRUE(db.IsReadOnly());
+    EXPECT_EQ(db.SchemaVersion(), 2);
+    EXPECT_EQ(db.booksT->RecordCount(), 0);
+    EXPECT_EQ(db.dic->RecordCount(), 0);
+    QStringList names;
+    QList<qint32> ids;
+    db.booksT->getList(names, ids);
+    EXPECT_TRUE(names.isEmpty());
+    EXPECT_TRUE(ids.isEmpty());
+
+    // The declared columns, in order, after the record id.
+    auto columns = db.SqlSelect(QStringLiteral("SELECT name FROM pragma_table_xinfo('Dictionary') ORDER BY cid"));
+    QStringList names2;
+    do
+        names2 << columns->VarCharField(1).GetString();
+    while (columns->NextRecord());
+    EXPECT_EQ(names2, (QStringList{"RecID", "original", "translated", "searchAlt", "searchIn", "myBook"}));
+
+    // A lookup statement runs and finds nothing.
+    auto lookup = db.SqlSelect(QStringLiteral(
+        "SELECT d.original, d.myBook, d.translated, b.bookName, d.searchAlt FROM [Dictionary] d, [books] b "
+        "WHERE d.myBook=b.RecID AND (d.searchIn REGEX '(a|á)') ORDER BY d.myBook, d.original"), 1, 2, 1);
+    EXPECT_EQ(lookup->RecordCount(), 0);
+    EXPECT_FALSE(lookup->FirstRecord());
+}
+
+TEST(EIdb, AddComputesSearchInAndKeepsTheBook)
+{
+    ShippedKey key;
+    QTemporaryDir dir;
+    EIdb db(dir.filePath(QStringLiteral("d.vdb")));
+    const qint64 book = db.booksT->add(QStringLiteral("Main Dictionary"), QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+    db.dic->add(QStringLiteral("ÄPFEL"), QStringLiteral("1. Apples; 2. ÉTÉ"), QStringLiteral("Apfel"), static_cast<qint32>(book));
+    db.dic->add(QStringLiteral("Haus"), QStringLiteral("house"), QString(), static_cast<qint32>(book));
+    auto c = db.SqlSelect(QStringLiteral(
+        "SELECT d.searchIn, d.searchAlt, b.bookName, b.modifyDate FROM [Dictionary] d, [books] b "
+        "WHERE d.myBook=b.RecID ORDER BY d.RecID"));
+    EXPECT_EQ(c->VarCharField(1).GetString(), QStringLiteral("äpfel 1. apples; 2. été apfel"));
+    EXPECT_EQ(c->VarCharField(3).GetString(), QStringLiteral("Main Dictionary"));
+    EXPECT_EQ(c->VarCharField(4).GetString(), QStringLiteral("2024-05-06 07:08:09"));
+    ASSERT_TRUE(c->NextRecord());
+    EXPECT_EQ(c->VarCharField(1).GetString(), QStringLiteral("haus house ")) << "a missing search key still gives two blanks";
+    EXPECT_TRUE(c->VarCharField(2).IsNull());
+}
+
+TEST(EIdb, CreateRefusesAnExistingFile)
+{
+    ShippedKey key;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("user.vdb"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own file");
+    }
+    EXPECT_THROW(EIdb{path}, VException);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the user's own file"));
+}
+
+TEST(FixtureDatabase, OpensWithTheProgramsKeyAndFailsWithAnother)
+{
+    ShippedKey key;
+    ASSERT_TRUE(QFile::exists(fixturePath()));
+    {
+        EIdb db;
+        db.Open(fixturePath());
+        EXPECT_GT(db.dic->RecordCount(), 30);
+        EXPECT_EQ(db.booksT->RecordCount(), 4);
+    }
+    EIdb other;
+    other.Encrypt(QStringLiteral("notthekey0123456789abcdef"), 3);
+    EXPECT_THROW(other.Open(fixturePath()), VException);
+}
+
+TEST(FixtureDatabase, LookupStatementFindsAccentsApostrophesAndDots)
+{
+    ShippedKey key;
+    EIdb db;
+    db.Open(fixturePath());
+    const QString prefix = QStringLiteral(
+        "SELECT d.original, d.myBook, d.translated, b.bookName, d.searchAlt FROM [Dictionary] d, [books] b "
+        "WHERE d.myBook=b.RecID AND ");
+    struct Case { const char *condition; QStringList headwords; };
+    const Case cases[] = {
+        // "equal" on "Haus": the headword and the idiom's translation, not "Hausaufgabe".
+        {"((d.searchIn REGEX '^h(a|á|à|â|ä|ã|å)(u|ú|ù|û|ü)s[ )?.,;]' OR d.searchIn REGEX '[ (?.,;]h(a|á|à|â|ä|ã|å)(u|ú|ù|û|ü)s[ )?.,;]' OR d.searchIn REGEX '^h(a|á|à|â|ä|ã|å)(u|ú|ù|û|ü)s$'))",
+         {"Haus", "the house (on the hill)", "house and home"}},
+        {"(d.searchIn REGEX '(e|é|è|ê|ë)\\.g\\.')", {"e.g."}},
+        {"((d.searchIn REGEX '^d(o|ó|ò|ô|ö|õ)(n|ñ)\\'t' OR d.searchIn REGEX '[ (?.,;]d(o|ó|ò|ô|ö|õ)(n|ñ)\\'t'))",
+         {"don't", "I don't know"}},
+        {"((d.searchIn REGEX '^str(a|á|à|â|ä|ã|å)(ss|ß)(e|é|è|ê|ë)' OR d.searchIn REGEX '[ (?.,;]str(a|á|à|â|ä|ã|å)(ss|ß)(e|é|è|ê|ë)'))",
+         {"Strasse", "Straße", "Straßenbahn"}},
+    };
+    for (const Case &c : cases) {
+        auto cursor = db.SqlSelect(prefix + QString::fromUtf8(c.condition) + QStringLiteral(" ORDER BY d.myBook, d.original"), 1, 2, 1);
+        QStringList found;
+        if (cursor->RecordCount() > 0 && cursor->FirstRecord()) {
+            do
+                found << cursor->VarCharField(1).GetString();
+            while (cursor->NextRecord());
+        }
+        EXPECT_EQ(found, c.headwords) << c.condition;
+    }
+}
