@@ -1,0 +1,469 @@
+#include "prefs/TarvexPrefs.h"
+
+#include "platform/core/DataDirectory.h"
+#include "prefs/MacRoman.h"
+#include "prefs/PrefKeys.h"
+#include "prefs/PrefsFileFormat.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <limits>
+#include <unistd.h>
+
+namespace {
+
+qint32 toInt32(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= static_cast<double>(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    if (v <= static_cast<double>(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    return static_cast<qint32>(std::lround(v));
+}
+
+double textToDouble(const QString &text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+struct FileBytes {
+    bool ok = false;
+    QByteArray bytes;
+    QString error;
+};
+
+FileBytes readWholeFile(const QString &path)
+{
+    FileBytes result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    result.bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        return result;
+    }
+    if (file.size() != result.bytes.size()) {
+        result.error = QStringLiteral("the file changed size while it was read");
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+// Writes the bytes to a temporary file in the same folder, flushes it to
+// disk and renames it over path; the old file stays whole on any failure.
+QString writeFileAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    if (file.write(bytes) != bytes.size()) {
+        const QString error = file.errorString();
+        file.cancelWriting();
+        return error;
+    }
+    // commit() flushes, syncs the new file to disk and renames it.
+    if (!file.commit())
+        return file.errorString();
+    // Make the rename itself durable.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    return QString();
+}
+
+bool renameReplacing(const QString &from, const QString &to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+QString freeName(const QString &base)
+{
+    if (!QFileInfo::exists(base))
+        return base;
+    for (int n = 2; n < 1000; ++n) {
+        const QString candidate = base + QLatin1Char(' ') + QString::number(n);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return base + QLatin1Char(' ') + QString::number(QDateTime::currentMSecsSinceEpoch());
+}
+
+bool isWriteProtected(const QString &path)
+{
+    const QFileInfo info(path);
+    return !(info.permissions() & QFileDevice::WriteOwner) || !info.isWritable();
+}
+
+} // namespace
+
+TarvexPrefs::TarvexPrefs(const QString &filePath, const QString &version)
+    : version_(version), filePath_(filePath)
+{
+    readFromFile();
+}
+
+TarvexPrefs::~TarvexPrefs()
+{
+    if (isChanged())
+        writeToFile();
+}
+
+QString TarvexPrefs::defaultFilePath(const QString &dictTypeE)
+{
+    return platform::preferencesFolder() + QStringLiteral("/Tarvex/") + dictTypeE
+        + QStringLiteral(" Dict/") + QLatin1String(PrefKeys::kFileName);
+}
+
+QString TarvexPrefs::backupPathFor(const QString &filePath)
+{
+    return filePath + QStringLiteral(" 2");
+}
+
+void TarvexPrefs::readFromFile()
+{
+    read_.clear();
+    setAsideFiles_.clear();
+    loadMessage_.clear();
+
+    if (!QFileInfo::exists(filePath_)) {
+        loadStatus_ = PrefsLoadStatus::FirstRun;
+        return;
+    }
+    const FileBytes file = readWholeFile(filePath_);
+    if (!file.ok) {
+        loadStatus_ = PrefsLoadStatus::Unreadable;
+        loadMessage_ = QStringLiteral("The preferences file \"%1\" could not be read: %2")
+                           .arg(filePath_, file.error);
+        writeRefused_ = true;
+        return;
+    }
+    prefsfile::Block block = prefsfile::readBlock(file.bytes, version_);
+    if (block.ok) {
+        read_ = std::move(block.values);
+        loadStatus_ = PrefsLoadStatus::Loaded;
+        makeBackupCopy(file.bytes);
+        return;
+    }
+
+    // The file is damaged. Restore the backup when it reads completely.
+    const QString damage = block.error;
+    const QString backupPath = backupPathFor(filePath_);
+    const bool hasBackup = QFileInfo::exists(backupPath);
+    if (hasBackup) {
+        const FileBytes backup = readWholeFile(backupPath);
+        prefsfile::Block restored;
+        if (backup.ok)
+            restored = prefsfile::readBlock(backup.bytes, version_);
+        if (backup.ok && restored.ok) {
+            // One rename replaces the damaged file by the backup.
+            if (!renameReplacing(backupPath, filePath_)) {
+                loadStatus_ = PrefsLoadStatus::Unreadable;
+                loadMessage_ = QStringLiteral("The preferences file \"%1\" is damaged (%2) and its "
+                                              "backup copy could not be put in its place.")
+                                   .arg(filePath_, damage);
+                writeRefused_ = true;
+                return;
+            }
+            makeBackupCopy(backup.bytes);
+            read_ = std::move(restored.values);
+            loadStatus_ = PrefsLoadStatus::DamagedRestored;
+            loadMessage_ = QStringLiteral("The preferences file \"%1\" was damaged (%2); its backup "
+                                          "copy has been restored.")
+                               .arg(filePath_, damage);
+            return;
+        }
+    }
+
+    // No good copy: keep the damaged file(s) aside and start afresh.
+    const QString asideFile = freeName(filePath_ + QStringLiteral(" damaged"));
+    if (!renameReplacing(filePath_, asideFile)) {
+        loadStatus_ = PrefsLoadStatus::Unreadable;
+        loadMessage_ = QStringLiteral("The preferences file \"%1\" is damaged (%2) and could not "
+                                      "be moved aside.")
+                           .arg(filePath_, damage);
+        writeRefused_ = true;
+        return;
+    }
+    setAsideFiles_.append(asideFile);
+    loadMessage_ = QStringLiteral("The preferences file \"%1\" was damaged (%2) and no good backup "
+                                  "copy exists. It was kept as \"%3\"")
+                       .arg(filePath_, damage, asideFile);
+    if (hasBackup) {
+        const QString asideBackup = freeName(backupPath + QStringLiteral(" damaged"));
+        if (renameReplacing(backupPath, asideBackup)) {
+            setAsideFiles_.append(asideBackup);
+            loadMessage_ += QStringLiteral(", its damaged backup as \"%1\"").arg(asideBackup);
+        }
+    }
+    loadMessage_ += QStringLiteral("; the program starts with its default settings.");
+    loadStatus_ = PrefsLoadStatus::DamagedStartedFresh;
+}
+
+void TarvexPrefs::makeBackupCopy(const QByteArray &bytes)
+{
+    // A failing copy is not reported: the file itself was read fine.
+    writeFileAtomically(backupPathFor(filePath_), bytes);
+}
+
+PrefsWriteResult TarvexPrefs::writeToFile()
+{
+    QMutexLocker lock(&mutex_);
+    PrefsWriteResult result;
+    const auto fail = [&result](PrefsWriteStatus status, const QString &message) {
+        result.status = status;
+        result.message = message;
+        return result;
+    };
+
+    if (writeRefused_)
+        return fail(PrefsWriteStatus::FileNotRead,
+                    QStringLiteral("The preferences were not saved: the file \"%1\" could not be "
+                                   "read at start, and it is left as it is.")
+                        .arg(filePath_));
+    const QString tooLong = prefsfile::checkLimits(read_, version_);
+    if (!tooLong.isEmpty())
+        return fail(PrefsWriteStatus::ValueTooLong,
+                    QStringLiteral("The preferences were not saved: %1.").arg(tooLong));
+
+    std::optional<QByteArray> old;
+    if (QFileInfo::exists(filePath_)) {
+        if (isWriteProtected(filePath_))
+            return fail(PrefsWriteStatus::FileReadOnly,
+                        QStringLiteral("The preferences were not saved: the file \"%1\" is "
+                                       "write-protected.")
+                            .arg(filePath_));
+        FileBytes file = readWholeFile(filePath_);
+        if (!file.ok)
+            return fail(PrefsWriteStatus::WriteFailed,
+                        QStringLiteral("The preferences were not saved: the file \"%1\" could not "
+                                       "be read: %2")
+                            .arg(filePath_, file.error));
+        old = std::move(file.bytes);
+    }
+
+    const prefsfile::Composed composed = old
+        ? prefsfile::compose(QByteArrayView(*old), version_, read_)
+        : prefsfile::compose(std::nullopt, version_, read_);
+    if (!composed.ok)
+        return fail(PrefsWriteStatus::FileDamaged,
+                    QStringLiteral("The preferences were not saved: %1.").arg(composed.error));
+
+    const QString error = writeFileAtomically(filePath_, composed.bytes);
+    if (!error.isEmpty())
+        return fail(PrefsWriteStatus::WriteFailed,
+                    QStringLiteral("The preferences could not be saved to \"%1\": %2")
+                        .arg(filePath_, error));
+    changed_ = false;
+    return result;
+}
+
+std::optional<PrefValue> TarvexPrefs::getVariantValue(const QString &key) const
+{
+    QMutexLocker lock(&mutex_);
+    const auto it = read_.find(key);
+    if (it == read_.end())
+        return std::nullopt;
+    return it->second;
+}
+
+qint32 TarvexPrefs::getIntValue(const QString &key) const
+{
+    const auto value = getVariantValue(key);
+    if (!value)
+        return 0;
+    return std::visit(
+        [](const auto &v) -> qint32 {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, qint32>)
+                return v;
+            else if constexpr (std::is_same_v<T, double>)
+                return toInt32(v);
+            else if constexpr (std::is_same_v<T, PrefDate>)
+                return toInt32(v.totalSeconds());
+            else if constexpr (std::is_same_v<T, QString>)
+                return toInt32(textToDouble(v));
+            else if constexpr (std::is_same_v<T, bool>)
+                return v ? 1 : 0;
+            else
+                return 0;
+        },
+        *value);
+}
+
+QString TarvexPrefs::getStrValue(const QString &key) const
+{
+    const auto value = getVariantValue(key);
+    if (!value)
+        return QString();
+    return std::visit(
+        [](const auto &v) -> QString {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, qint32>)
+                return QString::number(v);
+            else if constexpr (std::is_same_v<T, double>)
+                return QString::number(v, 'g', 15);
+            else if constexpr (std::is_same_v<T, PrefDate>) {
+                const QDateTime dt = v.toDateTime();
+                return dt.isValid() ? dt.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                                    : QString();
+            } else if constexpr (std::is_same_v<T, QString>)
+                return v;
+            else if constexpr (std::is_same_v<T, bool>)
+                return v ? QStringLiteral("True") : QStringLiteral("False");
+            else
+                return QString();
+        },
+        *value);
+}
+
+bool TarvexPrefs::getBoolValue(const QString &key) const
+{
+    const auto value = getVariantValue(key);
+    if (!value)
+        return false;
+    return std::visit(
+        [](const auto &v) -> bool {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, qint32>)
+                return v != 0;
+            else if constexpr (std::is_same_v<T, double>)
+                return !std::isnan(v) && v != 0.0;
+            else if constexpr (std::is_same_v<T, QString>)
+                return v.trimmed().compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0
+                    || textToDouble(v) != 0.0;
+            else if constexpr (std::is_same_v<T, bool>)
+                return v;
+            else
+                return false;
+        },
+        *value);
+}
+
+double TarvexPrefs::getDblValue(const QString &key) const
+{
+    const auto value = getVariantValue(key);
+    if (!value)
+        return 0.0;
+    return std::visit(
+        [](const auto &v) -> double {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, qint32>)
+                return v;
+            else if constexpr (std::is_same_v<T, double>)
+                return v;
+            else if constexpr (std::is_same_v<T, PrefDate>)
+                return v.totalSeconds();
+            else if constexpr (std::is_same_v<T, QString>)
+                return textToDouble(v);
+            else if constexpr (std::is_same_v<T, bool>)
+                return v ? 1.0 : 0.0;
+            else
+                return 0.0;
+        },
+        *value);
+}
+
+PrefDate TarvexPrefs::getDateValue(const QString &key) const
+{
+    const auto value = getVariantValue(key);
+    if (value) {
+        if (const auto *date = std::get_if<PrefDate>(&*value))
+            return *date;
+        if (const auto *i = std::get_if<qint32>(&*value))
+            return PrefDate(*i);
+        if (const auto *d = std::get_if<double>(&*value))
+            return PrefDate(*d);
+    }
+    return PrefDate::now();
+}
+
+std::shared_ptr<PrefsIntArray> TarvexPrefs::getIntArrValue(const QString &key) const
+{
+    const auto value = getVariantValue(key);
+    if (value) {
+        if (const auto *list = std::get_if<std::shared_ptr<PrefsIntArray>>(&*value))
+            return *list;
+    }
+    return std::make_shared<PrefsIntArray>();
+}
+
+std::shared_ptr<PrefStringArray> TarvexPrefs::getStringArrValue(const QString &key) const
+{
+    const auto value = getVariantValue(key);
+    if (value) {
+        if (const auto *list = std::get_if<std::shared_ptr<PrefStringArray>>(&*value))
+            return *list;
+    }
+    return std::make_shared<PrefStringArray>();
+}
+
+bool TarvexPrefs::setValue(const QString &key, const PrefValue &value)
+{
+    if (macroman::encodedLength(key) > prefsfile::kMaxNameBytes)
+        return false;
+    if (const auto *text = std::get_if<QString>(&value)) {
+        if (macroman::encodedLength(*text) > prefsfile::kMaxStringBytes)
+            return false;
+    } else if (key == QLatin1String(PrefKeys::kMainWDTextFont)) {
+        return false; // the font is always stored by its name
+    }
+    if (const auto *ints = std::get_if<std::shared_ptr<PrefsIntArray>>(&value); ints && !*ints)
+        return false;
+    if (const auto *texts = std::get_if<std::shared_ptr<PrefStringArray>>(&value); texts && !*texts)
+        return false;
+    QMutexLocker lock(&mutex_);
+    read_.insert_or_assign(key, value);
+    changed_ = true;
+    return true;
+}
+
+void TarvexPrefs::removeValue(const QString &key)
+{
+    QMutexLocker lock(&mutex_);
+    read_.erase(key);
+    changed_ = true;
+}
+
+void TarvexPrefs::removeAllValues()
+{
+    QMutexLocker lock(&mutex_);
+    read_.clear();
+    changed_ = true;
+}
+
+bool TarvexPrefs::isEmpty() const
+{
+    QMutexLocker lock(&mutex_);
+    return read_.empty();
+}
+
+QStringList TarvexPrefs::keys() const
+{
+    QMutexLocker lock(&mutex_);
+    QStringList result;
+    for (const auto &entry : read_)
+        result.append(entry.first);
+    return result;
+}
+
+bool TarvexPrefs::isChanged() const
+{
+    QMutexLocker lock(&mutex_);
+    return changed_;
+}
