@@ -4,8 +4,10 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/gui/SpeechSynthesizer.h"
 #include "resources/Locales.h"
+#include "resources/LocalizedTexts.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <cmath>
@@ -13,6 +15,8 @@
 
 namespace Globals {
 
+std::shared_ptr<PrefsIntArray> seldict2;
+std::shared_ptr<PrefStringArray> unfoundWord;
 QString kStartupFileNAME;
 QColor colBlue;
 QColor colGreen;
@@ -21,12 +25,12 @@ bool ExampleVisible = false;
 
 QString kAppType2()
 {
-    return Locales::lookup(QStringLiteral("Globals.kAppType2"), QStringLiteral(EDITION_CODE));
+    return resources::localizedText(u"Globals.kAppType2");
 }
 
 QString kLangVersion()
 {
-    return Locales::lookup(QStringLiteral("Globals.kLangVersion"), QStringLiteral("English"));
+    return resources::localizedText(u"Globals.kLangVersion");
 }
 
 void setBaseColors()

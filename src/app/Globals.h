@@ -1,10 +1,14 @@
 #pragma once
 
 #include "platform/core/RegEx.h"
+#include "prefs/PrefStringArray.h"
+#include "prefs/PrefsIntArray.h"
 
 #include <QColor>
 #include <QList>
 #include <QString>
+
+#include <memory>
 
 class QComboBox;
 
@@ -17,7 +21,8 @@ namespace Globals {
 // The record ids of the books selected for lookup (empty means all books)
 // and the stored unfound words. The start-up makes both and, on every run
 // but the first, replaces them by the very lists the preferences hold.
-//   seldict2, unfoundWord: see GlobalsLists.h
+extern std::shared_ptr<PrefsIntArray> seldict2;
+extern std::shared_ptr<PrefStringArray> unfoundWord;
 extern QString kStartupFileNAME;
 extern QColor colBlue;
 extern QColor colGreen;

@@ -121,17 +121,19 @@ void MenuDispatcher::runEnablingPass(QWidget *window)
             continue;
         item->setEnabled(item->autoEnable());
     }
+    // Items with a handler are enabled first, so that the enabling handlers
+    // may still disable one (the update check while a check runs).
+    for (MenuItem *item : items) {
+        const QString name = item->name();
+        if ((application_ && application_->menuHandlers().has(name))
+            || (windowTarget && windowTarget->menuHandlers().has(name)) || item->action())
+            item->setEnabled(true);
+    }
     enableEditCommands(*bar_);
     if (application_)
         application_->enableMenuItems(*bar_);
     if (windowTarget && windowTarget != application_)
         windowTarget->enableMenuItems(*bar_);
-    for (MenuItem *item : items) {
-        const QString name = item->name();
-        if ((application_ && application_->menuHandlers().has(name))
-            || (windowTarget && windowTarget->menuHandlers().has(name)))
-            item->setEnabled(true);
-    }
 }
 
 bool MenuDispatcher::choose(const QString &itemName, QWidget *window)
@@ -150,6 +152,8 @@ bool MenuDispatcher::choose(const QString &itemName, QWidget *window)
         return windowTarget->menuHandlers().run(itemName);
     if (application_ && application_->menuHandlers().has(itemName))
         return application_->menuHandlers().run(itemName);
+    if (item->action())
+        return item->action()();
     if (item->editCommand() != MenuItem::EditCommand::None)
         return runEditCommand(item->editCommand());
     if (item->kind() == MenuItem::Kind::Quit && quitHandler_) {

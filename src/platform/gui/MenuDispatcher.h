@@ -22,8 +22,9 @@ class MenuCommandTarget;
 // that has one, runs the enabling pass before a menu opens and before a
 // shortcut acts, and hands a chosen item to the handler registered under
 // its name, first the front window's, then the application's. Items
-// without a handler fall back to the focused text control's standard edit
-// command (items with an edit command) or to quitting (the quit item).
+// without a handler fall back to their own action, to the focused text
+// control's standard edit command (items with an edit command) or to
+// quitting (the quit item).
 class MenuDispatcher : public QObject {
     Q_OBJECT
 public:
@@ -37,9 +38,10 @@ public:
     QMenuBar *installMenuBar(QMainWindow *window);
 
     // The enabling pass: every item is reset (enabled when it enables
-    // itself), the focused text control enables its edit commands, the
-    // application's and the window's enableMenuItems run, and every item
-    // with a handler in the application or the window is enabled.
+    // itself), every item with a handler in the application or the window
+    // (or an action of its own) is enabled, the focused text control
+    // enables its edit commands, then the application's and the window's
+    // enableMenuItems run and may enable or disable items.
     void runEnablingPass(QWidget *window);
 
     // Chooses the item as the user would from the window's menu bar (the

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -54,6 +55,14 @@ public:
     EditCommand editCommand() const { return editCommand_; }
     void setEditCommand(EditCommand command) { editCommand_ = command; }
 
+    // The item's own command, for items that act on their own (the Window
+    // menu's). It runs when neither the front window nor the application
+    // registered a handler under the item's name, and makes the item
+    // enabled on every enabling pass.
+    using Action = std::function<bool()>;
+    const Action &action() const { return action_; }
+    void setAction(Action action) { action_ = std::move(action); }
+
     // Children keep the order in which they were appended. The item takes
     // ownership.
     MenuItem *append(std::unique_ptr<MenuItem> item);
@@ -85,6 +94,7 @@ private:
     bool enabled_ = true;
     bool checked_ = false;
     EditCommand editCommand_ = EditCommand::None;
+    Action action_;
     QList<MenuItem *> children_;
     MenuItem *parentItem_ = nullptr;
 };
