@@ -3,6 +3,19 @@
 #include "prefs/PrefsInStream.h"
 #include "prefs/PrefsOutStream.h"
 
+namespace {
+// Invalid UTF-8 decodes to U+FFFD, three bytes when written again; such an
+// item could then no longer be written. Marking the bad bytes with "?"
+// keeps every item read from a file within its 255 bytes.
+QString decodeItem(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.toUtf8().size() > PrefStringArray::kMaxItemBytes)
+        text.replace(QChar(QChar::ReplacementCharacter), QLatin1Char('?'));
+    return text;
+}
+} // namespace
+
 bool PrefStringArray::read(PrefsInStream &stream)
 {
     qint32 upper = 0;
@@ -18,7 +31,7 @@ bool PrefStringArray::read(PrefsInStream &stream)
         QByteArray bytes;
         if (!stream.readShortString(bytes))
             return false;
-        items.append(QString::fromUtf8(bytes));
+        items.append(decodeItem(bytes));
     }
     arr = std::move(items);
     return true;

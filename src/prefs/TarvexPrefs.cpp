@@ -41,12 +41,21 @@ struct FileBytes {
     QString error;
 };
 
+// Real preferences files hold a few kilobytes; anything this large is not
+// one, and is not read into memory.
+constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+
 FileBytes readWholeFile(const QString &path)
 {
     FileBytes result;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.error = file.errorString();
+        return result;
+    }
+    if (file.size() > kMaxFileBytes) {
+        result.error = QStringLiteral("the file is %1 bytes long, too large for a preferences file")
+                           .arg(file.size());
         return result;
     }
     result.bytes = file.readAll();

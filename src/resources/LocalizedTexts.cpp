@@ -172,3 +172,14 @@ QStringList localizedTextProblems()
 }
 
 } // namespace resources
+
+namespace Locales {
+
+QString lookup(const QString &key, const QString &builtin)
+{
+    const auto catalogue = resources::currentCatalogue();
+    const auto it = catalogue->values.constFind(key);
+    return it != catalogue->values.constEnd() ? *it : builtin;
+}
+
+} // namespace Locales

@@ -58,3 +58,12 @@ void reloadLocalizedTexts();
 QStringList localizedTextProblems();
 
 } // namespace resources
+
+namespace Locales {
+
+// The text of any key ("Globals.kAppType2") in the interface language, or
+// `builtin` when no language file gives one. For the localizable constants
+// that live outside this table.
+QString lookup(const QString &key, const QString &builtin);
+
+} // namespace Locales

@@ -11,7 +11,7 @@
 #include <map>
 #include <mutex>
 
-namespace resources {
+namespace ResourceItems {
 
 namespace {
 
@@ -187,4 +187,4 @@ DICT_TEXT(EIiI, 217) DICT_TEXT(EIlI, 218) DICT_TEXT(EImI, 219) DICT_TEXT(EInI, 2
 #undef DICT_PICTURE
 #undef DICT_TEXT
 
-} // namespace resources
+} // namespace ResourceItems

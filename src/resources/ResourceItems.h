@@ -21,7 +21,7 @@
 // device pixel ratio of 2 for sharp output on dense screens.
 //
 // Safe to call from any thread; the items are loaded under a lock.
-namespace resources {
+namespace ResourceItems {
 
 using Picture = std::shared_ptr<QImage>;
 
@@ -95,4 +95,4 @@ int textLoadCount(int number);
 // Called once when the program ends, and by tests.
 void releaseResourceItems();
 
-} // namespace resources
+} // namespace ResourceItems

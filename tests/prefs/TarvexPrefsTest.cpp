@@ -1,0 +1,499 @@
+#include "PrefsBytes.h"
+
+#include "prefs/PrefKeys.h"
+#include "prefs/TarvexPrefs.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+namespace {
+
+const QString k685 = QStringLiteral("685");
+
+class PrefsStore : public ::testing::Test {
+protected:
+    PrefsStore()
+    {
+        folder = env.configHome() + QStringLiteral("/Tarvex/English-German Dict");
+        QDir().mkpath(folder);
+        path = folder + QStringLiteral("/Preferences_02");
+        backup = path + QStringLiteral(" 2");
+    }
+    QStringList folderEntries() const
+    {
+        return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    }
+
+    testsupport::TestEnvironment env;
+    QString folder;
+    QString path;
+    QString backup;
+};
+
+QByteArray workedExample()
+{
+    PrefsBytes f;
+    f.boolEntry("WINshowAbbr", true).pair("685", 14);
+    return f.bytes;
+}
+
+QByteArray goodFileWithFont(const QString &font)
+{
+    PrefsBytes f;
+    f.strEntry("MainWDTextFont", font).intEntry("MainWDTextSize", 18);
+    f.pair("685", qint32(f.size()));
+    return f.bytes;
+}
+
+} // namespace
+
+TEST_F(PrefsStore, DefaultPathFollowsTheEdition)
+{
+    EXPECT_EQ(TarvexPrefs::defaultFilePath(QStringLiteral("English-German")), path);
+}
+
+TEST_F(PrefsStore, FirstRunIsEmptyWithoutBackupAndItsWriteIsTheEightByteFile)
+{
+    TarvexPrefs prefs(path, k685);
+    EXPECT_EQ(prefs.loadStatus(), PrefsLoadStatus::FirstRun);
+    EXPECT_TRUE(prefs.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(backup));
+    ASSERT_TRUE(prefs.writeToFile().ok());
+    EXPECT_EQ(readFileBytes(path), QByteArray::fromHex("0363835300000000"));
+
+    TarvexPrefs again(path, k685);
+    EXPECT_EQ(again.loadStatus(), PrefsLoadStatus::Loaded);
+    EXPECT_TRUE(again.isEmpty());
+    EXPECT_EQ(readFileBytes(backup), readFileBytes(path)); // backup of a complete read
+}
+
+TEST_F(PrefsStore, WorkedExampleIsReadAndRewrittenUnchanged)
+{
+    ASSERT_TRUE(writeFileBytes(path, workedExample()));
+    TarvexPrefs prefs(path, k685);
+    EXPECT_EQ(prefs.loadStatus(), PrefsLoadStatus::Loaded);
+    EXPECT_TRUE(prefs.getBoolValue("WINshowAbbr"));
+    ASSERT_TRUE(prefs.writeToFile().ok());
+    EXPECT_EQ(readFileBytes(path), workedExample());
+}
+
+TEST_F(PrefsStore, AllSevenKindsRoundTrip)
+{
+    const auto ints = std::make_shared<PrefsIntArray>(QList<qint32>{3, 1, 7, -2147483647 - 1});
+    const auto words = std::make_shared<PrefStringArray>(QStringList{QStringLiteral("n\u00e9e"), "", "\u65e5\u672c"});
+    {
+        TarvexPrefs prefs(path, k685);
+        prefs.setValue("int", 2147483647);
+        prefs.setValue("neg", -5);
+        prefs.setValue("dbl", 0.1);
+        prefs.setValue("date", PrefDate(3786825600.25));
+        prefs.setValue("never", PrefDate(0));
+        prefs.setValue("str", QStringLiteral("Caf\u00e9 \u2122"));
+        prefs.setValue("empty", "");
+        prefs.setValue("yes", true);
+        prefs.setValue("no", false);
+        prefs.setValue("ints", ints);
+        prefs.setValue("noInts", std::make_shared<PrefsIntArray>());
+        prefs.setValue("words", words);
+        ASSERT_TRUE(prefs.writeToFile().ok());
+    }
+    TarvexPrefs prefs(path, k685);
+    ASSERT_EQ(prefs.loadStatus(), PrefsLoadStatus::Loaded);
+    EXPECT_EQ(prefs.getIntValue("int"), 2147483647);
+    EXPECT_EQ(prefs.getIntValue("neg"), -5);
+    EXPECT_EQ(prefs.getDblValue("dbl"), 0.1);
+    EXPECT_EQ(prefs.getDateValue("date").totalSeconds(), 3786825600.25);
+    EXPECT_TRUE(prefs.getDateValue("never").isNever());
+    EXPECT_EQ(prefs.getStrValue("str"), QStringLiteral("Caf\u00e9 \u2122"));
+    EXPECT_EQ(prefs.getStrValue("empty"), QString());
+    ASSERT_TRUE(prefs.getVariantValue("empty"));
+    EXPECT_TRUE(std::holds_alternative<QString>(*prefs.getVariantValue("empty")));
+    EXPECT_TRUE(prefs.getBoolValue("yes"));
+    EXPECT_FALSE(prefs.getBoolValue("no"));
+    ASSERT_TRUE(std::holds_alternative<bool>(*prefs.getVariantValue("no")));
+    EXPECT_EQ(prefs.getIntArrValue("ints")->arr, ints->arr);
+    EXPECT_TRUE(prefs.getIntArrValue("noInts")->arr.isEmpty());
+    EXPECT_EQ(prefs.getStringArrValue("words")->arr, words->arr);
+    EXPECT_EQ(prefs.keys().size(), 12);
+}
+
+TEST_F(PrefsStore, TextOutsideMacRomanIsStoredWithQuestionMarks)
+{
+    {
+        TarvexPrefs prefs(path, k685);
+        prefs.setValue(PrefKeys::kMainWDTextFont, QStringLiteral("Hiragino \u660e\u671d"));
+        ASSERT_TRUE(prefs.writeToFile().ok());
+    }
+    TarvexPrefs prefs(path, k685);
+    EXPECT_EQ(prefs.getStrValue(PrefKeys::kMainWDTextFont), QStringLiteral("Hiragino ??"));
+}
+
+TEST_F(PrefsStore, GettersGiveDefaultsForMissingKeysAndConvertStoredKinds)
+{
+    TarvexPrefs prefs(path, k685);
+    EXPECT_EQ(prefs.getIntValue("missing"), 0);
+    EXPECT_EQ(prefs.getStrValue("missing"), QString());
+    EXPECT_FALSE(prefs.getBoolValue("missing"));
+    EXPECT_EQ(prefs.getDblValue("missing"), 0.0);
+    const double before = PrefDate::now().totalSeconds();
+    const double got = prefs.getDateValue("missing").totalSeconds();
+    EXPECT_GE(got, before);
+    EXPECT_LT(got, before + 60);
+    EXPECT_FALSE(prefs.getVariantValue("missing"));
+    EXPECT_TRUE(prefs.isEmpty()); // none of the getters stored anything
+
+    prefs.setValue("size", 16);
+    prefs.setValue("rate", 150);
+    prefs.setValue("dbl", 2.5);
+    prefs.setValue("text", "42");
+    prefs.setValue("flag", true);
+    prefs.setValue("date", PrefDate(86400.0));
+    prefs.setValue("huge", 1e300);
+    prefs.setValue("nan", std::nan(""));
+    EXPECT_EQ(prefs.getStrValue("size"), QStringLiteral("16"));
+    EXPECT_EQ(prefs.getDblValue("rate"), 150.0);
+    EXPECT_EQ(prefs.getIntValue("text"), 42);
+    EXPECT_EQ(prefs.getDblValue("text"), 42.0);
+    EXPECT_EQ(prefs.getIntValue("flag"), 1);
+    EXPECT_TRUE(prefs.getBoolValue("size"));
+    EXPECT_EQ(prefs.getStrValue("dbl"), QStringLiteral("2.5"));
+    EXPECT_EQ(prefs.getIntValue("huge"), 2147483647);
+    EXPECT_EQ(prefs.getIntValue("nan"), 0);
+    EXPECT_FALSE(prefs.getBoolValue("nan"));
+    EXPECT_EQ(prefs.getDateValue("date").toDateTime(),
+              QDateTime(QDate(1904, 1, 2), QTime(0, 0), Qt::UTC));
+    // A list asked for under a key of another kind is a new, unstored list.
+    EXPECT_TRUE(prefs.getIntArrValue("size")->arr.isEmpty());
+    EXPECT_EQ(prefs.getIntValue("size"), 16);
+}
+
+TEST_F(PrefsStore, FetchedListsAreTheStoredObjects)
+{
+    {
+        TarvexPrefs prefs(path, k685);
+        prefs.setValue(PrefKeys::kSelectedDictionaries, std::make_shared<PrefsIntArray>(QList<qint32>{1}));
+        prefs.setValue(PrefKeys::kUnfoundedWords, std::make_shared<PrefStringArray>());
+        ASSERT_TRUE(prefs.writeToFile().ok());
+    }
+    {
+        TarvexPrefs prefs(path, k685);
+        auto books = prefs.getIntArrValue(PrefKeys::kSelectedDictionaries);
+        auto words = prefs.getStringArrValue(PrefKeys::kUnfoundedWords);
+        EXPECT_EQ(books, prefs.getIntArrValue(PrefKeys::kSelectedDictionaries));
+        books->arr.append(9);
+        words->arr.append(QStringLiteral("w\u00f6rt"));
+        // A missing list is new and not stored: changes to it are lost.
+        prefs.getIntArrValue("notStored")->arr.append(5);
+        EXPECT_FALSE(prefs.isChanged()); // only setValue marks the store changed
+        ASSERT_TRUE(prefs.writeToFile().ok());
+    }
+    TarvexPrefs prefs(path, k685);
+    EXPECT_EQ(prefs.getIntArrValue(PrefKeys::kSelectedDictionaries)->arr, (QList<qint32>{1, 9}));
+    EXPECT_EQ(prefs.getStringArrValue(PrefKeys::kUnfoundedWords)->arr, QStringList{QStringLiteral("w\u00f6rt")});
+    EXPECT_FALSE(prefs.getVariantValue("notStored"));
+}
+
+TEST_F(PrefsStore, DestructorWritesOnlyAfterChanges)
+{
+    {
+        TarvexPrefs prefs(path, k685);
+        prefs.setValue(PrefKeys::kWINtop, 40);
+    }
+    {
+        TarvexPrefs prefs(path, k685);
+        EXPECT_EQ(prefs.getIntValue(PrefKeys::kWINtop), 40);
+        prefs.removeValue(PrefKeys::kWINtop);
+        prefs.writeToFile();
+        EXPECT_FALSE(prefs.isChanged());
+    }
+    TarvexPrefs prefs(path, k685);
+    EXPECT_TRUE(prefs.isEmpty());
+}
+
+TEST_F(PrefsStore, OtherVersionsSurviveEveryWrite)
+{
+    PrefsBytes other;
+    other.intEntry("WINtop", 7).strEntry("x", "y");
+    PrefsBytes file;
+    file.raw(other.bytes).pair("700", qint32(other.size()));
+    ASSERT_TRUE(writeFileBytes(path, file.bytes));
+
+    TarvexPrefs prefs(path, k685);
+    EXPECT_EQ(prefs.loadStatus(), PrefsLoadStatus::Loaded);
+    EXPECT_TRUE(prefs.isEmpty());
+    ASSERT_TRUE(prefs.writeToFile().ok());
+    EXPECT_EQ(readFileBytes(path), file.bytes); // nothing of ours yet: no pair of ours
+
+    prefs.setValue(PrefKeys::kWINshowAbbr, true);
+    ASSERT_TRUE(prefs.writeToFile().ok());
+    PrefsBytes expected;
+    expected.raw(other.bytes).boolEntry("WINshowAbbr", true)
+        .pair("700", qint32(other.size())).pair("685", qint32(other.size()) + 14);
+    EXPECT_EQ(readFileBytes(path).toHex(' '), expected.bytes.toHex(' '));
+
+    TarvexPrefs seenBy700(path, QStringLiteral("700"));
+    EXPECT_EQ(seenBy700.getIntValue("WINtop"), 7);
+    EXPECT_EQ(seenBy700.getStrValue("x"), QStringLiteral("y"));
+}
+
+TEST_F(PrefsStore, ShorterFileReplacesLongerOne)
+{
+    {
+        TarvexPrefs prefs(path, k685);
+        prefs.setValue("long", QString(1000, 'x'));
+        ASSERT_TRUE(prefs.writeToFile().ok());
+        EXPECT_GT(QFileInfo(path).size(), 1000);
+        prefs.removeAllValues();
+        ASSERT_TRUE(prefs.writeToFile().ok());
+    }
+    EXPECT_EQ(QFileInfo(path).size(), 8);
+}
+
+TEST_F(PrefsStore, OverlongValuesAreRefusedBeforeTouchingTheFile)
+{
+    ASSERT_TRUE(writeFileBytes(path, workedExample()));
+    const QDateTime modified = QFileInfo(path).lastModified();
+    TarvexPrefs prefs(path, k685);
+    EXPECT_FALSE(prefs.setValue(QString(256, 'k'), 1));
+    EXPECT_FALSE(prefs.setValue("s", QString(32768, 'x')));
+    EXPECT_TRUE(prefs.setValue("s", QString(32767, 'x')));
+    EXPECT_FALSE(prefs.setValue("nothing", std::shared_ptr<PrefsIntArray>()));
+
+    auto words = std::make_shared<PrefStringArray>();
+    prefs.setValue(PrefKeys::kUnfoundedWords, words);
+    words->arr.append(QString(300, 'w')); // grown after it was stored
+    const PrefsWriteResult result = prefs.writeToFile();
+    EXPECT_EQ(result.status, PrefsWriteStatus::ValueTooLong);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("UnfoundedWords")));
+    EXPECT_EQ(readFileBytes(path), workedExample());
+    EXPECT_EQ(QFileInfo(path).lastModified(), modified);
+    EXPECT_TRUE(prefs.isChanged());
+
+    TarvexPrefs longVersion(folder + "/other", QString(256, 'v'));
+    EXPECT_EQ(longVersion.writeToFile().status, PrefsWriteStatus::ValueTooLong);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/other"));
+}
+
+TEST_F(PrefsStore, FontIsAlwaysStoredAsText)
+{
+    TarvexPrefs prefs(path, k685);
+    EXPECT_FALSE(prefs.setValue(PrefKeys::kMainWDTextFont, 13));
+    EXPECT_FALSE(prefs.getVariantValue(PrefKeys::kMainWDTextFont));
+    EXPECT_TRUE(prefs.setValue(PrefKeys::kMainWDTextFont, "Helvetica"));
+}
+
+TEST_F(PrefsStore, ReadOnlyFileIsReportedAndLeftProtected)
+{
+    ASSERT_TRUE(writeFileBytes(path, workedExample()));
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, readOnly));
+    TarvexPrefs prefs(path, k685);
+    EXPECT_EQ(prefs.loadStatus(), PrefsLoadStatus::Loaded);
+    prefs.setValue(PrefKeys::kWINshowAbbr, false);
+    const PrefsWriteResult result = prefs.writeToFile();
+    EXPECT_EQ(result.status, PrefsWriteStatus::FileReadOnly);
+    EXPECT_FALSE(result.message.isEmpty());
+    EXPECT_EQ(readFileBytes(path), workedExample());
+    const auto userBits = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    EXPECT_EQ(QFile::permissions(path) & ~userBits, readOnly);
+    EXPECT_TRUE(prefs.isChanged());
+    QFile::setPermissions(path, readOnly | QFileDevice::WriteOwner);
+}
+
+TEST_F(PrefsStore, UnreadableFileIsNeverReplaced)
+{
+    // A folder in the file's place cannot be read as a file.
+    ASSERT_TRUE(QDir().mkpath(path));
+    ASSERT_TRUE(writeFileBytes(path + "/keep", "x"));
+    TarvexPrefs prefs(path, k685);
+    EXPECT_EQ(prefs.loadStatus(), PrefsLoadStatus::Unreadable);
+    EXPECT_FALSE(prefs.loadMessage().isEmpty());
+    EXPECT_TRUE(prefs.isEmpty());
+    prefs.setValue(PrefKeys::kWINtop, 1);
+    EXPECT_EQ(prefs.writeToFile().status, PrefsWriteStatus::FileNotRead);
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_TRUE(QFileInfo::exists(path + "/keep"));
+    EXPECT_FALSE(QFileInfo::exists(backup));
+}
+
+TEST_F(PrefsStore, HugeFileIsNotLoadedAndNotReplaced)
+{
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(65) * 1024 * 1024)); // sparse
+    }
+    TarvexPrefs prefs(path, k685);
+    EXPECT_EQ(prefs.loadStatus(), PrefsLoadStatus::Unreadable);
+    EXPECT_TRUE(prefs.loadMessage().contains(QStringLiteral("too large")));
+    EXPECT_EQ(prefs.writeToFile().status, PrefsWriteStatus::FileNotRead);
+    EXPECT_EQ(QFileInfo(path).size(), qint64(65) * 1024 * 1024);
+}
+
+TEST_F(PrefsStore, FailedWriteLeavesThePreviousFileWhole)
+{
+    {
+        TarvexPrefs prefs(path, k685);
+        prefs.setValue(PrefKeys::kMainWDTextFont, "Baskerville");
+        ASSERT_TRUE(prefs.writeToFile().ok());
+    }
+    TarvexPrefs prefs(path, k685);
+    const QByteArray previous = readFileBytes(path);
+    const QStringList entriesBefore = folderEntries();
+    prefs.setValue("big", QString(20000, 'b'));
+
+    // The file-size limit makes the write fail half-way, as a full disk would.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const PrefsWriteResult result = prefs.writeToFile();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(result.status, PrefsWriteStatus::WriteFailed);
+    EXPECT_FALSE(result.message.isEmpty());
+    EXPECT_EQ(readFileBytes(path), previous);
+    EXPECT_EQ(folderEntries(), entriesBefore); // no temporary file left behind
+    EXPECT_TRUE(prefs.isChanged());
+
+    ASSERT_TRUE(prefs.writeToFile().ok());
+    TarvexPrefs reread(path, k685);
+    EXPECT_EQ(reread.getStrValue("big").size(), 20000);
+}
+
+TEST_F(PrefsStore, FileDamagedOnDiskSinceStartIsNotOverwritten)
+{
+    TarvexPrefs prefs(path, k685);
+    prefs.setValue(PrefKeys::kWINtop, 3);
+    const QByteArray garbage = QByteArray::fromHex("0102030405060708FFFFFFFF");
+    ASSERT_TRUE(writeFileBytes(path, garbage));
+    EXPECT_EQ(prefs.writeToFile().status, PrefsWriteStatus::FileDamaged);
+    EXPECT_EQ(readFileBytes(path), garbage);
+}
+
+// Each damaged file, with a good backup, without one, and with a damaged one.
+TEST_F(PrefsStore, DamagedFileRestoresTheBackupOrStartsAfresh)
+{
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    std::vector<Case> damaged;
+    {
+        PrefsBytes f;
+        f.boolEntry("WINshowAbbr", true).pair("685", 14);
+        for (const qint32 bad : {1, 2, -1, 18}) {
+            QByteArray b = f.bytes;
+            qToBigEndian(bad, b.data() + b.size() - 4);
+            damaged.push_back({"index offset", b});
+        }
+        damaged.push_back({"three bytes", QByteArray("abc")});
+        damaged.push_back({"empty", QByteArray()});
+        for (const int tag : {0, 3, 22}) {
+            PrefsBytes t;
+            t.name("k").u8(tag).u8(1);
+            t.pair("685", qint32(t.size()));
+            damaged.push_back({"tag", t.bytes});
+        }
+        PrefsBytes trunc;
+        trunc.name("WINtop").u8(2).u8(0).u8(0);
+        trunc.pair("685", qint32(trunc.size()));
+        damaged.push_back({"truncated entry", trunc.bytes});
+        PrefsBytes past;
+        past.intEntry("a", 1).pair("684", 500).pair("685", 6);
+        damaged.push_back({"block end past the file", past.bytes});
+        PrefsBytes bound;
+        bound.name("selectedDictionaries").u8(20).i32(-3);
+        bound.pair("685", qint32(bound.size()));
+        damaged.push_back({"list bound below -1", bound.bytes});
+        PrefsBytes len;
+        len.name("MainWDTextFont").u8(8).i16(300).raw("Baskerville");
+        len.pair("685", qint32(len.size()));
+        damaged.push_back({"length past its block", len.bytes});
+    }
+    const QByteArray good = goodFileWithFont("Optima");
+    const QByteArray badBackup = QByteArray::fromHex("00000001");
+
+    for (const Case &c : damaged) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name : folderEntries())
+            QFile::remove(folder + "/" + name);
+
+        // A good backup is restored; the caller shows the message and quits.
+        ASSERT_TRUE(writeFileBytes(path, c.bytes));
+        ASSERT_TRUE(writeFileBytes(backup, good));
+        {
+            TarvexPrefs prefs(path, k685);
+            EXPECT_EQ(prefs.loadStatus(), PrefsLoadStatus::DamagedRestored);
+            EXPECT_FALSE(prefs.loadMessage().isEmpty());
+            EXPECT_FALSE(prefs.isChanged());
+        }
+        EXPECT_EQ(readFileBytes(path), good);
+        EXPECT_EQ(readFileBytes(backup), good);
+        EXPECT_EQ(folderEntries(), (QStringList{"Preferences_02", "Preferences_02 2"}));
+        {
+            TarvexPrefs next(path, k685); // the next start reads the restored settings
+            EXPECT_EQ(next.loadStatus(), PrefsLoadStatus::Loaded);
+            EXPECT_EQ(next.getStrValue(PrefKeys::kMainWDTextFont), QStringLiteral("Optima"));
+        }
+
+        // No backup: the damaged file is kept aside, the store starts empty.
+        QFile::remove(backup);
+        ASSERT_TRUE(writeFileBytes(path, c.bytes));
+        {
+            TarvexPrefs prefs(path, k685);
+            EXPECT_EQ(prefs.loadStatus(), PrefsLoadStatus::DamagedStartedFresh);
+            EXPECT_TRUE(prefs.isEmpty());
+            EXPECT_EQ(prefs.setAsideFiles(), QStringList{path + " damaged"});
+            EXPECT_EQ(readFileBytes(path + " damaged"), c.bytes);
+            EXPECT_FALSE(QFileInfo::exists(path));
+            ASSERT_TRUE(prefs.writeToFile().ok());
+        }
+        {
+            TarvexPrefs next(path, k685); // told once: the next start is normal
+            EXPECT_EQ(next.loadStatus(), PrefsLoadStatus::Loaded);
+        }
+
+        // A damaged backup too: both kept aside under new names.
+        ASSERT_TRUE(writeFileBytes(path, c.bytes));
+        ASSERT_TRUE(writeFileBytes(backup, badBackup));
+        {
+            TarvexPrefs prefs(path, k685);
+            EXPECT_EQ(prefs.loadStatus(), PrefsLoadStatus::DamagedStartedFresh);
+            EXPECT_TRUE(prefs.isEmpty());
+            const QStringList aside{path + " damaged 2", backup + " damaged"};
+            EXPECT_EQ(prefs.setAsideFiles(), aside);
+            EXPECT_EQ(readFileBytes(aside[0]), c.bytes);
+            EXPECT_EQ(readFileBytes(aside[1]), badBackup);
+            EXPECT_FALSE(QFileInfo::exists(path));
+            EXPECT_FALSE(QFileInfo::exists(backup));
+        }
+        {
+            TarvexPrefs next(path, k685);
+            EXPECT_EQ(next.loadStatus(), PrefsLoadStatus::FirstRun);
+        }
+    }
+}
+
+TEST_F(PrefsStore, BackupIsMadeOnlyFromACompleteRead)
+{
+    ASSERT_TRUE(writeFileBytes(path, goodFileWithFont("Palatino")));
+    {
+        TarvexPrefs prefs(path, k685);
+        EXPECT_EQ(readFileBytes(backup), goodFileWithFont("Palatino"));
+    }
+    // A later good file replaces the backup: it holds the last file read.
+    ASSERT_TRUE(writeFileBytes(path, goodFileWithFont("Futura")));
+    {
+        TarvexPrefs prefs(path, k685);
+    }
+    EXPECT_EQ(readFileBytes(backup), goodFileWithFont("Futura"));
+}
