@@ -156,8 +156,8 @@ App::StartResult App::runStartup()
     engineStarted_ = true;
 
     // 7. Application icon: the mask drawn into the English-Italian icon.
-    const resources::Picture mask = resources::AppIconMask();
-    const resources::Picture icon = resources::Icona_Italiano();
+    const ResourceItems::Picture mask = ResourceItems::AppIconMask();
+    const ResourceItems::Picture icon = ResourceItems::Icona_Italiano();
     if (mask && icon && !mask->isNull() && !icon->isNull()) {
         if (icon->format() != QImage::Format_ARGB32_Premultiplied)
             *icon = icon->convertToFormat(QImage::Format_ARGB32_Premultiplied);

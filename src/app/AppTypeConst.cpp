@@ -92,6 +92,6 @@ QString AppTypeConst::abbreviationsFrom(const QString &legend, const QString &ed
 
 QString AppTypeConst::getAbbreviations() const
 {
-    return abbreviationsFrom(resources::AbbreviationsLabel(), Globals::kAppType2(),
+    return abbreviationsFrom(ResourceItems::AbbreviationsLabel(), Globals::kAppType2(),
                              Locales::kLangCurrent2());
 }
