@@ -170,7 +170,11 @@ void startCheckPlugins()
 {
     // Queued on the event loop: it runs once the start-up has returned.
     QTimer::singleShot(0, qApp, [] {
-        MainWindow::instance()->updateChooseDictFilePOP();
+        // Nothing to fill when the program quit before the task ran.
+        const App *app = App::instance();
+        MainWindow *window = MainWindow::existing();
+        if (window && app && !app->isQuitting())
+            window->updateChooseDictFilePOP();
     });
 }
 
