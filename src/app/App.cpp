@@ -1,5 +1,9 @@
 #include "app/App.h"
 
+#include "app/AboutBox.h"
+#include "app/AboutBoxNOBrindlet.h"
+#include "app/AppearanceModule.h"
+#include "app/EISplashScreenWD.h"
 #include "app/Globals.h"
 #include "app/Menu.h"
 #include "mainwindow/MainWindow.h"
@@ -39,9 +43,17 @@ QString key(const char *name)
 App::Hooks App::Hooks::defaults()
 {
     Hooks h;
-    h.showSplash = [] {};
-    h.showAbout = [] {};
-    h.setThemeProperties = [](const QString &) {};
+    // The splash closes itself after one second; the modal run returns then.
+    h.showSplash = [] { platform::SystemServices::current().execModal(EISplashScreenWD::instance()); };
+    h.showAbout = [] {
+        const App *app = App::instance();
+        const QString name = app && app->AppType ? app->AppType->ApplicationName : QString();
+        if constexpr (kJapaneseEnglishEdition)
+            AboutBoxNOBrindlet::instance(name)->show();
+        else
+            AboutBox::instance(name)->show();
+    };
+    h.setThemeProperties = [](const QString &which) { AppearanceModule::SetThemeProperties(which); };
     h.startEngine = [](qint64 bytes) {
         Valentina::Init(bytes);
         return Valentina::CacheSize();

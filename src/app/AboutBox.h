@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+class BackdropCanvas;
+class QLabel;
+class QPushButton;
+
+// The about window of the English-Italian, English-German and
+// English-Spanish editions: the edition's picture, the version line, the
+// rights notice, Credits and OK. An invisible hot spot over the upper right
+// of the picture opens the maker's web site. A movable modal dialog, shown
+// without waiting; OK closes and deletes it. AboutBoxNOBrindlet is the
+// Japanese-English edition's variant.
+class AboutBox : public QDialog {
+public:
+    // The open about window, or a new one. applicationName fills the "%a"
+    // of the title.
+    static AboutBox *instance(const QString &applicationName);
+
+    BackdropCanvas *Canvas1 = nullptr;
+    QPushButton *OKBTN = nullptr;
+    QPushButton *CreditsBTN = nullptr;
+    QList<QLabel *> text;            // 0 rights notice, 1 version line (2: acknowledgement)
+    QLabel *UrlTarvex = nullptr;
+
+    void OKBTN_Action();
+    void CreditsBTN_Action();
+    // Opens Locales.OurSiteURL; the press is not claimed (false).
+    bool UrlTarvex_MouseDown(int x, int y);
+    void UrlTarvex_MouseEnter();
+    void UrlTarvex_MouseExit();
+
+    // The version line: "Version " and the program's short version.
+    static QString versionLine(const QString &shortVersion);
+
+protected:
+    enum class Variant { Brindlet, NoBrindlet };
+    AboutBox(Variant variant, const QString &applicationName);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+    void Canvas1_Open();
+    void text_Open(int index);
+    void AddMenuHandlers() {}
+    void Event_Open();
+
+    Variant variant_;
+    QString applicationName_;
+};

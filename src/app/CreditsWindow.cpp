@@ -1,0 +1,108 @@
+#include "app/CreditsWindow.h"
+
+#include "resources/Locales.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+
+namespace {
+// The resource texts break lines with CR; a label breaks them with LF.
+QString withLineFeeds(QString text)
+{
+    return text.replace(QChar(13), QChar(10));
+}
+} // namespace
+
+CreditsWindow *CreditsWindow::instance()
+{
+    static QPointer<CreditsWindow> window;
+    if (!window)
+        window = new CreditsWindow;
+    return window;
+}
+
+CreditsWindow::CreditsWindow()
+{
+    setObjectName(QStringLiteral("CreditsWindow"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+}
+
+void CreditsWindow::Layout()
+{
+    setWindowTitle(Locales::kCreditsWDtitle());
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(398, 363);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+}
+
+void CreditsWindow::CreateControls()
+{
+    _CreateControls0();
+}
+
+void CreditsWindow::_CreateControls0()
+{
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+
+    CreditsTEXT = new QLabel(withLineFeeds(Locales::kCreditsWDcreditsTEXT()), this);
+    CreditsTEXT->setObjectName(QStringLiteral("CreditsTEXT"));
+    CreditsTEXT->setGeometry(20, 16, 358, 295);
+    CreditsTEXT->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    CreditsTEXT->setWordWrap(true);
+    CreditsTEXT->setFont(system);
+    QPalette p = CreditsTEXT->palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    CreditsTEXT->setPalette(p);
+    CreditsTEXT_Open();
+
+    PushButton1 = new QPushButton(Locales::kCreditsWDokBTN(), this);
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setGeometry(298, 323, 80, 20);
+    PushButton1->setFont(system);
+    PushButton1->setDefault(true);
+    connect(PushButton1, &QPushButton::clicked, this, &CreditsWindow::PushButton1_Action);
+#if defined(EDITION_JE902)
+    // The button exists now: move it with the rest of the layout.
+    PushButton1->move(298, 273);
+#endif
+}
+
+void CreditsWindow::CreditsTEXT_Open()
+{
+#if defined(EDITION_JE902)
+    useJapaneseEnglishLayout();
+#endif
+}
+
+void CreditsWindow::useJapaneseEnglishLayout()
+{
+    CreditsTEXT->setText(withLineFeeds(Locales::kCreditsWDcreditsTEXTJE()));
+    CreditsTEXT->resize(358, 245);
+    if (PushButton1)
+        PushButton1->move(298, 273);
+    setFixedSize(398, 313);
+}
+
+void CreditsWindow::PushButton1_Action()
+{
+    close();
+}
+
+void CreditsWindow::keyPressEvent(QKeyEvent *event)
+{
+    // The OK button is the default button, not the cancel button.
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

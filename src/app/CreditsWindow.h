@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+// The credits: the people who made the program, by role, over one OK
+// button. Opened by the about windows' Credits button, shown without
+// waiting; OK (or Return) closes and deletes it.
+class CreditsWindow : public QDialog {
+public:
+    // The open credits window, or a new one.
+    static CreditsWindow *instance();
+
+    QLabel *CreditsTEXT = nullptr;
+    QPushButton *PushButton1 = nullptr;
+
+    void PushButton1_Action();
+
+    // The Japanese-English edition's text and its 50 pixels shorter layout;
+    // the text's open handler applies it in that edition's build.
+    void useJapaneseEnglishLayout();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    CreditsWindow();
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+    void CreditsTEXT_Open();
+    void AddMenuHandlers() {}
+};

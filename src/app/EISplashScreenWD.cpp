@@ -1,0 +1,90 @@
+#include "app/EISplashScreenWD.h"
+
+#include "app/BackdropCanvas.h"
+#include "resources/ResourceItems.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+QPointer<EISplashScreenWD> &openWindow()
+{
+    static QPointer<EISplashScreenWD> window;
+    return window;
+}
+} // namespace
+
+EISplashScreenWD *EISplashScreenWD::instance()
+{
+    if (!openWindow())
+        openWindow() = new EISplashScreenWD;
+    return openWindow();
+}
+
+EISplashScreenWD::EISplashScreenWD()
+{
+    setObjectName(QStringLiteral("EISplashScreenWD"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+    Event_Open();
+}
+
+void EISplashScreenWD::Layout()
+{
+    // A plain box: a frame without title bar, fixed size, default placement.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    setFixedSize(495, 219);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+}
+
+void EISplashScreenWD::CreateControls()
+{
+    _CreateControls0();
+}
+
+void EISplashScreenWD::_CreateControls0()
+{
+    EISplashScreenCanvas = new BackdropCanvas(this);
+    EISplashScreenCanvas->setObjectName(QStringLiteral("EISplashScreenCanvas"));
+    EISplashScreenCanvas->setGeometry(0, 0, 495, 219);
+    EISplashScreenCanvas->setBackdrop(ResourceItems::SplashScreen_ita());
+    EISplashScreenCanvas_Open();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    Timer1->setSingleShot(false);
+    connect(Timer1, &QTimer::timeout, this, &EISplashScreenWD::Timer1_Action);
+    Timer1->start();
+}
+
+void EISplashScreenWD::EISplashScreenCanvas_Open()
+{
+#if defined(EDITION_EG902)
+    EISplashScreenCanvas->setBackdrop(ResourceItems::SplashScreen_deu());
+#elif defined(EDITION_ES902)
+    EISplashScreenCanvas->setBackdrop(ResourceItems::SplashScreen_esp());
+#elif defined(EDITION_EI902)
+    EISplashScreenCanvas->setBackdrop(ResourceItems::SplashScreen_ita());
+#endif
+    // Any other edition keeps the picture the canvas was created with.
+}
+
+void EISplashScreenWD::Event_Open()
+{
+    theCountDownNumber = 1;
+}
+
+void EISplashScreenWD::Timer1_Action()
+{
+    if (theCountDownNumber > 1) {
+        --theCountDownNumber;
+        return;
+    }
+    Timer1->stop();
+    close();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+class BackdropCanvas;
+class QTimer;
+
+// The splash window: the edition's picture for one second while the program
+// starts. The start-up shows it with SystemServices::execModal; the window
+// closes itself at the first tick of its one-second timer and is deleted.
+class EISplashScreenWD : public QDialog {
+public:
+    // The open splash window, or a new one (laid out, controls created, open
+    // handlers run; not shown).
+    static EISplashScreenWD *instance();
+
+    // Ticks still to come before the window closes; 1 when it opens.
+    int theCountDownNumber = 0;
+
+    BackdropCanvas *EISplashScreenCanvas = nullptr;
+    QTimer *Timer1 = nullptr;
+
+    // The timer's action: counts down, and closes the window at 1.
+    void Timer1_Action();
+
+private:
+    EISplashScreenWD();
+    void Layout();
+    void CreateControls();
+    void _CreateControls0();
+    void EISplashScreenCanvas_Open();
+    void AddMenuHandlers() {}
+    void Event_Open();
+};

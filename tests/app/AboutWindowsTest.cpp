@@ -1,0 +1,219 @@
+#include "app/AboutBox.h"
+#include "app/AboutBoxNOBrindlet.h"
+#include "app/BackdropCanvas.h"
+#include "app/CreditsWindow.h"
+#include "app/EISplashScreenWD.h"
+#include "platform/core/DataDirectory.h"
+#include "resources/Locales.h"
+#include "resources/ResourceItems.h"
+#include "support/RecordingServices.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kName = QStringLiteral("English-German Dictionary");
+
+class AboutWindows : public ::testing::Test {
+protected:
+    void SetUp() override { platform::setDataDirectory(QStringLiteral(BUILD_DATA_DIR)); }
+    void TearDown() override
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            delete w;
+        platform::setDataDirectory(QString());
+    }
+    testsupport::RecordingServices services;
+};
+
+struct Geometry {
+    const char *control;
+    QRect rect;   // in window coordinates
+};
+
+QRect inWindow(QWidget *w)
+{
+    return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
+
+void expectLayout(AboutBox *box, QSize size, const std::vector<Geometry> &expected)
+{
+    EXPECT_EQ(box->size(), size);
+    for (const auto &g : expected) {
+        auto *w = box->findChild<QWidget *>(QString::fromLatin1(g.control));
+        ASSERT_NE(w, nullptr) << g.control;
+        EXPECT_EQ(inWindow(w), g.rect) << g.control;
+    }
+}
+
+TEST_F(AboutWindows, AboutBoxLayoutTitleAndVersionLine)
+{
+    AboutBox *box = AboutBox::instance(kName);
+    expectLayout(box, QSize(517, 316),
+                 {{"Canvas1", QRect(12, 11, 494, 229)}, {"OKBTN", QRect(430, 276, 68, 20)},
+                  {"CreditsBTN", QRect(319, 276, 100, 20)}, {"text0", QRect(30, 279, 273, 16)},
+                  {"text1", QRect(30, 241, 287, 20)}, {"UrlTarvex", QRect(348, 20, 148, 27)}});
+    EXPECT_EQ(box->windowTitle(), kName);
+    EXPECT_EQ(box->text.size(), 2);
+    EXPECT_EQ(box->text[1]->text(), QStringLiteral("Version " PROGRAM_VERSION));
+    EXPECT_EQ(AboutBox::versionLine(QString()), QStringLiteral("Version "));
+    EXPECT_EQ(box->OKBTN->text(), QStringLiteral("OK"));
+    EXPECT_EQ(box->CreditsBTN->text(), QStringLiteral("Credits..."));
+    EXPECT_TRUE(box->OKBTN->isDefault());
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+#if defined(EDITION_EG902)
+    EXPECT_EQ(box->Canvas1->backdrop().get(), ResourceItems::SplashScreen_deu().get());
+#endif
+    EXPECT_FALSE(box->Canvas1->backdrop()->isNull());
+    // The accessor finds the open window.
+    EXPECT_EQ(AboutBox::instance(kName), box);
+}
+
+TEST_F(AboutWindows, JapaneseEnglishAboutBoxIsTallerWithTheAcknowledgement)
+{
+    AboutBoxNOBrindlet *box = AboutBoxNOBrindlet::instance(QStringLiteral("Japanese-English Dictionary"));
+    expectLayout(box, QSize(517, 393),
+                 {{"Canvas1", QRect(12, 11, 494, 229)}, {"OKBTN", QRect(428, 353, 68, 20)},
+                  {"CreditsBTN", QRect(317, 353, 100, 20)}, {"text0", QRect(30, 273, 273, 16)},
+                  {"text1", QRect(30, 241, 287, 20)}, {"UrlTarvex", QRect(348, 20, 148, 27)},
+                  {"text2", QRect(30, 297, 466, 44)}});
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("Japanese-English Dictionary"));
+    ASSERT_EQ(box->text.size(), 3);
+    EXPECT_EQ(box->text[2]->text(), Locales::kAboutBoxWDCopryrightTEXT());
+    EXPECT_EQ(box->Canvas1->backdrop().get(), ResourceItems::SplashScreen_jap().get());
+}
+
+TEST_F(AboutWindows, HotSpotOpensTheSiteAndTheWindowStaysOpen)
+{
+    AboutBox *box = AboutBox::instance(kName);
+    box->show();
+    QTest::mouseClick(box->UrlTarvex, Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_EQ(services.urls.size(), 1);
+    EXPECT_EQ(services.urls[0], QUrl(Locales::OurSiteURL()));
+    EXPECT_TRUE(box->isVisible());
+    // A press elsewhere on the picture does nothing.
+    QTest::mouseClick(box->Canvas1, Qt::LeftButton, {}, QPoint(50, 150));
+    EXPECT_EQ(services.urls.size(), 1);
+    // Pointer over the hot spot: the pointing hand; off it: the arrow.
+    box->UrlTarvex_MouseEnter();
+    EXPECT_EQ(box->UrlTarvex->cursor().shape(), Qt::BitmapCursor);
+    box->UrlTarvex_MouseExit();
+    EXPECT_EQ(box->UrlTarvex->cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(AboutWindows, ReturnPressesOkAndEscapeDoesNot)
+{
+    AboutBox *box = AboutBox::instance(kName);
+    QPointer<AboutBox> boxAlive(box);
+    box->show();
+    QTest::keyClick(box, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(boxAlive.isNull());
+    EXPECT_TRUE(box->isVisible());
+    QTest::keyClick(box, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(boxAlive.isNull());
+    // About again: a fresh window with the same title and version line.
+    AboutBox *again = AboutBox::instance(kName);
+    EXPECT_EQ(again->windowTitle(), kName);
+    EXPECT_EQ(again->text[1]->text(), QStringLiteral("Version " PROGRAM_VERSION));
+}
+
+TEST_F(AboutWindows, CreditsOpensAboveTheAboutWindowAndOkClosesIt)
+{
+    AboutBox *box = AboutBox::instance(kName);
+    box->show();
+    box->CreditsBTN->click();
+    CreditsWindow *credits = CreditsWindow::instance();
+    QPointer<CreditsWindow> creditsAlive(credits);
+    EXPECT_TRUE(credits->isVisible());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(credits->windowTitle(), QStringLiteral("Credits"));
+#if !defined(EDITION_JE902)
+    EXPECT_EQ(credits->size(), QSize(398, 363));
+    EXPECT_EQ(inWindow(credits->PushButton1), QRect(298, 323, 80, 20));
+    EXPECT_EQ(inWindow(credits->CreditsTEXT), QRect(20, 16, 358, 295));
+    EXPECT_TRUE(credits->CreditsTEXT->text().startsWith(QStringLiteral("Software Engineering\n")));
+#endif
+    EXPECT_TRUE(credits->PushButton1->isDefault());
+    QTest::keyClick(credits, Qt::Key_Escape);
+    EXPECT_TRUE(credits->isVisible());
+    QTest::keyClick(credits, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(creditsAlive.isNull());
+    EXPECT_TRUE(box->isVisible());
+}
+
+TEST_F(AboutWindows, JapaneseEnglishCreditsAreFiftyPixelsShorter)
+{
+    CreditsWindow *credits = CreditsWindow::instance();
+    credits->useJapaneseEnglishLayout();
+    EXPECT_EQ(credits->size(), QSize(398, 313));
+    EXPECT_EQ(inWindow(credits->CreditsTEXT), QRect(20, 16, 358, 245));
+    EXPECT_EQ(inWindow(credits->PushButton1), QRect(298, 273, 80, 20));
+    EXPECT_TRUE(credits->CreditsTEXT->text().contains(QStringLiteral("Software Design\n")));
+    EXPECT_FALSE(credits->CreditsTEXT->text().contains(QStringLiteral("Quality Engineering")));
+}
+
+TEST_F(AboutWindows, AMissingPictureLeavesThePlainGround)
+{
+    platform::setDataDirectory(QStringLiteral("/nonexistent"));
+    ResourceItems::releaseResourceItems();
+    AboutBox *box = AboutBox::instance(kName);
+    box->show();
+    EXPECT_TRUE(box->Canvas1->backdrop()->isNull());
+    EXPECT_FALSE(box->Canvas1->grab().isNull());   // paints without a picture
+    delete box;
+    ResourceItems::releaseResourceItems();
+}
+
+TEST_F(AboutWindows, SplashShowsTheEditionPictureAndClosesAtTheFirstTick)
+{
+    EISplashScreenWD *splash = EISplashScreenWD::instance();
+    QPointer<EISplashScreenWD> splashAlive(splash);
+    EXPECT_EQ(splash->size(), QSize(495, 219));
+    EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(splash->theCountDownNumber, 1);
+    EXPECT_EQ(splash->Timer1->interval(), 1000);
+    EXPECT_TRUE(splash->Timer1->isActive());
+    EXPECT_EQ(inWindow(splash->EISplashScreenCanvas), QRect(0, 0, 495, 219));
+#if defined(EDITION_EG902)
+    EXPECT_EQ(splash->EISplashScreenCanvas->backdrop().get(), ResourceItems::SplashScreen_deu().get());
+#elif defined(EDITION_JE902)
+    EXPECT_EQ(splash->EISplashScreenCanvas->backdrop().get(), ResourceItems::SplashScreen_ita().get());
+#endif
+    EXPECT_EQ(EISplashScreenWD::instance(), splash);
+
+    platform::SystemServices::current().execModal(splash);
+    EXPECT_EQ(services.modalRuns, QStringList{QStringLiteral("EISplashScreenWD")});
+    EXPECT_TRUE(splash->isVisible());
+    // Closes by itself, without any user action.
+    QSignalSpy destroyed(splash, &QObject::destroyed);
+    EXPECT_TRUE(destroyed.wait(5000));
+    EXPECT_TRUE(splashAlive.isNull());
+}
+
+TEST_F(AboutWindows, ACountOfNClosesAtTheNthTick)
+{
+    EISplashScreenWD *splash = EISplashScreenWD::instance();
+    QPointer<EISplashScreenWD> splashAlive(splash);
+    splash->Timer1->stop();
+    splash->theCountDownNumber = 3;
+    splash->Timer1_Action();
+    splash->Timer1_Action();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(splashAlive.isNull());
+    EXPECT_EQ(splash->theCountDownNumber, 1);
+    splash->Timer1_Action();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(splashAlive.isNull());
+}
+
+} // namespace
