@@ -64,6 +64,7 @@ MainWindow::MainWindow()
     kindOfSearchPOP->addItem(Locales::kMainWDkindOfSearchPOP3());
     chooseDictFilePOP = new QComboBox(central);
     chooseDictFilePOP->setObjectName(QStringLiteral("chooseDictFilePOP"));
+    chooseDictFilePOP->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     WorkingARROWS = new QProgressBar(central);
     WorkingARROWS->setObjectName(QStringLiteral("WorkingARROWS"));
     WorkingARROWS->setRange(0, 0);
