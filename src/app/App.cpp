@@ -1,0 +1,457 @@
+#include "app/App.h"
+
+#include "app/AboutBox.h"
+#include "app/AboutBoxNOBrindlet.h"
+#include "app/AppearanceModule.h"
+#include "app/EISplashScreenWD.h"
+#include "app/Globals.h"
+#include "app/Menu.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/core/DataDirectory.h"
+#include "platform/engine/Valentina.h"
+#include "platform/gui/MenuDispatcher.h"
+#include "platform/gui/QtSpeechSynthesizer.h"
+#include "platform/gui/SystemServices.h"
+#include "prefs/PrefKeys.h"
+#include "prefswindow/PreferencesWD.h"
+#include "resources/Locales.h"
+#include "resources/ResourceItems.h"
+#include "suggestions/ModifyEntryWD.h"
+#include "updatecheck/MenuVersionChecker.h"
+#include "windowmenu/IconizeWindow.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QPainter>
+#include <QTextEdit>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+App *theApp = nullptr;
+
+QString key(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+} // namespace
+
+App::Hooks App::Hooks::defaults()
+{
+    Hooks h;
+    // The splash closes itself after one second; the modal run returns then.
+    h.showSplash = [] { platform::SystemServices::current().execModal(EISplashScreenWD::instance()); };
+    h.showAbout = [] {
+        const App *app = App::instance();
+        const QString name = app && app->AppType ? app->AppType->ApplicationName : QString();
+        if constexpr (kJapaneseEnglishEdition)
+            AboutBoxNOBrindlet::instance(name)->show();
+        else
+            AboutBox::instance(name)->show();
+    };
+    h.setThemeProperties = [](const QString &which) { AppearanceModule::SetThemeProperties(which); };
+    h.startEngine = [](qint64 bytes) {
+        Valentina::Init(bytes);
+        return Valentina::CacheSize();
+    };
+    h.shutDownEngine = [] { Valentina::ShutDown(); };
+    h.makeSpeech = []() -> std::unique_ptr<platform::SpeechSynthesizer> {
+        return std::make_unique<platform::QtSpeechSynthesizer>();
+    };
+    return h;
+}
+
+App *App::instance()
+{
+    return theApp;
+}
+
+App::App(Hooks hooks, QObject *parent) : QObject(parent), hooks_(std::move(hooks))
+{
+    Q_ASSERT(!theApp);
+    theApp = this;
+    // The menu bar is built before any window exists.
+    dispatcher_ = std::make_unique<platform::MenuDispatcher>(Menu::instance(), this);
+    dispatcher_->setQuitHandler([this] { _MENUFileQuit_Action(); });
+    _ApplicationAddMenuHandlers();
+    qApp->installEventFilter(this);
+}
+
+App::~App()
+{
+    qApp->removeEventFilter(this);
+    dispatcher_.reset();
+    if (theApp == this)
+        theApp = nullptr;
+}
+
+void App::_ApplicationAddMenuHandlers()
+{
+    platform::MenuHandlers &h = menuHandlers();
+    h.add(QStringLiteral("MENUAppleAboutThisApplication"), [this] { return _MENUAppleAboutThisApplication_Action(); });
+    h.add(QStringLiteral("MENUEditPreferences"), [this] { return _MENUEditPreferences_Action(); });
+    h.add(QStringLiteral("MenuFileCheckUpdates"), [this] { return _MenuFileCheckUpdates_Action(); });
+    // No item bears this name: the quit item reaches the action through
+    // the dispatcher's quit handling.
+    h.add(QStringLiteral("MENUFileQuit"), [this] { return _MENUFileQuit_Action(); });
+    h.add(QStringLiteral("MENUHelp"), [this] { return _MENUHelp_Action(); });
+}
+
+App::StartResult App::Event_Open()
+{
+    StartResult result = StartResult::Failed;
+    try {
+        result = runStartup();
+    } catch (const std::exception &e) {
+        fail(QStringLiteral("The program could not start."), QString::fromUtf8(e.what()), QString());
+        return StartResult::Failed;
+    } catch (...) {
+        fail(QStringLiteral("The program could not start."), QString(), QString());
+        return StartResult::Failed;
+    }
+    return result;
+}
+
+void App::fail(const QString &message, const QString &explanation, const QString &button)
+{
+    showMessageBox(message, explanation, 0, button);
+    quit(1);
+}
+
+App::StartResult App::runStartup()
+{
+    // 1. Edition constants.
+    AppType = std::make_unique<AppTypeConst>();
+    steps_ << QStringLiteral("edition");
+
+    // 2. The dictionary file.
+    percorsoDB = QDir(platform::dataDirectory()).filePath(QStringLiteral("database_01.vdb"));
+    if (!QFileInfo::exists(percorsoDB)) {
+        steps_ << QStringLiteral("no-dictionary");
+        platform::MessageRequest request;
+        request.message = QStringLiteral("No Dict available!");
+        request.alertType = 0;
+        request.defaultButton = Locales::kSorryNoAvailableDictsQuitBTN();
+        platform::SystemServices::current().showMessage(request);
+        quit(1);
+        return StartResult::NoDictionary;
+    }
+    steps_ << QStringLiteral("dictionary");
+
+    // 3. Menu texts with the application name.
+    Menu::MENUAppleAboutThisApplication()->setText(AppType->addAppName(Locales::kMENUApple()));
+    Menu::MENUFileChiudiProgramma()->setText(AppType->addAppName(Locales::kMENUFileQuit()));
+    Menu::MENUHelp()->setText(AppType->addAppName(Locales::kMENUHelpManual2()));
+    steps_ << QStringLiteral("menu-texts");
+
+    // 4. Splash, shown modally for one second.
+    hooks_.showSplash();
+    steps_ << QStringLiteral("splash");
+
+    // 5. Colours.
+    Globals::setBaseColors();
+    steps_ << QStringLiteral("colours");
+
+    // 6. Database engine.
+    const qint64 cache = hooks_.startEngine(kEngineCacheBytes);
+    steps_ << QStringLiteral("engine");
+    if (cache == 0) {
+        fail(Locales::kSorryValentinaWasNotInitializedTEXT(),
+             Locales::kSorryValentinaWasNotInitializedTEXT2() + QStringLiteral(" (0)"),
+             Locales::kSorryValentinaWasNotInitializedBTN());
+        return StartResult::EngineFailed;
+    }
+    engineStarted_ = true;
+
+    // 7. Application icon: the mask drawn into the English-Italian icon.
+    const ResourceItems::Picture mask = ResourceItems::AppIconMask();
+    const ResourceItems::Picture icon = ResourceItems::Icona_Italiano();
+    if (mask && icon && !mask->isNull() && !icon->isNull()) {
+        if (icon->format() != QImage::Format_ARGB32_Premultiplied)
+            *icon = icon->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(icon.get());
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(QRect(QPoint(0, 0), icon->size() / icon->devicePixelRatio()), *mask);
+    }
+    steps_ << QStringLiteral("icon");
+
+    // 8. Speech.
+    theSpeech = hooks_.makeSpeech ? hooks_.makeSpeech() : nullptr;
+    if (theSpeech && !theSpeech->available())
+        theSpeech.reset();
+    steps_ << QStringLiteral("speech");
+
+    // 9. Per-user folders.
+    const QString tarvexPrefs = QDir(platform::preferencesFolder()).filePath(QStringLiteral("Tarvex"));
+    const QString tarvexSupport = QDir(platform::applicationSupportFolder()).filePath(QStringLiteral("Tarvex"));
+    const QString editionFolder = AppType->DictTypeE + QStringLiteral(" Dict");
+    makeFolder(tarvexPrefs);
+    makeFolder(tarvexSupport);
+    EIFolder = QDir(tarvexPrefs).filePath(editionFolder);
+    EIFolder2 = QDir(tarvexSupport).filePath(editionFolder);
+    makeFolder(EIFolder);
+    makeFolder(EIFolder2);
+    steps_ << QStringLiteral("folders");
+
+    // 10. Preferences: read, written back at once.
+    auto store = std::make_unique<TarvexPrefs>(QDir(EIFolder).filePath(key(PrefKeys::kFileName)),
+                                               key(PrefKeys::kVersionName));
+    switch (store->loadStatus()) {
+    case PrefsLoadStatus::DamagedRestored:
+        // The backup copy took the damaged file's place; the next start
+        // reads it. This run ends without touching the store.
+        steps_ << QStringLiteral("prefs-damaged");
+        store.reset();
+        fail(Locales::kErrorPref(), QString(), QString());
+        return StartResult::PrefsDamaged;
+    case PrefsLoadStatus::Unreadable:
+        showMessageBox(Locales::kErrorPref(), store->loadMessage(), 1, QString());
+        break;
+    case PrefsLoadStatus::DamagedStartedFresh:
+        showMessageBox(Locales::kErrorPref(),
+                       store->loadMessage() + QLatin1Char('\r') + store->setAsideFiles().join(QLatin1Char('\r')),
+                       1, QString());
+        break;
+    case PrefsLoadStatus::Loaded:
+    case PrefsLoadStatus::FirstRun:
+        break;
+    }
+    prefs = std::move(store);
+    prefs->writeToFile();
+    const bool firstRun = prefs->isEmpty();
+    steps_ << QStringLiteral("prefs");
+
+    // 11. The global lists.
+    Globals::seldict2 = std::make_shared<PrefsIntArray>();
+    Globals::unfoundWord = std::make_shared<PrefStringArray>();
+    Globals::kStartupFileNAME = QStringLiteral("Application Startup Settings Intel");
+    steps_ << QStringLiteral("globals");
+
+    // 12. The main window.
+    MainWindow *window = MainWindow::instance();
+    window->Show();
+    steps_ << QStringLiteral("main-window");
+
+    // 13. First run: a word to start with.
+    if (firstRun) {
+        window->FindWordFLD->setText(QStringLiteral("apple"));
+        window->kindOfSearchPOP->setCurrentIndex(0);
+        window->FindWordFLD->selectAll();
+    }
+
+    // 14. First-run values, or the saved state.
+    if (prefs->isEmpty()) {
+        hooks_.setThemeProperties(QString());
+        std::optional<PrefKeys::SpeechDefaults> speech;
+        if (theSpeech) {
+            const int voice = theSpeech->defaultVoice();
+            window->SpeechVoice = theSpeech->newChannel(voice);
+            PrefKeys::SpeechDefaults d;
+            d.voiceIndex = Globals::getVoiceIndex(theSpeech->voiceName(voice));
+            d.rate = window->SpeechVoice ? window->SpeechVoice->rate() : 0.0;
+            speech = d;
+        }
+        PrefKeys::setFirstRunDefaults(*prefs, speech);
+        steps_ << QStringLiteral("first-run-defaults");
+    } else {
+        const PrefKeys::RestoredState state = PrefKeys::restoreState(*prefs);
+        if (theSpeech) {
+            // A voice that is no longer installed falls back to the
+            // default voice.
+            window->SpeechVoice = theSpeech->newChannel(state.voiceIndex);
+            if (!window->SpeechVoice)
+                window->SpeechVoice = theSpeech->newChannel(theSpeech->defaultVoice());
+            if (window->SpeechVoice && state.voiceRate > 0)
+                window->SpeechVoice->setRate(state.voiceRate);
+        }
+        if (state.selectedDictionaries)
+            Globals::seldict2 = state.selectedDictionaries;
+        if (state.unfoundWords)
+            Globals::unfoundWord = state.unfoundWords;
+        steps_ << QStringLiteral("restored-state");
+    }
+
+    // 15. The start-up task: the dictionary popup, once the start-up returned.
+    Globals::startCheckPlugins();
+    steps_ << QStringLiteral("start-up-task");
+
+    // 16. The update-check timer.
+    CheckTimer = std::make_unique<Cron>(60000);
+    CheckTimer->setMode(prefs->getBoolValue(key(PrefKeys::kAutoCheckForUpdates)) ? Cron::ModeMultiple
+                                                                                : Cron::ModeOff);
+    steps_ << QStringLiteral("update-timer");
+
+    started_ = true;
+    return StartResult::Running;
+}
+
+void App::makeFolder(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return;
+    if (!QDir().mkpath(path))
+        throw std::runtime_error(
+            QStringLiteral("The folder \"%1\" could not be created.").arg(QDir::toNativeSeparators(path)).toStdString());
+}
+
+void App::quit(int exitCode)
+{
+    if (quitting_)
+        return;
+    quitting_ = true;
+    exitCode_ = exitCode;
+    if (ModifyEntryWD *w = ModifyEntryWD::existing())
+        w->close();
+    if (IconizeWindow *w = IconizeWindow::existing())
+        w->close();
+    // The main window saves its state when it closes, also when hidden.
+    if (MainWindow *w = MainWindow::existing())
+        w->close();
+    QApplication::closeAllWindows();
+    Event_Close();
+    QCoreApplication::exit(exitCode);
+}
+
+void App::Event_Close()
+{
+    if (closed_)
+        return;
+    closed_ = true;
+    if (percorsoDB.isEmpty())
+        return;
+    // After an early start-up failure there is no store to save.
+    if (prefs) {
+        const PrefsWriteResult written = PrefKeys::saveAtQuit(*prefs, Globals::seldict2, Globals::unfoundWord);
+        if (!written.ok())
+            showMessageBox(Locales::kErrorPref(), written.message, 1, QString());
+    }
+    if (engineStarted_) {
+        hooks_.shutDownEngine();
+        engineStarted_ = false;
+    }
+}
+
+void App::enableMenuItems(platform::MenuItem &)
+{
+    Menu::MENUAppleAboutThisApplication()->setEnabled(true);
+    Menu::EditPaste()->setEnabled(true);
+    Menu::MENUEditPreferences()->setEnabled(true);
+    Menu::MenuFileCheckUpdates()->setEnabled(!updateCheckInProgress);
+    Menu::MENUFileChiudiProgramma()->setEnabled(true);
+}
+
+bool App::Event_HandleAppleEvent(const QString &eventClass, const QString &eventID)
+{
+    if (eventClass == QLatin1String("appr")) {
+        hooks_.setThemeProperties(eventID);
+        return false;
+    }
+    if (eventClass == QLatin1String("aevt") && eventID == QLatin1String("rapp")) {
+        // The start-up shows the main window itself.
+        if (!started_ || quitting_)
+            return false;
+        MainWindow::instance()->Show();
+        if (!chiusura)
+            return false;
+        // Close the mini window when one is open; none is made only to be
+        // closed.
+        if (IconizeWindow *mini = IconizeWindow::existing())
+            mini->close();
+        return true;
+    }
+    return false;
+}
+
+bool App::_MENUAppleAboutThisApplication_Action()
+{
+    hooks_.showAbout();
+    return false;
+}
+
+bool App::_MENUEditPreferences_Action()
+{
+    platform::SystemServices::current().execModal(PreferencesWD::instance());
+    return false;
+}
+
+bool App::_MenuFileCheckUpdates_Action()
+{
+    auto *checker = new MenuVersionChecker(this);
+    checker->productLocalization = QStringLiteral("english");
+    checker->productName = AppType ? AppType->ApplicationName : QString();
+    checker->productTag = AppType ? AppType->versionCheckingTag : QString();
+    checker->productVersion = AppType ? AppType->version : QString();
+    updateCheckInProgress = true;
+    checker->CallCheckForUpdate();
+    return false;
+}
+
+bool App::_MENUFileQuit_Action()
+{
+    if (ModifyEntryWD *w = ModifyEntryWD::existing(); w && QApplication::activeWindow() == w)
+        w->close();
+    quit(0);
+    return false;
+}
+
+QString App::helpPageUrl(const QString &editionCode)
+{
+    const QString letters = editionCode.left(2);
+    QString path;
+    if (letters == QLatin1String("ei")) path = QStringLiteral("/english-italian_dictionary/manual");
+    else if (letters == QLatin1String("eg")) path = QStringLiteral("/english-german_dictionary/manual");
+    else if (letters == QLatin1String("es")) path = QStringLiteral("/english-spanish_dictionary/manual");
+    else if (letters == QLatin1String("je")) path = QStringLiteral("/japanese-english_dictionary/help/");
+    else return {};
+    QString site = Locales::OurSiteURL();
+    while (site.endsWith(QLatin1Char('/')))
+        site.chop(1);
+    return site + path;
+}
+
+bool App::_MENUHelp_Action()
+{
+    const QString url = helpPageUrl(QStringLiteral(EDITION_CODE));
+    if (!url.isEmpty())
+        platform::SystemServices::current().openUrl(QUrl(url));
+    return false;
+}
+
+void App::updateClipBoardContent()
+{
+    if (MainWindow *w = MainWindow::existing())
+        platform::SystemServices::current().setClipboardText(w->MainFLD->toPlainText());
+}
+
+void App::showMessageBox(const QString &message, const QString &explanation, int alertType,
+                         const QString &defaultButton)
+{
+    platform::MessageRequest request;
+    request.message = message;
+    request.explanation = explanation;
+    request.alertType = alertType;
+    request.defaultButton = defaultButton;
+    platform::SystemServices::current().showMessage(request);
+}
+
+bool App::eventFilter(QObject *watched, QEvent *event)
+{
+    // The desktop's appearance changed: Qt tells every window; the theme
+    // values are refreshed once.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ApplicationPaletteChange && watched == qApp)
+        || (type == QEvent::ThemeChange && watched->isWidgetType())) {
+        if (!appearancePending_) {
+            appearancePending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                appearancePending_ = false;
+                Event_HandleAppleEvent(QStringLiteral("appr"), QStringLiteral("thme"));
+            });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

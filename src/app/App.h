@@ -1,0 +1,121 @@
+#pragma once
+
+#include "app/AppTypeConst.h"
+#include "platform/gui/MenuHandlers.h"
+#include "platform/gui/SpeechSynthesizer.h"
+#include "prefs/TarvexPrefs.h"
+#include "updatecheck/Cron.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+class MenuDispatcher;
+class MenuItem;
+}
+
+// The application object: what the whole program shares for the whole run
+// (preferences, edition constants, speech synthesizer, per-user folders,
+// the dictionary file, the update-check timer), the start-up that prepares
+// it, the quit-time save, and the application's menu commands.
+class App : public QObject, public platform::MenuCommandTarget {
+    Q_OBJECT
+public:
+    // What the start-up asks of the rest of the desktop; tests replace any
+    // of them. The defaults show the splash and about windows, refresh the
+    // appearance values, start the database engine and the Qt speech
+    // synthesizer.
+    struct Hooks {
+        std::function<void()> showSplash;
+        std::function<void()> showAbout;
+        std::function<void(const QString &)> setThemeProperties;
+        std::function<qint64(qint64 cacheBytes)> startEngine;  // the cache size, 0 when it failed
+        std::function<void()> shutDownEngine;
+        std::function<std::unique_ptr<platform::SpeechSynthesizer>()> makeSpeech;
+        static Hooks defaults();
+    };
+
+    // How the start-up ended.
+    enum class StartResult { Running, NoDictionary, EngineFailed, PrefsDamaged, Failed };
+
+    static constexpr qint64 kEngineCacheBytes = 10485760;
+
+    // Creates the application object with its menu bar and binds the
+    // application's menu commands. One at a time.
+    explicit App(Hooks hooks = Hooks::defaults(), QObject *parent = nullptr);
+    ~App() override;
+
+    // The application object, or nullptr when none exists.
+    static App *instance();
+
+    // Shared properties.
+    QString EIFolder;    // <Preferences folder>/Tarvex/<DictTypeE> Dict
+    QString EIFolder2;   // <Application Support folder>/Tarvex/<DictTypeE> Dict
+    QString percorsoDB;  // <data directory>/database_01.vdb
+    std::unique_ptr<Cron> CheckTimer;
+    bool updateCheckInProgress = false;
+    std::unique_ptr<platform::SpeechSynthesizer> theSpeech;
+    std::unique_ptr<AppTypeConst> AppType;
+    std::unique_ptr<TarvexPrefs> prefs;
+    bool chiusura = false;
+
+    platform::MenuDispatcher &menuDispatcher() { return *dispatcher_; }
+
+    // The start-up; the program runs on when the result is Running. Every
+    // other result has shown its message and quit the program.
+    StartResult Event_Open();
+    bool isStarted() const { return started_; }
+
+    // Quits in order: the windows close (the main window saves its state),
+    // then Event_Close, then the event loop ends with the exit code. A
+    // second call does nothing.
+    void quit(int exitCode = 0);
+    bool isQuitting() const { return quitting_; }
+    int exitCode() const { return exitCode_; }
+
+    // The quit-time save: the selected books and unfound words, the
+    // preferences file, the engine's shut-down. Runs once.
+    void Event_Close();
+    // The application's part of every menu-enabling pass.
+    void enableMenuItems(platform::MenuItem &bar) override;
+    // "appr" (appearance changed) and "aevt"/"rapp" (reopen).
+    bool Event_HandleAppleEvent(const QString &eventClass, const QString &eventID);
+
+    bool _MENUAppleAboutThisApplication_Action();
+    bool _MENUEditPreferences_Action();
+    bool _MenuFileCheckUpdates_Action();
+    bool _MENUFileQuit_Action();
+    bool _MENUHelp_Action();
+    void updateClipBoardContent();
+    void showMessageBox(const QString &message, const QString &explanation, int alertType,
+                        const QString &defaultButton);
+
+    // The edition's manual page for an edition code; empty for an unknown
+    // edition.
+    static QString helpPageUrl(const QString &editionCode);
+
+    // What the start-up did, in order (for the tests of its order).
+    const QStringList &startupSteps() const { return steps_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    StartResult runStartup();
+    void _ApplicationAddMenuHandlers();
+    void makeFolder(const QString &path);
+    void fail(const QString &message, const QString &explanation, const QString &button);
+
+    Hooks hooks_;
+    std::unique_ptr<platform::MenuDispatcher> dispatcher_;
+    QStringList steps_;
+    bool started_ = false;
+    bool quitting_ = false;
+    bool closed_ = false;
+    bool engineStarted_ = false;
+    bool appearancePending_ = false;
+    int exitCode_ = 0;
+};

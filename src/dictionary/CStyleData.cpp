@@ -1,0 +1,197 @@
+#include "dictionary/CStyleData.h"
+
+#include "dictionary/FontRegistry.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
+#include <QtEndian>
+
+#include <utility>
+
+namespace {
+
+struct LineMetrics {
+    qint16 height = 0;
+    qint16 ascent = 0;
+};
+
+// Line height and ascent of a font at a size, plain face.
+LineMetrics measure(const QString &family, qint32 size)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return {};
+    QFont font(family);
+    if (size > 0)
+        font.setPointSize(size);
+    font.setBold(false);
+    font.setItalic(false);
+    const QFontMetrics metrics(font);
+    return {qint16(metrics.lineSpacing()), qint16(metrics.ascent())};
+}
+
+void put16(char *at, quint16 value) { qToLittleEndian<quint16>(value, at); }
+
+quint16 component(int value) { return quint16(value * 256); }
+
+QList<CStyleRun> mergedRuns(const QList<CStyleRun> &runs)
+{
+    QList<CStyleRun> merged;
+    for (const CStyleRun &run : runs) {
+        if (!merged.isEmpty() && merged.last().sameStyle(run)
+            && merged.last().Start + merged.last().Length == run.Start) {
+            merged.last().Length += run.Length;
+        } else {
+            merged.append(run);
+        }
+    }
+    return merged;
+}
+
+} // namespace
+
+CStyleData::CStyleData(const QString &text)
+{
+    Q_UNUSED(text);
+}
+
+void CStyleData::insertMany(int index, const CStyleData &other)
+{
+    for (int k = 0; k < other.Count(); ++k)
+        StyleRun.insert(index + k, other.StyleRun.at(k));
+}
+
+void CStyleData::deOverlap()
+{
+    if (StyleRun.size() < 2)
+        return;
+    // One pass that gives the same list as comparing run i with run i + 1
+    // and splitting or filling in place, without moving the tail each time.
+    QList<CStyleRun> out;
+    out.reserve(StyleRun.size() * 2);
+    CStyleRun current = StyleRun.first();
+    for (qsizetype k = 1; k < StyleRun.size(); ++k) {
+        const CStyleRun &next = StyleRun.at(k);
+        const qint32 currentEnd = current.Start + current.Length;
+        if (next.Start < currentEnd) {
+            const CStyleData pieces = current.sum(next);
+            for (int p = 0; p + 1 < pieces.Count(); ++p)
+                out.append(pieces.StyleRun.at(p));
+            current = pieces.StyleRun.last();
+        } else if (next.Start > currentEnd) {
+            CStyleRun filler(currentEnd, next.Start - currentEnd);
+            filler.TextFont = current.TextFont;
+            filler.TextSize = current.TextSize;
+            out.append(current);
+            out.append(filler);
+            current = next;
+        } else {
+            out.append(current);
+            current = next;
+        }
+    }
+    out.append(current);
+    StyleRun = std::move(out);
+}
+
+QByteArray CStyleData::BinaryData() const
+{
+    if (StyleRun.isEmpty())
+        return {};
+    QList<CStyleRun> runs = StyleRun;
+    if (runs.size() > kMaxRuns) {
+        runs = mergedRuns(runs);
+        if (runs.size() > kMaxRuns)
+            runs = runs.mid(0, kMaxRuns);
+    }
+
+    QHash<QPair<QString, qint32>, LineMetrics> metricsCache;
+    FontRegistry &fonts = FontRegistry::instance();
+
+    QByteArray table(2 + kRecordSize * runs.size(), '\0');
+    char *data = table.data();
+    put16(data, quint16(runs.size()));
+    char *record = data + 2;
+    for (const CStyleRun &run : std::as_const(runs)) {
+        const auto key = qMakePair(run.TextFont, run.TextSize);
+        auto found = metricsCache.constFind(key);
+        if (found == metricsCache.constEnd())
+            found = metricsCache.insert(key, measure(run.TextFont, run.TextSize));
+        qToLittleEndian<qint32>(run.Start, record);
+        put16(record + 4, quint16(found->height));
+        put16(record + 6, quint16(found->ascent));
+        put16(record + 8, quint16(fonts.GetFontFamilyID(run.TextFont)));
+        put16(record + 10, quint16((run.Bold ? 1 : 0) + (run.Italic ? 2 : 0)));
+        put16(record + 12, quint16(qint16(run.TextSize)));
+        put16(record + 14, component(run.TextColor.red()));
+        put16(record + 16, component(run.TextColor.green()));
+        put16(record + 18, component(run.TextColor.blue()));
+        record += kRecordSize;
+    }
+    return table;
+}
+
+bool CStyleData::decodeStyleTable(const QByteArray &table, QList<StyleTableRecord> *records)
+{
+    records->clear();
+    if (table.isEmpty())
+        return true;
+    if (table.size() < 2)
+        return false;
+    const char *data = table.constData();
+    const qint16 count = qFromLittleEndian<qint16>(data);
+    if (count < 0 || table.size() != 2 + qsizetype(count) * kRecordSize)
+        return false;
+    QList<StyleTableRecord> decoded;
+    decoded.reserve(count);
+    const char *at = data + 2;
+    for (int k = 0; k < count; ++k, at += kRecordSize) {
+        StyleTableRecord r;
+        r.start = qFromLittleEndian<qint32>(at);
+        r.lineHeight = qFromLittleEndian<qint16>(at + 4);
+        r.ascent = qFromLittleEndian<qint16>(at + 6);
+        r.fontFamilyId = qFromLittleEndian<qint16>(at + 8);
+        r.face = qFromLittleEndian<quint16>(at + 10);
+        r.textSize = qFromLittleEndian<qint16>(at + 12);
+        r.red = qFromLittleEndian<quint16>(at + 14);
+        r.green = qFromLittleEndian<quint16>(at + 16);
+        r.blue = qFromLittleEndian<quint16>(at + 18);
+        if (r.start < 0 || (!decoded.isEmpty() && r.start < decoded.last().start))
+            return false;
+        decoded.append(r);
+    }
+    *records = std::move(decoded);
+    return true;
+}
+
+QString CStyleData::toBase64Lines(const QByteArray &bytes)
+{
+    const QByteArray encoded = bytes.toBase64();
+    QString out;
+    out.reserve(encoded.size() + encoded.size() / 76 + 1);
+    for (qsizetype at = 0; at < encoded.size(); at += 76) {
+        if (at > 0)
+            out.append(QChar(13));
+        out.append(QLatin1StringView(encoded.mid(at, 76)));
+    }
+    return out;
+}
+
+bool CStyleData::fromBase64Lines(const QString &text, QByteArray *bytes)
+{
+    QByteArray compact;
+    compact.reserve(text.size());
+    for (QChar c : text) {
+        if (!c.isSpace())
+            compact.append(c.toLatin1() != 0 ? c.toLatin1() : '!');
+    }
+    auto decoded = QByteArray::fromBase64Encoding(compact, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) {
+        bytes->clear();
+        return false;
+    }
+    *bytes = std::move(*decoded);
+    return true;
+}

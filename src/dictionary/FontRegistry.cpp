@@ -1,0 +1,110 @@
+#include "dictionary/FontRegistry.h"
+
+#include <QFile>
+#include <QMutexLocker>
+
+namespace {
+
+constexpr int kNumbers = 32768 - FontRegistry::kFirstNumber;
+
+qint16 nextNumber(qint16 id)
+{
+    return id == 32767 ? FontRegistry::kFirstNumber : qint16(id + 1);
+}
+
+} // namespace
+
+FontRegistry &FontRegistry::instance()
+{
+    static FontRegistry registry;
+    return registry;
+}
+
+qint16 FontRegistry::hashNumber(const QString &fontName)
+{
+    quint32 hash = 2166136261u;
+    for (const char c : fontName.toUtf8()) {
+        hash ^= quint8(c);
+        hash *= 16777619u;
+    }
+    return qint16(kFirstNumber + int(hash % kNumbers));
+}
+
+qint16 FontRegistry::GetFontFamilyID(const QString &fontName)
+{
+    if (fontName.isEmpty())
+        return 0;
+    QMutexLocker lock(&mutex_);
+    const auto known = ids_.constFind(fontName);
+    if (known != ids_.constEnd())
+        return *known;
+
+    qint16 id = hashNumber(fontName);
+    for (int tries = 0; names_.contains(id); ++tries) {
+        if (tries == kNumbers)
+            return 0; // every number is taken: the default font
+        id = nextNumber(id);
+    }
+    take(id, fontName);
+    if (!storageFile_.isEmpty() && !fontName.contains(QLatin1Char('\n'))
+        && !fontName.contains(QLatin1Char('\r'))) {
+        QFile file(storageFile_);
+        if (file.open(QIODevice::Append)) {
+            file.write(QByteArray::number(id) + '\t' + fontName.toUtf8() + '\n');
+        }
+    }
+    return id;
+}
+
+QString FontRegistry::fontName(qint16 id) const
+{
+    QMutexLocker lock(&mutex_);
+    return names_.value(id);
+}
+
+bool FontRegistry::take(qint16 id, const QString &name)
+{
+    if (id < kFirstNumber || name.isEmpty() || names_.contains(id) || ids_.contains(name))
+        return false;
+    ids_.insert(name, id);
+    names_.insert(id, name);
+    return true;
+}
+
+void FontRegistry::load(const QByteArray &contents)
+{
+    QMutexLocker lock(&mutex_);
+    for (const QByteArray &line : contents.split('\n')) {
+        const qsizetype tab = line.indexOf('\t');
+        if (tab <= 0)
+            continue;
+        bool ok = false;
+        const int id = line.left(tab).toInt(&ok);
+        if (!ok || id < kFirstNumber || id > 32767)
+            continue;
+        QByteArray nameBytes = line.mid(tab + 1);
+        if (nameBytes.endsWith('\r'))
+            nameBytes.chop(1);
+        const QString name = QString::fromUtf8(nameBytes);
+        if (name.contains(QChar::ReplacementCharacter))
+            continue;
+        take(qint16(id), name);
+    }
+}
+
+void FontRegistry::setStorageFile(const QString &fileName)
+{
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly))
+        load(file.readAll());
+    QMutexLocker lock(&mutex_);
+    storageFile_ = fileName;
+}
+
+void FontRegistry::clear()
+{
+    QMutexLocker lock(&mutex_);
+    ids_.clear();
+    names_.clear();
+    storageFile_.clear();
+}

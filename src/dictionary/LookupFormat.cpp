@@ -1,0 +1,201 @@
+// The found path of a lookup: the result text, its style runs, the style
+// table and the result map.
+#include "dictionary/CStyleData.h"
+#include "dictionary/Lookup.h"
+#include "dictionary/LookupQuery.h"
+#include "dictionary/Pcre2Pattern.h"
+
+#include <algorithm>
+
+namespace {
+
+const QColor kBlue(0, 0, 255);
+const QColor kGreen(0, 180, 0);
+// The results view tells the link texts by this colour.
+const QColor kLinkGrey(146, 146, 147);
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+class EntryWriter {
+public:
+    EntryWriter(const LookupInput &input, LookupResult &result)
+        : input_(input), result_(result), kindRow_(LookupQuery::effectiveKindRow(input.kindRow)),
+          pattern_(LookupQuery::searchPattern(input.query.trimmed()).toUtf8()),
+          senseNumbers_(QByteArrayLiteral("1\\.|2\\.|3\\.|4\\.|5\\.|6\\.|7\\.|8\\.|9\\.|10\\.|11\\.|12\\.|13\\.|14\\.|15\\."))
+    {
+    }
+
+    void write(const QList<LookupRecord> &records, int count)
+    {
+        QByteArray &text = result_.text;
+        text = "\r";
+        for (int n = 0; n < count; ++n)
+            writeEntry(records.at(n), n == 0);
+        runs_.deOverlap();
+        text += '\r';
+        result_.style = runs_.BinaryData();
+    }
+
+private:
+    CStyleRun run(qsizetype start, qsizetype length) const
+    {
+        CStyleRun r{qint32(start), qint32(length)};
+        r.TextFont = input_.fontName;
+        r.TextSize = input_.fontSize;
+        return r;
+    }
+
+    void writeEntry(const LookupRecord &record, bool first)
+    {
+        QByteArray &text = result_.text;
+        if (!first) {
+            text += '\r';
+            text += Lookup::kSeparatorLine;
+            text += "\r\r";
+        }
+
+        const QByteArray headLine = "  " + record.original.toUtf8();
+        const qsizetype entryStart = text.size();
+        result_.map.add(QStringLiteral("W"), record.original);
+        text += headLine;
+        CStyleRun head = run(entryStart, headLine.size());
+        head.Bold = true;
+        runs_.append(head);
+
+        QByteArray senses = "    " + record.translated.toUtf8();
+        senses.replace("; ", "\r\t    ");
+        result_.map.add(QStringLiteral("T"), record.translated);
+        text += "\r\t";
+        text += senses;
+
+        highlight(entryStart);
+
+        text += "\r\t";
+        const qsizetype bookStart = text.size();
+        text += "    [";
+        text += bookLabel(record.bookName).toUtf8();
+        text += "] ";
+        CStyleRun book = run(bookStart, text.size() - bookStart);
+        book.Italic = true;
+        book.TextColor = kGreen;
+        runs_.append(book);
+
+        const qsizetype linkStart = text.size();
+        text += input_.texts.googleSearch.toUtf8();
+        text += " | ";
+        text += input_.texts.googleImagesSearch.toUtf8();
+        CStyleRun links = run(linkStart, text.size() - linkStart);
+        links.TextColor = kLinkGrey;
+        runs_.append(links);
+
+        result_.map.add(QStringLiteral("K"), record.searchAlt);
+        result_.map.add(QStringLiteral("D"), record.bookName);
+    }
+
+    QString bookLabel(const QString &bookName) const
+    {
+        if (bookName == QLatin1String("Main Dictionary"))
+            return input_.texts.mainDictionary;
+        if (bookName == QLatin1String("Phrase Book"))
+            return input_.texts.phraseBook;
+        return bookName;
+    }
+
+    // Sense numbers in bold and the query's matches in blue, over the
+    // entry's headword and translation lines.
+    void highlight(qsizetype entryStart)
+    {
+        const QByteArray &text = result_.text;
+        struct Hit {
+            qsizetype start;
+            qsizetype end;
+            bool sense;
+        };
+        QList<Hit> hits;
+        senseNumbers_.forEachMatch(text, entryStart - 1, [&](const Pcre2Pattern::Match &m) {
+            hits.append({m.start, m.end, true});
+        });
+        pattern_.forEachMatch(text, entryStart - 1, [&](const Pcre2Pattern::Match &m) {
+            if (m.end > m.start)
+                hits.append({m.start, m.end, false});
+        });
+        // In order of their start; at the same start the sense number first.
+        std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {
+            return a.start != b.start ? a.start < b.start : (a.sense && !b.sense);
+        });
+
+        for (const Hit &hit : std::as_const(hits)) {
+            if (hit.sense) {
+                CStyleRun number = run(hit.start, 2);
+                number.Bold = true;
+                runs_.append(number);
+                continue;
+            }
+            const bool letterBefore = hit.start > 0 && isAsciiLetter(text.at(hit.start - 1));
+            const bool letterAfter = hit.end < text.size() && isAsciiLetter(text.at(hit.end));
+            bool mark = true;
+            if (kindRow_ == LookupQuery::Equal)
+                mark = !letterBefore && !letterAfter;
+            else if (kindRow_ == LookupQuery::BeginWith)
+                mark = !letterBefore;
+            if (mark) {
+                CStyleRun match = run(hit.start, hit.end - hit.start);
+                match.TextColor = kBlue;
+                runs_.append(match);
+            }
+        }
+    }
+
+    const LookupInput &input_;
+    LookupResult &result_;
+    const int kindRow_;
+    const Pcre2Pattern pattern_;
+    const Pcre2Pattern senseNumbers_;
+    CStyleData runs_;
+};
+
+} // namespace
+
+namespace Lookup {
+
+QString foundLabelText(int displayed, int really, const LookupTexts &texts)
+{
+    auto replaceFirst = [](QString s, const QString &key, const QString &value) {
+        const qsizetype at = s.indexOf(key);
+        if (at >= 0)
+            s.replace(at, key.size(), value);
+        return s;
+    };
+    if (really < 1)
+        return replaceFirst(texts.foundLabel, QStringLiteral("%f"), texts.locale.toString(displayed));
+    QString label = replaceFirst(texts.foundTooManyLabel, QStringLiteral("%d"), QString::number(displayed));
+    return replaceFirst(label, QStringLiteral("%f"), texts.locale.toString(really));
+}
+
+void formatEntries(const QList<LookupRecord> &records, int recordCount, const LookupInput &input,
+                   LookupResult &result)
+{
+    result.outcome = LookupResult::Outcome::Found;
+    if (recordCount > kDisplayLimit) {
+        result.displayed = kDisplayLimit;
+        result.really = recordCount;
+    } else {
+        result.displayed = recordCount;
+        result.really = 0;
+    }
+    result.status = foundLabelText(result.displayed, result.really, input.texts);
+    result.map = ResultMap();
+    const int shown = int(std::min<qsizetype>({records.size(), qsizetype(recordCount), qsizetype(kDisplayLimit)}));
+    EntryWriter(input, result).write(records, shown);
+    result.map.add(QStringLiteral("ParolaRicercata"), input.query);
+}
+
+} // namespace Lookup
+
+QString LookupResult::styleBase64() const
+{
+    return CStyleData::toBase64Lines(style);
+}

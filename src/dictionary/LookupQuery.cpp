@@ -1,0 +1,101 @@
+#include "dictionary/LookupQuery.h"
+
+#include "dictionary/Pcre2Pattern.h"
+
+namespace LookupQuery {
+
+namespace {
+
+const QString &specialCharacters()
+{
+    static const QString chars = QStringLiteral("\\.+*?^$(){}[]|'\"");
+    return chars;
+}
+
+const char *const kAccentGroups[] = {
+    "(a|á|à|â|ä|ã|å)", "(e|é|è|ê|ë)", "(i|í|ì|î|ï)", "(o|ó|ò|ô|ö|õ)",
+    "(u|ú|ù|û|ü)",     "(n|ñ)",       "(ss|ß)",      "(y|ÿ)",       "(c|ç)",
+};
+
+} // namespace
+
+int effectiveKindRow(int row)
+{
+    return row == Equal || row == Contain ? row : BeginWith;
+}
+
+QString escapeString(const QString &s)
+{
+    QString out;
+    out.reserve(s.size() * 2);
+    for (const QChar c : s) {
+        if (specialCharacters().contains(c))
+            out.append(QLatin1Char('\\'));
+        out.append(c);
+    }
+    return out;
+}
+
+QString foldAccents(const QString &escaped)
+{
+    static const QByteArray expression = [] {
+        QByteArray joined;
+        for (const char *group : kAccentGroups) {
+            if (!joined.isEmpty())
+                joined.append('|');
+            joined.append(group);
+        }
+        return joined;
+    }();
+    const Pcre2Pattern groups(expression);
+    const QByteArray subject = escaped.toUtf8();
+    QByteArray out;
+    out.reserve(subject.size() * 8);
+    qsizetype copied = 0;
+    groups.forEachMatch(subject, 0, [&](const Pcre2Pattern::Match &m) {
+        out.append(subject.constData() + copied, m.start - copied);
+        out.append(kAccentGroups[m.group - 1]);
+        copied = m.end;
+    });
+    out.append(subject.constData() + copied, subject.size() - copied);
+    return QString::fromUtf8(out);
+}
+
+QString searchPattern(const QString &query)
+{
+    return foldAccents(escapeString(query)).toLower();
+}
+
+QString bookFilter(const QList<qint32> &books)
+{
+    if (books.isEmpty())
+        return {};
+    QString filter = QStringLiteral("(d.myBook=") + QString::number(books.first());
+    for (qsizetype k = 1; k < books.size(); ++k)
+        filter += QStringLiteral(" OR d.myBook=") + QString::number(books.at(k));
+    return filter + QStringLiteral(") AND ");
+}
+
+QString condition(int kindRow, const QString &p)
+{
+    switch (effectiveKindRow(kindRow)) {
+    case Equal:
+        // A whole word: followed by a delimiter, or by the end of the text.
+        return QStringLiteral("((d.searchIn REGEX '^") + p + QStringLiteral("[ )?.,;]' OR d.searchIn REGEX '[ (?.,;]")
+            + p + QStringLiteral("[ )?.,;]' OR d.searchIn REGEX '^") + p
+            + QStringLiteral("$' OR d.searchIn REGEX '[ (?.,;]") + p + QStringLiteral("$'))");
+    case Contain:
+        return QStringLiteral("(d.searchIn REGEX '") + p + QStringLiteral("')");
+    default:
+        return QStringLiteral("((d.searchIn REGEX '^") + p + QStringLiteral("' OR d.searchIn REGEX '[ (?.,;]") + p
+            + QStringLiteral("'))");
+    }
+}
+
+QString statement(const QString &query, int kindRow, const QList<qint32> &books)
+{
+    return QLatin1StringView(kStatementPrefix) + bookFilter(books) + condition(kindRow, searchPattern(query))
+        + QLatin1StringView(kOrderBy);
+}
+
+} // namespace LookupQuery

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// Turns a query into the lookup's SQL statement: escaping of the characters
+// that regular expressions treat specially, accent folding, lower-casing,
+// the book filter and the condition of each kind of search.
+namespace LookupQuery {
+
+// Rows of the kind-of-search popup; row 1 is a separator.
+enum KindRow { BeginWith = 0, Separator = 1, Equal = 2, Contain = 3 };
+
+// The row the lookup runs with: 0, 2 or 3. The separator row and rows
+// outside 0 to 3 run as "begin with".
+int effectiveKindRow(int row);
+
+// A backslash before each of \ . + * ? ^ $ { } ( ) [ ] | ' "
+QString escapeString(const QString &s);
+
+// Every vowel, n, c, y (either case, with or without the accents the
+// groups list), "ss" and "ß" replaced by its group, e.g. "haus" ->
+// "h(a|á|à|â|ä|ã|å)(u|ú|ù|û|ü)s".
+QString foldAccents(const QString &escaped);
+
+// The trimmed query escaped, folded and lower-cased.
+QString searchPattern(const QString &query);
+
+// "(d.myBook=3 OR d.myBook=7) AND ", or nothing when no book is selected.
+QString bookFilter(const QList<qint32> &books);
+
+// The text condition of a kind of search on the search pattern.
+QString condition(int kindRow, const QString &pattern);
+
+// The whole statement for a query (already trimmed), a kind row and books.
+QString statement(const QString &query, int kindRow, const QList<qint32> &books);
+
+inline constexpr const char *kStatementPrefix =
+    "SELECT d.original, d.myBook, d.translated, b.bookName, d.searchAlt "
+    "FROM [Dictionary] d, [books] b WHERE d.myBook=b.RecID AND ";
+inline constexpr const char *kOrderBy = " ORDER BY d.myBook, d.original";
+
+} // namespace LookupQuery

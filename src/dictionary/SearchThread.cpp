@@ -1,0 +1,76 @@
+#include "dictionary/SearchThread.h"
+
+#include "dictionary/LookupQuery.h"
+
+#include <QMetaObject>
+
+SearchThread::SearchThread(QObject *parent)
+    : QObject(parent)
+{
+    qRegisterMetaType<LookupResult>("LookupResult");
+    pool_.setMaxThreadCount(1);
+}
+
+SearchThread::~SearchThread()
+{
+    pool_.clear();
+    pool_.waitForDone();
+}
+
+void SearchThread::setDatabase(EIdb *db)
+{
+    db_ = db;
+}
+
+void SearchThread::waitForDone()
+{
+    pool_.waitForDone();
+}
+
+void SearchThread::Run(const LookupInput &input)
+{
+    if (input.query.trimmed().isEmpty()) {
+        // Nothing to look up: the caller beeps; a running lookup goes on.
+        LookupResult result;
+        result.query = input.query;
+        result.kindRow = input.kindRow;
+        QMetaObject::invokeMethod(this, [this, result] { emit lookupFinished(result); },
+                                  Qt::QueuedConnection);
+        return;
+    }
+
+    const quint64 generation = ++generation_;
+    // A lookup waiting for the running one is superseded before it starts.
+    pool_.clear();
+    if (!db_) {
+        LookupResult result;
+        result.outcome = LookupResult::Outcome::EngineError;
+        result.query = input.query;
+        result.kindRow = LookupQuery::effectiveKindRow(input.kindRow);
+        result.errorMessage = input.texts.lookupFailed;
+        QMetaObject::invokeMethod(this, [this, generation, result] { deliver(generation, result); },
+                                  Qt::QueuedConnection);
+    } else {
+        EIdb *db = db_;
+        pool_.start([this, db, input, generation] {
+            if (generation != generation_.load())
+                return; // superseded before it started
+            LookupResult result = Lookup::run(*db, input);
+            QMetaObject::invokeMethod(this, [this, generation, result] { deliver(generation, result); },
+                                      Qt::QueuedConnection);
+        });
+    }
+    if (!running_) {
+        running_ = true;
+        emit runningChanged(true);
+    }
+}
+
+void SearchThread::deliver(quint64 generation, const LookupResult &result)
+{
+    if (generation != generation_.load())
+        return; // a newer lookup has been started since
+    running_ = false;
+    emit runningChanged(false);
+    emit lookupFinished(result);
+}

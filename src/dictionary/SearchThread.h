@@ -1,0 +1,49 @@
+#pragma once
+
+#include "dictionary/Lookup.h"
+
+#include <QObject>
+#include <QThreadPool>
+
+#include <atomic>
+
+class EIdb;
+
+// The lookup thread: runs Lookup::run off the GUI thread, one lookup at a
+// time, and hands each result back on the thread the object lives in (the
+// GUI thread) through lookupFinished. A lookup started while another one
+// runs supersedes it: the older one's result is dropped, never delivered, and
+// a lookup still waiting to start is not run at all.
+class SearchThread : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SearchThread(QObject *parent = nullptr);
+    ~SearchThread() override;
+
+    // The database the lookups run on; it must outlive the lookups.
+    void setDatabase(EIdb *db);
+    EIdb *database() const { return db_; }
+
+    // Starts a lookup. An empty query (white space only) is answered at
+    // once, without a thread, with Outcome::EmptyQuery.
+    void Run(const LookupInput &input);
+
+    // True from Run until the newest lookup's result has been delivered.
+    bool isRunning() const { return running_; }
+
+    // Waits until no lookup runs any more (results may still be queued).
+    void waitForDone();
+
+signals:
+    void lookupFinished(const LookupResult &result);
+    void runningChanged(bool running);
+
+private:
+    void deliver(quint64 generation, const LookupResult &result);
+
+    EIdb *db_ = nullptr;
+    QThreadPool pool_;
+    std::atomic<quint64> generation_{0};
+    bool running_ = false;
+};

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/gui/MenuItem.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+
+class QAction;
+class QMainWindow;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+namespace platform {
+
+class MenuCommandTarget;
+
+// Runs the program's one menu model: builds a Qt menu bar for every window
+// that has one, runs the enabling pass before a menu opens and before a
+// shortcut acts, and hands a chosen item to the handler registered under
+// its name, first the front window's, then the application's. Items
+// without a handler fall back to their own action, to the focused text
+// control's standard edit command (items with an edit command) or to
+// quitting (the quit item).
+class MenuDispatcher : public QObject {
+    Q_OBJECT
+public:
+    MenuDispatcher(MenuItem *bar, MenuCommandTarget *application, QObject *parent = nullptr);
+    ~MenuDispatcher() override;
+
+    MenuItem *bar() const { return bar_; }
+
+    // Builds a menu bar showing the model into the window. The window's
+    // own handlers and enabling apply when it is a MenuCommandTarget.
+    QMenuBar *installMenuBar(QMainWindow *window);
+
+    // The enabling pass: every item is reset (enabled when it enables
+    // itself), every item with a handler in the application or the window
+    // (or an action of its own) is enabled, the focused text control
+    // enables its edit commands, then the application's and the window's
+    // enableMenuItems run and may enable or disable items.
+    void runEnablingPass(QWidget *window);
+
+    // Chooses the item as the user would from the window's menu bar (the
+    // active window when nullptr): runs the enabling pass, and when the
+    // item is enabled runs its command. Returns whether a command ran.
+    bool choose(const QString &itemName, QWidget *window = nullptr);
+
+    // What the quit item does when nobody handles it.
+    void setQuitHandler(std::function<void()> handler) { quitHandler_ = std::move(handler); }
+
+    // The Qt action that shows the item in the window's menu bar.
+    QAction *actionFor(QWidget *window, const QString &itemName) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct View;
+    void buildMenu(View &view, QMenu *menu, MenuItem *item);
+    void syncAction(QAction *action, MenuItem *item);
+    static bool runEditCommand(MenuItem::EditCommand command);
+    static void enableEditCommands(MenuItem &bar);
+
+    MenuItem *bar_;
+    MenuCommandTarget *application_;
+    std::function<void()> quitHandler_;
+    QHash<QWidget *, View *> views_;
+};
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#include "platform/gui/SpeechSynthesizer.h"
+
+#include <algorithm>
+
+namespace platform {
+
+SpeechChannel::~SpeechChannel() = default;
+SpeechSynthesizer::~SpeechSynthesizer() = default;
+
+namespace {
+constexpr double kNormal = 180.0;
+constexpr double kSlowest = 90.0;
+constexpr double kFastest = 360.0;
+} // namespace
+
+double wordsPerMinuteToQtRate(double wordsPerMinute)
+{
+    const double wpm = std::clamp(wordsPerMinute, kSlowest, kFastest);
+    if (wpm <= kNormal)
+        return (wpm - kNormal) / (kNormal - kSlowest);
+    return (wpm - kNormal) / (kFastest - kNormal);
+}
+
+double qtRateToWordsPerMinute(double qtRate)
+{
+    const double rate = std::clamp(qtRate, -1.0, 1.0);
+    if (rate <= 0.0)
+        return kNormal + rate * (kNormal - kSlowest);
+    return kNormal + rate * (kFastest - kNormal);
+}
+
+} // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/gui/MenuItem.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+// The Window menu: Minimize, Iconize, Zoom, Bring All to Front and one
+// entry per registered window. (A first version: the full Window menu with
+// its handler objects comes later.)
+class WindowMenuItem : public platform::MenuItem {
+    Q_OBJECT
+public:
+    WindowMenuItem();
+
+    // Adds an entry for the window ("Window" + its handle, the first 31
+    // characters of its title); nothing for a window already registered.
+    void AddWindowToMenu(QWidget *window);
+    // Removes the window's entry; nothing for a window not registered.
+    void RemoveWindowFromMenu(QWidget *window);
+    bool isRegistered(QWidget *window) const;
+
+private:
+    QHash<QWidget *, QString> entries_;   // window -> entry item name
+};

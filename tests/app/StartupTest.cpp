@@ -1,0 +1,397 @@
+#include "app/App.h"
+#include "app/Globals.h"
+#include "app/Menu.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/core/DataDirectory.h"
+#include "platform/gui/MenuDispatcher.h"
+#include "prefs/PrefKeys.h"
+#include "resources/Locales.h"
+#include "support/RecordingServices.h"
+#include "support/TestEnvironment.h"
+#include "windowmenu/IconizeWindow.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeChannel : public platform::SpeechChannel {
+public:
+    explicit FakeChannel(int voice) : voice_(voice) {}
+    int voice() const override { return voice_; }
+    bool speak(const QString &) override { return true; }
+    void stop() override {}
+    bool busy() const override { return false; }
+    double rate() const override { return rate_; }
+    void setRate(double wpm) override { rate_ = wpm; }
+private:
+    int voice_;
+    double rate_ = 180.0;
+};
+
+class FakeSpeech : public platform::SpeechSynthesizer {
+public:
+    bool available() const override { return true; }
+    int voiceCount() const override { return 3; }
+    QString voiceName(int n) const override
+    {
+        static const QStringList names{"Alex", "Fred", "Vicki"};
+        return n >= 1 && n <= 3 ? names.at(n - 1) : QString();
+    }
+    int defaultVoice() const override { return 2; }
+    std::unique_ptr<platform::SpeechChannel> newChannel(int n) override
+    {
+        if (n < 1 || n > 3) return nullptr;
+        return std::make_unique<FakeChannel>(n);
+    }
+};
+
+QString key(const char *name) { return QString::fromLatin1(name); }
+
+struct Startup : ::testing::Test {
+    testsupport::TestEnvironment env;
+    testsupport::RecordingServices services;
+    QTemporaryDir data;
+    QStringList calls;
+    qint64 engineCache = App::kEngineCacheBytes;
+    bool speech = true;
+    std::unique_ptr<App> app;
+
+    void SetUp() override
+    {
+        platform::setDataDirectory(data.path());
+        QFile::copy(QStringLiteral(BUILD_DATA_DIR "/database.key"), data.filePath(QStringLiteral("database.key")));
+    }
+
+    void TearDown() override
+    {
+        stop();
+        platform::setDataDirectory(QString());
+    }
+
+    void addDictionary()
+    {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(FIXTURE_DATABASE), data.filePath(QStringLiteral("database_01.vdb"))));
+    }
+
+    App::Hooks hooks()
+    {
+        App::Hooks h;
+        h.showSplash = [this] { calls << "splash"; };
+        h.showAbout = [this] { calls << "about"; };
+        h.setThemeProperties = [this](const QString &id) { calls << "theme:" + id; };
+        h.startEngine = [this](qint64 bytes) {
+            calls << "engine:" + QString::number(bytes);
+            return engineCache;
+        };
+        h.shutDownEngine = [this] { calls << "shutdown"; };
+        h.makeSpeech = [this]() -> std::unique_ptr<platform::SpeechSynthesizer> {
+            calls << "speech";
+            if (!speech) return nullptr;
+            return std::make_unique<FakeSpeech>();
+        };
+        return h;
+    }
+
+    App::StartResult start()
+    {
+        app = std::make_unique<App>(hooks());
+        MainWindow::instance();
+        return app->Event_Open();
+    }
+
+    // Quits and forgets everything of the run, as the end of the program.
+    void stop()
+    {
+        if (!app)
+            return;
+        app->quit(0);
+        delete MainWindow::existing();
+        app.reset();
+        Menu::release();
+        Globals::seldict2.reset();
+        Globals::unfoundWord.reset();
+        QCoreApplication::processEvents();
+    }
+
+    bool tarvexFolderExists() const
+    {
+        return QDir(env.configHome() + "/Tarvex").exists() || QDir(env.dataHome() + "/Tarvex").exists();
+    }
+    QString prefsFile() const
+    {
+        return env.configHome() + "/Tarvex/" + AppTypeConst().DictTypeE + " Dict/Preferences_02";
+    }
+};
+
+} // namespace
+
+TEST_F(Startup, MissingDictionaryOnlyShowsItsMessageAndQuits)
+{
+    EXPECT_EQ(start(), App::StartResult::NoDictionary);
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].message, QStringLiteral("No Dict available!"));
+    EXPECT_EQ(services.messages[0].defaultButton, QStringLiteral("Quit"));
+    EXPECT_EQ(services.messages[0].alertType, 0);
+    EXPECT_TRUE(calls.isEmpty());   // no splash, no engine, no speech
+    EXPECT_EQ(app->startupSteps(), (QStringList{"edition", "no-dictionary"}));
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_EQ(app->exitCode(), 1);
+    EXPECT_EQ(app->prefs, nullptr);
+    EXPECT_FALSE(MainWindow::instance()->isVisible());
+    stop();
+    EXPECT_FALSE(tarvexFolderExists());
+    EXPECT_FALSE(calls.contains("shutdown"));
+}
+
+TEST_F(Startup, EngineFailureShowsItsAlertAndQuitsBeforeTheFolders)
+{
+    addDictionary();
+    engineCache = 0;
+    EXPECT_EQ(start(), App::StartResult::EngineFailed);
+    EXPECT_EQ(calls, (QStringList{"splash", "engine:10485760"}));
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].message, Locales::kSorryValentinaWasNotInitializedTEXT());
+    EXPECT_EQ(services.messages[0].explanation, Locales::kSorryValentinaWasNotInitializedTEXT2() + " (0)");
+    EXPECT_EQ(services.messages[0].defaultButton, Locales::kSorryValentinaWasNotInitializedBTN());
+    EXPECT_EQ(app->exitCode(), 1);
+    EXPECT_EQ(app->prefs, nullptr);
+    stop();
+    EXPECT_FALSE(tarvexFolderExists());
+}
+
+TEST_F(Startup, FirstRunSetsDefaultsInOrder)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    EXPECT_EQ(app->startupSteps(),
+              (QStringList{"edition", "dictionary", "menu-texts", "splash", "colours", "engine", "icon", "speech",
+                           "folders", "prefs", "globals", "main-window", "first-run-defaults", "start-up-task",
+                           "update-timer"}));
+    EXPECT_EQ(calls, (QStringList{"splash", "engine:10485760", "speech", "theme:"}));
+    EXPECT_TRUE(services.messages.isEmpty());
+
+    MainWindow *w = MainWindow::existing();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), app->AppType->ApplicationName);
+    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("apple"));
+    EXPECT_EQ(w->FindWordFLD->selectedText(), QStringLiteral("apple"));
+    EXPECT_EQ(w->kindOfSearchPOP->currentIndex(), 0);
+    ASSERT_NE(w->SpeechVoice, nullptr);
+    EXPECT_EQ(w->SpeechVoice->voice(), 2);
+
+    TarvexPrefs &p = *app->prefs;
+    EXPECT_EQ(p.getStrValue(key(PrefKeys::kMainWDTextFont)), QStringLiteral("Baskerville"));
+    EXPECT_EQ(p.getIntValue(key(PrefKeys::kMainWDTextSize)), 16);
+    EXPECT_EQ(p.getIntValue(key(PrefKeys::kVOICEindex)), 2);
+    EXPECT_DOUBLE_EQ(p.getDblValue(key(PrefKeys::kVOICErate)), 180.0);
+    EXPECT_TRUE(p.getBoolValue(key(PrefKeys::kAutoCheckForUpdates)));
+    ASSERT_NE(app->CheckTimer, nullptr);
+    EXPECT_EQ(app->CheckTimer->mode(), Cron::ModeMultiple);
+    EXPECT_EQ(app->CheckTimer->interval(), 60000);
+
+    // The menu texts carry the application name.
+    EXPECT_EQ(Menu::MENUAppleAboutThisApplication()->text(), "About " + app->AppType->ApplicationName);
+    EXPECT_EQ(Menu::MENUFileChiudiProgramma()->text(), "Quit " + app->AppType->ApplicationName);
+    EXPECT_EQ(Menu::MENUHelp()->text(), app->AppType->ApplicationName + " Help");
+
+    // The per-user folders exist; the file written at once holds no key.
+    EXPECT_TRUE(QDir(app->EIFolder).exists());
+    EXPECT_TRUE(QDir(app->EIFolder2).exists());
+    TarvexPrefs onDisk(prefsFile(), key(PrefKeys::kVersionName));
+    EXPECT_TRUE(onDisk.isEmpty());
+}
+
+TEST_F(Startup, StartUpTaskFillsTheDictionaryPopupAfterTheStartUpReturned)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    QComboBox *popup = MainWindow::existing()->chooseDictFilePOP;
+    EXPECT_EQ(popup->count(), 0);   // queued, not run within the start-up
+    QCoreApplication::processEvents();
+    ASSERT_GT(popup->count(), 4);
+    EXPECT_EQ(popup->itemText(0), Locales::kMainWDchooseDictFilePOP1());
+    EXPECT_EQ(popup->currentIndex(), 0);   // no selected books: all of them
+}
+
+TEST_F(Startup, LaterRunRestoresTheSavedState)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    Globals::seldict2->arr = {5, 7};
+    Globals::unfoundWord->arr = {QStringLiteral("xyzzy")};
+    app->prefs->setValue(key(PrefKeys::kVOICEindex), 3);
+    app->prefs->setValue(key(PrefKeys::kVOICErate), 200.0);
+    app->prefs->setValue(key(PrefKeys::kAutoCheckForUpdates), false);
+    stop();
+    EXPECT_TRUE(calls.contains("shutdown"));
+
+    calls.clear();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    EXPECT_TRUE(app->startupSteps().contains("restored-state"));
+    EXPECT_FALSE(calls.contains("theme:"));
+    MainWindow *w = MainWindow::existing();
+    EXPECT_EQ(w->FindWordFLD->text(), QString());
+    ASSERT_NE(w->SpeechVoice, nullptr);
+    EXPECT_EQ(w->SpeechVoice->voice(), 3);
+    EXPECT_DOUBLE_EQ(w->SpeechVoice->rate(), 200.0);
+    EXPECT_EQ(Globals::seldict2->arr, (QList<qint32>{5, 7}));
+    EXPECT_EQ(Globals::unfoundWord->arr, QStringList{"xyzzy"});
+    // The globals are the very lists the store holds.
+    EXPECT_EQ(Globals::seldict2, app->prefs->getIntArrValue(key(PrefKeys::kSelectedDictionaries)));
+    EXPECT_EQ(Globals::unfoundWord, app->prefs->getStringArrValue(key(PrefKeys::kUnfoundedWords)));
+    EXPECT_EQ(app->CheckTimer->mode(), Cron::ModeOff);
+    EXPECT_FALSE(app->CheckTimer->isActive());
+}
+
+TEST_F(Startup, QuitWritesEmptyListsAndTheMainWindowsState)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    MainWindow::existing()->kindOfSearchPOP->setCurrentIndex(3);
+    stop();
+    TarvexPrefs onDisk(prefsFile(), key(PrefKeys::kVersionName));
+    EXPECT_TRUE(onDisk.getVariantValue(key(PrefKeys::kSelectedDictionaries)).has_value());
+    EXPECT_TRUE(onDisk.getVariantValue(key(PrefKeys::kUnfoundedWords)).has_value());
+    EXPECT_EQ(onDisk.getIntValue(key(PrefKeys::kWINkindOfSearch)), 3);
+    EXPECT_GT(onDisk.getIntValue(key(PrefKeys::kWINheight)), 0);
+}
+
+TEST_F(Startup, WithoutSpeechNoVoiceIsStored)
+{
+    addDictionary();
+    speech = false;
+    ASSERT_EQ(start(), App::StartResult::Running);
+    EXPECT_EQ(app->theSpeech, nullptr);
+    EXPECT_EQ(MainWindow::existing()->SpeechVoice, nullptr);
+    EXPECT_FALSE(app->prefs->getVariantValue(key(PrefKeys::kVOICEindex)).has_value());
+    EXPECT_FALSE(app->prefs->getVariantValue(key(PrefKeys::kVOICErate)).has_value());
+    EXPECT_TRUE(app->prefs->getBoolValue(key(PrefKeys::kAutoCheckForUpdates)));
+}
+
+TEST_F(Startup, DamagedPreferencesQuitWithoutTouchingTheStore)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    stop();
+    ASSERT_EQ(start(), App::StartResult::Running);   // reads the file: makes the backup copy
+    stop();
+    {
+        ASSERT_TRUE(QFile::exists(TarvexPrefs::backupPathFor(prefsFile())));
+        QFile file(prefsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("abc");
+    }
+    const QByteArray damaged = [this] { QFile f(prefsFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    calls.clear();
+    EXPECT_EQ(start(), App::StartResult::PrefsDamaged);
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].message, Locales::kErrorPref());
+    EXPECT_EQ(app->prefs, nullptr);
+    EXPECT_EQ(app->exitCode(), 1);
+    EXPECT_FALSE(MainWindow::existing()->isVisible());
+    stop();
+    EXPECT_TRUE(calls.contains("shutdown"));   // the engine had started
+    // The restored backup stands in the file's place; the quit wrote nothing over it.
+    QFile restored(prefsFile());
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
+    EXPECT_NE(restored.readAll(), damaged);
+}
+
+TEST_F(Startup, AFolderThatCannotBeMadeEndsInAMessage)
+{
+    addDictionary();
+    // The preferences folder is a file: nothing can be created in it.
+    const QString blocker = env.root() + "/not-a-folder";
+    QFile(blocker).open(QIODevice::WriteOnly);
+    qputenv("XDG_CONFIG_HOME", blocker.toLocal8Bit());
+    EXPECT_EQ(start(), App::StartResult::Failed);
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_TRUE(services.messages[0].explanation.contains(QStringLiteral("Tarvex")));
+    EXPECT_EQ(app->exitCode(), 1);
+    EXPECT_EQ(app->prefs, nullptr);
+    stop();
+}
+
+TEST_F(Startup, ReopenShowsTheMainWindowAndNeverMakesAMiniWindowToCloseIt)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    MainWindow *w = MainWindow::existing();
+    w->hide();
+    EXPECT_FALSE(app->Event_HandleAppleEvent("aevt", "rapp"));
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(IconizeWindow::existing(), nullptr);
+
+    // Iconized: the mini window is open; reopening closes it.
+    IconizeWindow::instance()->show();
+    w->hide();
+    EXPECT_TRUE(app->chiusura);
+    EXPECT_TRUE(app->Event_HandleAppleEvent("aevt", "rapp"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(IconizeWindow::existing(), nullptr);
+
+    // Iconized once before, no mini window open now: none is created.
+    EXPECT_TRUE(app->Event_HandleAppleEvent("aevt", "rapp"));
+    EXPECT_EQ(IconizeWindow::existing(), nullptr);
+    EXPECT_FALSE(app->Event_HandleAppleEvent("xxxx", "yyyy"));
+}
+
+TEST_F(Startup, AppearanceChangeRefreshesTheThemeValues)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    calls.clear();
+    EXPECT_FALSE(app->Event_HandleAppleEvent("appr", "thme"));
+    EXPECT_EQ(calls, QStringList{"theme:thme"});
+}
+
+TEST_F(Startup, ApplicationMenuCommandsAndEnabling)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    MainWindow *w = MainWindow::existing();
+    platform::MenuDispatcher &menus = app->menuDispatcher();
+
+    menus.runEnablingPass(w);
+    for (const char *name : {"MENUAppleAboutThisApplication", "EditPaste", "MENUEditPreferences",
+                             "MenuFileCheckUpdates", "MENUFileChiudiProgramma", "MenuFileClose"})
+        EXPECT_TRUE(Menu::instance()->find(QString::fromLatin1(name))->enabled()) << name;
+
+    EXPECT_TRUE(menus.choose(QStringLiteral("MenuFileCheckUpdates"), w) || app->updateCheckInProgress);
+    EXPECT_TRUE(app->updateCheckInProgress);
+    menus.runEnablingPass(w);
+    EXPECT_FALSE(Menu::MenuFileCheckUpdates()->enabled());
+    EXPECT_TRUE(Menu::MENUAppleAboutThisApplication()->enabled());
+    QCoreApplication::processEvents();   // the check ends and reports
+    EXPECT_FALSE(app->updateCheckInProgress);
+    EXPECT_EQ(services.messages.size(), 1);
+
+    menus.choose(QStringLiteral("MENUHelp"), w);
+    ASSERT_EQ(services.urls.size(), 1);
+    EXPECT_EQ(services.urls[0].toString(), App::helpPageUrl(QStringLiteral(EDITION_CODE)));
+
+    menus.choose(QStringLiteral("MENUEditPreferences"), w);
+    EXPECT_EQ(services.modalRuns, QStringList{"PreferencesWD"});
+    menus.choose(QStringLiteral("MENUAppleAboutThisApplication"), w);
+    EXPECT_TRUE(calls.contains("about"));
+
+    // File > Close only hides the main window.
+    menus.choose(QStringLiteral("MenuFileClose"), w);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_FALSE(app->isQuitting());
+
+    // Quit ends the program in order.
+    calls.clear();
+    menus.choose(QStringLiteral("MENUFileChiudiProgramma"), w);
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_EQ(app->exitCode(), 0);
+    EXPECT_EQ(calls, QStringList{"shutdown"});
+}

@@ -1,0 +1,73 @@
+#include "dictionary/FontRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+class FontRegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override { FontRegistry::instance().clear(); }
+    void TearDown() override { FontRegistry::instance().clear(); }
+};
+
+} // namespace
+
+TEST_F(FontRegistryTest, SameNameSameNumberAcrossRestartsWithoutStorage)
+{
+    FontRegistry &fonts = FontRegistry::instance();
+    const qint16 id = fonts.GetFontFamilyID(QStringLiteral("DejaVu Sans"));
+    EXPECT_GE(id, FontRegistry::kFirstNumber);
+    EXPECT_EQ(id, FontRegistry::hashNumber(QStringLiteral("DejaVu Sans")));
+    EXPECT_EQ(fonts.GetFontFamilyID(QStringLiteral("DejaVu Sans")), id);
+    EXPECT_EQ(fonts.fontName(id), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(fonts.GetFontFamilyID(QString()), 0);
+    fonts.clear(); // a new run of the program
+    EXPECT_EQ(fonts.GetFontFamilyID(QStringLiteral("DejaVu Sans")), id);
+}
+
+TEST_F(FontRegistryTest, CollidingNamesGetDistinctNumbersThatSurviveARestart)
+{
+    // Find two names on the same hash number.
+    QHash<qint16, QString> seen;
+    QString first, second;
+    for (int k = 0; second.isEmpty(); ++k) {
+        const QString name = QStringLiteral("Font %1").arg(k);
+        const qint16 h = FontRegistry::hashNumber(name);
+        if (seen.contains(h)) {
+            first = seen.value(h);
+            second = name;
+        }
+        seen.insert(h, name);
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("font-numbers"));
+    FontRegistry &fonts = FontRegistry::instance();
+    fonts.setStorageFile(file);
+    const qint16 b = fonts.GetFontFamilyID(second);
+    const qint16 a = fonts.GetFontFamilyID(first); // meets b's number
+    EXPECT_NE(a, b);
+    EXPECT_EQ(fonts.fontName(a), first);
+    EXPECT_EQ(fonts.fontName(b), second);
+
+    fonts.clear();
+    fonts.setStorageFile(file);
+    // In the new run the first name asks first: it still gets its old number.
+    EXPECT_EQ(fonts.fontName(a), first);
+    EXPECT_EQ(fonts.GetFontFamilyID(first), a);
+    EXPECT_EQ(fonts.GetFontFamilyID(second), b);
+}
+
+TEST_F(FontRegistryTest, DamagedStorageLinesAreSkipped)
+{
+    FontRegistry &fonts = FontRegistry::instance();
+    fonts.load(QByteArray("garbage\n12\tToo Low\n2000\tGood Font\r\n2000\tSecond Claim\n"
+                          "99999\tToo High\n\tNo Number\n2001\t\n"));
+    EXPECT_EQ(fonts.fontName(2000), QStringLiteral("Good Font"));
+    EXPECT_EQ(fonts.GetFontFamilyID(QStringLiteral("Good Font")), 2000);
+    EXPECT_TRUE(fonts.fontName(12).isEmpty());
+    EXPECT_TRUE(fonts.fontName(2001).isEmpty());
+    EXPECT_NE(fonts.GetFontFamilyID(QStringLiteral("Second Claim")), 2000);
+}

@@ -1,0 +1,78 @@
+#include "platform/core/RegEx.h"
+
+#include <gtest/gtest.h>
+
+using platform::RegEx;
+using platform::RegExMatch;
+
+namespace {
+QList<qsizetype> starts(const QList<RegExMatch> &matches)
+{
+    QList<qsizetype> list;
+    for (const RegExMatch &m : matches)
+        list.append(m.start);
+    return list;
+}
+} // namespace
+
+TEST(FindAllMatches, FindsEveryMatchLeftToRightByByteOffset)
+{
+    struct Case { const char *pattern; const char *text; qsizetype from; QList<qsizetype> expected; };
+    const Case cases[] = {
+        {"a", "banana", 0, {1, 3, 5}},
+        {"a", "banana", 4, {5}},
+        {"a", "banana", 6, {}},          // beyond the last match
+        {"a", "banana", 60, {}},         // beyond the text
+        {"an", "banana", 0, {1, 3}},     // resumes after each match
+        {"a", "\xC3\xA9" "a\xC3\xA9" "a", 0, {2, 5}},  // byte offsets after two-byte letters
+        {"x", "banana", 0, {}},
+    };
+    for (const Case &c : cases) {
+        RegEx expression(QString::fromUtf8(c.pattern));
+        QList<RegExMatch> matches;
+        platform::findAllMatches(expression, QByteArray(c.text), c.from, matches);
+        EXPECT_EQ(starts(matches), c.expected) << c.pattern << " in " << c.text << " from " << c.from;
+    }
+}
+
+TEST(FindAllMatches, EmptiesTheListOfAnEarlierCall)
+{
+    RegEx expression(QStringLiteral("a"));
+    QList<RegExMatch> matches;
+    platform::findAllMatches(expression, "banana", 0, matches);
+    ASSERT_EQ(matches.size(), 3);
+    platform::findAllMatches(expression, "xyz", 0, matches);
+    EXPECT_TRUE(matches.isEmpty());
+}
+
+TEST(FindAllMatches, EmptyMatchesEndAndStepByWholeCharacters)
+{
+    RegEx expression(QStringLiteral("x*"));
+    QList<RegExMatch> matches;
+    platform::findAllMatches(expression, QByteArray("a\xC3\xA9"), 0, matches);
+    // Offsets 0, 1 (before the two-byte letter) and 3 (the end); never in
+    // the middle of a letter, and the search ends.
+    EXPECT_EQ(starts(matches), (QList<qsizetype>{0, 1, 3}));
+    for (const RegExMatch &m : matches)
+        EXPECT_EQ(m.length, 0);
+}
+
+TEST(RegEx, GroupsCaseAndBadPatterns)
+{
+    RegEx caseless(QStringLiteral("<(eg.)>([^<]+)</\\1>"));
+    const auto match = caseless.search("x <EGE>body</EGE>", 0);
+    ASSERT_TRUE(match.has_value());
+    EXPECT_EQ(match->start, 2);
+    EXPECT_EQ(match->subExpression(2), QStringLiteral("body"));
+
+    RegEx caseSensitive(QStringLiteral("abc"), RegEx::Options{.caseSensitive = true});
+    EXPECT_FALSE(caseSensitive.search("ABC", 0).has_value());
+
+    RegEx broken(QStringLiteral("(unclosed"));
+    EXPECT_FALSE(broken.isValid());
+    EXPECT_FALSE(broken.errorString().isEmpty());
+    EXPECT_FALSE(broken.search("unclosed", 0).has_value());
+
+    // Text that is not UTF-8 gives no match instead of a crash.
+    EXPECT_FALSE(RegEx(QStringLiteral("a")).search(QByteArray("\xFF" "a"), 0).has_value());
+}
