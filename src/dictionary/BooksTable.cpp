@@ -1,0 +1,109 @@
+#include "dictionary/BooksTable.h"
+
+#include "platform/engine/VDatabase.h"
+#include "platform/engine/VException.h"
+
+#include <QFileInfo>
+
+namespace {
+QString &phraseLabel()
+{
+    static QString label = QString::fromLatin1(BooksTable::kPhraseBook);
+    return label;
+}
+QString &mainLabel()
+{
+    static QString label = QString::fromLatin1(BooksTable::kMainDictionary);
+    return label;
+}
+} // namespace
+
+BooksTable::BooksTable()
+    : VTable(QStringLiteral("books")),
+      bookName(*this, QStringLiteral("bookName"), 50),
+      fileName(*this, QStringLiteral("fileName"), 50),
+      modifyDate(*this, QStringLiteral("modifyDate"))
+{
+}
+
+void BooksTable::setBuiltInLabels(const QString &phraseBook, const QString &mainDictionary)
+{
+    phraseLabel() = phraseBook;
+    mainLabel() = mainDictionary;
+}
+
+QString BooksTable::phraseBookLabel()
+{
+    return phraseLabel();
+}
+
+QString BooksTable::mainDictionaryLabel()
+{
+    return mainLabel();
+}
+
+qint64 BooksTable::add(const QFileInfo &file)
+{
+    return add(file.fileName(), file.lastModified());
+}
+
+qint64 BooksTable::add(const QString &name, const QDateTime &modified)
+{
+    SetBlank(2);
+    fileName.SetString(name);
+    bookName.SetString(name);
+    if (modified.isValid()) {
+        modifyDate.SetDate(modified.date().year(), modified.date().month(), modified.date().day());
+        modifyDate.SetTime(modified.time().hour(), modified.time().minute(), modified.time().second());
+    }
+    return AddRecord();
+}
+
+void BooksTable::getList(QStringList &names, QList<qint32> &ids) const
+{
+    VDatabase *db = Database();
+    if (!db)
+        throw VException(QStringLiteral("the books table belongs to no database"));
+
+#ifdef DICT_BOOK_LIST_BY_RECORD
+    // The plain form: every other book in record order, no built-in books.
+    auto all = db->SqlSelect(QStringLiteral(
+        "SELECT bookName, RecID FROM books WHERE fileName<>'Phrase Book' AND fileName<>'Main Dictionary' ORDER BY RecID"),
+        1, 2, 1);
+    if (all->FirstRecord()) {
+        do {
+            names << all->VarCharField(1).GetString();
+            ids << all->ULongField(2).Value();
+        } while (all->NextRecord());
+    }
+#else
+    // Each built-in book is listed when it is there, whichever of the two
+    // the database holds.
+    bool anyBuiltIn = false;
+    auto builtIn = db->SqlSelect(QStringLiteral(
+        "SELECT RecID, fileName FROM books WHERE fileName='Phrase Book' OR fileName='Main Dictionary' ORDER BY fileName DESC"),
+        1, 2, 1);
+    if (builtIn->FirstRecord()) {
+        do {
+            const bool phrase = builtIn->VarCharField(2).GetString() == QLatin1String(kPhraseBook);
+            names << (phrase ? phraseBookLabel() : mainDictionaryLabel());
+            ids << builtIn->ULongField(1).Value();
+            anyBuiltIn = true;
+        } while (builtIn->NextRecord());
+    }
+
+    auto others = db->SqlSelect(QStringLiteral(
+        "SELECT bookName, RecID FROM books WHERE fileName IS NULL OR (fileName<>'Phrase Book' AND fileName<>'Main Dictionary') ORDER BY bookName"),
+        1, 2, 1);
+    if (others->FirstRecord()) {
+        if (anyBuiltIn) {
+            names << QStringLiteral("-");
+            ids << -1;
+        }
+        do {
+            names << others->VarCharField(1).GetString();
+            ids << others->ULongField(2).Value();
+        } while (others->NextRecord());
+    }
+#endif
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/engine/VDateTime.h"
+#include "platform/engine/VTable.h"
+#include "platform/engine/VVarChar.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QFileInfo;
+
+// The table "books": the dictionaries ("books") that entries belong to. A
+// book's id is its RecID. The records whose fileName is "Main Dictionary"
+// or "Phrase Book" are the two built-in books.
+class BooksTable : public VTable {
+public:
+    BooksTable();
+
+    VVarChar bookName;
+    VVarChar fileName;
+    VDateTime modifyDate;
+
+    static constexpr const char *kMainDictionary = "Main Dictionary";
+    static constexpr const char *kPhraseBook = "Phrase Book";
+
+    // Adds a book named after the file, dated with the file's modification
+    // time; returns its id.
+    qint64 add(const QFileInfo &file);
+    // Adds a book with the given name (as both bookName and fileName) and
+    // date; returns its id. The dictionary builder uses it for books that
+    // are not files.
+    qint64 add(const QString &name, const QDateTime &modified);
+
+    // Appends the book list for popups and lists to names and ids (never
+    // clears them): the built-in books that the database holds ("Phrase
+    // Book" first, then "Main Dictionary", under their labels), then, when
+    // there are other books, a separator row ("-", -1) and the other books
+    // by name in dictionary order with their ids. A database without
+    // built-in books lists its other books without a separator.
+    void getList(QStringList &names, QList<qint32> &ids) const;
+
+    // The labels of the built-in books in the list; English unless the
+    // program installs its localized texts.
+    static void setBuiltInLabels(const QString &phraseBook, const QString &mainDictionary);
+    static QString phraseBookLabel();
+    static QString mainDictionaryLabel();
+};

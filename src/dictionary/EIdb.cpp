@@ -1,0 +1,25 @@
+#include "dictionary/EIdb.h"
+
+#include "platform/engine/DatabaseKey.h"
+
+EIdb::EIdb() : VDatabase(1)
+{
+    booksT = std::make_unique<BooksTable>();
+    dic = std::make_unique<DicTable>(*booksT);
+    addTable(*booksT);
+    addTable(*dic);
+    setSchemaVersion(2);
+    Encrypt(DatabaseKey::value(), 3);
+    setDateFormat(1);
+}
+
+EIdb::EIdb(const QString &file) : EIdb()
+{
+    Create(file, 1, 65536, 0);
+}
+
+EIdb::~EIdb()
+{
+    // The tables go before the connection they hold statements on.
+    Close();
+}

@@ -1,0 +1,120 @@
+#include "platform/engine/SealedImage.h"
+
+#include "platform/engine/VException.h"
+
+#include <sodium.h>
+
+namespace {
+
+constexpr char kMagic[8] = {'D', 'I', 'C', 'T', 'V', 'D', 'B', '\x01'};
+constexpr qsizetype kMagicSize = sizeof kMagic;
+constexpr qsizetype kHeaderSize = crypto_secretstream_xchacha20poly1305_HEADERBYTES;
+constexpr qsizetype kOverhead = crypto_secretstream_xchacha20poly1305_ABYTES;
+
+void ensureSodium()
+{
+    static const int ready = sodium_init();
+    if (ready < 0)
+        throw VException(QStringLiteral("the cipher library could not be started"));
+}
+
+const unsigned char *bytes(const QByteArray &a, qsizetype offset = 0)
+{
+    return reinterpret_cast<const unsigned char *>(a.constData()) + offset;
+}
+
+unsigned char *bytes(QByteArray &a, qsizetype offset = 0)
+{
+    return reinterpret_cast<unsigned char *>(a.data()) + offset;
+}
+
+} // namespace
+
+QByteArray SealedImage::deriveKey(const QString &keyText)
+{
+    ensureSodium();
+    static constexpr char context[] = "dictionary database key v1";
+    const QByteArray text = keyText.toUtf8();
+    QByteArray key(crypto_secretstream_xchacha20poly1305_KEYBYTES, '\0');
+    crypto_generichash(bytes(key), static_cast<size_t>(key.size()), bytes(text),
+                       static_cast<unsigned long long>(text.size()),
+                       reinterpret_cast<const unsigned char *>(context), sizeof context - 1);
+    return key;
+}
+
+QByteArray SealedImage::seal(const QByteArray &image, const QByteArray &key)
+{
+    ensureSodium();
+    if (key.size() != crypto_secretstream_xchacha20poly1305_KEYBYTES)
+        throw VException(QStringLiteral("bad database key"));
+    const qsizetype chunks = image.size() / kChunkSize + 1; // the last may be empty
+    QByteArray out;
+    out.reserve(kMagicSize + kHeaderSize + image.size() + chunks * kOverhead);
+    out.append(kMagic, kMagicSize);
+    out.resize(kMagicSize + kHeaderSize);
+    crypto_secretstream_xchacha20poly1305_state state;
+    crypto_secretstream_xchacha20poly1305_init_push(&state, bytes(out, kMagicSize), bytes(key));
+    qsizetype offset = 0;
+    while (true) {
+        const qsizetype length = std::min<qsizetype>(kChunkSize, image.size() - offset);
+        const bool last = offset + length >= image.size() && length < kChunkSize;
+        const qsizetype at = out.size();
+        out.resize(at + length + kOverhead);
+        crypto_secretstream_xchacha20poly1305_push(
+            &state, bytes(out, at), nullptr, bytes(image, offset), static_cast<unsigned long long>(length),
+            reinterpret_cast<const unsigned char *>(kMagic), kMagicSize,
+            last ? crypto_secretstream_xchacha20poly1305_TAG_FINAL : 0);
+        offset += length;
+        if (last)
+            break;
+    }
+    sodium_memzero(&state, sizeof state);
+    return out;
+}
+
+QByteArray SealedImage::open(const QByteArray &sealed, const QByteArray &key)
+{
+    ensureSodium();
+    if (key.size() != crypto_secretstream_xchacha20poly1305_KEYBYTES)
+        throw VException(QStringLiteral("bad database key"));
+    if (sealed.size() < kMagicSize || !sealed.startsWith(QByteArray(kMagic, kMagicSize)))
+        throw VException(QStringLiteral("the file is not a dictionary database"));
+    if (sealed.size() < kMagicSize + kHeaderSize + kOverhead)
+        throw VException(QStringLiteral("the dictionary database is truncated"));
+    crypto_secretstream_xchacha20poly1305_state state;
+    if (crypto_secretstream_xchacha20poly1305_init_pull(&state, bytes(sealed, kMagicSize), bytes(key)) != 0)
+        throw VException(QStringLiteral("the dictionary database has a damaged header"));
+    QByteArray image;
+    image.reserve(sealed.size());
+    qsizetype offset = kMagicSize + kHeaderSize;
+    bool first = true;
+    while (true) {
+        const qsizetype remaining = sealed.size() - offset;
+        if (remaining < kOverhead)
+            throw VException(QStringLiteral("the dictionary database is truncated"));
+        const qsizetype cipherLength = std::min<qsizetype>(remaining, kChunkSize + kOverhead);
+        const qsizetype at = image.size();
+        image.resize(at + cipherLength - kOverhead);
+        unsigned char tag = 0;
+        if (crypto_secretstream_xchacha20poly1305_pull(
+                &state, bytes(image, at), nullptr, &tag, bytes(sealed, offset),
+                static_cast<unsigned long long>(cipherLength),
+                reinterpret_cast<const unsigned char *>(kMagic), kMagicSize) != 0) {
+            sodium_memzero(&state, sizeof state);
+            throw VException(first ? QStringLiteral("the dictionary database cannot be opened with this key, or it is damaged")
+                                   : QStringLiteral("the dictionary database is damaged"));
+        }
+        first = false;
+        offset += cipherLength;
+        if (tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
+            sodium_memzero(&state, sizeof state);
+            if (offset != sealed.size())
+                throw VException(QStringLiteral("the dictionary database has data after its end"));
+            return image;
+        }
+        if (tag != 0 || cipherLength != kChunkSize + kOverhead) {
+            sodium_memzero(&state, sizeof state);
+            throw VException(QStringLiteral("the dictionary database is truncated"));
+        }
+    }
+}

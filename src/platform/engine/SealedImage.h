@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The on-disk form of a database: the whole SQLite image sealed with
+// libsodium's XChaCha20-Poly1305 secret stream.
+//
+// File layout: the 8-byte magic "DICTVDB" + version byte 1, the 24-byte
+// stream header, then the image in chunks of 65,536 bytes, each sealed with
+// the magic as additional data; the last chunk (possibly empty) carries the
+// FINAL tag. A missing, altered, reordered or appended chunk, a wrong key
+// or a foreign file all fail to open.
+//
+// The cipher key is BLAKE2b-256 of the key text (the key is a random text
+// setting, so a fast derivation is enough).
+class SealedImage {
+public:
+    SealedImage() = delete;
+
+    static constexpr int kChunkSize = 65536;
+
+    static QByteArray deriveKey(const QString &keyText);
+    static QByteArray seal(const QByteArray &image, const QByteArray &key);
+    // The image, or VException with the reason.
+    static QByteArray open(const QByteArray &sealed, const QByteArray &key);
+};

@@ -1,0 +1,322 @@
+#include "platform/engine/SqliteExtensions.h"
+
+#define PCRE2_CODE_UNIT_WIDTH 8
+#include <pcre2.h>
+#include <sqlite3.h>
+
+#include <QChar>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <memory>
+
+namespace engine {
+
+namespace {
+
+// ---------------------------------------------------------------- REGEXP
+
+struct CompiledPattern {
+    pcre2_code *code = nullptr;
+    pcre2_match_data *matchData = nullptr;
+    ~CompiledPattern()
+    {
+        pcre2_match_data_free(matchData);
+        pcre2_code_free(code);
+    }
+};
+
+QString pcreMessage(int errorCode)
+{
+    PCRE2_UCHAR buffer[256];
+    if (pcre2_get_error_message(errorCode, buffer, sizeof buffer) < 0)
+        return QStringLiteral("error %1").arg(errorCode);
+    return QString::fromUtf8(reinterpret_cast<const char *>(buffer));
+}
+
+std::unique_ptr<CompiledPattern> compile(const char *pattern, size_t length, QString *error)
+{
+    int errorCode = 0;
+    PCRE2_SIZE errorOffset = 0;
+    auto compiled = std::make_unique<CompiledPattern>();
+    compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), length,
+                                   regexOptions(), &errorCode, &errorOffset, nullptr);
+    if (!compiled->code) {
+        *error = QStringLiteral("bad regular expression at offset %1: %2")
+                     .arg(errorOffset)
+                     .arg(pcreMessage(errorCode));
+        return nullptr;
+    }
+    // JIT where the platform has it; the interpreter otherwise.
+    pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE);
+    compiled->matchData = pcre2_match_data_create_from_pattern(compiled->code, nullptr);
+    if (!compiled->matchData) {
+        *error = QStringLiteral("out of memory");
+        return nullptr;
+    }
+    return compiled;
+}
+
+void destroyPattern(void *p)
+{
+    delete static_cast<CompiledPattern *>(p);
+}
+
+void regexpFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
+        return; // NULL
+    auto *cached = static_cast<CompiledPattern *>(sqlite3_get_auxdata(context, 0));
+    std::unique_ptr<CompiledPattern> fresh;
+    if (!cached) {
+        const auto *pattern = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+        const int patternLength = sqlite3_value_bytes(argv[0]);
+        QString error;
+        fresh = compile(pattern, static_cast<size_t>(patternLength), &error);
+        if (!fresh) {
+            const QByteArray utf8 = error.toUtf8();
+            sqlite3_result_error(context, utf8.constData(), static_cast<int>(utf8.size()));
+            return;
+        }
+        cached = fresh.get();
+    }
+    const auto *text = sqlite3_value_text(argv[1]);
+    const int textLength = sqlite3_value_bytes(argv[1]);
+    const int rc = pcre2_match(cached->code, text, static_cast<PCRE2_SIZE>(textLength), 0, 0,
+                               cached->matchData, nullptr);
+    if (rc >= 0) {
+        sqlite3_result_int(context, 1);
+    } else if (rc == PCRE2_ERROR_NOMATCH || (rc <= PCRE2_ERROR_UTF8_ERR1 && rc >= PCRE2_ERROR_UTF8_ERR21)) {
+        // A text that is not valid UTF-8 matches nothing.
+        sqlite3_result_int(context, 0);
+    } else {
+        const QByteArray utf8 = (QStringLiteral("regular expression failed: ") + pcreMessage(rc)).toUtf8();
+        sqlite3_result_error(context, utf8.constData(), static_cast<int>(utf8.size()));
+        return;
+    }
+    // SQLite keeps the compiled pattern with the statement while the pattern
+    // argument stays the same (it may also drop it at once).
+    if (fresh)
+        sqlite3_set_auxdata(context, 0, fresh.release(), destroyPattern);
+}
+
+// ---------------------------------------------------------- text helpers
+
+void lowerFunction(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+    const QByteArray lower = QString::fromUtf8(text, sqlite3_value_bytes(argv[0])).toLower().toUtf8();
+    sqlite3_result_text64(context, lower.constData(), static_cast<sqlite3_uint64>(lower.size()),
+                          SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+void concatFunction(sqlite3_context *context, int argc, sqlite3_value **argv)
+{
+    QByteArray joined;
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL)
+            continue;
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
+        joined.append(text, sqlite3_value_bytes(argv[i]));
+    }
+    sqlite3_result_text64(context, joined.constData(), static_cast<sqlite3_uint64>(joined.size()),
+                          SQLITE_TRANSIENT, SQLITE_UTF8);
+}
+
+// ------------------------------------------------------------- collation
+
+// Decodes one code point; invalid bytes decode as themselves, one at a time.
+char32_t decode(const unsigned char *&p, const unsigned char *end)
+{
+    const unsigned char c = *p;
+    if (c < 0x80) {
+        ++p;
+        return c;
+    }
+    int extra = 0;
+    char32_t cp = 0;
+    if ((c & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = c & 0x07;
+    } else {
+        ++p;
+        return 0xDC00 + c; // a lone surrogate value: never a real character
+    }
+    if (end - p <= extra) {
+        ++p;
+        return 0xDC00 + c;
+    }
+    for (int i = 1; i <= extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {
+            ++p;
+            return 0xDC00 + c;
+        }
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    p += extra + 1;
+    return cp;
+}
+
+constexpr char32_t kTableSize = 0x3000;
+
+// The base letter of each code point below kTableSize: its canonical
+// decomposition's first character, case folded.
+const std::array<char32_t, kTableSize> &baseTable()
+{
+    static const auto table = [] {
+        std::array<char32_t, kTableSize> t{};
+        for (char32_t cp = 0; cp < kTableSize; ++cp) {
+            char32_t base = cp;
+            if (cp >= 0x80) {
+                for (int depth = 0; depth < 4; ++depth) {
+                    if (QChar::decompositionTag(base) != QChar::Canonical)
+                        break;
+                    const QString d = QChar::decomposition(base);
+                    if (d.isEmpty())
+                        break;
+                    base = d.at(0).isHighSurrogate() && d.size() > 1
+                               ? QChar::surrogateToUcs4(d.at(0), d.at(1))
+                               : d.at(0).unicode();
+                }
+            }
+            t[cp] = QChar::toCaseFolded(base);
+        }
+        return t;
+    }();
+    return table;
+}
+
+char32_t baseOf(char32_t cp)
+{
+    if (cp < 0x80)
+        return (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
+    if (cp < kTableSize)
+        return baseTable()[cp];
+    return QChar::toCaseFolded(cp);
+}
+
+// Walks a text as its sequence of base letters ("ß" gives "s", "s").
+struct PrimaryReader {
+    const unsigned char *p;
+    const unsigned char *end;
+    int pending = 0;
+    bool atEnd() const { return pending == 0 && p >= end; }
+    char32_t next()
+    {
+        if (pending) {
+            --pending;
+            return 's';
+        }
+        const char32_t cp = decode(p, end);
+        if (cp == 0xDF || cp == 0x1E9E) { // ß, ẞ
+            pending = 1;
+            return 's';
+        }
+        return baseOf(cp);
+    }
+};
+
+int comparePrimary(const unsigned char *a, const unsigned char *aEnd, const unsigned char *b,
+                   const unsigned char *bEnd)
+{
+    PrimaryReader ra{a, aEnd};
+    PrimaryReader rb{b, bEnd};
+    while (!ra.atEnd() && !rb.atEnd()) {
+        const char32_t x = ra.next();
+        const char32_t y = rb.next();
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    if (ra.atEnd() && rb.atEnd())
+        return 0;
+    return ra.atEnd() ? -1 : 1;
+}
+
+// mode 0: accents (lower-case code points), mode 1: case (lower first).
+int compareSecondary(const unsigned char *a, const unsigned char *aEnd, const unsigned char *b,
+                     const unsigned char *bEnd, int mode)
+{
+    while (a < aEnd && b < bEnd) {
+        const char32_t x = decode(a, aEnd);
+        const char32_t y = decode(b, bEnd);
+        if (x == y)
+            continue;
+        const char32_t lx = QChar::toLower(x);
+        const char32_t ly = QChar::toLower(y);
+        if (mode == 0) {
+            if (lx != ly)
+                return lx < ly ? -1 : 1;
+        } else {
+            const bool ux = lx != x;
+            const bool uy = ly != y;
+            if (ux != uy)
+                return ux ? 1 : -1;
+        }
+    }
+    return 0;
+}
+
+int collationFunction(void *, int aLength, const void *a, int bLength, const void *b)
+{
+    return dictCompare(static_cast<const char *>(a), aLength, static_cast<const char *>(b), bLength);
+}
+
+} // namespace
+
+quint32 regexOptions()
+{
+    // No MULTILINE: "^" and "$" stand for the ends of the whole text, and
+    // DOLLAR_ENDONLY keeps "$" from matching before a final line break.
+    return PCRE2_UTF | PCRE2_CASELESS | PCRE2_DOLLAR_ENDONLY;
+}
+
+QString checkPattern(const QString &pattern)
+{
+    const QByteArray utf8 = pattern.toUtf8();
+    QString error;
+    auto compiled = compile(utf8.constData(), static_cast<size_t>(utf8.size()), &error);
+    return compiled ? QString() : error;
+}
+
+int dictCompare(const char *a, int aLength, const char *b, int bLength)
+{
+    const auto *ua = reinterpret_cast<const unsigned char *>(a);
+    const auto *ub = reinterpret_cast<const unsigned char *>(b);
+    const auto *aEnd = ua + aLength;
+    const auto *bEnd = ub + bLength;
+    if (int c = comparePrimary(ua, aEnd, ub, bEnd))
+        return c;
+    if (int c = compareSecondary(ua, aEnd, ub, bEnd, 0))
+        return c;
+    if (int c = compareSecondary(ua, aEnd, ub, bEnd, 1))
+        return c;
+    const int common = std::min(aLength, bLength);
+    if (int c = std::memcmp(a, b, static_cast<size_t>(common)))
+        return c < 0 ? -1 : 1;
+    return aLength == bLength ? 0 : (aLength < bLength ? -1 : 1);
+}
+
+int dictCompare(const QByteArray &a, const QByteArray &b)
+{
+    return dictCompare(a.constData(), static_cast<int>(a.size()), b.constData(),
+                       static_cast<int>(b.size()));
+}
+
+void registerExtensions(sqlite3 *db)
+{
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    sqlite3_create_function_v2(db, "regexp", 2, flags, nullptr, regexpFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "dict_lower", 1, flags, nullptr, lowerFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "dict_concat", -1, flags, nullptr, concatFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_collation_v2(db, kCollationName, SQLITE_UTF8, nullptr, collationFunction, nullptr);
+}
+
+} // namespace engine

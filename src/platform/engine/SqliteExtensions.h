@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct sqlite3;
+
+// What the engine adds to every SQLite connection:
+// - regexp(pattern, text), which SQLite calls for "text REGEXP pattern":
+//   PCRE2 with UTF and caseless matching, "^" and "$" at the ends of the
+//   text only; the compiled pattern (JIT where available) is kept with the
+//   statement.
+// - dict_lower(text): Unicode lower case (QString::toLower).
+// - dict_concat(a, b, ...): the texts joined, a missing value counting as
+//   empty.
+// - the collation "dict": dictionary order (see dictCompare).
+// The functions are deterministic and innocuous, so that generated columns
+// may use them.
+namespace engine {
+
+inline constexpr const char *kCollationName = "dict";
+
+void registerExtensions(sqlite3 *db);
+
+// PCRE2 compile options of REGEX.
+quint32 regexOptions();
+// Empty when the pattern compiles, otherwise PCRE2's message.
+QString checkPattern(const QString &pattern);
+
+// Dictionary order of two UTF-8 texts: first by the texts with accents
+// removed and case folded ("ß" as "ss"), so that "Äpfel", "apfel" and
+// "Apfel" stand together between "apfe" and "apfz"; equal keys then by
+// their accents (the plain letter first), then by case (lower case first),
+// and at last by their bytes, so that only identical texts compare equal.
+int dictCompare(const char *a, int aLength, const char *b, int bLength);
+int dictCompare(const QByteArray &a, const QByteArray &b);
+
+} // namespace engine

@@ -1,0 +1,147 @@
+#include "platform/engine/VCursor.h"
+
+#include "platform/engine/VException.h"
+
+#include <sqlite3.h>
+
+namespace {
+// Records kept in memory; a reader that goes back beyond them makes the
+// statement run again.
+constexpr qint64 kCachedRecords = 1024;
+} // namespace
+
+VCursor::VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement)
+    : connection_(std::move(connection)), statement_(statement),
+      columnCount_(sqlite3_column_count(statement))
+{
+}
+
+VCursor::~VCursor()
+{
+    sqlite3_finalize(statement_);
+}
+
+void VCursor::raise() const
+{
+    sqlite3 *db = connection_.get();
+    throw VException(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
+}
+
+bool VCursor::stepStatement()
+{
+    if (statementDone_)
+        return false;
+    const int rc = sqlite3_step(statement_);
+    if (rc == SQLITE_ROW) {
+        ++statementRow_;
+        return true;
+    }
+    if (rc == SQLITE_DONE) {
+        statementDone_ = true;
+        count_ = statementRow_;
+        return false;
+    }
+    raise();
+}
+
+VCursor::Row VCursor::readRow() const
+{
+    Row row;
+    row.reserve(static_cast<size_t>(columnCount_));
+    for (int i = 0; i < columnCount_; ++i) {
+        switch (sqlite3_column_type(statement_, i)) {
+        case SQLITE_NULL:
+            row.emplace_back();
+            break;
+        case SQLITE_INTEGER:
+            row.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(statement_, i)));
+            break;
+        case SQLITE_FLOAT:
+            row.emplace_back(sqlite3_column_double(statement_, i));
+            break;
+        default: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement_, i));
+            row.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(statement_, i)));
+        }
+        }
+    }
+    return row;
+}
+
+bool VCursor::seek(qint64 n)
+{
+    if (n < 1)
+        return false;
+    if (n <= static_cast<qint64>(cache_.size())) {
+        current_ = cache_[static_cast<size_t>(n - 1)];
+        position_ = n;
+        return true;
+    }
+    if (count_ >= 0 && n > count_)
+        return false;
+    if (n <= statementRow_) {
+        // Behind the statement and beyond the kept records: run it again.
+        sqlite3_reset(statement_);
+        statementRow_ = 0;
+        statementDone_ = false;
+    }
+    while (statementRow_ < n) {
+        if (!stepStatement())
+            return false;
+        if (statementRow_ <= kCachedRecords && statementRow_ > static_cast<qint64>(cache_.size()))
+            cache_.push_back(readRow());
+    }
+    current_ = statementRow_ <= static_cast<qint64>(cache_.size())
+                   ? cache_[static_cast<size_t>(statementRow_ - 1)]
+                   : readRow();
+    position_ = n;
+    return true;
+}
+
+qint64 VCursor::RecordCount()
+{
+    if (count_ < 0) {
+        // Run the statement to its end, keeping the first records.
+        while (stepStatement()) {
+            if (statementRow_ <= kCachedRecords && statementRow_ > static_cast<qint64>(cache_.size()))
+                cache_.push_back(readRow());
+        }
+    }
+    return count_;
+}
+
+bool VCursor::FirstRecord()
+{
+    return seek(1);
+}
+
+bool VCursor::NextRecord()
+{
+    return seek(position_ + 1);
+}
+
+QString VCursor::ColumnName(int column) const
+{
+    if (column < 1 || column > columnCount_)
+        throw VException(QStringLiteral("no column %1 in the result").arg(column));
+    return QString::fromUtf8(sqlite3_column_name(statement_, column - 1));
+}
+
+QVariant VCursor::value(int column) const
+{
+    if (column < 1 || column > columnCount_)
+        throw VException(QStringLiteral("no column %1 in the result").arg(column));
+    if (position_ == 0)
+        throw VException(QStringLiteral("the cursor stands on no record"));
+    return current_[static_cast<size_t>(column - 1)];
+}
+
+VCursorVarChar VCursor::VarCharField(int column) const
+{
+    return VCursorVarChar(value(column));
+}
+
+VCursorULong VCursor::ULongField(int column) const
+{
+    return VCursorULong(value(column));
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One column of the current record of a cursor, read as text.
+class VCursorVarChar {
+public:
+    explicit VCursorVarChar(QVariant value) : value_(std::move(value)) {}
+    QString GetString() const { return value_.toString(); }
+    QString Value() const { return GetString(); }
+    bool IsNull() const { return value_.isNull(); }
+
+private:
+    QVariant value_;
+};
+
+// One column of the current record of a cursor, read as a 32-bit integer.
+class VCursorULong {
+public:
+    explicit VCursorULong(QVariant value) : value_(std::move(value)) {}
+    qint32 Value() const { return static_cast<qint32>(value_.toLongLong()); }
+    bool IsNull() const { return value_.isNull(); }
+
+private:
+    QVariant value_;
+};
+
+// The result of SqlSelect: its records in the statement's order, read one
+// at a time. The cursor stands on its first record when it is returned
+// (Position 1), or on none (Position 0) when the result is empty.
+// RecordCount counts the whole result; only the first records are kept in
+// memory, so a large result costs no more memory than a small one. Each
+// cursor owns its own statement: several cursors on one database can be
+// open at once, and a cursor stays valid after its database object is gone.
+class VCursor {
+public:
+    ~VCursor();
+    VCursor(const VCursor &) = delete;
+    VCursor &operator=(const VCursor &) = delete;
+
+    qint64 RecordCount();
+    bool FirstRecord();
+    bool NextRecord();
+    // 1-based number of the current record; 0 when there is none.
+    qint64 Position() const { return position_; }
+
+    int ColumnCount() const { return columnCount_; }
+    QString ColumnName(int column) const;
+
+    // Fields of the current record by 1-based column of the select list.
+    VCursorVarChar VarCharField(int column) const;
+    VCursorULong ULongField(int column) const;
+    QVariant value(int column) const;
+
+private:
+    friend class VDatabase;
+    VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement);
+
+    using Row = std::vector<QVariant>;
+    // Moves the statement to the 1-based record n; false past the last.
+    bool seek(qint64 n);
+    bool stepStatement();
+    Row readRow() const;
+    [[noreturn]] void raise() const;
+
+    std::shared_ptr<sqlite3> connection_;
+    sqlite3_stmt *statement_ = nullptr;
+    int columnCount_ = 0;
+    std::vector<Row> cache_;    // the first records, up to kCachedRecords
+    Row current_;               // the current record
+    qint64 position_ = 0;       // 1-based current record, 0 for none
+    qint64 statementRow_ = 0;   // records the statement has stepped over
+    bool statementDone_ = false;
+    qint64 count_ = -1;         // known once the statement has reached its end
+};

@@ -1,0 +1,273 @@
+#include "platform/engine/VDatabase.h"
+
+#include "platform/engine/EngineState.h"
+#include "platform/engine/SealedImage.h"
+#include "platform/engine/SqlTranslator.h"
+#include "platform/engine/SqliteExtensions.h"
+#include "platform/engine/VException.h"
+#include "platform/engine/VField.h"
+#include "platform/engine/VTable.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <sodium.h>
+#include <sqlite3.h>
+
+namespace {
+
+[[noreturn]] void raise(sqlite3 *db)
+{
+    throw VException(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
+}
+
+void execute(sqlite3 *db, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
+        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
+        const int code = sqlite3_extended_errcode(db);
+        sqlite3_free(error);
+        throw VException(message, code);
+    }
+}
+
+} // namespace
+
+VDatabase::VDatabase(int storageType) : storageType_(storageType) {}
+
+VDatabase::~VDatabase()
+{
+    // The tables may be gone already (they are members of the subclass);
+    // each finalizes its own statements, and SQLite closes the connection
+    // once the last statement is finalized.
+    connection_.reset();
+}
+
+void VDatabase::Encrypt(const QString &key, int mode)
+{
+    key_ = key;
+    encryptionMode_ = mode;
+}
+
+void VDatabase::addTable(VTable &table)
+{
+    table.attach(this);
+    tables_.push_back(&table);
+}
+
+VTable *VDatabase::Table(const QString &name) const
+{
+    for (VTable *t : tables_) {
+        if (t->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return t;
+    }
+    return nullptr;
+}
+
+QByteArray VDatabase::derivedKey() const
+{
+    if (key_.isEmpty())
+        throw VException(QStringLiteral("no database key: set DICTIONARY_DB_KEY or install the key file"));
+    return SealedImage::deriveKey(key_);
+}
+
+void VDatabase::openConnection()
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw VException(message, rc);
+    }
+    engine::connectionOpened();
+    connection_ = std::shared_ptr<sqlite3>(db, [](sqlite3 *p) {
+        sqlite3_close_v2(p);
+        engine::connectionClosed();
+    });
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    engine::registerExtensions(db);
+    if (const qint64 cache = engine::cacheSize(); cache > 0) {
+        const QByteArray pragma = "PRAGMA cache_size = -" + QByteArray::number(std::max<qint64>(1, cache / 1024));
+        execute(db, pragma.constData());
+    }
+}
+
+void VDatabase::Create(const QString &file, int, int, int)
+{
+    if (IsOpen())
+        throw VException(QStringLiteral("the database is already open"));
+    if (QFileInfo::exists(file))
+        throw VException(QStringLiteral("cannot create %1: the file exists").arg(file));
+    const QByteArray key = derivedKey();
+    openConnection();
+    try {
+        sqlite3 *db = handle();
+        execute(db, "PRAGMA journal_mode = MEMORY");
+        execute(db, "BEGIN");
+        for (const VTable *t : tables_)
+            execute(db, t->createStatement().toUtf8().constData());
+        execute(db, ("PRAGMA user_version = " + QByteArray::number(schemaVersion_)).constData());
+        execute(db, "COMMIT");
+        file_ = file;
+        readOnly_ = false;
+        Flush();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void VDatabase::Open(const QString &file)
+{
+    if (IsOpen())
+        throw VException(QStringLiteral("the database is already open"));
+    const QByteArray key = derivedKey();
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw VException(QStringLiteral("cannot open %1: %2").arg(file, in.errorString()));
+    const QByteArray sealed = in.readAll();
+    in.close();
+    QByteArray image = SealedImage::open(sealed, key);
+
+    openConnection();
+    try {
+        sqlite3 *db = handle();
+        auto *buffer = static_cast<unsigned char *>(sqlite3_malloc64(static_cast<sqlite3_uint64>(std::max<qsizetype>(image.size(), 1))));
+        if (!buffer)
+            throw VException(QStringLiteral("out of memory"));
+        memcpy(buffer, image.constData(), static_cast<size_t>(image.size()));
+        sodium_memzero(image.data(), static_cast<size_t>(image.size()));
+        const int rc = sqlite3_deserialize(db, "main", buffer, image.size(), image.size(),
+                                           SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+        if (rc != SQLITE_OK)
+            raise(db);
+        file_ = file;
+        readOnly_ = true;
+        checkSchema();
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void VDatabase::checkSchema()
+{
+    // A file that unseals but does not hold our tables is not ours.
+    for (const VTable *t : tables_) {
+        auto cursor = SqlSelect(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type='table' AND name='%1'")
+                                    .arg(QString(t->Name()).replace(QLatin1Char('\''), QLatin1String("''"))));
+        if (cursor->ULongField(1).Value() != 1)
+            throw VException(QStringLiteral("the file is not a dictionary database (table %1 is missing)").arg(t->Name()));
+        for (const VField *f : t->Fields()) {
+            // Reading each declared column proves that it is there.
+            SqlSelect(QStringLiteral("SELECT [%1] FROM [%2] LIMIT 0").arg(f->Name(), t->Name()));
+        }
+    }
+}
+
+void VDatabase::Flush()
+{
+    if (!IsOpen())
+        throw VException(QStringLiteral("the database is not open"));
+    if (readOnly_)
+        throw VException(QStringLiteral("the database is open read-only"));
+    sqlite3 *db = handle();
+    if (!sqlite3_get_autocommit(db))
+        throw VException(QStringLiteral("cannot write the database inside a transaction"));
+    sqlite3_int64 size = 0;
+    unsigned char *raw = sqlite3_serialize(db, "main", &size, 0);
+    if (!raw)
+        throw VException(QStringLiteral("out of memory"));
+    QByteArray image(reinterpret_cast<const char *>(raw), static_cast<qsizetype>(size));
+    sqlite3_free(raw);
+    const QByteArray sealed = SealedImage::seal(image, derivedKey());
+    sodium_memzero(image.data(), static_cast<size_t>(image.size()));
+
+    // The new file replaces the old one only once it is complete.
+    QSaveFile out(file_);
+    if (!out.open(QIODevice::WriteOnly) || out.write(sealed) != sealed.size() || !out.commit())
+        throw VException(QStringLiteral("cannot write %1: %2").arg(file_, out.errorString()));
+}
+
+void VDatabase::Close()
+{
+    for (VTable *t : tables_)
+        t->finalizeStatements();
+    connection_.reset();
+    readOnly_ = false;
+}
+
+std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int, int)
+{
+    if (!IsOpen())
+        throw VException(QStringLiteral("the database is not open"));
+    const TranslatedSql translated = SqlTranslator::translate(statement);
+    sqlite3 *db = handle();
+    const QByteArray sql = translated.sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK)
+        raise(db);
+    if (!stmt)
+        throw VException(QStringLiteral("empty statement"));
+    std::shared_ptr<VCursor> cursor(new VCursor(connection_, stmt));
+    if (!sqlite3_stmt_readonly(stmt))
+        throw VException(QStringLiteral("SqlSelect runs only statements that read: %1").arg(statement));
+    for (qsizetype i = 0; i < translated.parameters.size(); ++i) {
+        const QByteArray value = translated.parameters.at(i).toUtf8();
+        sqlite3_bind_text64(stmt, static_cast<int>(i) + 1, value.constData(),
+                            static_cast<sqlite3_uint64>(value.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    cursor->FirstRecord();
+    return cursor;
+}
+
+void VDatabase::SqlExecute(const QString &statement)
+{
+    if (!IsOpen())
+        throw VException(QStringLiteral("the database is not open"));
+    if (readOnly_)
+        throw VException(QStringLiteral("the database is open read-only"));
+    const TranslatedSql translated = SqlTranslator::translate(statement);
+    sqlite3 *db = handle();
+    const QByteArray sql = translated.sql.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        raise(db);
+    for (qsizetype i = 0; i < translated.parameters.size(); ++i) {
+        const QByteArray value = translated.parameters.at(i).toUtf8();
+        sqlite3_bind_text64(stmt, static_cast<int>(i) + 1, value.constData(),
+                            static_cast<sqlite3_uint64>(value.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
+        raise(db);
+}
+
+void VDatabase::BeginTransaction()
+{
+    if (!IsOpen())
+        throw VException(QStringLiteral("the database is not open"));
+    execute(handle(), "BEGIN");
+}
+
+void VDatabase::Commit()
+{
+    if (!IsOpen())
+        throw VException(QStringLiteral("the database is not open"));
+    execute(handle(), "COMMIT");
+}
+
+void VDatabase::Rollback()
+{
+    if (!IsOpen())
+        throw VException(QStringLiteral("the database is not open"));
+    execute(handle(), "ROLLBACK");
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+class VTable;
+
+// A field of a table. Field objects are members of their table's class and
+// are created in the table's constructor, in column order; together they
+// make up the table's schema. Each field also holds the value of the record
+// being written (SetBlank, SetString, AddRecord on the table).
+class VField {
+public:
+    enum class Kind { VarChar, String, ObjectPtr, DateTime };
+
+    virtual ~VField();
+    VField(const VField &) = delete;
+    VField &operator=(const VField &) = delete;
+
+    const QString &Name() const { return name_; }
+    Kind kind() const { return kind_; }
+    int MaxLength() const { return maxLength_; }
+    int Flags() const { return flags_; }
+    VTable &table() const { return table_; }
+
+    // A calculated field is computed by the engine from the other fields
+    // of the record and is never written directly.
+    virtual bool isCalculated() const { return false; }
+
+    // The value of the record being written; a blank record has null in
+    // every field.
+    virtual void SetBlank() { value_ = QVariant(); }
+    bool IsNull() const { return value_.isNull(); }
+    void SetString(const QString &text);
+    QString GetString() const { return value_.toString(); }
+    const QVariant &storedValue() const { return value_; }
+
+    // The column's definition in CREATE TABLE.
+    virtual QString columnDefinition() const = 0;
+
+protected:
+    VField(VTable &table, const QString &name, Kind kind, int maxLength, int flags);
+    void setStoredValue(const QVariant &value) { value_ = value; }
+
+private:
+    VTable &table_;
+    QString name_;
+    Kind kind_;
+    int maxLength_;
+    int flags_;
+    QVariant value_;
+};

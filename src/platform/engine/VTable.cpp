@@ -1,0 +1,106 @@
+#include "platform/engine/VTable.h"
+
+#include "platform/engine/VDatabase.h"
+#include "platform/engine/VException.h"
+#include "platform/engine/VField.h"
+
+#include <sqlite3.h>
+
+VTable::VTable(const QString &name) : name_(name) {}
+
+VTable::~VTable()
+{
+    finalizeStatements();
+}
+
+void VTable::registerField(VField *field)
+{
+    fields_.push_back(field);
+}
+
+VField *VTable::Field(const QString &name) const
+{
+    for (VField *f : fields_) {
+        if (f->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return f;
+    }
+    return nullptr;
+}
+
+void VTable::finalizeStatements()
+{
+    sqlite3_finalize(insert_);
+    insert_ = nullptr;
+}
+
+void VTable::SetBlank(int)
+{
+    for (VField *f : fields_)
+        f->SetBlank();
+}
+
+QString VTable::createStatement() const
+{
+    QString sql = QStringLiteral("CREATE TABLE [%1] (RecID INTEGER PRIMARY KEY").arg(name_);
+    for (const VField *f : fields_)
+        sql += QStringLiteral(", ") + f->columnDefinition();
+    sql += QLatin1Char(')');
+    return sql;
+}
+
+qint64 VTable::AddRecord()
+{
+    if (!database_ || !database_->handle())
+        throw VException(QStringLiteral("table %1: the database is not open").arg(name_));
+    if (database_->IsReadOnly())
+        throw VException(QStringLiteral("table %1: the database is open read-only").arg(name_));
+    sqlite3 *db = database_->handle();
+    std::vector<VField *> written;
+    for (VField *f : fields_) {
+        if (!f->isCalculated())
+            written.push_back(f);
+    }
+    if (!insert_) {
+        QString columns;
+        QString values;
+        for (size_t i = 0; i < written.size(); ++i) {
+            if (i) {
+                columns += QLatin1Char(',');
+                values += QLatin1Char(',');
+            }
+            columns += QLatin1Char('[') + written[i]->Name() + QLatin1Char(']');
+            values += QLatin1Char('?');
+        }
+        const QByteArray sql = QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                                   .arg(name_, columns, values)
+                                   .toUtf8();
+        if (sqlite3_prepare_v3(db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK)
+            throw VException(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_errcode(db));
+    }
+    for (size_t i = 0; i < written.size(); ++i) {
+        const QVariant &v = written[i]->storedValue();
+        const int index = static_cast<int>(i) + 1;
+        if (v.isNull()) {
+            sqlite3_bind_null(insert_, index);
+        } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            sqlite3_bind_int64(insert_, index, v.toLongLong());
+        } else {
+            const QByteArray text = v.toString().toUtf8();
+            sqlite3_bind_text64(insert_, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                                SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+    }
+    const int rc = sqlite3_step(insert_);
+    sqlite3_reset(insert_);
+    if (rc != SQLITE_DONE)
+        throw VException(QString::fromUtf8(sqlite3_errmsg(db)), rc);
+    return sqlite3_last_insert_rowid(db);
+}
+
+qint64 VTable::RecordCount() const
+{
+    if (!database_)
+        throw VException(QStringLiteral("table %1: the database is not open").arg(name_));
+    auto cursor = database_->SqlSelect(QStringLiteral("SELECT count(*) FROM [%1]").arg(name_));
+    return cursor->ULongField(1).Value();
+}

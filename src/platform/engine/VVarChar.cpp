@@ -1,0 +1,13 @@
+#include "platform/engine/VVarChar.h"
+
+#include "platform/engine/SqliteExtensions.h"
+
+VVarChar::VVarChar(VTable &table, const QString &name, int maxLength, int flags)
+    : VField(table, name, Kind::VarChar, maxLength, flags)
+{
+}
+
+QString VVarChar::columnDefinition() const
+{
+    return QStringLiteral("[%1] TEXT COLLATE %2").arg(Name(), QLatin1String(engine::kCollationName));
+}
