@@ -110,14 +110,14 @@ std::vector<Token> lex(const QString &statement)
             }
             if (found)
                 continue;
+            if (two == QLatin1String("/*") || two == QLatin1String("--"))
+                unreadable(statement, start, QStringLiteral("comments are not allowed"));
             if (QStringLiteral("=<>(),*+/%").contains(c)
                 || (c == QLatin1Char('-') && two != QLatin1String("--"))) {
                 tokens.push_back({TokenKind::Operator, QString(c)});
                 ++pos;
                 continue;
             }
-            if (two == QLatin1String("/*") || two == QLatin1String("--"))
-                unreadable(statement, start, QStringLiteral("comments are not allowed"));
             unreadable(statement, start, QStringLiteral("unexpected \"%1\"").arg(c));
         }
     }

@@ -203,24 +203,31 @@ char32_t baseOf(char32_t cp)
     return QChar::toCaseFolded(cp);
 }
 
-// Walks a text as its sequence of base letters ("ß" gives "s", "s").
+constexpr char32_t kEnd = 0xFFFFFFFF;
+
+// Walks a text as its sequence of base letters: accents (combining marks)
+// drop out, and "ß" gives "s", "s".
 struct PrimaryReader {
     const unsigned char *p;
     const unsigned char *end;
     int pending = 0;
-    bool atEnd() const { return pending == 0 && p >= end; }
     char32_t next()
     {
         if (pending) {
             --pending;
             return 's';
         }
-        const char32_t cp = decode(p, end);
-        if (cp == 0xDF || cp == 0x1E9E) { // ß, ẞ
-            pending = 1;
-            return 's';
+        while (p < end) {
+            const char32_t cp = decode(p, end);
+            if (cp == 0xDF || cp == 0x1E9E) { // ß, ẞ
+                pending = 1;
+                return 's';
+            }
+            if (cp >= 0x300 && QChar::isMark(cp))
+                continue;
+            return baseOf(cp);
         }
-        return baseOf(cp);
+        return kEnd;
     }
 };
 
@@ -229,15 +236,19 @@ int comparePrimary(const unsigned char *a, const unsigned char *aEnd, const unsi
 {
     PrimaryReader ra{a, aEnd};
     PrimaryReader rb{b, bEnd};
-    while (!ra.atEnd() && !rb.atEnd()) {
+    while (true) {
         const char32_t x = ra.next();
         const char32_t y = rb.next();
-        if (x != y)
+        if (x != y) {
+            if (x == kEnd)
+                return -1;
+            if (y == kEnd)
+                return 1;
             return x < y ? -1 : 1;
+        }
+        if (x == kEnd)
+            return 0;
     }
-    if (ra.atEnd() && rb.atEnd())
-        return 0;
-    return ra.atEnd() ? -1 : 1;
 }
 
 // mode 0: accents (lower-case code points), mode 1: case (lower first).

@@ -1,0 +1,96 @@
+#include "EngineTestDatabase.h"
+#include "platform/engine/VException.h"
+
+namespace {
+struct Cursors : WordsFixture {
+    void SetUp() override
+    {
+        WordsFixture::SetUp();
+        db.BeginTransaction();
+        for (int i = 1; i <= 3000; ++i)
+            db.words.add(QStringLiteral("w%1").arg(i, 5, 10, QLatin1Char('0')));
+        db.Commit();
+    }
+};
+} // namespace
+
+TEST_F(Cursors, CountAndPositionOverAResultLargerThanWhatIsRead)
+{
+    auto c = db.SqlSelect(QStringLiteral("SELECT word, RecID FROM Words ORDER BY word DESC"), 1, 2, 1);
+    EXPECT_EQ(c->Position(), 1);
+    EXPECT_EQ(c->RecordCount(), 3000);
+    ASSERT_TRUE(c->FirstRecord());
+    for (int i = 1; i < 120; ++i)
+        ASSERT_TRUE(c->NextRecord());
+    EXPECT_EQ(c->Position(), 120);
+    EXPECT_EQ(c->VarCharField(1).GetString(), QStringLiteral("w02881"));
+    EXPECT_EQ(c->ULongField(2).Value(), 2881);
+    EXPECT_EQ(c->RecordCount(), 3000);
+}
+
+TEST_F(Cursors, ReadsPastTheKeptRecordsAndBackAgain)
+{
+    auto c = db.SqlSelect(QStringLiteral("SELECT RecID FROM Words ORDER BY RecID"));
+    EXPECT_EQ(c->RecordCount(), 3000);
+    qint64 seen = 1;
+    while (c->NextRecord())
+        ++seen;
+    EXPECT_EQ(seen, 3000);
+    EXPECT_EQ(c->Position(), 3000);
+    EXPECT_EQ(c->ULongField(1).Value(), 3000);
+    EXPECT_FALSE(c->NextRecord());
+    EXPECT_EQ(c->Position(), 3000);
+    ASSERT_TRUE(c->FirstRecord());
+    EXPECT_EQ(c->ULongField(1).Value(), 1);
+}
+
+TEST_F(Cursors, EmptyResult)
+{
+    auto c = db.SqlSelect(QStringLiteral("SELECT word FROM Words WHERE word = 'none'"));
+    EXPECT_EQ(c->RecordCount(), 0);
+    EXPECT_FALSE(c->FirstRecord());
+    EXPECT_EQ(c->Position(), 0);
+    EXPECT_THROW(c->VarCharField(1), VException);
+}
+
+TEST_F(Cursors, TwoCursorsOpenAtOnce)
+{
+    auto a = db.SqlSelect(QStringLiteral("SELECT RecID FROM Words WHERE RecID <= 200 ORDER BY RecID"));
+    auto b = db.SqlSelect(QStringLiteral("SELECT RecID FROM Words WHERE RecID > 2900 ORDER BY RecID DESC"));
+    qint64 sumA = 0, sumB = 0;
+    bool moreA = true, moreB = true;
+    while (moreA || moreB) {
+        if (moreA) {
+            sumA += a->ULongField(1).Value();
+            moreA = a->NextRecord();
+        }
+        if (moreB) {
+            sumB += b->ULongField(1).Value();
+            moreB = b->NextRecord();
+        }
+    }
+    EXPECT_EQ(sumA, 200 * 201 / 2);
+    EXPECT_EQ(sumB, (2901 + 3000) * 100 / 2);
+    EXPECT_EQ(a->RecordCount(), 200);
+    EXPECT_EQ(b->RecordCount(), 100);
+}
+
+TEST_F(Cursors, ColumnsOutOfRangeRaise)
+{
+    auto c = db.SqlSelect(QStringLiteral("SELECT word FROM Words"));
+    EXPECT_THROW(c->VarCharField(0), VException);
+    EXPECT_THROW(c->VarCharField(2), VException);
+}
+
+TEST_F(Cursors, CursorOutlivesItsDatabase)
+{
+    std::shared_ptr<VCursor> c;
+    {
+        WordsDb other;
+        other.Create(dir.filePath(QStringLiteral("other.vdb")));
+        other.words.add(QStringLiteral("kept"));
+        c = other.SqlSelect(QStringLiteral("SELECT word FROM Words"));
+    }
+    EXPECT_EQ(c->VarCharField(1).GetString(), QStringLiteral("kept"));
+    EXPECT_EQ(c->RecordCount(), 1);
+}

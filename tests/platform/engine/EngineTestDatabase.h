@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/engine/VDatabase.h"
+#include "platform/engine/VString.h"
+#include "platform/engine/VTable.h"
+#include "platform/engine/VVarChar.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A small database of one table of words for the engine's tests.
+class WordsTable : public VTable {
+public:
+    WordsTable()
+        : VTable(QStringLiteral("Words")),
+          word(*this, QStringLiteral("word"), 100),
+          note(*this, QStringLiteral("note"), 100),
+          folded(*this, QStringLiteral("folded"), 201, 0, QStringLiteral("LOWER(CONCAT(word,' ',note))"))
+    {
+    }
+    qint64 add(const QString &w, const QString &n = QString())
+    {
+        SetBlank(2);
+        word.SetString(w);
+        if (!n.isNull())
+            note.SetString(n);
+        return AddRecord();
+    }
+    VVarChar word;
+    VVarChar note;
+    VString folded;
+};
+
+class WordsDb : public VDatabase {
+public:
+    explicit WordsDb(const QString &key = QStringLiteral("testkey0123456789abcdefghi"))
+    {
+        addTable(words);
+        Encrypt(key, 3);
+    }
+    ~WordsDb() override { Close(); }
+    WordsTable words;
+};
+
+// A created (writable) database in a temporary folder.
+struct WordsFixture : ::testing::Test {
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath(QStringLiteral("words.vdb")); }
+    WordsDb db;
+    void SetUp() override { db.Create(path()); }
+    QStringList column(const QString &sql)
+    {
+        QStringList out;
+        auto cursor = db.SqlSelect(sql);
+        if (cursor->FirstRecord()) {
+            do
+                out << cursor->VarCharField(1).GetString();
+            while (cursor->NextRecord());
+        }
+        return out;
+    }
+};
