@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,7 @@ public:
     }
 
     EIdb &db() { return *db_; }
+    const QString &file() const { return file_; }
 
 private:
     QTemporaryDir dir_;
