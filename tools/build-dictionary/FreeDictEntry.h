@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// One FreeDict entry (dictd text form) mapped onto a dictionary entry:
+// - headword: the first line without its pronunciations ("/.../"), tags
+//   ("[spec1]") and grammar labels; when the line lists several spellings,
+//   each with its pronunciation, the first is the headword and the others
+//   are search keys;
+// - translation: the translation lines, grammar and domain labels kept
+//   (the headword's own labels first); several numbered senses become
+//   "1. a; 2. b"; a "; " inside a sense becomes ", " so that "; " only
+//   separates senses; notes, synonyms and cross-reference braces dropped;
+// - search keys: the other spellings and the inflected forms that the
+//   entry names (examples and references with as many words as the
+//   headword and the same beginning, such as plurals), joined by ", ".
+// Texts are cut to the fields' maximum lengths (100, 400, 255), whole
+// senses and keys first.
+struct FreeDictEntry {
+    QString headword;
+    QString translation;
+    QString searchKeys;
+
+    static std::optional<FreeDictEntry> fromText(const QString &text);
+
+    int headwordWords() const;
+
+    static constexpr int kHeadwordMax = 100;
+    static constexpr int kTranslationMax = 400;
+    static constexpr int kSearchKeysMax = 255;
+};
