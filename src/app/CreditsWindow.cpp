@@ -14,6 +14,16 @@ QString withLineFeeds(QString text)
 {
     return text.replace(QChar(13), QChar(10));
 }
+// The credits close with the acknowledgement of the dictionary data and its
+// licence; the Japanese-English edition shows that in its about box instead.
+QString creditsText()
+{
+    QString text = withLineFeeds(Locales::kCreditsWDcreditsTEXT());
+#if !defined(EDITION_JE902)
+    text += QStringLiteral("\n\n") + Locales::kAboutBoxWDCopryrightTEXT();
+#endif
+    return text;
+}
 } // namespace
 
 CreditsWindow *CreditsWindow::instance()
@@ -53,7 +63,7 @@ void CreditsWindow::_CreateControls0()
 {
     const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
 
-    CreditsTEXT = new QLabel(withLineFeeds(Locales::kCreditsWDcreditsTEXT()), this);
+    CreditsTEXT = new QLabel(creditsText(), this);
     CreditsTEXT->setObjectName(QStringLiteral("CreditsTEXT"));
     CreditsTEXT->setGeometry(20, 16, 358, 295);
     CreditsTEXT->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

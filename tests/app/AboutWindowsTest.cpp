@@ -141,6 +141,9 @@ TEST_F(AboutWindows, CreditsOpensAboveTheAboutWindowAndOkClosesIt)
     EXPECT_EQ(inWindow(credits->PushButton1), QRect(298, 323, 80, 20));
     EXPECT_EQ(inWindow(credits->CreditsTEXT), QRect(20, 16, 358, 295));
     EXPECT_TRUE(credits->CreditsTEXT->text().startsWith(QStringLiteral("Software Engineering\n")));
+    // The dictionary data and its licence are acknowledged under the credits.
+    EXPECT_TRUE(credits->CreditsTEXT->text().endsWith(Locales::kAboutBoxWDCopryrightTEXT()));
+    EXPECT_TRUE(credits->CreditsTEXT->text().contains(QStringLiteral("GNU GPL")));
 #endif
     EXPECT_TRUE(credits->PushButton1->isDefault());
     QTest::keyClick(credits, Qt::Key_Escape);
