@@ -8,6 +8,7 @@
 #include "app/Menu.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/core/DataDirectory.h"
+#include "platform/engine/VException.h"
 #include "platform/engine/Valentina.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/QtSpeechSynthesizer.h"
@@ -106,6 +107,13 @@ App::StartResult App::Event_Open()
     StartResult result = StartResult::Failed;
     try {
         result = runStartup();
+    } catch (const VException &e) {
+        // The main window could not open the dictionary file: say so in
+        // plain words, with the engine's own words below, and end in order.
+        fail(Locales::kDictionaryCannotBeOpenedTEXT(),
+             Locales::kDictionaryCannotBeOpenedTEXT2() + QStringLiteral("\n\n") + e.message(),
+             Locales::kSorryValentinaWasNotInitializedBTN());
+        return StartResult::DictionaryUnreadable;
     } catch (const std::exception &e) {
         fail(QStringLiteral("The program could not start."), QString::fromUtf8(e.what()), QString());
         return StartResult::Failed;

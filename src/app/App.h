@@ -39,7 +39,7 @@ public:
     };
 
     // How the start-up ended.
-    enum class StartResult { Running, NoDictionary, EngineFailed, PrefsDamaged, Failed };
+    enum class StartResult { Running, NoDictionary, EngineFailed, PrefsDamaged, DictionaryUnreadable, Failed };
 
     static constexpr qint64 kEngineCacheBytes = 10485760;
 

@@ -1,3 +1,4 @@
+#include <functional>
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/Menu.h"
@@ -164,6 +165,49 @@ TEST_F(Startup, EngineFailureShowsItsAlertAndQuitsBeforeTheFolders)
     EXPECT_EQ(app->prefs, nullptr);
     stop();
     EXPECT_FALSE(tarvexFolderExists());
+}
+
+TEST_F(Startup, ADictionaryThatCannotBeOpenedIsReportedAndLeftAlone)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path)> spoil;
+    };
+    const QList<Case> cases = {
+        {"truncated", [](const QString &path) { QFile f(path); ASSERT_TRUE(f.resize(f.size() / 2)); }},
+        {"foreign", [](const QString &path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(QByteArray(4096, 'x'));
+         }},
+        {"wrong key", [](const QString &) { qputenv("DICTIONARY_DB_KEY", "abcdefghijklmnopqrstuvwxy"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        addDictionary();
+        const QString path = data.filePath(QStringLiteral("database_01.vdb"));
+        c.spoil(path);
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        EXPECT_EQ(start(), App::StartResult::DictionaryUnreadable);
+        ASSERT_EQ(services.messages.size(), 1);
+        EXPECT_EQ(services.messages[0].message, QStringLiteral("The dictionary cannot be opened."));
+        EXPECT_EQ(app->exitCode(), 1);
+        stop();
+        EXPECT_TRUE(calls.contains("shutdown"));
+
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes);   // the file is never written over
+        after.close();
+        QFile::remove(path);
+        qunsetenv("DICTIONARY_DB_KEY");
+        services.messages.clear();
+        calls.clear();
+    }
 }
 
 TEST_F(Startup, FirstRunSetsDefaultsInOrder)
