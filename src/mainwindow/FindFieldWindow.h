@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QLineEdit;
+class QPushButton;
+
+// The find dialog of Edit > Find in Field: one field, Cancel and Find. It
+// opens with the last searched text; Find hands the text to the window
+// (which searches and keeps it as its searched text) and closes the dialog,
+// found or not. At most one is open; closing deletes it.
+class FindFieldWindow : public QDialog {
+    Q_OBJECT
+public:
+    using FindAction = std::function<void(const QString &text)>;
+
+    // The open dialog, or a new one over `parent`, filled with
+    // searchedString and shown (modal for the user, without waiting).
+    static FindFieldWindow *open(QWidget *parent, const QString &searchedString, FindAction onFind);
+    static FindFieldWindow *existing();
+
+    void FindFLD_TextChange();
+    void FindBTN_Action();
+    void CnacelBTN_Action();
+
+    QLineEdit *FindFLD = nullptr;
+    QPushButton *CnacelBTN = nullptr;
+    QPushButton *FindBTN = nullptr;
+
+private:
+    FindFieldWindow(QWidget *parent, FindAction onFind);
+    FindAction onFind_;
+};

@@ -1,0 +1,229 @@
+#include "mainwindow/SelectDictionariesWD.h"
+
+#include "dictionary/BooksTable.h"
+#include "prefs/PrefsIntArray.h"
+#include "resources/Locales.h"
+
+#include <QFrame>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+QPointer<SelectDictionariesWD> theSheet;
+const QString kSeparator = QStringLiteral("-");
+} // namespace
+
+SelectDictionariesWD *SelectDictionariesWD::instance()
+{
+    if (SelectDictionariesWD *sheet = theSheet.data())
+        return sheet;
+    auto *sheet = new SelectDictionariesWD;
+    theSheet = sheet;
+    return sheet;
+}
+
+SelectDictionariesWD::SelectDictionariesWD(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("SelectDictionariesWD"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Locales::kSelectDictionariesWDTITLE());
+    setFixedSize(400, 300);
+
+    DictionariesLIST = new QListWidget(this);
+    DictionariesLIST->setObjectName(QStringLiteral("DictionariesLIST"));
+    DictionariesLIST->setGeometry(20, 18, 260, 205);
+    DictionariesLIST->setSelectionMode(QAbstractItemView::NoSelection);
+    DictionariesLIST->viewport()->installEventFilter(this);
+    DictionariesLIST->installEventFilter(this);
+
+    SelectAllBTN = new QPushButton(Locales::kSelectDictionariesWDSelectAllLABEL(), this);
+    SelectAllBTN->setObjectName(QStringLiteral("SelectAllBTN"));
+    SelectAllBTN->setGeometry(300, 18, 80, 20);
+    SelectAllBTN->setAutoDefault(false);
+    DeselectAllBTN = new QPushButton(Locales::kSelectDictionariesWDDeselectAllLABEL(), this);
+    DeselectAllBTN->setObjectName(QStringLiteral("DeselectAllBTN"));
+    DeselectAllBTN->setGeometry(300, 52, 80, 20);
+    DeselectAllBTN->setAutoDefault(false);
+
+    auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Separator1"));
+    line->setFrameShape(QFrame::HLine);
+    line->setGeometry(20, 233, 360, 18);
+
+    CancelBTN = new QPushButton(Locales::kSelectDictionariesWDCancelLABEL(), this);
+    CancelBTN->setObjectName(QStringLiteral("CancelBTN"));
+    CancelBTN->setGeometry(188, 260, 90, 20);
+    CancelBTN->setAutoDefault(false);
+    OkBTN = new QPushButton(Locales::kSelectDictionariesWDOkLABEL(), this);
+    OkBTN->setObjectName(QStringLiteral("OkBTN"));
+    OkBTN->setGeometry(290, 260, 90, 20);
+    OkBTN->setDefault(true);
+
+    connect(SelectAllBTN, &QPushButton::clicked, this, &SelectDictionariesWD::SelectAllBTN_Action);
+    connect(DeselectAllBTN, &QPushButton::clicked, this, &SelectDictionariesWD::DeselectAllBTN_Action);
+    connect(CancelBTN, &QPushButton::clicked, this, &SelectDictionariesWD::CancelBTN_Action);
+    connect(OkBTN, &QPushButton::clicked, this, &SelectDictionariesWD::OkBTN_Action);
+}
+
+void SelectDictionariesWD::prompt(QWidget *window, const BooksTable &books,
+                                  std::shared_ptr<PrefsIntArray> selected)
+{
+    QStringList names;
+    QList<qint32> ids;
+    books.getList(names, ids);
+    prompt(window, names, ids, std::move(selected));
+}
+
+void SelectDictionariesWD::prompt(QWidget *window, const QStringList &names, const QList<qint32> &ids,
+                                  std::shared_ptr<PrefsIntArray> selected)
+{
+    selected_ = std::move(selected);
+    DictionariesLIST->clear();
+    recIDs_.clear();
+    nDics_ = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const bool separator = names.at(i) == kSeparator;
+        // The separator row shows neither text nor check box.
+        auto *item = new QListWidgetItem(separator ? QString() : names.at(i), DictionariesLIST);
+        item->setFlags(Qt::ItemIsEnabled);
+        if (separator) {
+            recIDs_.append(-1);
+        } else {
+            item->setCheckState(Qt::Unchecked);
+            recIDs_.append(ids.value(i, -1));
+            ++nDics_;
+        }
+    }
+    const QList<qint32> stored = selected_ ? selected_->arr : QList<qint32>{};
+    if (stored.isEmpty()) {
+        setAllSelection(true);
+    } else {
+        for (qint32 id : stored) {
+            const qsizetype row = recIDs_.indexOf(id);
+            if (id != -1 && row >= 0)
+                DictionariesLIST->item(int(row))->setCheckState(Qt::Checked);
+        }
+    }
+    OkBTN->setEnabled(true);
+    myWin_ = window;
+
+    if (window && window != parentWidget())
+        setParent(window, windowFlags() | Qt::Sheet);
+    setWindowModality(Qt::WindowModal);
+    open();
+}
+
+bool SelectDictionariesWD::isBookRow(int row) const
+{
+    return row >= 0 && row < recIDs_.size() && recIDs_.at(row) != -1;
+}
+
+bool SelectDictionariesWD::isTicked(int row) const
+{
+    return isBookRow(row) && DictionariesLIST->item(row)->checkState() == Qt::Checked;
+}
+
+void SelectDictionariesWD::setAllSelection(bool state)
+{
+    for (int row = 0; row < DictionariesLIST->count(); ++row)
+        if (isBookRow(row))
+            DictionariesLIST->item(row)->setCheckState(state ? Qt::Checked : Qt::Unchecked);
+}
+
+int SelectDictionariesWD::CountSelected() const
+{
+    int n = 0;
+    for (int row = 0; row < recIDs_.size(); ++row)
+        if (isTicked(row))
+            ++n;
+    return n;
+}
+
+void SelectDictionariesWD::DictionariesLIST_CellClick(int row, bool optionDown)
+{
+    if (row < 0 || row >= DictionariesLIST->count())
+        return;
+    if (optionDown)
+        setAllSelection(!isTicked(row));
+    else if (isBookRow(row))
+        DictionariesLIST->item(row)->setCheckState(isTicked(row) ? Qt::Unchecked : Qt::Checked);
+    OkBTN->setEnabled(CountSelected() > 0);
+}
+
+void SelectDictionariesWD::OkBTN_Action()
+{
+    QList<qint32> chosen;
+    if (CountSelected() < nDics_) {
+        for (int row = 0; row < recIDs_.size(); ++row)
+            if (isTicked(row))
+                chosen.append(recIDs_.at(row));
+        std::sort(chosen.begin(), chosen.end());
+    }
+    // One step: a lookup sees the old choice or the new one.
+    if (selected_)
+        selected_->arr = chosen;
+    emit choiceDone();
+    accept();
+    close();
+}
+
+void SelectDictionariesWD::CancelBTN_Action()
+{
+    emit choiceDone();
+    QDialog::reject();
+    close();
+}
+
+void SelectDictionariesWD::reject()
+{
+    // Escape and the window's close box act as Cancel.
+    CancelBTN_Action();
+}
+
+void SelectDictionariesWD::SelectAllBTN_Action()
+{
+    setAllSelection(true);
+    OkBTN->setEnabled(true);
+}
+
+void SelectDictionariesWD::DeselectAllBTN_Action()
+{
+    setAllSelection(false);
+    OkBTN->setEnabled(false);
+}
+
+bool SelectDictionariesWD::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == DictionariesLIST->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            // The click is handled at the release, here alone.
+            return true;
+        case QEvent::MouseButtonRelease: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                const QModelIndex index = DictionariesLIST->indexAt(mouse->position().toPoint());
+                if (index.isValid())
+                    DictionariesLIST_CellClick(index.row(),
+                                               mouse->modifiers().testFlag(Qt::AltModifier));
+            }
+            return true;
+        }
+        default:
+            break;
+        }
+    } else if (watched == DictionariesLIST && event->type() == QEvent::KeyPress) {
+        // Space toggles the row with the keyboard focus.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Space) {
+            DictionariesLIST_CellClick(DictionariesLIST->currentRow(),
+                                       key->modifiers().testFlag(Qt::AltModifier));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "dictionary/LookupHistory.h"
+#include "dictionary/ResultMap.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The start-up state file: the last results view of the main window kept
+// across runs (the two counts of the status label, the text of the results
+// view with its style table in Base64, the result map and the query). The
+// class works on plain data only, no widgets: the main window hands it what
+// it shows and applies what it reads (see the container format in
+// StartupStateFile.cpp, beside the reader).
+class StartupStateFile {
+public:
+    // The results view as the file keeps it.
+    struct View {
+        QString text;   // the results view's text (UTF-8 in the file)
+        QString style;  // the style table in Base64, exactly as the history keeps it
+        ResultMap map;  // the result map; its last item is the query
+        QString query;  // the last item of the map ("ParolaRicercata")
+    };
+
+    // What the window writes: the counts and the view on display. `view` is
+    // empty when the results view holds no text.
+    struct State {
+        qint32 foundDisplayed = 0;
+        qint32 foundReally = 0;
+        bool hasFound = true;  // false when a read file has no "Found" entry
+        std::optional<View> view;
+    };
+
+    // What a read gives back.
+    enum class Source {
+        UserFile,     // the user's file was read
+        DefaultCopy,  // there was no user file; the default copy was read
+        Damaged,      // the file was not one of ours, or damaged or truncated
+        Missing,      // neither the user's file nor the default copy exists
+    };
+    struct Loaded {
+        Source source = Source::Missing;
+        // The counts for setFound; (0, 0) after any failure.
+        qint32 foundDisplayed = 0;
+        qint32 foundReally = 0;
+        // The view to show and to record as a history entry; empty when the
+        // file holds none or could not be read.
+        std::optional<View> view;
+    };
+
+    // The name of the file in the per-user data folder and beside the
+    // dictionary database (the default copy).
+    static QString fileName();
+
+    // The whole file's bytes for a state, and the state of a file's bytes.
+    // decode never throws and checks every length; it gives nullopt for
+    // bytes that are not a state file of this version.
+    static QByteArray encode(const State &state);
+    static std::optional<State> decode(const QByteArray &bytes);
+
+    // Writes the file through a temporary file in the same folder, flushed
+    // and renamed over the old one: a failure leaves the previous file whole.
+    // Returns false on any failure (nothing is shown to the user).
+    static bool write(const QString &path, const State &state);
+
+    // The start-up read: the user's file when it exists, else the default
+    // copy. A damaged or foreign user file gives counts (0, 0) and no view;
+    // `defaultCounts` are the edition's counts for a default copy without
+    // its own counts.
+    static Loaded load(const QString &userPath, const QString &defaultPath,
+                       std::optional<std::pair<int, int>> defaultCounts = std::nullopt);
+
+    // The edition's counts of the status label for the default copy, by the
+    // first two letters of the edition code; none for other editions.
+    static std::optional<std::pair<int, int>> editionDefaultCounts(const QString &editionCode);
+
+    // The history entry that a read view becomes (the status-label text is
+    // the window's, after setFound with the read counts).
+    static LookupHistory::Entry historyEntry(const View &view, const QString &statusText);
+
+    // Builds the view for the writer from what the window shows.
+    static View viewOf(const QString &text, const QString &style, const ResultMap &map);
+
+    // A file larger than this is not read.
+    static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+};

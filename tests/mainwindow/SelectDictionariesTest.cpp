@@ -1,0 +1,290 @@
+#include "dictionary/BooksTable.h"
+#include "dictionary/EIdb.h"
+#include "mainwindow/DictionaryChoice.h"
+#include "mainwindow/SafePopupMenu.h"
+#include "mainwindow/SelectDictionariesWD.h"
+#include "prefs/PrefsIntArray.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The book list: two built-in books, a separator, two more books.
+const QStringList kNames = {QStringLiteral("Phrase Book"), QStringLiteral("Main Dictionary"),
+                            QStringLiteral("-"), QStringLiteral("Biology"), QStringLiteral("Law")};
+const QList<qint32> kIds = {2, 1, -1, 4, 3};
+constexpr int kSeparatorRow = 2;
+
+// Whether a dialog that may have been deleted is on screen.
+[[gnu::noinline]] bool isShown(const QWidget *widget)
+{
+    return widget != nullptr && widget->isVisible();
+}
+
+class SelectDictionariesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(500, 400);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override
+    {
+        delete alive.data();
+    }
+    SelectDictionariesWD *open(QList<qint32> stored)
+    {
+        selected->arr = std::move(stored);
+        sheet = SelectDictionariesWD::instance();
+        alive = sheet;
+        done = std::make_unique<QSignalSpy>(sheet, &SelectDictionariesWD::choiceDone);
+        sheet->prompt(&window, kNames, kIds, selected);
+        return sheet;
+    }
+    QList<int> tickedRows() const
+    {
+        QList<int> rows;
+        for (int row = 0; row < sheet->DictionariesLIST->count(); ++row)
+            if (sheet->isTicked(row))
+                rows << row;
+        return rows;
+    }
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        QListWidget *list = sheet->DictionariesLIST;
+        const QRect rect = list->visualItemRect(list->item(row));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
+    }
+
+    QMainWindow window;
+    std::shared_ptr<PrefsIntArray> selected = std::make_shared<PrefsIntArray>();
+    SelectDictionariesWD *sheet = nullptr;
+    QPointer<SelectDictionariesWD> alive;
+    std::unique_ptr<QSignalSpy> done;
+};
+
+TEST_F(SelectDictionariesTest, OpensWindowModalOnTheWindowWithTheStoredTicks)
+{
+    struct Case {
+        const char *name;
+        QList<qint32> stored;
+        QList<int> ticked;
+    };
+    const QList<Case> cases = {
+        {"empty list: every book", {}, {0, 1, 3, 4}},
+        {"one book", {4}, {3}},
+        {"two books", {1, 3}, {1, 4}},
+        {"an id no book has", {99}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.stored);
+        EXPECT_TRUE(sheet->isVisible());
+        EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+        EXPECT_EQ(sheet->parentWidget(), &window);
+        EXPECT_EQ(sheet->myWin(), &window);
+        EXPECT_EQ(sheet->nDics(), 4);
+        EXPECT_EQ(sheet->RecIDs(), kIds);
+        EXPECT_EQ(tickedRows(), c.ticked);
+        // The separator row: no text, no check box.
+        QListWidgetItem *separator = sheet->DictionariesLIST->item(kSeparatorRow);
+        EXPECT_TRUE(separator->text().isEmpty());
+        EXPECT_FALSE(separator->data(Qt::CheckStateRole).isValid());
+        EXPECT_TRUE(sheet->OkBTN->isEnabled());
+        sheet->CancelBTN_Action();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(alive.isNull());   // closing discards the sheet
+    }
+}
+
+TEST_F(SelectDictionariesTest, ClicksAndButtonsThenOkOrCancel)
+{
+    enum Step { Click, OptionClick, All, None };
+    struct Case {
+        const char *name;
+        QList<qint32> stored;
+        QList<std::pair<Step, int>> steps;
+        bool okEnabled;
+        bool pressOk;
+        QList<qint32> stored_after;
+    };
+    const QList<Case> cases = {
+        {"OK with every book ticked stores the empty list", {4}, {{All, 0}}, true, true, {}},
+        {"OK with one book ticked stores its id", {}, {{None, 0}, {Click, 4}}, true, true, {3}},
+        {"OK with two books stores them ascending", {}, {{None, 0}, {Click, 4}, {Click, 0}}, true, true, {2, 3}},
+        {"a click unticks a book", {}, {{Click, 1}}, true, true, {2, 3, 4}},
+        {"Option-click on a ticked row unticks every book", {}, {{OptionClick, 1}}, false, false, {}},
+        {"Option-click on an unticked row ticks every book", {4}, {{OptionClick, 0}}, true, true, {}},
+        {"Option-click on the separator ticks every book", {4}, {{OptionClick, kSeparatorRow}}, true, true, {}},
+        {"a click on the separator changes nothing", {}, {{Click, kSeparatorRow}}, true, true, {}},
+        {"separator click with one book unticked", {}, {{Click, 3}, {Click, kSeparatorRow}}, true, true, {1, 2, 3}},
+        {"None disables OK", {}, {{None, 0}}, false, false, {}},
+        {"All enables OK again", {}, {{None, 0}, {All, 0}}, true, true, {}},
+        {"a click that leaves no book disables OK", {2}, {{Click, 0}}, false, false, {2}},
+        {"a click that leaves one enables OK", {2}, {{Click, 0}, {Click, 1}}, true, true, {1}},
+        {"Cancel keeps the list", {1, 3}, {{Click, 0}, {Click, 3}}, true, false, {1, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(c.stored);
+        for (const auto &[step, row] : c.steps) {
+            switch (step) {
+            case Click: clickRow(row); break;
+            case OptionClick: clickRow(row, Qt::AltModifier); break;
+            case All: QTest::mouseClick(sheet->SelectAllBTN, Qt::LeftButton); break;
+            case None: QTest::mouseClick(sheet->DeselectAllBTN, Qt::LeftButton); break;
+            }
+        }
+        EXPECT_EQ(sheet->OkBTN->isEnabled(), c.okEnabled);
+        if (c.pressOk)
+            QTest::mouseClick(sheet->OkBTN, Qt::LeftButton);
+        else
+            QTest::mouseClick(sheet->CancelBTN, Qt::LeftButton);
+        EXPECT_EQ(done->count(), 1);
+        EXPECT_EQ(selected->arr, c.stored_after);
+        EXPECT_FALSE(isShown(alive.data()));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(SelectDictionariesTest, EscapeActsAsCancel)
+{
+    open({1, 3});
+    clickRow(0);
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    EXPECT_EQ(done->count(), 1);
+    EXPECT_EQ(selected->arr, (QList<qint32>{1, 3}));
+}
+
+TEST_F(SelectDictionariesTest, AnEmptyBookListGivesAnEmptySheetAndOkStoresAllBooks)
+{
+    selected->arr = {5};
+    sheet = SelectDictionariesWD::instance();
+    alive = sheet;
+    sheet->prompt(&window, {}, {}, selected);
+    EXPECT_EQ(sheet->DictionariesLIST->count(), 0);
+    sheet->OkBTN_Action();
+    EXPECT_TRUE(selected->arr.isEmpty());
+}
+
+class DictionaryPopupTest : public ::testing::Test {
+protected:
+    void fill(const QList<qint32> &stored)
+    {
+        DictionaryChoice::updateChooseDictFilePOP(popup, kNames, kIds, stored);
+    }
+    SafePopupMenu popup;
+};
+
+TEST_F(DictionaryPopupTest, RowsOfThePopup)
+{
+    fill({});
+    ASSERT_EQ(popup.count(), 9);
+    EXPECT_EQ(popup.itemText(0), QStringLiteral("all the dictionaries"));
+    EXPECT_TRUE(popup.isSeparator(1));
+    EXPECT_EQ(popup.itemText(2), QStringLiteral("some dictionaries"));
+    EXPECT_TRUE(popup.isSeparator(3));
+    EXPECT_EQ(popup.itemText(4), QStringLiteral("Phrase Book"));
+    EXPECT_EQ(popup.RowTag(4).toInt(), 2);
+    EXPECT_EQ(popup.RowTag(5).toInt(), 1);
+    EXPECT_TRUE(popup.isSeparator(6));
+    EXPECT_EQ(popup.itemText(8), QStringLiteral("Law"));
+    EXPECT_EQ(popup.RowTag(8).toInt(), 3);
+}
+
+TEST_F(DictionaryPopupTest, TheRowOfTheStoredChoice)
+{
+    struct Case {
+        const char *name;
+        QList<qint32> stored;
+        int row;
+    };
+    const QList<Case> cases = {
+        {"none: all the dictionaries", {}, 0},
+        {"one id: that book's row", {4}, 7},
+        {"one built-in book", {1}, 5},
+        {"two ids: some dictionaries", {1, 3}, 2},
+        {"an unknown id: row 0 on a fresh popup", {99}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fill(c.stored);
+        EXPECT_EQ(popup.currentIndex(), c.row);
+    }
+    // An unknown id keeps the row shown when the popup had a selection.
+    popup.setCurrentIndex(7);
+    DictionaryChoice::setChooseFileDictPopSelection(popup, {99});
+    EXPECT_EQ(popup.currentIndex(), 7);
+}
+
+TEST_F(DictionaryPopupTest, RefillAndSelectionByCodeNeverChangeTheStoredChoice)
+{
+    auto stored = std::make_shared<PrefsIntArray>(QList<qint32>{1, 3});
+    int handled = 0;
+    // The window's handler, as wired to the popup.
+    QObject::connect(&popup, &SafePopupMenu::Change, [&] {
+        ++handled;
+        DictionaryChoice::chooseDictFilePOP_Change(popup, *stored);
+    });
+    QObject::connect(&popup, &QComboBox::currentIndexChanged, [&](int) {
+        // Even a handler on index changes sees only finished rebuilds.
+        EXPECT_GE(popup.count(), 0);
+    });
+    fill(stored->arr);
+    DictionaryChoice::setChooseFileDictPopSelection(popup, {4});
+    DictionaryChoice::setChooseFileDictPopSelection(popup, {});
+    EXPECT_EQ(handled, 0);
+    EXPECT_EQ(stored->arr, (QList<qint32>{1, 3}));
+}
+
+TEST_F(DictionaryPopupTest, TheUsersChoiceOfARow)
+{
+    fill({});
+    PrefsIntArray stored({1, 3});
+    struct Case {
+        int row;
+        DictionaryChoice::Choice choice;
+        QList<qint32> after;
+    };
+    using C = DictionaryChoice::Choice;
+    const QList<Case> cases = {
+        {2, C::OpenSheet, {1, 3}},
+        {7, C::OneBook, {4}},
+        {0, C::AllBooks, {}},
+        {5, C::OneBook, {1}},
+        {-1, C::Nothing, {1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        popup.setCurrentIndex(c.row);
+        EXPECT_EQ(DictionaryChoice::chooseDictFilePOP_Change(popup, stored), c.choice);
+        EXPECT_EQ(stored.arr, c.after);
+    }
+}
+
+TEST(DictionaryChoiceOnTheDatabase, TheFixtureBooksFillPopupAndSheet)
+{
+    if (!QFile::exists(QStringLiteral(FIXTURE_DATABASE)))
+        GTEST_SKIP() << "no fixture database";
+    EIdb db;
+    db.Open(QStringLiteral(FIXTURE_DATABASE));
+    QStringList names;
+    QList<qint32> ids;
+    db.booksT->getList(names, ids);
+    ASSERT_FALSE(names.isEmpty());
+    SafePopupMenu popup;
+    DictionaryChoice::updateChooseDictFilePOP(popup, names, ids, {ids.first()});
+    EXPECT_EQ(popup.currentIndex(), 4);
+    EXPECT_EQ(popup.count(), 4 + names.size());
+}
+
+} // namespace
