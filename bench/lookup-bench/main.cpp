@@ -1,0 +1,246 @@
+// lookup-bench: runs the lookup the main window runs, on a dictionary file.
+//
+//   lookup-bench --db FILE --kind begin|equal|contain [--books 3,7]
+//                [--font NAME] [--size N] --dump QUERY...
+//       one line of JSON per query: query, sql, displayed, really, status,
+//       text (CR line ends), style (Base64), map ([key, value] items)
+//   lookup-bench --db FILE --kind K --queries FILE [--repeat N]
+//       runs every query of the file (one a line) N times and prints one line
+//       of JSON: kind, lookups, median_us, p90_us, p99_us, max_us, the time
+//       of one whole lookup (statement to style table).
+#include "dictionary/EIdb.h"
+#include "dictionary/Lookup.h"
+#include "dictionary/LookupQuery.h"
+#include "platform/engine/VException.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+namespace {
+
+struct Options {
+    QString db;
+    QString kindName;
+    int kindRow = -1;
+    QList<qint32> books;
+    QString font = QStringLiteral("Baskerville");
+    int size = 16;
+    bool dump = false;
+    QStringList queries;  // --dump
+    QString queriesFile;  // --queries
+    int repeat = 1;
+};
+
+void printLine(const QJsonObject &object)
+{
+    const QByteArray line = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fputc('\n', stdout);
+}
+
+int usage(const QString &problem)
+{
+    QTextStream err(stderr);
+    if (!problem.isEmpty())
+        err << "lookup-bench: " << problem << "\n";
+    err << "usage: lookup-bench --db FILE --kind begin|equal|contain [--books 3,7] [--font NAME] [--size N]"
+           " --dump QUERY...\n"
+           "       lookup-bench --db FILE --kind begin|equal|contain [--books 3,7] [--font NAME] [--size N]"
+           " --queries FILE [--repeat N]\n";
+    return 2;
+}
+
+std::optional<int> kindRowOf(const QString &name)
+{
+    if (name == QLatin1String("begin"))
+        return LookupQuery::BeginWith;
+    if (name == QLatin1String("equal"))
+        return LookupQuery::Equal;
+    if (name == QLatin1String("contain"))
+        return LookupQuery::Contain;
+    return std::nullopt;
+}
+
+// Returns an error text, or an empty text when the arguments are good.
+QString parse(const QStringList &args, Options &o)
+{
+    for (qsizetype k = 1; k < args.size(); ++k) {
+        const QString &a = args.at(k);
+        auto value = [&]() -> std::optional<QString> {
+            if (k + 1 >= args.size())
+                return std::nullopt;
+            return args.at(++k);
+        };
+        if (o.dump) {
+            o.queries << a;
+            continue;
+        }
+        if (a == QLatin1String("--dump")) {
+            o.dump = true;
+            continue;
+        }
+        std::optional<QString> v = value();
+        if (!v)
+            return QStringLiteral("%1 needs a value").arg(a);
+        bool ok = true;
+        if (a == QLatin1String("--db")) {
+            o.db = *v;
+        } else if (a == QLatin1String("--kind")) {
+            o.kindName = *v;
+            const auto row = kindRowOf(*v);
+            if (!row)
+                return QStringLiteral("unknown kind \"%1\"").arg(*v);
+            o.kindRow = *row;
+        } else if (a == QLatin1String("--books")) {
+            for (const QString &id : v->split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+                o.books << id.trimmed().toInt(&ok);
+                if (!ok)
+                    return QStringLiteral("bad book id \"%1\"").arg(id);
+            }
+        } else if (a == QLatin1String("--font")) {
+            o.font = *v;
+        } else if (a == QLatin1String("--size")) {
+            o.size = v->toInt(&ok);
+            if (!ok || o.size <= 0)
+                return QStringLiteral("bad size \"%1\"").arg(*v);
+        } else if (a == QLatin1String("--queries")) {
+            o.queriesFile = *v;
+        } else if (a == QLatin1String("--repeat")) {
+            o.repeat = v->toInt(&ok);
+            if (!ok || o.repeat < 1)
+                return QStringLiteral("bad repeat count \"%1\"").arg(*v);
+        } else {
+            return QStringLiteral("unknown option %1").arg(a);
+        }
+    }
+    if (o.db.isEmpty())
+        return QStringLiteral("--db is missing");
+    if (o.kindRow < 0)
+        return QStringLiteral("--kind is missing");
+    if (o.dump == !o.queriesFile.isEmpty())
+        return QStringLiteral("give either --dump QUERY... or --queries FILE");
+    if (o.dump && o.queries.isEmpty())
+        return QStringLiteral("--dump needs at least one query");
+    return {};
+}
+
+LookupInput inputFor(const Options &o, const QString &query)
+{
+    LookupInput in;
+    in.query = query;
+    in.kindRow = o.kindRow;
+    in.books = o.books;
+    in.fontName = o.font;
+    in.fontSize = o.size;
+    return in;
+}
+
+QJsonObject dumpOf(const LookupResult &r)
+{
+    QJsonArray map;
+    for (const ResultMap::Item &item : r.map.items())
+        map.append(QJsonArray{item.first, item.second});
+    QJsonObject line;
+    line.insert(QStringLiteral("query"), r.query);
+    line.insert(QStringLiteral("sql"), r.sql);
+    line.insert(QStringLiteral("displayed"), r.displayed);
+    line.insert(QStringLiteral("really"), r.really);
+    line.insert(QStringLiteral("status"), r.status);
+    line.insert(QStringLiteral("text"), r.textString());
+    line.insert(QStringLiteral("style"), QString::fromLatin1(r.style.toBase64()));
+    line.insert(QStringLiteral("map"), map);
+    if (r.outcome == LookupResult::Outcome::EngineError)
+        line.insert(QStringLiteral("error"), r.errorMessage);
+    return line;
+}
+
+double percentile(const std::vector<double> &sorted, double p)
+{
+    if (sorted.empty())
+        return 0;
+    const size_t at = size_t(std::min<double>(double(sorted.size() - 1), p * double(sorted.size() - 1) + 0.5));
+    return sorted[at];
+}
+
+int runQueries(EIdb &db, const Options &o)
+{
+    QFile file(o.queriesFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QTextStream(stderr) << "lookup-bench: cannot read " << o.queriesFile << "\n";
+        return 1;
+    }
+    QStringList queries;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            queries << line;
+    }
+    std::vector<double> times;
+    times.reserve(size_t(queries.size()) * size_t(o.repeat));
+    int errors = 0;
+    QElapsedTimer timer;
+    for (int round = 0; round < o.repeat; ++round) {
+        for (const QString &q : std::as_const(queries)) {
+            timer.start();
+            const LookupResult r = Lookup::run(db, inputFor(o, q));
+            times.push_back(double(timer.nsecsElapsed()) / 1000.0);
+            if (r.outcome == LookupResult::Outcome::EngineError) {
+                ++errors;
+                QTextStream(stderr) << "lookup-bench: " << q << ": " << r.errorMessage << "\n";
+            }
+        }
+    }
+    std::sort(times.begin(), times.end());
+    QJsonObject line;
+    line.insert(QStringLiteral("kind"), o.kindName);
+    line.insert(QStringLiteral("lookups"), qint64(times.size()));
+    line.insert(QStringLiteral("median_us"), qRound64(percentile(times, 0.5)));
+    line.insert(QStringLiteral("p90_us"), qRound64(percentile(times, 0.9)));
+    line.insert(QStringLiteral("p99_us"), qRound64(percentile(times, 0.99)));
+    line.insert(QStringLiteral("max_us"), qRound64(times.empty() ? 0.0 : times.back()));
+    printLine(line);
+    return errors == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Line height and ascent of the style table come from the font system.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+
+    Options o;
+    const QString problem = parse(QCoreApplication::arguments(), o);
+    if (!problem.isEmpty())
+        return usage(problem);
+
+    try {
+        EIdb db;
+        db.Open(o.db);
+        if (o.queriesFile.isEmpty()) {
+            int status = 0;
+            for (const QString &q : std::as_const(o.queries)) {
+                const LookupResult r = Lookup::run(db, inputFor(o, q));
+                if (r.outcome == LookupResult::Outcome::EngineError)
+                    status = 1;
+                printLine(dumpOf(r));
+            }
+            return status;
+        }
+        return runQueries(db, o);
+    } catch (const VException &e) {
+        QTextStream(stderr) << "lookup-bench: cannot open " << o.db << ": " << e.message() << "\n";
+        return 1;
+    }
+}

@@ -1,0 +1,59 @@
+// One lookup from the query to the style table: the statement runs on the
+// database, and the found path formats what it returns.
+#include "dictionary/EIdb.h"
+#include "dictionary/Lookup.h"
+#include "dictionary/LookupQuery.h"
+#include "platform/engine/VException.h"
+
+#include <exception>
+#include <limits>
+
+namespace Lookup {
+
+LookupResult run(EIdb &db, const LookupInput &input)
+{
+    LookupResult result;
+    result.query = input.query;
+    result.kindRow = LookupQuery::effectiveKindRow(input.kindRow);
+    const QString query = input.query.trimmed();
+    if (query.isEmpty()) {
+        result.outcome = LookupResult::Outcome::EmptyQuery;
+        return result;
+    }
+    result.sql = LookupQuery::statement(query, result.kindRow, input.books);
+
+    try {
+        std::shared_ptr<VCursor> cursor = db.SqlSelect(result.sql, 1, 2, 1);
+        const qint64 count = cursor ? cursor->RecordCount() : 0;
+        if (count <= 0 || !cursor->FirstRecord()) {
+            result.outcome = LookupResult::Outcome::NothingFound;
+            return result;
+        }
+        QList<LookupRecord> records;
+        records.reserve(int(std::min<qint64>(count, kDisplayLimit)));
+        do {
+            records.append({cursor->VarCharField(1).GetString(), cursor->VarCharField(3).GetString(),
+                            cursor->VarCharField(4).GetString(), cursor->VarCharField(5).GetString()});
+        } while (records.size() < kDisplayLimit && cursor->NextRecord());
+        const int shownCount = count > qint64(std::numeric_limits<int>::max())
+            ? std::numeric_limits<int>::max()
+            : int(count);
+        formatEntries(records, shownCount, input, result);
+    } catch (const VException &e) {
+        result = LookupResult();
+        result.outcome = LookupResult::Outcome::EngineError;
+        result.query = input.query;
+        result.kindRow = LookupQuery::effectiveKindRow(input.kindRow);
+        result.sql = LookupQuery::statement(query, result.kindRow, input.books);
+        result.errorMessage = input.texts.lookupFailed + QLatin1Char(' ') + e.message();
+    } catch (const std::exception &e) {
+        result = LookupResult();
+        result.outcome = LookupResult::Outcome::EngineError;
+        result.query = input.query;
+        result.kindRow = LookupQuery::effectiveKindRow(input.kindRow);
+        result.errorMessage = input.texts.lookupFailed + QLatin1Char(' ') + QString::fromLocal8Bit(e.what());
+    }
+    return result;
+}
+
+} // namespace Lookup

@@ -1,0 +1,243 @@
+#include "dictionary/CStyleData.h"
+#include "dictionary/Lookup.h"
+#include "dictionary/LookupQuery.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+LookupInput inputFor(const QString &query, int kind = LookupQuery::BeginWith)
+{
+    LookupInput in;
+    in.query = query;
+    in.kindRow = kind;
+    in.fontName = QStringLiteral("DejaVu Sans");
+    in.fontSize = 12;
+    return in;
+}
+
+LookupResult format(const QList<LookupRecord> &records, const LookupInput &in, int count = -1)
+{
+    LookupResult r;
+    r.query = in.query;
+    Lookup::formatEntries(records, count < 0 ? int(records.size()) : count, in, r);
+    return r;
+}
+
+QList<StyleTableRecord> decode(const LookupResult &r)
+{
+    QList<StyleTableRecord> records;
+    EXPECT_TRUE(CStyleData::decodeStyleTable(r.style, &records));
+    return records;
+}
+
+// The text ranges [start, end) that the style table paints in a colour.
+QList<QPair<int, int>> rangesIn(const LookupResult &r, quint16 red, quint16 green, quint16 blue)
+{
+    const QList<StyleTableRecord> records = decode(r);
+    QList<QPair<int, int>> out;
+    for (qsizetype k = 0; k < records.size(); ++k) {
+        const StyleTableRecord &rec = records[k];
+        if (rec.red == red && rec.green == green && rec.blue == blue) {
+            const int end = k + 1 < records.size() ? records[k + 1].start : int(r.text.size());
+            out.append({rec.start, end});
+        }
+    }
+    return out;
+}
+
+QList<QByteArray> blueTexts(const LookupResult &r)
+{
+    QList<QByteArray> out;
+    for (const auto &range : rangesIn(r, 0, 0, 65280))
+        out.append(r.text.mid(range.first, range.second - range.first));
+    return out;
+}
+
+LookupRecord record(const QString &original, const QString &translated,
+                    const QString &book = QStringLiteral("Main Dictionary"), const QString &alt = {})
+{
+    return {original, translated, book, alt};
+}
+
+} // namespace
+
+TEST(LookupFormat, OneEntryByteForByteWithItsRuns)
+{
+    const LookupResult r = format({record(QStringLiteral("Haus"), QStringLiteral("1. house; 2. building"))},
+                                  inputFor(QStringLiteral("haus")));
+    EXPECT_EQ(r.outcome, LookupResult::Outcome::Found);
+    EXPECT_EQ(r.text, QByteArray("\r  Haus\r\t    1. house\r\t    2. building\r\t    [Main Dictionary] Google | Images\r"));
+    EXPECT_EQ(r.displayed, 1);
+    EXPECT_EQ(r.really, 0);
+    EXPECT_EQ(r.status, QStringLiteral("Found: 1"));
+
+    // head "  " bold, "Haus" bold blue, filler, "1." bold, filler, "2." bold,
+    // filler, the green italic book label, the grey links.
+    struct Expected {
+        int start;
+        quint16 face;
+        quint16 red, green, blue;
+    };
+    const Expected expected[] = {
+        {1, 1, 0, 0, 0},   {3, 1, 0, 0, 65280},   {7, 0, 0, 0, 0},  {13, 1, 0, 0, 0},
+        {15, 0, 0, 0, 0},  {27, 1, 0, 0, 0},      {29, 0, 0, 0, 0}, {40, 2, 0, 46080, 0},
+        {62, 0, 37376, 37376, 37632},
+    };
+    const QList<StyleTableRecord> records = decode(r);
+    EXPECT_EQ(r.style.size(), 2 + 20 * 9);
+    ASSERT_EQ(records.size(), 9);
+    for (int k = 0; k < 9; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(records[k].start, expected[k].start);
+        EXPECT_EQ(records[k].face, expected[k].face);
+        EXPECT_EQ(records[k].red, expected[k].red);
+        EXPECT_EQ(records[k].green, expected[k].green);
+        EXPECT_EQ(records[k].blue, expected[k].blue);
+        EXPECT_EQ(records[k].textSize, 12);
+    }
+    EXPECT_EQ(r.text.mid(40, 22), QByteArray("    [Main Dictionary] "));
+    EXPECT_EQ(r.text.mid(62), QByteArray("Google | Images\r"));
+}
+
+TEST(LookupFormat, DisplayLimitAndStatusTexts)
+{
+    struct Case {
+        int count;
+        int displayed;
+        int really;
+        const char *status;
+    };
+    const Case cases[] = {
+        {120, 120, 0, "Found: 120"},
+        {121, 120, 121, "Found 121, displayed 120"},
+        {1234, 120, 1234, "Found 1,234, displayed 120"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.count);
+        QList<LookupRecord> records;
+        for (int k = 0; k < std::min(c.count, 125); ++k)
+            records.append(record(QStringLiteral("w%1").arg(k), QStringLiteral("t")));
+        const LookupResult r = format(records, inputFor(QStringLiteral("zz")), c.count);
+        EXPECT_EQ(r.displayed, c.displayed);
+        EXPECT_EQ(r.really, c.really);
+        EXPECT_EQ(r.status, QString::fromUtf8(c.status));
+        EXPECT_EQ(r.text.count("\r   ____"), 119);
+        EXPECT_EQ(r.text.count("Google | Images"), 120);
+        EXPECT_EQ(r.map.count(), 4 * 120 + 1);
+        EXPECT_TRUE(r.text.endsWith("  w119\r\t    t\r\t    [Main Dictionary] Google | Images\r"));
+        EXPECT_FALSE(r.text.contains("w120"));
+    }
+}
+
+TEST(LookupFormat, SeparatorLineBetweenEntriesAndSensesSplitOnSemicolonSpace)
+{
+    const LookupResult r = format({record(QStringLiteral("a"), QStringLiteral("x; y;z")),
+                                   record(QStringLiteral("b"), QStringLiteral("one line"), QStringLiteral("Slang"))},
+                                  inputFor(QStringLiteral("q")));
+    const QByteArray separator = "   " + QByteArray(77, '_');
+    EXPECT_EQ(r.text, "\r  a\r\t    x\r\t    y;z\r\t    [Main Dictionary] Google | Images\r" + separator
+                          + "\r\r  b\r\t    one line\r\t    [Slang] Google | Images\r");
+    EXPECT_EQ(QByteArray(Lookup::kSeparatorLine), separator);
+}
+
+TEST(LookupFormat, SenseNumbersOneToFifteenBoldTenAndUpOverTwoBytes)
+{
+    QStringList senses;
+    for (int k = 1; k <= 15; ++k)
+        senses << QStringLiteral("%1. s").arg(k);
+    const LookupResult r = format({record(QStringLiteral("w"), senses.join(QStringLiteral("; ")))},
+                                  inputFor(QStringLiteral("zz")));
+    const QList<StyleTableRecord> records = decode(r);
+    int boldNumbers = 0;
+    for (qsizetype k = 0; k < records.size(); ++k) {
+        const int end = k + 1 < records.size() ? records[k + 1].start : int(r.text.size());
+        const QByteArray piece = r.text.mid(records[k].start, end - records[k].start);
+        if (records[k].face == 1 && piece != "  w") {
+            ++boldNumbers;
+            EXPECT_EQ(piece.size(), 2);
+            const int number = boldNumbers;
+            EXPECT_EQ(piece, number < 10 ? QByteArray::number(number) + "." : QByteArray::number(number)) << number;
+        }
+    }
+    EXPECT_EQ(boldNumbers, 15);
+}
+
+TEST(LookupFormat, MatchesPerKindFollowTheAsciiLetterRule)
+{
+    struct Case {
+        int kind;
+        QList<QByteArray> marked;
+    };
+    const Case cases[] = {
+        {LookupQuery::BeginWith, {"arm", "arm", "arm", "arm"}},        // arm, (arm, army, éarm
+        {LookupQuery::Equal, {"arm", "arm", "arm"}},                   // arm, (arm, éarm
+        {LookupQuery::Contain, {"arm", "arm", "arm", "arm", "arm"}},   // and Farm
+        {LookupQuery::Separator, {"arm", "arm", "arm", "arm"}},        // runs as begin with
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.kind);
+        const LookupResult r = format({record(QStringLiteral("arm"), QStringLiteral("the (arm; Farm; army; éarm"))},
+                                      inputFor(QStringLiteral("ARM"), c.kind));
+        EXPECT_EQ(blueTexts(r), c.marked);
+    }
+    // Accent groups and case: "Häuser" shows its first five bytes in blue.
+    const LookupResult r = format({record(QStringLiteral("Häuser"), QStringLiteral("houses"))},
+                                  inputFor(QStringLiteral("haus"), LookupQuery::Contain));
+    EXPECT_EQ(blueTexts(r), QList<QByteArray>{QByteArray("Häus")});
+}
+
+TEST(LookupFormat, SenseNumberAndMatchAtTheSameByteMerge)
+{
+    const LookupResult r = format({record(QStringLiteral("w"), QStringLiteral("1. one"))},
+                                  inputFor(QStringLiteral("1."), LookupQuery::Contain));
+    const QList<StyleTableRecord> records = decode(r);
+    const int at = int(r.text.indexOf("1."));
+    bool found = false;
+    for (const StyleTableRecord &rec : records) {
+        if (rec.start == at) {
+            found = true;
+            EXPECT_EQ(rec.face, 1);
+            EXPECT_EQ(rec.blue, 65280);
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST(LookupFormat, BookLabelsLinkTextsAndTheResultMap)
+{
+    LookupInput in = inputFor(QStringLiteral("  Haus "));
+    in.texts.phraseBook = QStringLiteral("Frasario");
+    in.texts.mainDictionary = QStringLiteral("Dizionario");
+    in.texts.googleSearch = QStringLiteral("Web");
+    in.texts.googleImagesSearch = QStringLiteral("Bilder");
+    const LookupResult r = format({record(QStringLiteral("Haus"), QStringLiteral("house"), QStringLiteral("Main Dictionary"), QStringLiteral("Häuser")),
+                                   record(QStringLiteral("Haus halten"), QStringLiteral("to keep house"), QStringLiteral("Phrase Book")),
+                                   record(QStringLiteral("Hausfrau"), QStringLiteral("housewife"), QStringLiteral("Slang"))},
+                                  in);
+    EXPECT_TRUE(r.text.contains("    [Dizionario] Web | Bilder\r"));
+    EXPECT_TRUE(r.text.contains("    [Frasario] Web | Bilder\r"));
+    EXPECT_TRUE(r.text.contains("    [Slang] Web | Bilder\r"));
+    const QList<QPair<int, int>> links = rangesIn(r, 37376, 37376, 37632);
+    ASSERT_EQ(links.size(), 3);
+    EXPECT_EQ(r.text.mid(links[0].first, links[0].second - links[0].first), QByteArray("Web | Bilder"));
+
+    const QList<ResultMap::Item> expected = {
+        {"W", "Haus"}, {"T", "house"}, {"K", "Häuser"}, {"D", "Main Dictionary"},
+        {"W", "Haus halten"}, {"T", "to keep house"}, {"K", ""}, {"D", "Phrase Book"},
+        {"W", "Hausfrau"}, {"T", "housewife"}, {"K", ""}, {"D", "Slang"},
+        {"ParolaRicercata", "  Haus "},
+    };
+    EXPECT_EQ(r.map.items(), expected);
+    EXPECT_EQ(r.map.count(), 13);
+    EXPECT_EQ(r.map.headword(2), QStringLiteral("Haus halten"));
+}
+
+TEST(LookupFormat, FoundLabelText)
+{
+    LookupTexts texts;
+    EXPECT_EQ(Lookup::foundLabelText(7, 0, texts), QStringLiteral("Found: 7"));
+    EXPECT_EQ(Lookup::foundLabelText(120, 25000, texts), QStringLiteral("Found 25,000, displayed 120"));
+    texts.foundTooManyLabel = QStringLiteral("%d von %f");
+    EXPECT_EQ(Lookup::foundLabelText(120, 121, texts), QStringLiteral("120 von 121"));
+}

@@ -1,0 +1,142 @@
+#include "dictionary/CStyleData.h"
+#include "dictionary/Lookup.h"
+#include "dictionary/LookupHistory.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+LookupResult found(const QString &query, const QString &headword)
+{
+    LookupInput in;
+    in.query = query;
+    in.fontName = QStringLiteral("DejaVu Sans");
+    in.fontSize = 12;
+    LookupResult r;
+    r.query = query;
+    Lookup::formatEntries({{headword, QStringLiteral("t"), QStringLiteral("Main Dictionary"), {}}}, 1, in, r);
+    return r;
+}
+
+// The start-up state file's entry at position 1.
+LookupHistory::Entry savedStart()
+{
+    LookupHistory::Entry e;
+    e.query = QStringLiteral("start");
+    e.status = QStringLiteral("Found: 1");
+    e.text = QStringLiteral("\r  start\r");
+    e.map.add(QStringLiteral("ParolaRicercata"), QStringLiteral("start"));
+    return e;
+}
+
+void expectEntryBelongsTo(const LookupHistory &h, int p, const QString &query, const QString &headword)
+{
+    SCOPED_TRACE(p);
+    const QString key = QString::number(p);
+    EXPECT_EQ(h.paroleCercate(key), query);
+    EXPECT_TRUE(h.paroleTrovate(key).contains(headword));
+    EXPECT_EQ(h.nrparoleTrovate(key), QStringLiteral("Found: 1"));
+    EXPECT_EQ(h.vettoreCparallela(p - 1).headword(1), headword);
+    EXPECT_EQ(h.vettoreCparallela(p - 1).value(QStringLiteral("ParolaRicercata")), query);
+    QByteArray style;
+    ASSERT_TRUE(CStyleData::fromBase64Lines(h.paroleTrovateStile(key), &style));
+    EXPECT_EQ(style, found(query, headword).style);
+}
+
+} // namespace
+
+TEST(LookupHistory, FirstLookupAfterStartUpBecomesPositionTwo)
+{
+    LookupHistory h;
+    EXPECT_EQ(h.posizioneVettoreParoleCercate(), 0);
+    EXPECT_EQ(h.current(), nullptr);
+    h.record(savedStart());
+    EXPECT_EQ(h.position(), 1);
+    EXPECT_FALSE(h.canGoBack());
+
+    h.recordLookup(found(QStringLiteral("  Haus "), QStringLiteral("Haus")));
+    EXPECT_EQ(h.position(), 2);
+    EXPECT_EQ(h.count(), 2);
+    EXPECT_TRUE(h.canGoBack());
+    EXPECT_FALSE(h.canGoForward());
+    expectEntryBelongsTo(h, 2, QStringLiteral("  Haus "), QStringLiteral("Haus"));
+    EXPECT_EQ(h.paroleCercate(QStringLiteral("1")), QStringLiteral("start"));
+    EXPECT_TRUE(h.paroleCercate(QStringLiteral("3")).isEmpty());
+    EXPECT_TRUE(h.paroleCercate(QStringLiteral("02")).isEmpty());
+}
+
+TEST(LookupHistory, OnlyFoundLookupsAreRecorded)
+{
+    LookupHistory h;
+    h.record(savedStart());
+    LookupResult none;
+    none.outcome = LookupResult::Outcome::NothingFound;
+    h.recordLookup(none);
+    LookupResult error;
+    error.outcome = LookupResult::Outcome::EngineError;
+    h.recordLookup(error);
+    EXPECT_EQ(h.count(), 1);
+    EXPECT_EQ(h.position(), 1);
+}
+
+TEST(LookupHistory, NothingFoundShowsTheCurrentEntryAgain)
+{
+    LookupHistory h;
+    h.record(savedStart());
+    h.recordLookup(found(QStringLiteral("a"), QStringLiteral("A")));
+    h.recordLookup(found(QStringLiteral("b"), QStringLiteral("B")));
+    const LookupHistory::NothingFoundStep withText = h.nothingFound(true);
+    EXPECT_TRUE(withText.beep);
+    ASSERT_NE(withText.show, nullptr);
+    EXPECT_EQ(withText.show->query, QStringLiteral("b"));
+    EXPECT_EQ(withText.show->map.headword(1), QStringLiteral("B"));
+    EXPECT_FALSE(h.nothingFound(false).beep);
+    EXPECT_EQ(h.nothingFound(false).show, withText.show);
+    EXPECT_EQ(h.position(), 3);
+    EXPECT_EQ(LookupHistory().nothingFound(true).show, nullptr);
+}
+
+TEST(LookupHistory, BackAndForwardStayWithinTheHistory)
+{
+    LookupHistory h;
+    h.record(savedStart());
+    h.recordLookup(found(QStringLiteral("a"), QStringLiteral("A")));
+    h.recordLookup(found(QStringLiteral("b"), QStringLiteral("B")));
+    EXPECT_EQ(h.forward(), nullptr);
+    ASSERT_NE(h.back(), nullptr);
+    EXPECT_EQ(h.current()->query, QStringLiteral("a"));
+    ASSERT_NE(h.back(), nullptr);
+    EXPECT_EQ(h.position(), 1);
+    EXPECT_FALSE(h.canGoBack());
+    EXPECT_EQ(h.back(), nullptr);
+    EXPECT_EQ(h.position(), 1);
+    EXPECT_EQ(h.forward()->query, QStringLiteral("a"));
+    EXPECT_EQ(h.forward()->query, QStringLiteral("b"));
+    EXPECT_EQ(h.forward(), nullptr);
+}
+
+TEST(LookupHistory, NewLookupAfterBackDropsTheEntriesAfterThePosition)
+{
+    LookupHistory h;
+    h.record(savedStart());
+    h.recordLookup(found(QStringLiteral("a"), QStringLiteral("A")));
+    h.recordLookup(found(QStringLiteral("b"), QStringLiteral("B")));
+    h.back();
+    h.back();
+    h.recordLookup(found(QStringLiteral("c"), QStringLiteral("C")));
+    EXPECT_EQ(h.position(), 2);
+    EXPECT_EQ(h.count(), 2);
+    EXPECT_TRUE(h.canGoBack());
+    EXPECT_FALSE(h.canGoForward());
+    expectEntryBelongsTo(h, 2, QStringLiteral("c"), QStringLiteral("C"));
+    EXPECT_EQ(h.back()->query, QStringLiteral("start"));
+    EXPECT_EQ(h.forward()->query, QStringLiteral("c"));
+
+    // Back once from 3 and record: 1, 2 stay, the new one is 3.
+    h.recordLookup(found(QStringLiteral("d"), QStringLiteral("D")));
+    h.back();
+    h.recordLookup(found(QStringLiteral("e"), QStringLiteral("E")));
+    EXPECT_EQ(h.count(), 3);
+    expectEntryBelongsTo(h, 2, QStringLiteral("c"), QStringLiteral("C"));
+    expectEntryBelongsTo(h, 3, QStringLiteral("e"), QStringLiteral("E"));
+}

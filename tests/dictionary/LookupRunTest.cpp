@@ -1,0 +1,229 @@
+#include "LookupDatabase.h"
+
+#include "dictionary/Lookup.h"
+#include "dictionary/LookupQuery.h"
+#include "dictionary/SearchThread.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace {
+
+const QString kMain = QStringLiteral("Main Dictionary");
+const QString kPhrase = QStringLiteral("Phrase Book");
+
+LookupInput inputFor(const QString &query, int kind = LookupQuery::BeginWith, QList<qint32> books = {})
+{
+    LookupInput in;
+    in.query = query;
+    in.kindRow = kind;
+    in.books = std::move(books);
+    in.fontName = QStringLiteral("DejaVu Sans");
+    in.fontSize = 12;
+    return in;
+}
+
+QStringList headwords(const LookupResult &r)
+{
+    QStringList out;
+    for (int n = 1; n <= r.map.entryCount(); ++n)
+        out << r.map.headword(n);
+    return out;
+}
+
+// The sixteen characters that the query escapes.
+const QString kSpecial = QStringLiteral("\\.+*?^$(){}[]|'\"");
+
+std::vector<LookupDatabase::Entry> sampleEntries()
+{
+    std::vector<LookupDatabase::Entry> e = {
+        {kMain, QStringLiteral("Haus"), QStringLiteral("1. house; 2. building"), QStringLiteral("Häuser")},
+        {kMain, QStringLiteral("Straße"), QStringLiteral("street"), {}},
+        {kMain, QStringLiteral("arm"), QStringLiteral("poor"), {}},
+        {kMain, QStringLiteral("Farm"), QStringLiteral("farm"), {}},
+        {kMain, QStringLiteral("e.g."), QStringLiteral("for example"), {}},
+        {kPhrase, QStringLiteral("don't worry"), QStringLiteral("keine Sorge"), {}},
+        {QStringLiteral("Slang"), QStringLiteral("Bude"), QStringLiteral("house; pad"), {}},
+        {kMain, QStringLiteral("all") + kSpecial + QStringLiteral("chars"), QStringLiteral("every sign"), {}},
+    };
+    for (const QChar c : kSpecial)
+        e.push_back({kMain, QStringLiteral("sign") + c + QStringLiteral("x"), QStringLiteral("one sign"), {}});
+    return e;
+}
+
+class LookupRunTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { database = new LookupDatabase(sampleEntries()); }
+    static void TearDownTestSuite()
+    {
+        delete database;
+        database = nullptr;
+    }
+    static LookupResult lookUp(const LookupInput &in) { return Lookup::run(database->db(), in); }
+    static LookupDatabase *database;
+};
+
+LookupDatabase *LookupRunTest::database = nullptr;
+
+} // namespace
+
+TEST_F(LookupRunTest, HausFoundWithItsStatementTextAndMap)
+{
+    const LookupResult r = lookUp(inputFor(QStringLiteral("  Haus ")));
+    ASSERT_EQ(r.outcome, LookupResult::Outcome::Found) << r.errorMessage.toStdString();
+    EXPECT_EQ(r.sql, LookupQuery::statement(QStringLiteral("Haus"), 0, {}));
+    EXPECT_EQ(headwords(r), QStringList{QStringLiteral("Haus")});
+    EXPECT_EQ(r.text, QByteArray("\r  Haus\r\t    1. house\r\t    2. building\r\t    [Main Dictionary] Google | Images\r"));
+    EXPECT_EQ(r.status, QStringLiteral("Found: 1"));
+    EXPECT_EQ(r.map.count(), 5);
+    EXPECT_EQ(r.map.value(QStringLiteral("K")), QStringLiteral("Häuser"));
+    EXPECT_EQ(r.map.value(QStringLiteral("ParolaRicercata")), QStringLiteral("  Haus "));
+}
+
+TEST_F(LookupRunTest, KindsAndBooks)
+{
+    struct Case {
+        const char *query;
+        int kind;
+        QList<qint32> books;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"arm", LookupQuery::BeginWith, {}, {"arm"}},
+        {"arm", LookupQuery::Contain, {}, {"arm", "Farm"}},
+        {"arm", LookupQuery::Separator, {}, {"arm"}},
+        {"e.g.", LookupQuery::Contain, {}, {"e.g."}},
+        {"eg", LookupQuery::Contain, {}, {}},
+        {"don't", LookupQuery::BeginWith, {}, {"don't worry"}},
+        {"strasse", LookupQuery::Equal, {}, {"Straße"}},
+        {"STRASSE", LookupQuery::Contain, {}, {"Straße"}},
+        // The last search key ends the searched text: "equal" finds it.
+        {"Häuser", LookupQuery::Equal, {}, {"Haus"}},
+        {"haeuser", LookupQuery::Equal, {}, {}},
+        {"house", LookupQuery::Equal, {}, {"Haus", "Bude"}},
+        {"house", LookupQuery::Equal, {3}, {"Bude"}},
+        {"house", LookupQuery::Equal, {1, 2}, {"Haus"}},
+        {"house", LookupQuery::Equal, {5}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.query) + " kind " + std::to_string(c.kind));
+        const LookupResult r = lookUp(inputFor(QString::fromUtf8(c.query), c.kind, c.books));
+        ASSERT_NE(r.outcome, LookupResult::Outcome::EngineError) << r.errorMessage.toStdString();
+        EXPECT_EQ(r.nothingFound(), c.expected.isEmpty());
+        EXPECT_EQ(headwords(r), c.expected);
+        EXPECT_EQ(r.kindRow, LookupQuery::effectiveKindRow(c.kind));
+        if (r.nothingFound()) {
+            EXPECT_EQ(r.displayed, 0);
+            EXPECT_EQ(r.really, 0);
+            EXPECT_TRUE(r.text.isEmpty());
+        }
+    }
+}
+
+TEST_F(LookupRunTest, EverySpecialCharacterFindsItsEntryWithoutEngineError)
+{
+    for (int kind : {LookupQuery::BeginWith, LookupQuery::Equal, LookupQuery::Contain}) {
+        for (const QChar c : kSpecial) {
+            const QString query = QStringLiteral("sign") + c + QStringLiteral("x");
+            SCOPED_TRACE(query.toStdString() + " kind " + std::to_string(kind));
+            const LookupResult r = lookUp(inputFor(query, kind));
+            ASSERT_EQ(r.outcome, LookupResult::Outcome::Found) << r.errorMessage.toStdString();
+            EXPECT_EQ(headwords(r), QStringList{query});
+        }
+        const LookupResult all = lookUp(inputFor(QStringLiteral("all") + kSpecial + QStringLiteral("chars"), kind));
+        ASSERT_EQ(all.outcome, LookupResult::Outcome::Found) << all.errorMessage.toStdString();
+        EXPECT_EQ(all.map.entryCount(), 1);
+    }
+    // A lone special character as the query is a literal too.
+    for (const QChar c : kSpecial) {
+        const LookupResult r = lookUp(inputFor(QString(c), LookupQuery::Contain));
+        EXPECT_EQ(r.outcome, LookupResult::Outcome::Found) << QString(c).toStdString();
+    }
+}
+
+TEST_F(LookupRunTest, EmptyQueryAndEngineError)
+{
+    EXPECT_EQ(lookUp(inputFor(QStringLiteral("   "))).outcome, LookupResult::Outcome::EmptyQuery);
+
+    LookupDatabase broken({{kMain, QStringLiteral("a"), QStringLiteral("b"), {}}});
+    broken.db().Close();
+    const LookupResult r = Lookup::run(broken.db(), inputFor(QStringLiteral("a")));
+    EXPECT_EQ(r.outcome, LookupResult::Outcome::EngineError);
+    EXPECT_FALSE(r.errorMessage.isEmpty());
+    EXPECT_TRUE(r.text.isEmpty());
+    EXPECT_EQ(r.map.count(), 0);
+}
+
+TEST(LookupRunLimit, HundredTwentyAndHundredTwentyOneEntries)
+{
+    for (int count : {120, 121}) {
+        std::vector<LookupDatabase::Entry> entries;
+        for (int k = 0; k < count; ++k)
+            entries.push_back({kMain, QStringLiteral("word%1").arg(k, 3, 10, QLatin1Char('0')), QStringLiteral("x"), {}});
+        LookupDatabase db(entries);
+        const LookupResult r = Lookup::run(db.db(), inputFor(QStringLiteral("word")));
+        ASSERT_EQ(r.outcome, LookupResult::Outcome::Found) << r.errorMessage.toStdString();
+        EXPECT_EQ(r.status, count == 120 ? QStringLiteral("Found: 120") : QStringLiteral("Found 121, displayed 120"));
+        EXPECT_EQ(r.map.count(), 4 * 120 + 1);
+        EXPECT_EQ(r.map.headword(120), QStringLiteral("word119"));
+        EXPECT_TRUE(r.text.endsWith("  word119\r\t    x\r\t    [Main Dictionary] Google | Images\r"));
+    }
+}
+
+namespace {
+
+// Runs the event loop until the thread has delivered count results.
+QList<LookupResult> collect(SearchThread &thread, int count)
+{
+    QList<LookupResult> results;
+    QObject::connect(&thread, &SearchThread::lookupFinished, &thread,
+                     [&](const LookupResult &r) { results.append(r); });
+    QElapsedTimer timer;
+    timer.start();
+    while (results.size() < count && timer.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Anything that would still arrive.
+    thread.waitForDone();
+    for (int k = 0; k < 20; ++k)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return results;
+}
+
+} // namespace
+
+TEST_F(LookupRunTest, SearchThreadDeliversOnlyTheNewestLookup)
+{
+    SearchThread thread;
+    thread.setDatabase(&database->db());
+    thread.Run(inputFor(QStringLiteral("arm"), LookupQuery::Contain));
+    thread.Run(inputFor(QStringLiteral("Haus")));
+    EXPECT_TRUE(thread.isRunning());
+    const QList<LookupResult> results = collect(thread, 1);
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0].query, QStringLiteral("Haus"));
+    EXPECT_EQ(results[0].outcome, LookupResult::Outcome::Found);
+    EXPECT_FALSE(thread.isRunning());
+}
+
+TEST_F(LookupRunTest, SearchThreadAnswersAnEmptyQueryWithoutStoppingTheRunningLookup)
+{
+    SearchThread thread;
+    thread.setDatabase(&database->db());
+    thread.Run(inputFor(QStringLiteral("Haus")));
+    thread.Run(inputFor(QStringLiteral("  ")));
+    const QList<LookupResult> results = collect(thread, 2);
+    ASSERT_EQ(results.size(), 2);
+    EXPECT_EQ(results[0].outcome, LookupResult::Outcome::EmptyQuery);
+    EXPECT_EQ(results[1].outcome, LookupResult::Outcome::Found);
+}
+
+TEST(SearchThreadWithoutDatabase, ReportsAnError)
+{
+    SearchThread thread;
+    thread.Run(inputFor(QStringLiteral("Haus")));
+    const QList<LookupResult> results = collect(thread, 1);
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0].outcome, LookupResult::Outcome::EngineError);
+}
