@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
@@ -88,8 +89,8 @@ MainWindow::MainWindow()
         app->menuDispatcher().installMenuBar(this);
     CreateControls();
     ToolbarDict_Open();
-    resize(kDesignWidth, kDesignHeight + toolbarHeight() + (menuWidget() ? menuWidget()->sizeHint().height() : 0));
-    setMinimumSize(kDesignWidth, 260 + toolbarHeight());
+    setWindowHeight(kDesignHeight + toolbarHeight());
+    setMinimumSize(kDesignWidth, 260 - toolbarHeight() + chromeHeight());
     setMaximumSize(32000, 32000);
     AddMenuHandlers();
 }
@@ -289,6 +290,9 @@ void MainWindow::Event_Open()
         }
     }
 
+    // Speak works only with a speech synthesizer.
+    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(app && app->theSpeech);
+
     history.clear();
     loadStartup();
     theSearchTHREAD->setDatabase(theDatabase.get());
@@ -359,22 +363,39 @@ QRect MainWindow::placeOnScreen(const QRect &frame, const QList<QRect> &availabl
     return r;
 }
 
+void MainWindow::settleLayout() const
+{
+    // Lays the window out now, also while it is hidden, so that the heights
+    // below are those of the current size.
+    if (QLayout *l = layout()) {
+        l->invalidate();
+        l->activate();
+    }
+}
+
+int MainWindow::chromeHeight() const
+{
+    settleLayout();
+    return height() - centralWidget()->height();
+}
+
 int MainWindow::windowHeight() const
 {
-    const int bar = menuWidget() && menuWidget()->isVisible() ? menuWidget()->height() : 0;
-    return height() - bar;
+    settleLayout();
+    return centralWidget()->height() + ToolbarDict->height();
 }
 
 void MainWindow::setWindowHeight(int h)
 {
-    const int bar = menuWidget() && menuWidget()->isVisible() ? menuWidget()->height() : 0;
-    resize(width(), h + bar);
+    resize(width(), h - toolbarHeight() + chromeHeight());
+    settleLayout();
     Event_Resized();
 }
 
 int MainWindow::toolbarHeight() const
 {
-    return ToolbarDict ? std::max(ToolbarDict->height(), ToolbarDict->sizeHint().height()) : 0;
+    settleLayout();
+    return ToolbarDict ? ToolbarDict->height() : 0;
 }
 
 int MainWindow::linksHeight() const
@@ -920,9 +941,7 @@ void MainWindow::CheckExpandCollapseStatus()
 
 void MainWindow::CheckMinSize()
 {
-    const int bar = menuWidget() && menuWidget()->isVisible() ? menuWidget()->height() : 0;
-    const int t = toolbarHeight();
-    setMinimumHeight((linksOpen() ? 183 : 136) + t + bar);
+    setMinimumHeight((linksOpen() ? 183 : 136) + chromeHeight());
 }
 
 void MainWindow::iconize()

@@ -102,6 +102,8 @@ public:
     int windowHeight() const;
     void setWindowHeight(int h);
     int toolbarHeight() const;
+    // Menu bar and toolbar: the window's height less its content's.
+    int chromeHeight() const;
     int linksHeight() const;
     // Lays the controls out for the current size.
     void Event_Resized();
@@ -162,6 +164,7 @@ private:
     void Event_Close();
     void AddMenuHandlers();
     void lookupRunningChanged(bool running);
+    void settleLayout() const;
 
     bool opened_ = false;
     bool closing_ = false;
