@@ -133,3 +133,26 @@ TEST_F(MainWindowTest, MenuEnablingAndCommands)
     w->menuHandlers().run(QStringLiteral("MenuFileClose"));
     EXPECT_FALSE(w->isVisible());
 }
+
+TEST_F(MainWindowTest, OneWindowThatStaysHiddenWhenAskedFor)
+{
+    start();
+    w->hide();
+    EXPECT_EQ(MainWindow::instance(), w);
+    EXPECT_EQ(MainWindow::instance(), w);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(MainWindowTest, SearchFieldSelectAll)
+{
+    start();
+    SelectAllEditField *field = w->FindWordFLD;
+    field->setText(QStringLiteral("house"));
+    field->setCursorPosition(2);
+    EXPECT_TRUE(field->selectAllEnabled());
+    field->_EditSelectAll_Action();
+    EXPECT_EQ(field->selectedText(), QStringLiteral("house"));
+    EXPECT_FALSE(field->selectAllEnabled());   // already wholly selected
+    field->clear();
+    EXPECT_FALSE(field->selectAllEnabled());   // empty
+}
