@@ -186,3 +186,39 @@ TEST_F(MainWindowTest, ResultsViewIsReadOnly)
     QTest::keyClicks(w->MainFLD, QStringLiteral("xyz"));
     EXPECT_EQ(w->MainFLD->Text(), text);
 }
+
+TEST_F(MainWindowTest, StyleRunsCountUtf8BytesOnMultiByteText)
+{
+    start();
+    // Two-, three- and four-byte characters before the styled word.
+    const QString text = QString::fromUtf8("\xC3\x84\xC3\x9F\xE2\x82\xAC\xF0\x9F\x98\x80 bold\rend");
+    const QByteArray utf8 = text.toUtf8();
+    CStyleData style;
+    style.append(CStyleRun(0, int(utf8.indexOf("bold"))));
+    CStyleRun bold(int(utf8.indexOf("bold")), 4);
+    bold.Bold = true;
+    bold.TextColor = QColor(0, 0, 255);
+    style.append(bold);
+    style.append(CStyleRun(bold.Start + 4, int(utf8.size()) - bold.Start - 4));
+    w->MainFLD->setTextAndStyle(text, style.BinaryData());
+
+    const int at = int(text.indexOf(QStringLiteral("bold")));
+    auto formatAt = [&](int position) {
+        QTextCursor c(w->MainFLD->document());
+        c.setPosition(position);
+        c.setPosition(position + 1, QTextCursor::KeepAnchor);
+        return c.charFormat();
+    };
+    EXPECT_FALSE(formatAt(at - 1).font().bold());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(formatAt(at + i).font().bold()) << i;
+        // Channels are stored as value x 256 and read back divided by 257.
+        EXPECT_EQ(formatAt(at + i).foreground().color(), QColor(0, 0, 254));
+    }
+    EXPECT_FALSE(formatAt(at + 5).font().bold());   // after the line end
+
+    // A damaged table leaves the text whole and plain.
+    w->MainFLD->setTextAndStyle(text, QByteArray("\x05\x00garbage", 9));
+    EXPECT_EQ(w->MainFLD->Text(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    EXPECT_FALSE(formatAt(at).font().bold());
+}
