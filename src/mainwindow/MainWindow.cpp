@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -123,7 +124,7 @@ void MainWindow::CreateControls()
         label->setFont(small);
         const int column = (i - 1) / 3;
         const int row = (i - 1) % 3;
-        label->setGeometry(11 + 166 * column, 345 + 25 * row + 1, 156, 16);
+        label->setGeometry(11 + 166 * column, 345 + 25 * row, 156, 16);
         AbbreviationsTEXT[i] = label;
     }
 
@@ -206,6 +207,17 @@ void MainWindow::CreateControls()
             [this](const LookupResult &result) { applyLookupResult(result); });
     connect(theSearchTHREAD, &SearchThread::runningChanged, this,
             [this](bool running) { lookupRunningChanged(running); });
+
+    // Lines along the edges; hidden, nothing shows them.
+    const QRect lines[] = {QRect(0, 0, 680, 1), QRect(0, 0, 1, 520), QRect(0, 520, 680, 1), QRect(680, 0, 1, 520)};
+    for (int i = 0; i < 4; ++i) {
+        auto *line = new QFrame(central);
+        line->setObjectName(QStringLiteral("BorderLine%1").arg(i));
+        line->setFrameShape(i == 0 || i == 2 ? QFrame::HLine : QFrame::VLine);
+        line->setGeometry(lines[i]);
+        line->hide();
+        BorderLine.append(line);
+    }
 
     ToolbarDict = new QToolBar(this);
     ToolbarDict->setObjectName(QStringLiteral("ToolbarDict"));
