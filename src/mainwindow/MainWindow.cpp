@@ -3,26 +3,37 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/Menu.h"
+#include "dictionary/CStyleData.h"
 #include "dictionary/EIdb.h"
+#include "dictionary/Lookup.h"
+#include "dictionary/SearchThread.h"
+#include "mainwindow/SelectAllEditField.h"
+#include "mainwindow/Select_Clicked_Word.h"
 #include "platform/gui/MenuDispatcher.h"
+#include "platform/gui/MenuItem.h"
 #include "platform/gui/SystemServices.h"
 #include "prefs/PrefKeys.h"
 #include "resources/Locales.h"
+#include "resources/ResourceItems.h"
+#include "windowmenu/IconizeWindow.h"
 #include "windowmenu/WindowMenuItem.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
-#include <QHBoxLayout>
+#include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
-#include <QLocale>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardItemModel>
-#include <QTextEdit>
-#include <QVBoxLayout>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
 
 namespace {
 QPointer<MainWindow> theWindow;
@@ -31,6 +42,31 @@ QString key(const char *name)
 {
     return QString::fromLatin1(name);
 }
+
+TarvexPrefs *prefs()
+{
+    App *app = App::instance();
+    return app ? app->prefs.get() : nullptr;
+}
+
+// A toolbar icon: the picture with its mask's opaque pixels deciding which
+// of its pixels show.
+QIcon toolIcon(const ResourceItems::Picture &picture, const ResourceItems::Picture &mask)
+{
+    if (!picture || picture->isNull())
+        return QIcon();
+    QImage image = picture->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (mask && !mask->isNull()) {
+        QImage alpha = mask->convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                           .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(0, 0, alpha);
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
+
+constexpr int kLinkLabels = 12;
 } // namespace
 
 MainWindow *MainWindow::instance()
@@ -49,69 +85,192 @@ MainWindow::MainWindow()
 {
     setObjectName(QStringLiteral("MainWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(640, 480);
+    setWindowTitle(QStringLiteral("%a"));
+    if (App *app = App::instance())
+        app->menuDispatcher().installMenuBar(this);
+    CreateControls();
+    ToolbarDict_Open();
+    setWindowHeight(kDesignHeight + toolbarHeight());
+    setMinimumSize(kDesignWidth, 260 - toolbarHeight() + chromeHeight());
+    setMaximumSize(32000, 32000);
+    AddMenuHandlers();
+}
 
+MainWindow::~MainWindow()
+{
+    if (theSearchTHREAD)
+        theSearchTHREAD->waitForDone();
+}
+
+void MainWindow::CreateControls()
+{
     auto *central = new QWidget(this);
-    auto *layout = new QVBoxLayout(central);
-    auto *row = new QHBoxLayout;
-    FindWordFLD = new QLineEdit(central);
+    central->setObjectName(QStringLiteral("content"));
+    central->installEventFilter(this);
+    setCentralWidget(central);
+
+    controlGROUP = new QWidget(central);
+    controlGROUP->setObjectName(QStringLiteral("controlGROUP"));
+    controlGROUP->setGeometry(0, -1, 680, 421);
+    controlGROUP->setFocusPolicy(Qt::NoFocus);
+
+    QFont small = font();
+    small.setPointSizeF(std::max(7.0, small.pointSizeF() - 2));
+    static const char *placeholders[kLinkLabels] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "l", "m", "n"};
+    AbbreviationsTEXT.resize(kLinkLabels + 1);
+    for (int i = 1; i <= kLinkLabels; ++i) {
+        auto *label = new QLabel(QString::fromLatin1(placeholders[i - 1]), controlGROUP);
+        label->setObjectName(QStringLiteral("AbbreviationsTEXT%1").arg(i));
+        label->setFont(small);
+        const int column = (i - 1) / 3;
+        const int row = (i - 1) % 3;
+        label->setGeometry(11 + 166 * column, 345 + 25 * row, 156, 16);
+        AbbreviationsTEXT[i] = label;
+    }
+
+    auto *status = new QLabel(Locales::kMainWDFoundLABEL(), central);
+    status->setObjectName(QStringLiteral("AbbreviationsTEXT0"));
+    status->setFont(small);
+    status->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    status->setGeometry(-1, 312, 681, 18);
+    // The status label reads in a light grey once opened.
+    status->setStyleSheet(QStringLiteral("color: rgb(147,147,147);"));
+    AbbreviationsTEXT[0] = status;
+
+    MainFLD = new Select_Clicked_Word(central);
+    MainFLD->setObjectName(QStringLiteral("MainFLD"));
+    MainFLD->setGeometry(-1, 47, 681, 265);
+    QFont results(QStringLiteral("Baskerville"));
+    results.setPointSize(16);
+    MainFLD->setFont(results);
+    MainFLD->onLink = [this](int entry, Select_Clicked_Word::LinkKind kind) { openLink(entry, int(kind)); };
+    MainFLD->onWord = [this](const QString &word) { lookUpWord(word); };
+
+    FindWordFLD = new SelectAllEditField(central);
     FindWordFLD->setObjectName(QStringLiteral("FindWordFLD"));
+    FindWordFLD->setGeometry(475, 12, 117, 22);
+
     kindOfSearchPOP = new QComboBox(central);
     kindOfSearchPOP->setObjectName(QStringLiteral("kindOfSearchPOP"));
+    kindOfSearchPOP->setGeometry(327, 13, 121, 20);
+    // The rows; adding the first one selects it, which is the default.
     kindOfSearchPOP->addItem(Locales::kMainWDkindOfSearchPOP1());
     kindOfSearchPOP->insertSeparator(1);
     kindOfSearchPOP->addItem(Locales::kMainWDkindOfSearchPOP2());
     kindOfSearchPOP->addItem(Locales::kMainWDkindOfSearchPOP3());
+
     chooseDictFilePOP = new QComboBox(central);
     chooseDictFilePOP->setObjectName(QStringLiteral("chooseDictFilePOP"));
-    chooseDictFilePOP->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    chooseDictFilePOP->setGeometry(37, 13, 172, 20);
+    connect(chooseDictFilePOP, &QComboBox::activated, this, [this] { chooseDictFilePOP_Change(); });
+
+    text.resize(2);
+    text[1] = new QLabel(Locales::kMainWDChooseDictFileLABEL(), central);
+    text[1]->setObjectName(QStringLiteral("text1"));
+    text[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    text[1]->setGeometry(5, 13, 25, 21);
+    text[0] = new QLabel(Locales::kMainWDFindWordsThatLABEL(), central);
+    text[0]->setObjectName(QStringLiteral("text0"));
+    text[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    text[0]->setGeometry(205, 12, 116, 23);
+
+    AbbreviationsTRIANGLE = new QToolButton(central);
+    AbbreviationsTRIANGLE->setObjectName(QStringLiteral("AbbreviationsTRIANGLE"));
+    AbbreviationsTRIANGLE->setGeometry(13, 314, 12, 12);
+    AbbreviationsTRIANGLE->setCheckable(true);
+    AbbreviationsTRIANGLE->setChecked(true);
+    AbbreviationsTRIANGLE->setArrowType(Qt::DownArrow);
+    AbbreviationsTRIANGLE->setAutoRaise(true);
+    AbbreviationsTRIANGLE->setFocusPolicy(Qt::NoFocus);
+    Globals::valueAbbrevation = true;
+    connect(AbbreviationsTRIANGLE, &QToolButton::toggled, this, [this] { AbbreviationsTRIANGLE_Action(); });
+
     WorkingARROWS = new QProgressBar(central);
     WorkingARROWS->setObjectName(QStringLiteral("WorkingARROWS"));
+    WorkingARROWS->setGeometry(453, 14, 16, 16);
     WorkingARROWS->setRange(0, 0);
-    WorkingARROWS->setMaximumWidth(60);
     WorkingARROWS->setTextVisible(false);
     WorkingARROWS->setVisible(false);
-    row->addWidget(FindWordFLD, 1);
-    row->addWidget(kindOfSearchPOP);
-    row->addWidget(chooseDictFilePOP);
-    row->addWidget(WorkingARROWS);
-    layout->addLayout(row);
 
-    MainFLD = new QTextEdit(central);
-    MainFLD->setObjectName(QStringLiteral("MainFLD"));
-    MainFLD->setReadOnly(true);
-    layout->addWidget(MainFLD, 1);
+    FindBTN = new QPushButton(Locales::kMainWDFindBTN(), central);
+    FindBTN->setObjectName(QStringLiteral("FindBTN"));
+    FindBTN->setGeometry(605, 12, 67, 20);
+    FindBTN->setDefault(true);
+    FindBTN->setAutoDefault(true);
+    connect(FindBTN, &QPushButton::clicked, this, [this] { FindBTN_Action(); });
+    // Return or Enter in the search field presses the Find button.
+    connect(FindWordFLD, &QLineEdit::returnPressed, this, [this] { FindBTN_Action(); });
 
-    auto *status = new QLabel(central);
-    status->setObjectName(QStringLiteral("AbbreviationsTEXT0"));
-    AbbreviationsTEXT.append(status);
-    layout->addWidget(status);
-    setCentralWidget(central);
+    theSearchTHREAD = new SearchThread(this);
+    theSearchTHREAD->setObjectName(QStringLiteral("theSearchTHREAD"));
+    connect(theSearchTHREAD, &SearchThread::lookupFinished, this,
+            [this](const LookupResult &result) { applyLookupResult(result); });
+    connect(theSearchTHREAD, &SearchThread::runningChanged, this,
+            [this](bool running) { lookupRunningChanged(running); });
 
-    if (App *app = App::instance())
-        app->menuDispatcher().installMenuBar(this);
-    AddMenuHandlers();
+    // Lines along the edges; hidden, nothing shows them.
+    const QRect lines[] = {QRect(0, 0, 680, 1), QRect(0, 0, 1, 520), QRect(0, 520, 680, 1), QRect(680, 0, 1, 520)};
+    for (int i = 0; i < 4; ++i) {
+        auto *line = new QFrame(central);
+        line->setObjectName(QStringLiteral("BorderLine%1").arg(i));
+        line->setFrameShape(i == 0 || i == 2 ? QFrame::HLine : QFrame::VLine);
+        line->setGeometry(lines[i]);
+        line->hide();
+        BorderLine.append(line);
+    }
+
+    ToolbarDict = new QToolBar(this);
+    ToolbarDict->setObjectName(QStringLiteral("ToolbarDict"));
+    ToolbarDict->setMovable(false);
+    ToolbarDict->setFloatable(false);
+    ToolbarDict->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolbarDict->setIconSize(QSize(32, 32));
+    addToolBar(Qt::TopToolBarArea, ToolbarDict);
+    connect(ToolbarDict, &QToolBar::actionTriggered, this, [this](QAction *a) { ToolbarDict_Action(a); });
+
+    FindWordFLD->setFocus();
 }
 
-MainWindow::~MainWindow() = default;
+// --- Lifecycle -------------------------------------------------------------------
 
 void MainWindow::AddMenuHandlers()
 {
-    menuHandlers().add(QStringLiteral("MenuFileClose"), [this] {
-        close();
-        return true;
-    });
-    menuHandlers().add(QStringLiteral("MenuFileVisitUs"), [] {
-        platform::SystemServices::current().openUrl(QUrl(Locales::OurSiteURL()));
+    menuHandlers().add(QStringLiteral("MenuEditUndo"), [this] { return _MenuEditUndo_Action(), true; });
+    menuHandlers().add(QStringLiteral("MenuEditFind"), [this] { return _MenuEditFind_Action(), true; });
+    menuHandlers().add(QStringLiteral("MenuEditFindAgain"), [this] { return _MenuEditFindAgain_Action(), true; });
+    menuHandlers().add(QStringLiteral("MenuFileClose"), [this] { return _MenuFileClose_Action(), true; });
+    menuHandlers().add(QStringLiteral("MenuFileVisitUs"), [this] { return _MenuFileVisitUs_Action(), true; });
+    menuHandlers().add(QStringLiteral("MENUEditSpeak"), [this] { return _MENUEditSpeak_Action(), true; });
+    menuHandlers().add(QStringLiteral("MENUEditFindClipboard"),
+                       [this] { return _MENUEditFindClipboard_Action(), true; });
+    menuHandlers().add(QStringLiteral("EditSelectAll"), [this] {
+        if (MainFLD->hasFocus())
+            MainFLD->selectAll();
+        else
+            FindWordFLD->_EditSelectAll_Action();
         return true;
     });
 }
 
 void MainWindow::enableMenuItems(platform::MenuItem &bar)
 {
-    for (const char *name : {"MenuFileClose", "MenuFileVisitUs"})
+    auto enable = [&bar](const char *name, bool on) {
         if (platform::MenuItem *item = bar.find(QString::fromLatin1(name)))
-            item->setEnabled(true);
+            item->setEnabled(on);
+    };
+    enable("MenuEditUndo", !undoDone);
+    for (const char *name : {"MenuFileClose", "MenuEditFind", "MenuEditFindAgain", "MenuFileVisitUs",
+                             "MENUEditFindClipboard"})
+        enable(name, true);
+    // Speak is usable whenever the toolbar's Speak button is.
+    if (QAction *speak = toolItem(QStringLiteral("SpeakBTN")))
+        enable("MENUEditSpeak", speak->isEnabled());
+    if (platform::MenuItem *find = bar.find(QStringLiteral("MenuEditFind")))
+        find->setText(Locales::kMENUEditFind());
+    if (FindWordFLD->hasFocus())
+        FindWordFLD->Event_EnableMenuItems(bar);
+    else if (MainFLD->hasFocus())
+        enable("EditSelectAll", MainFLD->selLength() != MainFLD->textLength());
 }
 
 void MainWindow::Show()
@@ -143,76 +302,262 @@ void MainWindow::Event_Open()
         }
     }
 
-    if (app && app->prefs) {
-        int kind = app->prefs->getIntValue(key(PrefKeys::kWINkindOfSearch));
-        if (kind < 0 || kind > 3 || kind == 1)
-            kind = 0;
-        kindOfSearchPOP->setCurrentIndex(kind);
-        const int height = app->prefs->getIntValue(key(PrefKeys::kWINheight));
-        if (height > 0)
-            setGeometry(app->prefs->getIntValue(key(PrefKeys::kWINleft)),
-                        app->prefs->getIntValue(key(PrefKeys::kWINtop)),
-                        app->prefs->getIntValue(key(PrefKeys::kWINwidth)), height);
+    // Speak works only with a speech synthesizer.
+    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(app && app->theSpeech);
+
+    history.clear();
+    loadStartup();
+    theSearchTHREAD->setDatabase(theDatabase.get());
+
+    TarvexPrefs *store = prefs();
+    int kind = store ? store->getIntValue(key(PrefKeys::kWINkindOfSearch)) : 0;
+    if (kind < 0 || kind > 3 || kind == 1)
+        kind = 0;
+    kindOfSearchPOP->setCurrentIndex(kind);
+
+    // Geometry: the saved frame when a height was saved, else the default.
+    const int h = store ? store->getIntValue(key(PrefKeys::kWINheight)) : 0;
+    if (h > 0) {
+        const bool showLinks = store->getBoolValue(key(PrefKeys::kWINshowAbbr));
+        setGeometry(store->getIntValue(key(PrefKeys::kWINleft)), store->getIntValue(key(PrefKeys::kWINtop)),
+                    store->getIntValue(key(PrefKeys::kWINwidth)), geometry().height());
+        // Saved with the links hidden: the height before the links close,
+        // so that closing them gives back the saved height.
+        setWindowHeight(showLinks ? h : h + linksHeight());
+        if (linksOpen() != showLinks)
+            setLinksOpen(showLinks);
+    } else {
+        resize(kDesignWidth, height());
+        setWindowHeight(kDesignHeight + toolbarHeight());
     }
+    QList<QRect> screens;
+    if (QScreen *primary = QGuiApplication::primaryScreen())
+        screens << primary->availableGeometry();
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen != QGuiApplication::primaryScreen())
+            screens << screen->availableGeometry();
+    const QRect placed = placeOnScreen(geometry(), screens);
+    if (placed != geometry())
+        setGeometry(placed);
+
     FindWordFLD->setFocus();
-    if (WindowMenuItem *menu = Menu::instance()->windowMenu())
-        menu->AddWindowToMenu(this);
+    FindWordFLD->selectAll();
+    if (Menu *menu = Menu::instance(); menu && menu->windowMenu())
+        menu->windowMenu()->AddWindowToMenu(this);
+}
+
+QRect MainWindow::placeOnScreen(const QRect &frame, const QList<QRect> &available)
+{
+    if (available.isEmpty())
+        return frame;
+    QRect r = frame;
+    const QRect main = available.first();
+    // A frame that shows less than a grip of itself on every screen is put
+    // back onto the main screen.
+    bool visible = false;
+    for (const QRect &area : available) {
+        const QRect seen = area.intersected(r);
+        if (seen.width() >= 50 && seen.height() >= 30)
+            visible = true;
+    }
+    if (!visible) {
+        r.setWidth(std::min(r.width(), main.width()));
+        r.setHeight(std::min(r.height(), main.height()));
+        r.moveLeft(std::clamp(r.left(), main.left(), main.right() + 1 - r.width()));
+        r.moveTop(std::clamp(r.top(), main.top(), main.bottom() + 1 - r.height()));
+    }
+    // The top rule: a top above the available area goes to 100, and the
+    // window reaches down to the bottom of the available area.
+    if (r.top() < main.top()) {
+        r.moveTop(100);
+        r.setHeight(main.height() - 100 + main.top());
+    }
+    return r;
+}
+
+void MainWindow::settleLayout() const
+{
+    // Lays the window out now, also while it is hidden, so that the heights
+    // below are those of the current size.
+    if (QLayout *l = layout()) {
+        l->invalidate();
+        l->activate();
+    }
+}
+
+int MainWindow::chromeHeight() const
+{
+    settleLayout();
+    return height() - centralWidget()->height();
+}
+
+int MainWindow::windowHeight() const
+{
+    settleLayout();
+    return centralWidget()->height() + ToolbarDict->height();
+}
+
+void MainWindow::setWindowHeight(int h)
+{
+    resize(width(), h - toolbarHeight() + chromeHeight());
+    settleLayout();
+    Event_Resized();
+}
+
+int MainWindow::toolbarHeight() const
+{
+    settleLayout();
+    return ToolbarDict ? ToolbarDict->height() : 0;
+}
+
+int MainWindow::linksHeight() const
+{
+    return AbbreviationsTEXT.at(1)->height() + AbbreviationsTEXT.at(2)->height() + AbbreviationsTEXT.at(3)->height();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        Event_Resized();
+    // A contextual click on the search bar's background shows nothing.
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::Event_Resized()
+{
+    QWidget *content = centralWidget();
+    if (!content)
+        return;
+    const int H = content->height();
+    const int d = std::max(0, content->width() - kDesignWidth);
+    controlGROUP->setGeometry(0, -1, kDesignWidth + d, H + 1);
+    FindBTN->move(605 + d, 12);
+    FindWordFLD->resize(117 + d, 22);
+    MainFLD->resize(681 + d, MainFLD->height());
+    AbbreviationsTEXT[0]->resize(681 + d, 18);
+    if (linksOpen()) {
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 3; ++row)
+                AbbreviationsTEXT[1 + 3 * column + row]->move(AbbreviationsTEXT[1 + 3 * column + row]->x(),
+                                                              H - 60 + 20 * row);
+        MainFLD->resize(MainFLD->width(), std::max(0, AbbreviationsTEXT[1]->y() - 20 - MainFLD->y()));
+    } else {
+        MainFLD->resize(MainFLD->width(), std::max(0, H - MainFLD->y() - 32));
+    }
+    const int below = MainFLD->y() + MainFLD->height() + 2;
+    AbbreviationsTEXT[0]->move(-1, below);
+    AbbreviationsTRIANGLE->move(13, below);
+}
+
+bool MainWindow::Event_CancelClose(bool quitting)
+{
+    if (TarvexPrefs *store = prefs()) {
+        store->setValue(key(PrefKeys::kWINheight), windowHeight());
+        store->setValue(key(PrefKeys::kWINwidth), width());
+        store->setValue(key(PrefKeys::kWINleft), geometry().left());
+        store->setValue(key(PrefKeys::kWINtop), geometry().top());
+    }
+    if (NOsearch)
+        writeStartup();
+    if (!quitting) {
+        hide();
+        return true;
+    }
+    return false;
 }
 
 void MainWindow::Event_Close()
 {
     App *app = App::instance();
-    if (app && app->prefs && opened_) {
-        const QRect frame = geometry();
-        app->prefs->setValue(key(PrefKeys::kWINleft), frame.left());
-        app->prefs->setValue(key(PrefKeys::kWINtop), frame.top());
-        app->prefs->setValue(key(PrefKeys::kWINwidth), frame.width());
-        app->prefs->setValue(key(PrefKeys::kWINheight), frame.height());
-        app->prefs->setValue(key(PrefKeys::kWINkindOfSearch), kindOfSearchPOP->currentIndex());
+    if (app && app->prefs && !app->percorsoDB.isEmpty()) {
         app->prefs->setValue(key(PrefKeys::kWINshowAbbr), Globals::valueAbbrevation);
+        app->prefs->setValue(key(PrefKeys::kWINkindOfSearch), kindOfSearchPOP->currentIndex());
     }
-    if (WindowMenuItem *menu = Menu::instance()->windowMenu())
-        menu->RemoveWindowFromMenu(this);
+    if (Menu *menu = Menu::instance(); menu && menu->windowMenu())
+        menu->windowMenu()->RemoveWindowFromMenu(this);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     App *app = App::instance();
-    if (!app || !app->isQuitting()) {
-        // Closing without quitting only hides the window.
-        event->ignore();
-        hide();
+    const bool quitting = app && app->isQuitting();
+    if (!opened_) {
+        // Never opened: nothing of the window's state to keep.
+        if (quitting) event->accept(); else { event->ignore(); hide(); }
         return;
     }
-    Event_Close();
+    if (Event_CancelClose(quitting)) {
+        event->ignore();
+        return;
+    }
+    if (!closing_) {
+        closing_ = true;
+        theSearchTHREAD->waitForDone();
+        Event_Close();
+    }
     event->accept();
 }
 
-void MainWindow::setFound(int displayed, int really)
+bool MainWindow::_MenuEditUndo_Action()
 {
-    const QLocale locale;
-    QString text;
-    if (really < 1) {
-        text = Globals::FormatString(Locales::kMainWDFoundLABEL(), QStringLiteral("f"),
-                                     locale.toString(displayed));
-    } else {
-        text = Globals::FormatString(Locales::kMainWDFoundTooManyLABEL(), QStringLiteral("d"),
-                                     QString::number(displayed));
-        text = Globals::FormatString(text, QStringLiteral("f"), locale.toString(really));
-    }
-    AbbreviationsTEXT.at(0)->setText(text);
-    FoundDisplayed = displayed;
-    FoundReally = really;
+    undoDone = true;
+    loadStartup();
+    return false;
 }
 
-void MainWindow::SearchArrowsManager(bool b)
+bool MainWindow::_MenuEditFind_Action()
 {
-    WorkingARROWS->setVisible(b);
-    WorkingARROWS->repaint();
+    return false;   // the find dialog hooks in here
+}
+
+bool MainWindow::_MenuEditFindAgain_Action()
+{
+    return false;   // the find dialog hooks in here
+}
+
+bool MainWindow::_MenuFileClose_Action()
+{
+    hide();
+    return false;
+}
+
+bool MainWindow::_MenuFileVisitUs_Action()
+{
+    platform::SystemServices::current().openUrl(QUrl(Locales::OurSiteURL()));
+    return false;
+}
+
+bool MainWindow::_MENUEditSpeak_Action()
+{
+    doSpeakText();
+    return false;
+}
+
+bool MainWindow::_MENUEditFindClipboard_Action()
+{
+    doSearchClipboard();
+    return false;
+}
+
+void MainWindow::loadStartup()
+{
+    // The start-up state file's reader records the saved view here.
+}
+
+void MainWindow::writeStartup()
+{
+    // The start-up state file's writer saves the current view here.
+}
+
+void MainWindow::chooseDictFilePOP_Change()
+{
+    // The book selection sheet hooks in here.
 }
 
 void MainWindow::updateChooseDictFilePOP()
 {
+    // Rebuilding must not report a change of the stored choice.
+    const QSignalBlocker block(chooseDictFilePOP);
     chooseDictFilePOP->clear();
     chooseDictFilePOP->addItem(Locales::kMainWDchooseDictFilePOP1());
     chooseDictFilePOP->insertSeparator(chooseDictFilePOP->count());
@@ -228,7 +573,6 @@ void MainWindow::updateChooseDictFilePOP()
         else
             chooseDictFilePOP->addItem(names.at(i), ids.value(i));
     }
-    // The row of the selected books: all of them, one of them, or several.
     int row = 0;
     const auto &selected = Globals::seldict2;
     if (selected && selected->arr.size() == 1) {
@@ -238,4 +582,382 @@ void MainWindow::updateChooseDictFilePOP()
         row = 2;
     }
     chooseDictFilePOP->setCurrentIndex(row);
+}
+
+// --- Links panel's triangle ------------------------------------------------------
+
+bool MainWindow::linksOpen() const
+{
+    return AbbreviationsTRIANGLE->isChecked();
+}
+
+void MainWindow::setLinksOpen(bool open)
+{
+    AbbreviationsTRIANGLE->setChecked(open);   // runs the action when it changes
+}
+
+void MainWindow::AbbreviationsTRIANGLE_Action()
+{
+    const bool open = linksOpen();
+    AbbreviationsTRIANGLE->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    CheckMinSize();
+    setWindowHeight(windowHeight() + (open ? linksHeight() : -linksHeight()));
+    for (int i = 1; i <= kLinkLabels; ++i)
+        AbbreviationsTEXT[i]->setVisible(open);
+    Globals::valueAbbrevation = open;
+    Event_Resized();
+    CheckExpandCollapseStatus();
+}
+
+// --- Lookup requests and status label ------------------------------------------
+
+void MainWindow::FindBTN_Action()
+{
+    const QString query = FindWordFLD->text();
+    if (query.isEmpty()) {
+        platform::SystemServices::current().beep();
+        return;
+    }
+    searchedString = query;
+    runLookup();
+}
+
+QString MainWindow::clipboardQuery(const QString &clipboard)
+{
+    QString text = clipboard.left(30).trimmed();
+    const qsizetype space = text.indexOf(QLatin1Char(' '));
+    return space >= 0 ? text.left(space) : text;
+}
+
+void MainWindow::doSearchClipboard()
+{
+    const QString clipboard = platform::SystemServices::current().clipboardText();
+    if (clipboard.isEmpty()) {
+        platform::SystemServices::current().beep();
+        return;
+    }
+    searchedString = clipboardQuery(clipboard);
+    FindWordFLD->setText(searchedString);
+    runLookup();
+    FindWordFLD->setFocus();
+}
+
+LookupInput MainWindow::lookupInput() const
+{
+    LookupInput input;
+    input.query = FindWordFLD->text();
+    input.kindRow = kindOfSearchPOP->currentIndex();
+    if (Globals::seldict2)
+        input.books = QList<qint32>(Globals::seldict2->arr.begin(), Globals::seldict2->arr.end());
+    if (TarvexPrefs *store = prefs()) {
+        input.fontName = store->getStrValue(key(PrefKeys::kMainWDTextFont));
+        input.fontSize = store->getIntValue(key(PrefKeys::kMainWDTextSize));
+    }
+    input.texts.foundLabel = Locales::kMainWDFoundLABEL();
+    input.texts.foundTooManyLabel = Locales::kMainWDFoundTooManyLABEL();
+    input.texts.googleSearch = Locales::kGoogleSearch();
+    input.texts.googleImagesSearch = Locales::kGoogleImagesSearch();
+    input.texts.mainDictionary = Locales::kMainWDchooseDictFilePOP3();
+    input.texts.phraseBook = Locales::kMainWDchooseDictFilePOP2();
+    return input;
+}
+
+void MainWindow::runLookup()
+{
+    theSearchTHREAD->Run(lookupInput());
+}
+
+void MainWindow::lookupRunningChanged(bool running)
+{
+    MainFLD->avoidClickWord = running;
+    SearchArrowsManager(running);
+    updateHistoryButtons();
+}
+
+void MainWindow::setFound(int displayed, int really)
+{
+    LookupTexts texts;
+    texts.foundLabel = Locales::kMainWDFoundLABEL();
+    texts.foundTooManyLabel = Locales::kMainWDFoundTooManyLABEL();
+    AbbreviationsTEXT.at(0)->setText(Lookup::foundLabelText(displayed, really, texts));
+    FoundDisplayed = displayed;
+    FoundReally = really;
+}
+
+void MainWindow::SearchArrowsManager(bool b)
+{
+    WorkingARROWS->setVisible(b);
+    WorkingARROWS->repaint();
+}
+
+void MainWindow::applyLookupResult(const LookupResult &result)
+{
+    auto &services = platform::SystemServices::current();
+    using Outcome = LookupResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::EmptyQuery:
+        services.beep();
+        break;
+    case Outcome::EngineError: {
+        // The view stays as it was; the user reads what went wrong.
+        platform::MessageRequest request;
+        request.message = result.errorMessage;
+        request.alertType = 2;
+        services.showMessage(request);
+        break;
+    }
+    case Outcome::Found: {
+        undoDone = false;
+        NOsearch = true;
+        setFound(result.displayed, result.really);
+        MainFLD->avoidClickWord = true;
+        MainFLD->setTextAndStyle(result.textString(), result.style);
+        cParallela = result.map;
+        LookupHistory::Entry entry;
+        entry.query = result.query;
+        entry.status = AbbreviationsTEXT.at(0)->text();
+        entry.text = result.textString();
+        entry.style = result.styleBase64();
+        entry.map = result.map;
+        history.record(entry);
+        break;
+    }
+    case Outcome::NothingFound: {
+        const LookupHistory::NothingFoundStep step = history.nothingFound(!MainFLD->Text().isEmpty());
+        if (step.beep)
+            services.beep();
+        MainFLD->avoidClickWord = true;
+        if (step.show)
+            showHistoryEntry(*step.show, false);
+        else
+            MainFLD->setTextAndStyle(QString(), QByteArray());
+        break;
+    }
+    }
+    FindWordFLD->selectAll();
+    MainFLD->avoidClickWord = theSearchTHREAD->isRunning();
+    SearchArrowsManager(theSearchTHREAD->isRunning());
+    updateHistoryButtons();
+}
+
+// --- Results view -----------------------------------------------------------------
+
+QUrl MainWindow::searchUrl(const QString &headword, bool images)
+{
+    QString host = QString::fromLatin1(kDefaultSearchHost);
+    if (TarvexPrefs *store = prefs()) {
+        const QString setting = store->getStrValue(images ? QStringLiteral("ImageSearchHost")
+                                                          : QStringLiteral("WebSearchHost"));
+        if (!setting.trimmed().isEmpty())
+            host = setting.trimmed();
+    }
+    // The headword is percent-encoded whole: it can never add a parameter.
+    const QByteArray q = QUrl::toPercentEncoding(headword);
+    const QByteArray address = "https://" + QUrl::toAce(host)
+                               + (images ? "/images?hl=en&q=" + q + "&btnG=Search+Images&gbv=2"
+                                         : "/search?hl=en&q=" + q + "&btnG=Google+Search");
+    return QUrl::fromEncoded(address, QUrl::StrictMode);
+}
+
+void MainWindow::openLink(int entry, int kind)
+{
+    if (kind != 2 && kind != 3)
+        return;   // correction links come with the correction window
+    // An entry number the result map does not hold ends quietly.
+    if (entry < 1 || entry > cParallela.entryCount())
+        return;
+    const QString headword = cParallela.headword(entry);
+    const QUrl url = searchUrl(headword, kind == 3);
+    if (url.isValid())
+        platform::SystemServices::current().openUrl(url);
+}
+
+void MainWindow::lookUpWord(const QString &word)
+{
+    searchedString = word;
+    FindWordFLD->setText(word);
+    runLookup();
+}
+
+// --- Toolbar, history and speech ----------------------------------------------
+
+void MainWindow::ToolbarDict_Open()
+{
+    struct Item {
+        const char *name;
+        QString caption;
+        ResourceItems::Picture (*icon)();
+        ResourceItems::Picture (*mask)();
+    };
+    const Item items[] = {
+        {"RecentSx", Locales::kMainWDBackRecent(), ResourceItems::back_unavailable, ResourceItems::back_forwardmask},
+        {"RecentDx", Locales::kMainWDForwardRecent(), ResourceItems::forward_unavailable,
+         ResourceItems::back_forwardmask},
+        {nullptr, {}, nullptr, nullptr},
+        {"SpeakBTN", Locales::kMainWDSpeakHELPTAG(), ResourceItems::SpeakerPict, ResourceItems::SpeakerMask},
+        {nullptr, {}, nullptr, nullptr},
+        {"FindClipboardBTN", Locales::kMainWDFindClipboardHELPTAG(), ResourceItems::icon_find_clipboard,
+         ResourceItems::icon_find_clipboard_mask},
+        {nullptr, {}, nullptr, nullptr},
+        {"ExpandCollapseBTN", Locales::kMainWDCollapseHELPTAG(), ResourceItems::icon_miniwindow,
+         ResourceItems::icon_miniwindow_mask},
+        {"iconizeBTN", Locales::kMainWDIconizeTAG(), ResourceItems::icon_iconize, ResourceItems::icon_iconize_mask},
+    };
+    ToolbarDict->clear();
+    for (const Item &item : items) {
+        if (!item.name) {
+            ToolbarDict->addSeparator();
+            continue;
+        }
+        QAction *action = ToolbarDict->addAction(toolIcon(item.icon(), item.mask()), item.caption);
+        action->setObjectName(QString::fromLatin1(item.name));
+    }
+    App *app = App::instance();
+    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(app && app->theSpeech);
+    updateHistoryButtons();
+}
+
+QAction *MainWindow::toolItem(const QString &name) const
+{
+    for (QAction *a : ToolbarDict->actions())
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+void MainWindow::ToolbarDict_Action(QAction *item)
+{
+    const QString name = item ? item->objectName() : QString();
+    if (name == QLatin1String("RecentSx"))
+        goBack();
+    else if (name == QLatin1String("RecentDx"))
+        goForward();
+    else if (name == QLatin1String("SpeakBTN"))
+        doSpeakText();
+    else if (name == QLatin1String("FindClipboardBTN"))
+        doSearchClipboard();
+    else if (name == QLatin1String("ExpandCollapseBTN"))
+        expandCollapse();
+    else if (name == QLatin1String("iconizeBTN"))
+        iconize();
+}
+
+void MainWindow::updateHistoryButtons()
+{
+    QAction *back = toolItem(QStringLiteral("RecentSx"));
+    QAction *forward = toolItem(QStringLiteral("RecentDx"));
+    if (!back || !forward)
+        return;
+    // Steps wait while a lookup runs: both write the view and the history.
+    const bool idle = !theSearchTHREAD || !theSearchTHREAD->isRunning();
+    const bool canBack = idle && history.canGoBack();
+    const bool canForward = idle && history.canGoForward();
+    back->setEnabled(canBack);
+    back->setIcon(toolIcon(canBack ? ResourceItems::back_available() : ResourceItems::back_unavailable(),
+                           ResourceItems::back_forwardmask()));
+    forward->setEnabled(canForward);
+    forward->setIcon(toolIcon(canForward ? ResourceItems::forward_available()
+                                         : ResourceItems::forward_unavailable(),
+                              ResourceItems::back_forwardmask()));
+}
+
+void MainWindow::showHistoryEntry(const LookupHistory::Entry &entry, bool setQuery)
+{
+    QByteArray style;
+    CStyleData::fromBase64Lines(entry.style, &style);
+    const bool wasAvoiding = MainFLD->avoidClickWord;
+    MainFLD->avoidClickWord = true;
+    MainFLD->setTextAndStyle(entry.text, style);
+    MainFLD->avoidClickWord = wasAvoiding;
+    AbbreviationsTEXT.at(0)->setText(entry.status);
+    cParallela = entry.map;
+    if (setQuery)
+        FindWordFLD->setText(entry.query);
+    FindWordFLD->setFocus();
+    FindWordFLD->selectAll();
+}
+
+void MainWindow::recordHistoryEntry(const LookupHistory::Entry &entry)
+{
+    history.record(entry);
+    updateHistoryButtons();
+}
+
+void MainWindow::goBack()
+{
+    if (theSearchTHREAD->isRunning())
+        return;
+    if (const LookupHistory::Entry *entry = history.back())
+        showHistoryEntry(*entry, true);
+    updateHistoryButtons();
+}
+
+void MainWindow::goForward()
+{
+    if (theSearchTHREAD->isRunning())
+        return;
+    if (const LookupHistory::Entry *entry = history.forward())
+        showHistoryEntry(*entry, true);
+    updateHistoryButtons();
+}
+
+void MainWindow::doSpeakText()
+{
+    if (!SpeechVoice)
+        return;   // no synthesizer: Speak is disabled
+    if (SpeechVoice->busy())
+        SpeechVoice->stop();
+    QString words = MainFLD->textCursor().selectedText();
+    words.replace(QChar::ParagraphSeparator, QLatin1Char('\r'));
+    if (words.isEmpty())
+        words = FindWordFLD->text();
+    if (words.isEmpty()) {
+        platform::SystemServices::current().beep();
+        return;
+    }
+    if (!SpeechVoice->speak(words)) {
+        platform::MessageRequest request;
+        request.message = Locales::kMainWindowSpeakErrorTEXT();
+        request.alertType = 2;   // the stop alert
+        platform::SystemServices::current().showMessage(request);
+    }
+}
+
+void MainWindow::expandCollapse()
+{
+    resize(kDesignWidth, height());
+    if (IsWindowToExpand) {
+        setWindowHeight(kDesignHeight);
+        setLinksOpen(true);
+    } else {
+        setWindowHeight(260 + linksHeight() - 65 - toolbarHeight() + 5);
+        setLinksOpen(false);
+    }
+    CheckExpandCollapseStatus();
+}
+
+void MainWindow::CheckExpandCollapseStatus()
+{
+    IsWindowToExpand = windowHeight() < 424;
+    if (!isVisible())
+        return;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect frame = geometry();
+    const int bottom = area.top() + area.height();
+    if (frame.top() + frame.height() > bottom)
+        resize(width(), std::max(minimumHeight(), bottom - frame.top()));
+}
+
+void MainWindow::CheckMinSize()
+{
+    setMinimumHeight((linksOpen() ? 183 : 136) + chromeHeight());
+}
+
+void MainWindow::iconize()
+{
+    IconizeWindow::instance()->show();
+    hide();
 }

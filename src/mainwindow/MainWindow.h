@@ -1,27 +1,46 @@
 #pragma once
 
+#include "dictionary/LookupHistory.h"
+#include "dictionary/ResultMap.h"
+#include "mainwindow/SelectAllEditField.h"
+#include "mainwindow/Select_Clicked_Word.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/SpeechSynthesizer.h"
 
 #include <QList>
 #include <QMainWindow>
+#include <QRect>
 
 #include <memory>
 
 class EIdb;
+class QAction;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QProgressBar;
-class QTextEdit;
+class QPushButton;
+class QToolBar;
+class QToolButton;
+class SearchThread;
+struct LookupInput;
+struct LookupResult;
 
-// The lookup window. A first version: its controls, title, menu bar,
-// status label, busy indicator and dictionary popup, the database it opens
-// and the closing that only hides it. The lookup itself, the toolbar, the
-// history and the start-up state file come later.
+// The lookup window: the search bar (search field, kind of search, books,
+// Find button, busy indicator), the styled results view, the status label
+// and the links panel's labels, the toolbar (Back, Forward, Speak, Find
+// Clipboard, expand/collapse, iconize) and the lookup history behind Back
+// and Forward. One exists for the whole run; closing it only hides it
+// unless the application quits.
 class MainWindow : public QMainWindow, public platform::MenuCommandTarget {
     Q_OBJECT
 public:
+    // Design size of the content area below the toolbar.
+    static constexpr int kDesignWidth = 680;
+    static constexpr int kDesignHeight = 520;
+    // Default hosts of the web and image searches (settings
+    // "WebSearchHost" and "ImageSearchHost" override them).
+    static constexpr const char *kDefaultSearchHost = "www.google.com";
+
     // The single main window, created (not yet shown) on the first call.
     static MainWindow *instance();
     // The main window when it exists, or nullptr.
@@ -33,39 +52,121 @@ public:
     void Show();
     bool isOpened() const { return opened_; }
 
-    // The status label: "Found: %f", or "Found %f, displayed %d" when
-    // `really` is 1 or more.
+    // --- Lookup requests and status label -----------------------------------
+    void FindBTN_Action();
+    void doSearchClipboard();
+    // The query of the clipboard text: its first 30 characters, trimmed, up
+    // to the first space.
+    static QString clipboardQuery(const QString &clipboard);
+    // Starts a lookup of what stands in the search field.
+    void runLookup();
     void setFound(int displayed, int really);
-    // Shows or hides the busy indicator.
     void SearchArrowsManager(bool b);
-    // Refills the dictionary popup from the book list and selects the row
-    // of the selected books.
+    // Applies a finished lookup (the lookup thread's hand-back).
+    void applyLookupResult(const LookupResult &result);
+    // The lookup's input from the search field, popup, books and settings.
+    LookupInput lookupInput() const;
+
+    // --- Results view -------------------------------------------------------
+    // A link click on entry n (from 1): web or image search, or nothing
+    // when the entry has no headword in the result map.
+    void openLink(int entry, int kind);
+    // The web or image search address for a headword.
+    static QUrl searchUrl(const QString &headword, bool images);
+    // A double-clicked word: looked up like a typed query.
+    void lookUpWord(const QString &word);
+
+    // --- Toolbar, history and speech ----------------------------------------
+    void ToolbarDict_Open();
+    void ToolbarDict_Action(QAction *item);
+    QAction *toolItem(const QString &name) const;
+    void goBack();
+    void goForward();
+    // Shows a history entry: text and styles, status, result map, query.
+    void showHistoryEntry(const LookupHistory::Entry &entry, bool setQuery);
+    // Records an entry (the start-up state reader uses it too).
+    void recordHistoryEntry(const LookupHistory::Entry &entry);
+    void updateHistoryButtons();
+    void doSpeakText();
+    void expandCollapse();
+    void CheckExpandCollapseStatus();
+    void CheckMinSize();
+    void iconize();
+
+    // --- Lifecycle ------------------------------------------------------------
+    // The frame moved onto the screens: a frame outside every available
+    // area goes onto the first one; a frame whose top is above the first
+    // one's available area is moved to top 100 and reaches its bottom.
+    static QRect placeOnScreen(const QRect &frame, const QList<QRect> &available);
+    // The window's height without an in-window menu bar (toolbar included).
+    int windowHeight() const;
+    void setWindowHeight(int h);
+    int toolbarHeight() const;
+    // Menu bar and toolbar: the window's height less its content's.
+    int chromeHeight() const;
+    int linksHeight() const;
+    // Lays the controls out for the current size.
+    void Event_Resized();
+    bool _MenuEditUndo_Action();
+    bool _MenuEditFind_Action();
+    bool _MenuEditFindAgain_Action();
+    bool _MenuFileClose_Action();
+    bool _MenuFileVisitUs_Action();
+    bool _MENUEditSpeak_Action();
+    bool _MENUEditFindClipboard_Action();
+    // Hooks of the start-up state file, the book popup's re-selection and
+    // the find dialog; they do nothing until those are wired in.
+    void loadStartup();
+    void writeStartup();
+    void chooseDictFilePOP_Change();
     void updateChooseDictFilePOP();
+    void setLinksOpen(bool open);
+    bool linksOpen() const;
+    void AbbreviationsTRIANGLE_Action();
 
     void enableMenuItems(platform::MenuItem &bar) override;
 
     // Controls.
-    QLineEdit *FindWordFLD = nullptr;
+    QWidget *controlGROUP = nullptr;
+    SelectAllEditField *FindWordFLD = nullptr;
     QComboBox *kindOfSearchPOP = nullptr;
     QComboBox *chooseDictFilePOP = nullptr;
-    QTextEdit *MainFLD = nullptr;
-    QList<QLabel *> AbbreviationsTEXT;   // member 0: the status label
+    Select_Clicked_Word *MainFLD = nullptr;
+    QList<QLabel *> AbbreviationsTEXT;   // 0: the status label; 1 to 12: links
+    QList<QLabel *> text;                // captions of the two popups
+    QList<QWidget *> BorderLine;         // hidden edge lines
+    QToolButton *AbbreviationsTRIANGLE = nullptr;
     QProgressBar *WorkingARROWS = nullptr;
+    QPushButton *FindBTN = nullptr;
+    QToolBar *ToolbarDict = nullptr;
+    SearchThread *theSearchTHREAD = nullptr;
 
     // Properties.
     std::unique_ptr<EIdb> theDatabase;
     std::unique_ptr<platform::SpeechChannel> SpeechVoice;
+    QString searchedString;
     int FoundDisplayed = 0;
     int FoundReally = 0;
+    bool NOsearch = false;
+    bool undoDone = false;
+    bool IsWindowToExpand = false;
+    ResultMap cParallela;
+    LookupHistory history;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     MainWindow();
+    void CreateControls();
     void Event_Open();
+    bool Event_CancelClose(bool quitting);
     void Event_Close();
     void AddMenuHandlers();
+    void lookupRunningChanged(bool running);
+    void settleLayout() const;
 
     bool opened_ = false;
+    bool closing_ = false;
 };

@@ -1,0 +1,158 @@
+#include "MainWindowFixture.h"
+
+#include "platform/gui/MenuDispatcher.h"
+#include "platform/gui/MenuItem.h"
+#include "prefs/PrefKeys.h"
+
+#include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QGuiApplication>
+#include <QScreen>
+
+using mwtest::MainWindowTest;
+
+namespace {
+QString key(const char *name) { return QString::fromLatin1(name); }
+}
+
+TEST(PlaceOnScreen, ClampsFramesOntoTheScreen)
+{
+    const QList<QRect> screens{QRect(0, 22, 1440, 850), QRect(1440, 0, 1024, 768)};
+    struct Case {
+        QRect frame;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {QRect(100, 100, 680, 560), QRect(100, 100, 680, 560)},         // fits: unchanged
+        {QRect(1600, 100, 680, 560), QRect(1600, 100, 680, 560)},       // on the second screen
+        {QRect(5000, 4000, 680, 560), QRect(760, 312, 680, 560)},       // off every screen
+        {QRect(-3000, 200, 680, 560), QRect(0, 200, 680, 560)},
+        {QRect(100, 10, 680, 560), QRect(100, 100, 680, 772)},          // above the available top
+        {QRect(100, -900, 680, 560), QRect(100, 22, 680, 560)},      // off: onto the screen
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MainWindow::placeOnScreen(c.frame, screens), c.placed)
+            << c.frame.x() << "," << c.frame.y();
+}
+
+TEST_F(MainWindowTest, FirstRunDefaultGeometryAndClosingHides)
+{
+    start();
+    EXPECT_EQ(w->width(), 680);
+    EXPECT_EQ(w->centralWidget()->height(), 520);
+    EXPECT_EQ(w->kindOfSearchPOP->currentIndex(), 0);
+    EXPECT_TRUE(w->isVisible());
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(MainWindow::existing(), w);
+    EXPECT_EQ(app->prefs->getIntValue(key(PrefKeys::kWINwidth)), 680);
+    EXPECT_EQ(app->prefs->getIntValue(key(PrefKeys::kWINheight)), w->windowHeight());
+}
+
+TEST_F(MainWindowTest, SavedGeometryIsRestored)
+{
+    start();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    w->setGeometry(area.left() + 40, area.top() + 120, 760, 600);
+    w->kindOfSearchPOP->setCurrentIndex(2);
+    const int saved = w->windowHeight();
+    stop();
+
+    start();
+    EXPECT_EQ(w->geometry().topLeft(), QPoint(area.left() + 40, area.top() + 120));
+    EXPECT_EQ(w->width(), 760);
+    EXPECT_EQ(w->windowHeight(), saved);
+    EXPECT_EQ(w->kindOfSearchPOP->currentIndex(), 2);
+}
+
+TEST_F(MainWindowTest, SavedLinksClosedAndOffScreenFrame)
+{
+    start();
+    w->setLinksOpen(false);
+    const int saved = w->windowHeight();
+    stop();
+    start();
+    EXPECT_FALSE(w->linksOpen());
+    EXPECT_EQ(w->windowHeight(), saved);
+    // An off-screen frame and a bad kind of search.
+    app->prefs->setValue(key(PrefKeys::kWINleft), 20000);
+    app->prefs->setValue(key(PrefKeys::kWINtop), 20000);
+    app->prefs->setValue(key(PrefKeys::kWINkindOfSearch), 7);
+    w->hide();
+    stop();
+    start();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(area.intersects(w->geometry()));
+    EXPECT_EQ(w->kindOfSearchPOP->currentIndex(), 0);
+}
+
+TEST_F(MainWindowTest, ResizeLaysOutResultsAndLinks)
+{
+    start();
+    w->resize(800, w->height());
+    w->setWindowHeight(520 + w->toolbarHeight());
+    const int H = w->centralWidget()->height();
+    ASSERT_EQ(H, 520);
+    EXPECT_EQ(w->AbbreviationsTEXT.at(1)->y(), 460);
+    EXPECT_EQ(w->AbbreviationsTEXT.at(2)->y(), 480);
+    EXPECT_EQ(w->AbbreviationsTEXT.at(12)->y(), 500);
+    EXPECT_EQ(w->MainFLD->y() + w->MainFLD->height(), 440);
+    EXPECT_EQ(w->AbbreviationsTEXT.at(0)->y(), 442);
+    EXPECT_EQ(w->AbbreviationsTRIANGLE->y(), 442);
+    EXPECT_EQ(w->MainFLD->width(), 801);
+    EXPECT_EQ(w->FindBTN->x(), 725);
+
+    w->setLinksOpen(false);
+    const int H2 = w->centralWidget()->height();
+    EXPECT_EQ(w->MainFLD->y() + w->MainFLD->height(), H2 - 32);
+    EXPECT_GE(w->minimumHeight(), 136 + w->toolbarHeight());
+}
+
+TEST_F(MainWindowTest, MenuEnablingAndCommands)
+{
+    start();
+    platform::MenuDispatcher &menus = app->menuDispatcher();
+    menus.runEnablingPass(w);
+    // Undo is enabled until it is used.
+    EXPECT_TRUE(w->menuHandlers().has(QStringLiteral("MenuEditUndo")));
+    w->menuHandlers().run(QStringLiteral("MenuEditUndo"));
+    EXPECT_TRUE(w->undoDone);
+    find(QStringLiteral("apple"));
+    EXPECT_FALSE(w->undoDone);
+
+    w->menuHandlers().run(QStringLiteral("MenuFileVisitUs"));
+    EXPECT_EQ(services.urls.size(), 1);
+
+    services.clipboard = QStringLiteral("farm yard");
+    w->menuHandlers().run(QStringLiteral("MENUEditFindClipboard"));
+    waitForLookup();
+    EXPECT_EQ(w->cParallela.value(QStringLiteral("ParolaRicercata")), QStringLiteral("farm"));
+
+    w->menuHandlers().run(QStringLiteral("MenuFileClose"));
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(MainWindowTest, OneWindowThatStaysHiddenWhenAskedFor)
+{
+    start();
+    w->hide();
+    EXPECT_EQ(MainWindow::instance(), w);
+    EXPECT_EQ(MainWindow::instance(), w);
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(MainWindowTest, SearchFieldSelectAll)
+{
+    start();
+    SelectAllEditField *field = w->FindWordFLD;
+    field->setText(QStringLiteral("house"));
+    field->setCursorPosition(2);
+    EXPECT_TRUE(field->selectAllEnabled());
+    field->_EditSelectAll_Action();
+    EXPECT_EQ(field->selectedText(), QStringLiteral("house"));
+    EXPECT_FALSE(field->selectAllEnabled());   // already wholly selected
+    field->clear();
+    EXPECT_FALSE(field->selectAllEnabled());   // empty
+}

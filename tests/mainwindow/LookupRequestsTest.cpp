@@ -1,0 +1,178 @@
+#include "MainWindowFixture.h"
+
+#include "prefs/PrefKeys.h"
+
+#include <QComboBox>
+#include <QProgressBar>
+#include <QTest>
+
+using mwtest::MainWindowTest;
+
+TEST_F(MainWindowTest, StatusLabelTexts)
+{
+    start();
+    EXPECT_EQ(status(), QStringLiteral("Found: %f"));   // until the first setFound
+    struct Case {
+        int displayed, really;
+        const char *text;
+    };
+    const Case cases[] = {
+        {7, 0, "Found: 7"},
+        {120, 121, "Found 121, displayed 120"},
+        {120, 1234567, "Found 1,234,567, displayed 120"},
+        {1534, -1, "Found: 1,534"},
+        {0, 0, "Found: 0"},
+    };
+    for (const Case &c : cases) {
+        w->setFound(c.displayed, c.really);
+        EXPECT_EQ(status(), QString::fromLatin1(c.text)) << c.displayed << " " << c.really;
+        EXPECT_EQ(w->FoundDisplayed, c.displayed);
+        EXPECT_EQ(w->FoundReally, c.really);
+    }
+}
+
+TEST_F(MainWindowTest, TypingAWordAndReturnShowsStyledEntries)
+{
+    start();
+    w->FindWordFLD->setFocus();
+    w->FindWordFLD->clear();
+    QTest::keyClicks(w->FindWordFLD, QStringLiteral("Haus"));
+    QTest::keyClick(w->FindWordFLD, Qt::Key_Return);
+    EXPECT_EQ(w->searchedString, QStringLiteral("Haus"));
+    waitForLookup();
+
+    EXPECT_TRUE(status().startsWith(QStringLiteral("Found: "))) << status().toStdString();
+    EXPECT_GE(w->FoundDisplayed, 2);
+    const QString text = w->MainFLD->Text();
+    EXPECT_TRUE(text.trimmed().startsWith(QStringLiteral("Haus\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Google | Images")));
+    EXPECT_EQ(w->cParallela.headword(1), QStringLiteral("Haus"));
+    EXPECT_EQ(w->history.count(), 1);
+    EXPECT_FALSE(w->WorkingARROWS->isVisible());
+    EXPECT_TRUE(w->NOsearch);
+    // The headword is bold, the link texts report the link grey.
+    w->MainFLD->setCaret(1);
+    EXPECT_TRUE(w->MainFLD->textCursor().charFormat().font().bold());
+    EXPECT_NE(w->MainFLD->selTextColorText(), QStringLiteral("&h919192"));
+    w->MainFLD->setCaret(int(text.indexOf(QStringLiteral("Google"))));
+    EXPECT_EQ(w->MainFLD->selTextColorText(), QStringLiteral("&h919192"));
+    // The search field's text is selected whole when the lookup ends.
+    EXPECT_EQ(w->FindWordFLD->selectedText(), QStringLiteral("Haus"));
+    EXPECT_EQ(services.beeps, 0);
+}
+
+TEST_F(MainWindowTest, EmptyAndBlankQueries)
+{
+    start();
+    find(QStringLiteral("apple"));
+    const QString shown = w->MainFLD->Text();
+    const QString label = status();
+
+    w->FindWordFLD->clear();
+    w->FindBTN_Action();
+    EXPECT_EQ(services.beeps, 1);
+    EXPECT_EQ(w->searchedString, QStringLiteral("apple"));
+    EXPECT_FALSE(w->theSearchTHREAD->isRunning());
+
+    w->FindWordFLD->setText(QStringLiteral("   "));
+    w->FindBTN_Action();
+    EXPECT_EQ(w->searchedString, QStringLiteral("   "));
+    waitForLookup();
+    EXPECT_EQ(services.beeps, 2);
+    EXPECT_EQ(w->MainFLD->Text(), shown);
+    EXPECT_EQ(status(), label);
+}
+
+TEST_F(MainWindowTest, NothingFoundBeepsAndShowsTheCurrentEntryAgain)
+{
+    start();
+    find(QStringLiteral("apple"));
+    const QString shown = w->MainFLD->Text();
+    find(QStringLiteral("zzzzqx"));
+    EXPECT_EQ(services.beeps, 1);
+    EXPECT_EQ(w->MainFLD->Text(), shown);
+    EXPECT_EQ(w->history.count(), 1);
+    EXPECT_EQ(w->cParallela.value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
+    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("zzzzqx"));   // the field keeps the query
+    EXPECT_TRUE(services.messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, ClipboardLookups)
+{
+    start();
+    struct Case {
+        QString clipboard;
+        QString query;
+    };
+    const Case cases[] = {
+        {QStringLiteral("  Haus und Hof"), QStringLiteral("Haus")},
+        {QString(40, QLatin1Char('a')), QString(30, QLatin1Char('a'))},
+        {QStringLiteral("Haus\tHof und mehr"), QStringLiteral("Haus\tHof")},
+        {QStringLiteral("apple"), QStringLiteral("apple")},
+        {QString(30, QLatin1Char(' ')) + QStringLiteral("ab cd"), QString()},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MainWindow::clipboardQuery(c.clipboard), c.query) << c.clipboard.toStdString();
+
+    services.clipboard = QStringLiteral("  Haus und Hof");
+    w->doSearchClipboard();
+    EXPECT_EQ(w->searchedString, QStringLiteral("Haus"));
+    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("Haus"));
+    waitForLookup();
+    EXPECT_EQ(w->cParallela.headword(1), QStringLiteral("Haus"));
+
+    // All blanks: the empty query reaches the lookup, which beeps.
+    services.clipboard = QString(30, QLatin1Char(' ')) + QStringLiteral("ab cd");
+    w->doSearchClipboard();
+    waitForLookup();
+    EXPECT_EQ(services.beeps, 1);
+    EXPECT_EQ(w->FindWordFLD->text(), QString());
+
+    // No text on the clipboard: one beep, nothing changes.
+    w->FindWordFLD->setText(QStringLiteral("keep"));
+    services.clipboard.clear();
+    w->doSearchClipboard();
+    EXPECT_EQ(services.beeps, 2);
+    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("keep"));
+    EXPECT_EQ(w->searchedString, QString());
+}
+
+TEST_F(MainWindowTest, KindOfSearchRowsAndSavedRow)
+{
+    start();
+    ASSERT_EQ(w->kindOfSearchPOP->count(), 4);
+    EXPECT_TRUE(w->kindOfSearchPOP->itemText(1).isEmpty());   // the separator
+    EXPECT_EQ(w->kindOfSearchPOP->itemText(0), QStringLiteral("begin with"));
+    EXPECT_EQ(w->kindOfSearchPOP->itemText(3), QStringLiteral("contain"));
+    w->kindOfSearchPOP->setCurrentIndex(3);
+    EXPECT_FALSE(w->theSearchTHREAD->isRunning());   // choosing starts nothing
+    find(QStringLiteral("aus"));
+    // "contain" finds entries that only hold the query inside.
+    EXPECT_TRUE(w->MainFLD->Text().contains(QStringLiteral("Hausaufgabe")));
+    EXPECT_TRUE(w->MainFLD->Text().contains(QStringLiteral("Haus\n")));
+}
+
+TEST_F(MainWindowTest, EngineErrorKeepsTheViewAndTellsTheUser)
+{
+    start();
+    find(QStringLiteral("apple"));
+    const QString shown = w->MainFLD->Text();
+    LookupResult failed;
+    failed.outcome = LookupResult::Outcome::EngineError;
+    failed.errorMessage = QStringLiteral("The dictionary could not be searched.");
+    w->SearchArrowsManager(true);
+    w->applyLookupResult(failed);
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages.first().message, failed.errorMessage);
+    EXPECT_EQ(w->MainFLD->Text(), shown);
+    EXPECT_FALSE(w->WorkingARROWS->isVisible());
+}
+
+TEST_F(MainWindowTest, ContextualClickOnTheSearchBarShowsNothing)
+{
+    start();
+    QTest::mouseClick(w->controlGROUP, Qt::RightButton, {}, QPoint(250, 40));
+    QTest::mouseClick(w->controlGROUP, Qt::LeftButton, Qt::ControlModifier, QPoint(250, 40));
+    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_TRUE(services.modalRuns.isEmpty());
+}

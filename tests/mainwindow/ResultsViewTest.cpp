@@ -1,0 +1,224 @@
+#include "MainWindowFixture.h"
+
+#include "dictionary/CStyleData.h"
+
+#include <QTest>
+#include <QUrlQuery>
+
+using mwtest::MainWindowTest;
+
+namespace {
+
+// The word a double-click at caret p selects.
+QString wordAt(const QString &text, int p)
+{
+    int start = 0, length = 0;
+    Select_Clicked_Word::wordBounds(text, p, &start, &length);
+    return text.mid(start, length);
+}
+
+} // namespace
+
+TEST(WordBounds, AccentsEszettHyphenAndEdges)
+{
+    struct Case {
+        QString text;
+        int caret;
+        QString word;
+    };
+    const Case cases[] = {
+        {QStringLiteral("the house, my home"), 6, QStringLiteral("house")},
+        {QStringLiteral("the house, my home"), 9, QStringLiteral("house")},    // just before the comma
+        {QStringLiteral("ein naïve Ångström"), 6, QStringLiteral("naïve")},
+        {QStringLiteral("ein naïve Ångström"), 12, QStringLiteral("Ångström")},
+        {QStringLiteral("Straße frei"), 2, QStringLiteral("Stra")},             // cut at ß
+        {QStringLiteral("Straße frei"), 6, QStringLiteral("e")},
+        {QStringLiteral("an e-mail@host.de"), 5, QStringLiteral("e-mail@host")},
+        {QStringLiteral("x Ñandú\r"), 3, QStringLiteral("Ñandú")},
+        {QStringLiteral("word at end"), 9, QStringLiteral("end")},              // runs to the end
+        {QStringLiteral("a  b"), 2, QString()},                                 // between two blanks
+        {QStringLiteral("façade 42"), 8, QStringLiteral("42")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(wordAt(c.text, c.caret), c.word) << c.text.toStdString() << " @" << c.caret;
+    EXPECT_TRUE(Select_Clicked_Word::isNotAletter(QChar(0x00DF)));   // ß
+    EXPECT_TRUE(Select_Clicked_Word::isNotAletter(QChar(0x00E6)));   // æ
+    EXPECT_FALSE(Select_Clicked_Word::isNotAletter(QChar(0xFB01)));  // ﬁ
+    EXPECT_FALSE(Select_Clicked_Word::isNotAletter(QLatin1Char('-')));
+}
+
+TEST_F(MainWindowTest, DoubleClickOnAWordLooksItUp)
+{
+    start();
+    find(QStringLiteral("Haus"));
+    const QString text = w->MainFLD->Text();
+    const int at = int(text.indexOf(QStringLiteral("house")));
+    ASSERT_GE(at, 0);
+    w->show();
+    QCoreApplication::processEvents();
+    const QPoint where = w->MainFLD->cursorRect([&] {
+        QTextCursor c(w->MainFLD->document());
+        c.setPosition(at + 2);
+        return c;
+    }()).center();
+    QTest::mouseClick(w->MainFLD->viewport(), Qt::LeftButton, {}, where);
+    QTest::mouseDClick(w->MainFLD->viewport(), Qt::LeftButton, {}, where);
+    EXPECT_EQ(w->searchedString, QStringLiteral("house"));
+    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("house"));
+    waitForLookup();
+    EXPECT_EQ(w->history.count(), 2);
+}
+
+TEST_F(MainWindowTest, LinkClicksOpenTheEntrysSearches)
+{
+    start();
+    find(QStringLiteral("Haus"));
+    const QString text = w->MainFLD->Text();
+    ASSERT_GE(w->cParallela.entryCount(), 2);
+    const int google2 = int(text.indexOf(QStringLiteral("Google"), text.indexOf(QStringLiteral("Google")) + 1));
+    const int images2 = int(text.indexOf(QStringLiteral("Images"), google2));
+    const int bar2 = int(text.indexOf(QStringLiteral(" | "), google2));
+    const QString second = w->cParallela.headword(2);
+
+    struct Case {
+        int caret;
+        const char *path;   // nullptr: nothing opens
+    };
+    const Case cases[] = {
+        {google2 + 2, "/search"},
+        {google2, "/search"},               // first letter
+        {images2 + 1, "/images"},
+        {bar2 + 1, "/images"},              // on the separator
+        {images2 + 5, nullptr},             // the last letter: too few link characters follow
+        {google2 - 2, nullptr},             // the book label's "] "
+        {0, nullptr},                       // the headword
+    };
+    for (const Case &c : cases) {
+        services.urls.clear();
+        w->MainFLD->setCaret(int(text.size()) - 1);   // away, then the click
+        services.urls.clear();
+        w->MainFLD->setCaret(c.caret);
+        if (!c.path) {
+            EXPECT_TRUE(services.urls.isEmpty()) << c.caret;
+            continue;
+        }
+        ASSERT_EQ(services.urls.size(), 1) << c.caret;
+        const QUrl url = services.urls.first();
+        EXPECT_EQ(url.path(), QString::fromLatin1(c.path));
+        EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), second);
+    }
+    EXPECT_EQ(services.beeps, 0);
+}
+
+TEST_F(MainWindowTest, LinkCountsOnlyMarkersInsideLinkTexts)
+{
+    start();
+    // A book name holding "] G", then one entry whose links follow.
+    const QString text = QStringLiteral("Odd] Go\r[Odd] Go] Google | Images\r");
+    const QByteArray utf8 = text.toUtf8();
+    CStyleData style;
+    CStyleRun plain(0, int(utf8.indexOf("Google")));
+    style.append(plain);
+    CStyleRun grey(int(utf8.indexOf("Google")), int(QByteArray("Google | Images").size()));
+    grey.TextColor = QColor(146, 146, 147);
+    style.append(grey);
+    CStyleRun tail(grey.Start + grey.Length, 1);
+    style.append(tail);
+    w->MainFLD->setTextAndStyle(text, style.BinaryData());
+    ResultMap map;
+    map.add(QStringLiteral("W"), QStringLiteral("a&b=c d"));
+    map.add(QStringLiteral("T"), QStringLiteral("x"));
+    map.add(QStringLiteral("K"), QString());
+    map.add(QStringLiteral("D"), QStringLiteral("Odd"));
+    w->cParallela = map;
+
+    w->MainFLD->setCaret(int(text.indexOf(QStringLiteral("Google"))) + 1);
+    ASSERT_EQ(services.urls.size(), 1);
+    const QUrl url = services.urls.first();
+    EXPECT_EQ(url.scheme(), QStringLiteral("https"));
+    EXPECT_EQ(url.host(), QStringLiteral("www.google.com"));
+    const QUrlQuery query(url);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), QStringLiteral("a&b=c d"));
+    EXPECT_FALSE(query.hasQueryItem(QStringLiteral("b")));   // the headword adds no parameter
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("btnG")), QStringLiteral("Google+Search"));
+
+    // A result map without the counted entry (a restored view): nothing.
+    services.urls.clear();
+    w->cParallela = ResultMap();
+    w->MainFLD->setCaret(0);
+    w->MainFLD->setCaret(int(text.indexOf(QStringLiteral("Google"))) + 1);
+    EXPECT_TRUE(services.urls.isEmpty());
+}
+
+TEST_F(MainWindowTest, SearchHostIsASetting)
+{
+    start();
+    app->prefs->setValue(QStringLiteral("WebSearchHost"), QStringLiteral("search.example.org"));
+    const QUrl web = MainWindow::searchUrl(QStringLiteral("C++ #1"), false);
+    EXPECT_EQ(web.host(), QStringLiteral("search.example.org"));
+    EXPECT_TRUE(web.toString(QUrl::FullyEncoded).contains(QStringLiteral("q=C%2B%2B%20%231&btnG=")));
+    const QUrl images = MainWindow::searchUrl(QStringLiteral("Haus"), true);
+    EXPECT_EQ(images.host(), QStringLiteral("www.google.com"));
+    EXPECT_EQ(images.toString(QUrl::FullyEncoded),
+              QStringLiteral("https://www.google.com/images?hl=en&q=Haus&btnG=Search+Images&gbv=2"));
+}
+
+TEST_F(MainWindowTest, ArrowKeysNeverOpenLinks)
+{
+    start();
+    find(QStringLiteral("apple"));
+    const QString text = w->MainFLD->Text();
+    w->MainFLD->setCaret(int(text.indexOf(QStringLiteral("Google"))) - 1);
+    services.urls.clear();
+    w->MainFLD->setFocus();
+    QTest::keyClick(w->MainFLD, Qt::Key_Right);
+    QTest::keyClick(w->MainFLD, Qt::Key_Right);
+    EXPECT_TRUE(services.urls.isEmpty());
+    EXPECT_EQ(w->history.count(), 1);
+}
+
+TEST_F(MainWindowTest, ResultsViewIsReadOnly)
+{
+    start();
+    find(QStringLiteral("apple"));
+    const QString text = w->MainFLD->Text();
+    w->MainFLD->setFocus();
+    QTest::keyClicks(w->MainFLD, QStringLiteral("xyz"));
+    EXPECT_EQ(w->MainFLD->Text(), text);
+}
+
+TEST_F(MainWindowTest, StyleRunsCountUtf8BytesOnMultiByteText)
+{
+    start();
+    // Two-, three- and four-byte characters before the styled word.
+    const QString text = QString::fromUtf8("\xC3\x84\xC3\x9F\xE2\x82\xAC\xF0\x9F\x98\x80 bold\rend");
+    const QByteArray utf8 = text.toUtf8();
+    CStyleData style;
+    style.append(CStyleRun(0, int(utf8.indexOf("bold"))));
+    CStyleRun bold(int(utf8.indexOf("bold")), 4);
+    bold.Bold = true;
+    bold.TextColor = QColor(0, 0, 255);
+    style.append(bold);
+    style.append(CStyleRun(bold.Start + 4, int(utf8.size()) - bold.Start - 4));
+    w->MainFLD->setTextAndStyle(text, style.BinaryData());
+
+    const int at = int(text.indexOf(QStringLiteral("bold")));
+    auto formatAt = [&](int position) {
+        QTextCursor c(w->MainFLD->document());
+        c.setPosition(position);
+        c.setPosition(position + 1, QTextCursor::KeepAnchor);
+        return c.charFormat();
+    };
+    EXPECT_FALSE(formatAt(at - 1).font().bold());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(formatAt(at + i).font().bold()) << i;
+        // Channels are stored as value x 256 and read back divided by 257.
+        EXPECT_EQ(formatAt(at + i).foreground().color(), QColor(0, 0, 254));
+    }
+    EXPECT_FALSE(formatAt(at + 5).font().bold());   // after the line end
+
+    // A damaged table leaves the text whole and plain.
+    w->MainFLD->setTextAndStyle(text, QByteArray("\x05\x00garbage", 9));
+    EXPECT_EQ(w->MainFLD->Text(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    EXPECT_FALSE(formatAt(at).font().bold());
+}

@@ -1,0 +1,184 @@
+#include "MainWindowFixture.h"
+
+#include "prefs/PrefKeys.h"
+#include "windowmenu/IconizeWindow.h"
+
+#include <QAction>
+#include <QToolBar>
+#include <QProgressBar>
+#include <QToolButton>
+
+using mwtest::MainWindowTest;
+
+namespace {
+bool enabled(MainWindow *w, const char *name)
+{
+    QAction *a = w->toolItem(QString::fromLatin1(name));
+    return a && a->isEnabled();
+}
+} // namespace
+
+TEST_F(MainWindowTest, ToolbarItemsInOrder)
+{
+    start();
+    QStringList names;
+    for (QAction *a : w->ToolbarDict->actions())
+        names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    EXPECT_EQ(names, (QStringList{"RecentSx", "RecentDx", "-", "SpeakBTN", "-", "FindClipboardBTN", "-",
+                                  "ExpandCollapseBTN", "iconizeBTN"}));
+    EXPECT_FALSE(enabled(w, "RecentSx"));
+    EXPECT_FALSE(enabled(w, "RecentDx"));
+    EXPECT_TRUE(enabled(w, "SpeakBTN"));
+    EXPECT_EQ(w->toolItem("RecentSx")->text(), QStringLiteral("Back"));
+}
+
+TEST_F(MainWindowTest, BackAndForwardStepThroughLookups)
+{
+    start();
+    const QStringList queries{"Haus", "apple", "farm", "arm"};
+    QStringList labels;
+    for (const QString &q : queries) {
+        find(q);
+        labels << status();
+    }
+    ASSERT_EQ(w->history.count(), 4);
+    EXPECT_TRUE(enabled(w, "RecentSx"));
+    EXPECT_FALSE(enabled(w, "RecentDx"));
+    const int displayed = w->FoundDisplayed;
+
+    for (int p = 3; p >= 1; --p) {
+        w->ToolbarDict_Action(w->toolItem("RecentSx"));
+        EXPECT_EQ(w->history.position(), p);
+        EXPECT_EQ(w->FindWordFLD->text(), queries.at(p - 1));
+        EXPECT_EQ(w->FindWordFLD->selectedText(), queries.at(p - 1));
+        EXPECT_EQ(status(), labels.at(p - 1));
+        EXPECT_EQ(w->cParallela.value(QStringLiteral("ParolaRicercata")), queries.at(p - 1));
+        EXPECT_TRUE(enabled(w, "RecentDx"));
+        EXPECT_EQ(enabled(w, "RecentSx"), p > 1);
+    }
+    w->ToolbarDict_Action(w->toolItem("RecentSx"));   // nothing before position 1
+    EXPECT_EQ(w->history.position(), 1);
+    // Styles come back with the text: the headword is bold again.
+    w->MainFLD->setCaret(1);
+    EXPECT_TRUE(w->MainFLD->textCursor().charFormat().font().bold());
+
+    for (int p = 2; p <= 4; ++p) {
+        w->goForward();
+        EXPECT_EQ(w->history.position(), p);
+        EXPECT_EQ(w->FindWordFLD->text(), queries.at(p - 1));
+        EXPECT_TRUE(enabled(w, "RecentSx"));
+        EXPECT_EQ(enabled(w, "RecentDx"), p < 4);
+    }
+    EXPECT_EQ(w->searchedString, QStringLiteral("arm"));
+    EXPECT_EQ(w->FoundDisplayed, displayed);
+
+    // A lookup after stepping back drops the entries after the position.
+    w->goBack();
+    w->goBack();
+    find(QStringLiteral("apple"));
+    EXPECT_EQ(w->history.count(), 3);
+    EXPECT_FALSE(enabled(w, "RecentDx"));
+}
+
+TEST_F(MainWindowTest, StepsWaitWhileALookupRuns)
+{
+    start();
+    find(QStringLiteral("Haus"));
+    find(QStringLiteral("apple"));
+    w->FindWordFLD->setText(QStringLiteral("farm"));
+    w->FindBTN_Action();
+    ASSERT_TRUE(w->theSearchTHREAD->isRunning());
+    EXPECT_FALSE(enabled(w, "RecentSx"));
+    EXPECT_TRUE(w->WorkingARROWS->isVisibleTo(w));
+    w->goBack();
+    EXPECT_EQ(w->history.position(), 2);
+    waitForLookup();
+    EXPECT_EQ(w->history.position(), 3);
+    EXPECT_TRUE(enabled(w, "RecentSx"));
+    EXPECT_FALSE(w->WorkingARROWS->isVisibleTo(w));
+
+    // A new lookup supersedes the running one: only the newest is shown.
+    w->FindWordFLD->setText(QStringLiteral("Haus"));
+    w->FindBTN_Action();
+    w->FindWordFLD->setText(QStringLiteral("apple"));
+    w->FindBTN_Action();
+    waitForLookup();
+    EXPECT_EQ(w->cParallela.value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
+    EXPECT_EQ(w->history.count(), 4);
+}
+
+TEST_F(MainWindowTest, SpeakSelectionQueryNeitherAndRefusal)
+{
+    start();
+    ASSERT_NE(w->SpeechVoice, nullptr);
+    find(QStringLiteral("apple"));
+    const QString headword = w->cParallela.headword(1);
+    w->MainFLD->setSelection(int(w->MainFLD->Text().indexOf(headword)), int(headword.size()));
+    w->ToolbarDict_Action(w->toolItem("SpeakBTN"));
+    EXPECT_EQ(speech.spoken, QStringList{headword});
+
+    w->MainFLD->setCaret(0);
+    w->FindWordFLD->setText(QStringLiteral(" Haus "));
+    w->doSpeakText();
+    EXPECT_EQ(speech.spoken.last(), QStringLiteral(" Haus "));   // not trimmed
+
+    speech.busy = true;
+    w->doSpeakText();
+    EXPECT_EQ(speech.stops, 1);   // the running speech stops first
+
+    w->FindWordFLD->clear();
+    w->MainFLD->setCaret(0);
+    const int spoken = int(speech.spoken.size());
+    w->doSpeakText();
+    EXPECT_EQ(services.beeps, 1);
+    EXPECT_EQ(speech.spoken.size(), spoken);
+
+    speech.refuse = true;
+    w->FindWordFLD->setText(QStringLiteral("Haus"));
+    w->doSpeakText();
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages.first().message, QStringLiteral("An error occurred trying to speak the text."));
+    EXPECT_TRUE(enabled(w, "SpeakBTN"));
+}
+
+TEST_F(MainWindowTest, NoSynthesizerDisablesSpeak)
+{
+    withSpeech = false;
+    start();
+    EXPECT_EQ(w->SpeechVoice, nullptr);
+    EXPECT_FALSE(enabled(w, "SpeakBTN"));
+    w->FindWordFLD->setText(QStringLiteral("Haus"));
+    w->doSpeakText();   // must not fail
+    EXPECT_TRUE(services.messages.isEmpty());
+}
+
+TEST_F(MainWindowTest, CollapseAndExpand)
+{
+    start();
+    ASSERT_TRUE(w->linksOpen());
+    EXPECT_FALSE(w->IsWindowToExpand);
+    w->ToolbarDict_Action(w->toolItem("ExpandCollapseBTN"));
+    EXPECT_FALSE(w->linksOpen());
+    EXPECT_FALSE(Globals::valueAbbrevation);
+    EXPECT_FALSE(w->AbbreviationsTEXT.at(1)->isVisibleTo(w));
+    EXPECT_TRUE(w->IsWindowToExpand);
+    EXPECT_LT(w->windowHeight(), 424);
+    EXPECT_EQ(w->width(), 680);
+    // The window ends at its minimum height with the links closed.
+    EXPECT_GE(w->height(), w->minimumHeight());
+
+    w->ToolbarDict_Action(w->toolItem("ExpandCollapseBTN"));
+    EXPECT_TRUE(w->linksOpen());
+    EXPECT_TRUE(w->AbbreviationsTEXT.at(12)->isVisibleTo(w));
+    EXPECT_FALSE(w->IsWindowToExpand);
+    EXPECT_EQ(w->windowHeight(), 520 + w->linksHeight());
+}
+
+TEST_F(MainWindowTest, IconizeShowsTheMiniWindow)
+{
+    start();
+    w->ToolbarDict_Action(w->toolItem("iconizeBTN"));
+    EXPECT_FALSE(w->isVisible());
+    ASSERT_NE(IconizeWindow::existing(), nullptr);
+    EXPECT_TRUE(IconizeWindow::existing()->isVisible());
+}
