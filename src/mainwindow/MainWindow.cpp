@@ -7,12 +7,20 @@
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/SearchThread.h"
+#include "mainwindow/DictionaryChoice.h"
+#include "mainwindow/FindFieldWindow.h"
+#include "mainwindow/FindInField.h"
+#include "mainwindow/SafePopupMenu.h"
 #include "mainwindow/SelectAllEditField.h"
+#include "mainwindow/SelectDictionariesWD.h"
 #include "mainwindow/Select_Clicked_Word.h"
+#include "mainwindow/StartupStateFile.h"
+#include "platform/core/DataDirectory.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/SystemServices.h"
 #include "prefs/PrefKeys.h"
+#include "prefs/PrefsIntArray.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 #include "windowmenu/IconizeWindow.h"
@@ -21,6 +29,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -159,10 +168,10 @@ void MainWindow::CreateControls()
     kindOfSearchPOP->addItem(Locales::kMainWDkindOfSearchPOP2());
     kindOfSearchPOP->addItem(Locales::kMainWDkindOfSearchPOP3());
 
-    chooseDictFilePOP = new QComboBox(central);
+    chooseDictFilePOP = new SafePopupMenu(central);
     chooseDictFilePOP->setObjectName(QStringLiteral("chooseDictFilePOP"));
     chooseDictFilePOP->setGeometry(37, 13, 172, 20);
-    connect(chooseDictFilePOP, &QComboBox::activated, this, [this] { chooseDictFilePOP_Change(); });
+    connect(chooseDictFilePOP, &SafePopupMenu::Change, this, &MainWindow::chooseDictFilePOP_Change);
 
     text.resize(2);
     text[1] = new QLabel(Locales::kMainWDChooseDictFileLABEL(), central);
@@ -306,6 +315,7 @@ void MainWindow::Event_Open()
     toolItem(QStringLiteral("SpeakBTN"))->setEnabled(app && app->theSpeech);
 
     history.clear();
+    historyCounts_.clear();
     loadStartup();
     theSearchTHREAD->setDatabase(theDatabase.get());
 
@@ -505,14 +515,26 @@ bool MainWindow::_MenuEditUndo_Action()
     return false;
 }
 
+void MainWindow::findInResults(const QString &wanted)
+{
+    FindInField::findField(*MainFLD, wanted, MainFLD->avoidClickWord);
+    searchedString = wanted;
+}
+
 bool MainWindow::_MenuEditFind_Action()
 {
-    return false;   // the find dialog hooks in here
+    if (FindInField::prepareFindFieldWindow(*MainFLD) == FindInField::Outcome::Empty)
+        return false;
+    FindFieldWindow::open(this, searchedString, [this](const QString &t) { findInResults(t); });
+    return false;
 }
 
 bool MainWindow::_MenuEditFindAgain_Action()
 {
-    return false;   // the find dialog hooks in here
+    if (FindInField::findAgain(*MainFLD, searchedString, MainFLD->avoidClickWord)
+        == FindInField::Outcome::OpenDialog)
+        FindFieldWindow::open(this, searchedString, [this](const QString &t) { findInResults(t); });
+    return false;
 }
 
 bool MainWindow::_MenuFileClose_Action()
@@ -539,49 +561,82 @@ bool MainWindow::_MENUEditFindClipboard_Action()
     return false;
 }
 
+QString MainWindow::startupFilePath()
+{
+    const App *app = App::instance();
+    return app ? QDir(app->EIFolder2).filePath(Globals::kStartupFileNAME) : QString();
+}
+
 void MainWindow::loadStartup()
 {
-    // The start-up state file's reader records the saved view here.
+    const App *app = App::instance();
+    if (!app)
+        return;
+    const QString edition = app->AppType ? app->AppType->versionCheckingTag : QString();
+    const StartupStateFile::Loaded L = StartupStateFile::load(
+        startupFilePath(), QDir(platform::dataDirectory()).filePath(Globals::kStartupFileNAME),
+        StartupStateFile::editionDefaultCounts(edition));
+    setFound(L.foundDisplayed, L.foundReally);
+    if (!L.view)
+        return;
+    QByteArray style;
+    CStyleData::fromBase64Lines(L.view->style, &style);
+    {
+        const AvoidClickWord::Holder hold(MainFLD->avoidClickWord);
+        MainFLD->setTextAndStyle(L.view->text, style);   // scrolled to the top, caret at 0
+    }
+    cParallela = L.view->map;
+    if (!L.view->query.isEmpty())
+        FindWordFLD->setText(L.view->query);
+    recordHistoryEntry(StartupStateFile::historyEntry(*L.view, AbbreviationsTEXT.at(0)->text()));
 }
 
 void MainWindow::writeStartup()
 {
-    // The start-up state file's writer saves the current view here.
+    StartupStateFile::State state;
+    state.foundDisplayed = FoundDisplayed;
+    state.foundReally = FoundReally;
+    const LookupHistory::Entry *entry = history.current();
+    if (entry) {
+        // The counts of the view on display, which Back may have changed.
+        const QPair<int, int> counts = historyCounts_.value(history.position() - 1, {FoundDisplayed, FoundReally});
+        state.foundDisplayed = counts.first;
+        state.foundReally = counts.second;
+    }
+    if (entry && !MainFLD->Text().isEmpty())
+        state.view = StartupStateFile::viewOf(entry->text, entry->style, cParallela);
+    StartupStateFile::write(startupFilePath(), state);
 }
 
 void MainWindow::chooseDictFilePOP_Change()
 {
-    // The book selection sheet hooks in here.
+    if (!Globals::seldict2)
+        return;
+    if (DictionaryChoice::chooseDictFilePOP_Change(*chooseDictFilePOP, *Globals::seldict2)
+        != DictionaryChoice::Choice::OpenSheet)
+        return;
+    if (!theDatabase || !theDatabase->booksT)
+        return;
+    auto *sheet = SelectDictionariesWD::instance();
+    connect(sheet, &SelectDictionariesWD::choiceDone, this, &MainWindow::setChooseFileDictPopSelection,
+            Qt::UniqueConnection);
+    sheet->prompt(this, *theDatabase->booksT, Globals::seldict2);
+}
+
+void MainWindow::setChooseFileDictPopSelection()
+{
+    DictionaryChoice::setChooseFileDictPopSelection(
+        *chooseDictFilePOP, Globals::seldict2 ? Globals::seldict2->arr : QList<qint32>());
 }
 
 void MainWindow::updateChooseDictFilePOP()
 {
-    // Rebuilding must not report a change of the stored choice.
-    const QSignalBlocker block(chooseDictFilePOP);
-    chooseDictFilePOP->clear();
-    chooseDictFilePOP->addItem(Locales::kMainWDchooseDictFilePOP1());
-    chooseDictFilePOP->insertSeparator(chooseDictFilePOP->count());
-    chooseDictFilePOP->addItem(Locales::kMainWDchooseDictFilePOP4());
-    chooseDictFilePOP->insertSeparator(chooseDictFilePOP->count());
     QStringList names;
     QList<qint32> ids;
     if (theDatabase && theDatabase->booksT)
         theDatabase->booksT->getList(names, ids);
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        if (names.at(i) == QLatin1String("-"))
-            chooseDictFilePOP->insertSeparator(chooseDictFilePOP->count());
-        else
-            chooseDictFilePOP->addItem(names.at(i), ids.value(i));
-    }
-    int row = 0;
-    const auto &selected = Globals::seldict2;
-    if (selected && selected->arr.size() == 1) {
-        const int at = chooseDictFilePOP->findData(selected->arr.first());
-        row = at >= 0 ? at : 0;
-    } else if (selected && selected->arr.size() > 1) {
-        row = 2;
-    }
-    chooseDictFilePOP->setCurrentIndex(row);
+    DictionaryChoice::updateChooseDictFilePOP(*chooseDictFilePOP, names, ids,
+                                              Globals::seldict2 ? Globals::seldict2->arr : QList<qint32>());
 }
 
 // --- Links panel's triangle ------------------------------------------------------
@@ -669,7 +724,10 @@ void MainWindow::runLookup()
 
 void MainWindow::lookupRunningChanged(bool running)
 {
-    MainFLD->avoidClickWord = running;
+    if (running && !lookupHoldsGuard_) {
+        MainFLD->avoidClickWord.hold();
+        lookupHoldsGuard_ = true;
+    }
     SearchArrowsManager(running);
     updateHistoryButtons();
 }
@@ -710,8 +768,10 @@ void MainWindow::applyLookupResult(const LookupResult &result)
         undoDone = false;
         NOsearch = true;
         setFound(result.displayed, result.really);
-        MainFLD->avoidClickWord = true;
-        MainFLD->setTextAndStyle(result.textString(), result.style);
+        {
+            const AvoidClickWord::Holder hold(MainFLD->avoidClickWord);
+            MainFLD->setTextAndStyle(result.textString(), result.style);
+        }
         cParallela = result.map;
         LookupHistory::Entry entry;
         entry.query = result.query;
@@ -719,23 +779,29 @@ void MainWindow::applyLookupResult(const LookupResult &result)
         entry.text = result.textString();
         entry.style = result.styleBase64();
         entry.map = result.map;
-        history.record(entry);
+        recordHistoryEntry(entry);
         break;
     }
     case Outcome::NothingFound: {
         const LookupHistory::NothingFoundStep step = history.nothingFound(!MainFLD->Text().isEmpty());
         if (step.beep)
             services.beep();
-        MainFLD->avoidClickWord = true;
-        if (step.show)
+        if (step.show) {
             showHistoryEntry(*step.show, false);
-        else
+        } else {
+            const AvoidClickWord::Holder hold(MainFLD->avoidClickWord);
             MainFLD->setTextAndStyle(QString(), QByteArray());
+        }
         break;
     }
     }
     FindWordFLD->selectAll();
-    MainFLD->avoidClickWord = theSearchTHREAD->isRunning();
+    // The result has arrived: the lookup lets clicks through again unless
+    // another one is running.
+    if (lookupHoldsGuard_ && !theSearchTHREAD->isRunning()) {
+        MainFLD->avoidClickWord.release();
+        lookupHoldsGuard_ = false;
+    }
     SearchArrowsManager(theSearchTHREAD->isRunning());
     updateHistoryButtons();
 }
@@ -865,11 +931,15 @@ void MainWindow::showHistoryEntry(const LookupHistory::Entry &entry, bool setQue
 {
     QByteArray style;
     CStyleData::fromBase64Lines(entry.style, &style);
-    const bool wasAvoiding = MainFLD->avoidClickWord;
-    MainFLD->avoidClickWord = true;
-    MainFLD->setTextAndStyle(entry.text, style);
-    MainFLD->avoidClickWord = wasAvoiding;
+    {
+        const AvoidClickWord::Holder hold(MainFLD->avoidClickWord);
+        MainFLD->setTextAndStyle(entry.text, style);
+    }
     AbbreviationsTEXT.at(0)->setText(entry.status);
+    // The entry shown is the current one: its counts are those on display.
+    const QPair<int, int> counts = historyCounts_.value(history.position() - 1, {FoundDisplayed, FoundReally});
+    FoundDisplayed = counts.first;
+    FoundReally = counts.second;
     cParallela = entry.map;
     if (setQuery)
         FindWordFLD->setText(entry.query);
@@ -880,6 +950,9 @@ void MainWindow::showHistoryEntry(const LookupHistory::Entry &entry, bool setQue
 void MainWindow::recordHistoryEntry(const LookupHistory::Entry &entry)
 {
     history.record(entry);
+    // The new position's counts are those setFound keeps.
+    historyCounts_.resize(history.count());
+    historyCounts_.last() = {FoundDisplayed, FoundReally};
     updateHistoryButtons();
 }
 

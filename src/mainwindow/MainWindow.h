@@ -2,6 +2,7 @@
 
 #include "dictionary/LookupHistory.h"
 #include "dictionary/ResultMap.h"
+#include "mainwindow/SafePopupMenu.h"
 #include "mainwindow/SelectAllEditField.h"
 #include "mainwindow/Select_Clicked_Word.h"
 #include "platform/gui/MenuHandlers.h"
@@ -9,6 +10,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPair>
 #include <QRect>
 
 #include <memory>
@@ -114,12 +116,19 @@ public:
     bool _MenuFileVisitUs_Action();
     bool _MENUEditSpeak_Action();
     bool _MENUEditFindClipboard_Action();
-    // Hooks of the start-up state file, the book popup's re-selection and
-    // the find dialog; they do nothing until those are wired in.
+    // The start-up state file: loadStartup shows and records the saved view
+    // (at the opening and for Undo), writeStartup saves the view on display.
     void loadStartup();
     void writeStartup();
+    // The user's choice in the book popup (a re-selection included).
     void chooseDictFilePOP_Change();
+    // Refills the book popup from the database's books; never changes the
+    // selected books.
     void updateChooseDictFilePOP();
+    // Shows the stored book choice in the popup (after the selection sheet).
+    void setChooseFileDictPopSelection();
+    // The path of the user's start-up state file.
+    static QString startupFilePath();
     void setLinksOpen(bool open);
     bool linksOpen() const;
     void AbbreviationsTRIANGLE_Action();
@@ -130,7 +139,7 @@ public:
     QWidget *controlGROUP = nullptr;
     SelectAllEditField *FindWordFLD = nullptr;
     QComboBox *kindOfSearchPOP = nullptr;
-    QComboBox *chooseDictFilePOP = nullptr;
+    SafePopupMenu *chooseDictFilePOP = nullptr;
     Select_Clicked_Word *MainFLD = nullptr;
     QList<QLabel *> AbbreviationsTEXT;   // 0: the status label; 1 to 12: links
     QList<QLabel *> text;                // captions of the two popups
@@ -166,6 +175,14 @@ private:
     void AddMenuHandlers();
     void lookupRunningChanged(bool running);
     void settleLayout() const;
+    // Selects the found text in the results view and keeps it for Find Again.
+    void findInResults(const QString &text);
+
+    // The status counts (shown, found) of each history position, dropped
+    // and appended with the history's entries.
+    QList<QPair<int, int>> historyCounts_;
+    // The lookup holds the results view's click guard while it runs.
+    bool lookupHoldsGuard_ = false;
 
     bool opened_ = false;
     bool closing_ = false;

@@ -58,8 +58,7 @@ Select_Clicked_Word::Select_Clicked_Word(QWidget *parent) : QTextEdit(parent)
 
 void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray &style)
 {
-    const bool wasAvoiding = avoidClickWord;
-    avoidClickWord = true;
+    const AvoidClickWord::Holder hold(avoidClickWord);
     inner_ = true;
     QTextDocument *doc = document();
     doc->clear();
@@ -124,7 +123,6 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
     setTextCursor(top);
     verticalScrollBar()->setValue(0);
     inner_ = false;
-    avoidClickWord = wasAvoiding;
 }
 
 QString Select_Clicked_Word::Text() const
@@ -295,7 +293,7 @@ void Select_Clicked_Word::selectWord(bool isLink, int kind)
 
 void Select_Clicked_Word::Event_SelChange()
 {
-    if (avoidClickWord)
+    if (avoidClickWord.isSet())
         return;
     int p = selStart();
     if (p >= textLength())

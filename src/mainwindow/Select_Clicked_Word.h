@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mainwindow/AvoidClickWord.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QElapsedTimer>
@@ -62,7 +64,9 @@ public:
 
     void selectWord(bool isLink, int kind);
 
-    bool avoidClickWord = false;
+    // Held while the view is written or a find moves the selection: the
+    // selection changes then are not clicks.
+    AvoidClickWord avoidClickWord;
     bool SelByKey = false;
     bool doppioclick = false;
     int startLetter = 0;

@@ -11,7 +11,9 @@ using mwtest::MainWindowTest;
 TEST_F(MainWindowTest, StatusLabelTexts)
 {
     start();
-    EXPECT_EQ(status(), QStringLiteral("Found: %f"));   // until the first setFound
+    // Opening reads the start-up state; with neither the user's file nor a
+    // default copy the counts are (0, 0).
+    EXPECT_EQ(status(), QStringLiteral("Found: 0"));
     struct Case {
         int displayed, really;
         const char *text;

@@ -1,0 +1,226 @@
+#include "MainWindowFixture.h"
+
+#include "mainwindow/DictionaryChoice.h"
+#include "mainwindow/FindFieldWindow.h"
+#include "mainwindow/SafePopupMenu.h"
+#include "mainwindow/SelectDictionariesWD.h"
+#include "mainwindow/StartupStateFile.h"
+#include "prefs/PrefsIntArray.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSet>
+
+using mwtest::MainWindowTest;
+
+namespace {
+
+// The book names of the entries in a result map.
+QSet<QString> booksOf(const ResultMap &map)
+{
+    QSet<QString> books;
+    for (const ResultMap::Item &item : map.items())
+        if (item.first == QLatin1String("D"))
+            books.insert(item.second);
+    return books;
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, QuitWritesTheViewOnDisplayAndTheNextRunShowsItAgain)
+{
+    start();
+    find(QStringLiteral("Haus"));
+    const QString hausText = w->MainFLD->Text();
+    const QString hausStatus = status();
+    const QPair<int, int> hausCounts{w->FoundDisplayed, w->FoundReally};
+    ASSERT_FALSE(hausText.isEmpty());
+    find(QStringLiteral("Straße"));
+    ASSERT_NE(w->MainFLD->Text(), hausText);
+    ASSERT_NE(w->FoundDisplayed, hausCounts.first);
+    // Back: the view on display is Haus again, with its own counts.
+    w->goBack();
+    ASSERT_EQ(w->MainFLD->Text(), hausText);
+    EXPECT_EQ(w->FoundDisplayed, hausCounts.first);
+    EXPECT_EQ(w->FoundReally, hausCounts.second);
+
+    const QString path = MainWindow::startupFilePath();
+    stop();   // quitting closes the window, which writes the file
+
+    ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<StartupStateFile::State> state = StartupStateFile::decode(file.readAll());
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(state->foundDisplayed, hausCounts.first);
+    EXPECT_EQ(state->foundReally, hausCounts.second);
+    ASSERT_TRUE(state->view.has_value());
+    EXPECT_EQ(state->view->query, QStringLiteral("Haus"));
+
+    start();
+    EXPECT_EQ(w->MainFLD->Text(), hausText);
+    EXPECT_EQ(status(), hausStatus);
+    EXPECT_EQ(w->FoundDisplayed, hausCounts.first);
+    EXPECT_EQ(w->FoundReally, hausCounts.second);
+    EXPECT_EQ(w->history.position(), 1);
+    EXPECT_EQ(w->history.count(), 1);
+    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("Haus"));
+    EXPECT_EQ(w->cParallela.headword(1), QStringLiteral("Haus"));
+    // The restored view's links work from its result map.
+    EXPECT_EQ(w->history.current()->query, QStringLiteral("Haus"));
+}
+
+TEST_F(MainWindowTest, ClosingWithoutALookupWritesNothing)
+{
+    start();
+    const QString path = MainWindow::startupFilePath();
+    QFile::remove(path);
+    stop();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(MainWindowTest, UndoAfterBackDropsTheForwardEntries)
+{
+    start();
+    find(QStringLiteral("Haus"));
+    stop();
+    start();
+    const QString saved = w->MainFLD->Text();
+    ASSERT_FALSE(saved.isEmpty());
+    find(QStringLiteral("Straße"));
+    find(QStringLiteral("Hausaufgabe"));
+    ASSERT_EQ(w->history.count(), 3);
+    w->goBack();
+    ASSERT_EQ(w->history.position(), 2);
+
+    w->_MenuEditUndo_Action();
+    EXPECT_TRUE(w->undoDone);
+    EXPECT_EQ(w->MainFLD->Text(), saved);
+    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("Haus"));
+    // The entry after Back's position is gone; the saved view is the newest.
+    EXPECT_EQ(w->history.count(), 3);
+    EXPECT_EQ(w->history.position(), 3);
+    EXPECT_FALSE(w->history.canGoForward());
+    EXPECT_EQ(w->history.entry(2)->query, QStringLiteral("Straße"));
+    EXPECT_EQ(w->history.current()->query, QStringLiteral("Haus"));
+    // Back from the restored view shows Straße with its counts.
+    w->goBack();
+    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("Straße"));
+}
+
+TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
+{
+    start();
+    find(QStringLiteral("Haus"));
+    const QSet<QString> everyBook = booksOf(w->cParallela);
+    ASSERT_TRUE(everyBook.contains(QStringLiteral("Idioms"))) << everyBook.values().join(u',').toStdString();
+    ASSERT_GE(everyBook.size(), 2);
+
+    SafePopupMenu *popup = w->chooseDictFilePOP;
+    EXPECT_EQ(popup->objectName(), QStringLiteral("chooseDictFilePOP"));
+    ASSERT_GT(popup->ListCount(), DictionaryChoice::kFirstBookRow);
+    EXPECT_EQ(popup->ListIndex(), DictionaryChoice::kAllRow);
+
+    // The user chooses "some dictionaries": the sheet opens on the window.
+    popup->setListIndex(DictionaryChoice::kSomeRow);
+    emit popup->activated(DictionaryChoice::kSomeRow);
+    SelectDictionariesWD *sheet = SelectDictionariesWD::instance();
+    ASSERT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->myWin(), w);
+    sheet->DeselectAllBTN_Action();
+    int idioms = -1;
+    for (int row = 0; row < sheet->DictionariesLIST->count(); ++row)
+        if (sheet->DictionariesLIST->item(row)->text() == QLatin1String("Idioms"))
+            idioms = row;
+    ASSERT_GE(idioms, 0);
+    sheet->DictionariesLIST_CellClick(idioms, false);
+    const qint32 idiomsId = sheet->RecIDs().at(idioms);
+    sheet->OkBTN_Action();
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(Globals::seldict2->arr, QList<qint32>{idiomsId});
+    EXPECT_EQ(popup->itemText(popup->ListIndex()), QStringLiteral("Idioms"));
+    EXPECT_EQ(w->lookupInput().books, QList<qint32>{idiomsId});
+
+    find(QStringLiteral("Haus"));
+    EXPECT_EQ(booksOf(w->cParallela), QSet<QString>{QStringLiteral("Idioms")});
+
+    // The start-up refill keeps the choice.
+    w->updateChooseDictFilePOP();
+    EXPECT_EQ(Globals::seldict2->arr, QList<qint32>{idiomsId});
+    EXPECT_EQ(popup->itemText(popup->ListIndex()), QStringLiteral("Idioms"));
+
+    // "all the dictionaries" empties the choice again.
+    popup->setListIndex(DictionaryChoice::kAllRow);
+    emit popup->activated(DictionaryChoice::kAllRow);
+    EXPECT_TRUE(Globals::seldict2->arr.isEmpty());
+}
+
+TEST_F(MainWindowTest, FindInTheResultsViewSelectsTheText)
+{
+    start();
+    // An empty view: Find beeps and opens no dialog.
+    {
+        const AvoidClickWord::Holder hold(w->MainFLD->avoidClickWord);
+        w->MainFLD->setTextAndStyle(QString(), QByteArray());
+    }
+    const int beeps = services.beeps;
+    w->_MenuEditFind_Action();
+    EXPECT_EQ(services.beeps, beeps + 1);
+    EXPECT_EQ(FindFieldWindow::existing(), nullptr);
+
+    find(QStringLiteral("Haus"));
+    const QString text = w->MainFLD->Text();
+    const int first = int(text.indexOf(QStringLiteral("house"), 0, Qt::CaseInsensitive));
+    ASSERT_GE(first, 0);
+
+    w->_MenuEditFind_Action();
+    FindFieldWindow *dialog = FindFieldWindow::existing();
+    ASSERT_NE(dialog, nullptr);
+    dialog->FindFLD->setText(QStringLiteral("HOUSE"));
+    dialog->FindBTN_Action();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->searchedString, QStringLiteral("HOUSE"));
+    EXPECT_EQ(w->MainFLD->selStart(), first);
+    EXPECT_EQ(w->MainFLD->selLength(), 5);
+    // Finding moved the selection without a lookup of the selected word.
+    EXPECT_FALSE(w->theSearchTHREAD->isRunning());
+    EXPECT_FALSE(w->MainFLD->avoidClickWord.isSet());
+
+    // Find Again goes on after the selection.
+    const int second = int(text.indexOf(QStringLiteral("house"), first + 5, Qt::CaseInsensitive));
+    ASSERT_GT(second, first);
+    w->_MenuEditFindAgain_Action();
+    EXPECT_EQ(w->MainFLD->selStart(), second);
+    EXPECT_EQ(w->MainFLD->selLength(), 5);
+}
+
+TEST_F(MainWindowTest, FindAgainWithoutASearchedTextOpensTheDialog)
+{
+    start();
+    find(QStringLiteral("Haus"));
+    w->searchedString.clear();
+    w->_MenuEditFindAgain_Action();
+    FindFieldWindow *dialog = FindFieldWindow::existing();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->FindFLD->text().isEmpty());
+    dialog->CnacelBTN_Action();
+}
+
+TEST_F(MainWindowTest, AFindDuringALookupKeepsClicksOffUntilTheResultArrives)
+{
+    start();
+    find(QStringLiteral("Haus"));
+    w->FindWordFLD->setText(QStringLiteral("Straße"));
+    w->FindBTN_Action();
+    const bool running = w->theSearchTHREAD->isRunning();
+    if (running) {
+        EXPECT_TRUE(w->MainFLD->avoidClickWord.isSet());
+        w->searchedString = QStringLiteral("house");
+        w->_MenuEditFindAgain_Action();
+        EXPECT_TRUE(w->MainFLD->avoidClickWord.isSet());
+    }
+    waitForLookup();
+    EXPECT_FALSE(w->MainFLD->avoidClickWord.isSet());
+}
