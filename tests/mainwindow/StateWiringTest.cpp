@@ -71,6 +71,30 @@ TEST_F(MainWindowTest, QuitWritesTheViewOnDisplayAndTheNextRunShowsItAgain)
     EXPECT_EQ(w->history.current()->query, QStringLiteral("Haus"));
 }
 
+TEST_F(MainWindowTest, AFirstStartShowsTheDefaultCopy)
+{
+    StartupStateFile::State state;
+    state.foundDisplayed = 3;
+    state.foundReally = 0;
+    ResultMap map;
+    for (const char *key : {"W", "T", "K", "D"})
+        map.add(QString::fromLatin1(key), QStringLiteral("apple"));
+    map.add(QStringLiteral("ParolaRicercata"), QStringLiteral("apple"));
+    state.view = StartupStateFile::viewOf(QStringLiteral("apple\rApfel\r"), QString(), map);
+    ASSERT_TRUE(StartupStateFile::write(data.filePath(StartupStateFile::fileName()), state));
+
+    start();
+    EXPECT_TRUE(w->MainFLD->Text().startsWith(QStringLiteral("apple"))) << w->MainFLD->Text().toStdString();
+    EXPECT_EQ(w->FoundDisplayed, 3);
+    EXPECT_EQ(status(), QStringLiteral("Found: 3"));
+    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("apple"));
+    EXPECT_EQ(w->history.position(), 1);
+    // Nothing was looked up: closing writes no user file.
+    const QString path = MainWindow::startupFilePath();
+    stop();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 TEST_F(MainWindowTest, ClosingWithoutALookupWritesNothing)
 {
     start();
@@ -151,6 +175,17 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
     EXPECT_EQ(Globals::seldict2->arr, QList<qint32>{idiomsId});
     EXPECT_EQ(popup->itemText(popup->ListIndex()), QStringLiteral("Idioms"));
 
+    // The choice survives a restart and shows in the refilled popup.
+    stop();
+    start();
+    QCoreApplication::processEvents();   // the start-up's refill of the popup
+    ASSERT_TRUE(Globals::seldict2);
+    EXPECT_EQ(Globals::seldict2->arr, QList<qint32>{idiomsId});
+    popup = w->chooseDictFilePOP;
+    EXPECT_EQ(popup->itemText(popup->ListIndex()), QStringLiteral("Idioms"));
+    find(QStringLiteral("Haus"));
+    EXPECT_EQ(booksOf(w->cParallela), QSet<QString>{QStringLiteral("Idioms")});
+
     // "all the dictionaries" empties the choice again.
     popup->setListIndex(DictionaryChoice::kAllRow);
     emit popup->activated(DictionaryChoice::kAllRow);
@@ -214,13 +249,14 @@ TEST_F(MainWindowTest, AFindDuringALookupKeepsClicksOffUntilTheResultArrives)
     find(QStringLiteral("Haus"));
     w->FindWordFLD->setText(QStringLiteral("Straße"));
     w->FindBTN_Action();
-    const bool running = w->theSearchTHREAD->isRunning();
-    if (running) {
-        EXPECT_TRUE(w->MainFLD->avoidClickWord.isSet());
-        w->searchedString = QStringLiteral("house");
-        w->_MenuEditFindAgain_Action();
-        EXPECT_TRUE(w->MainFLD->avoidClickWord.isSet());
-    }
+    // The result reaches the window through its event loop only.
+    ASSERT_TRUE(w->theSearchTHREAD->isRunning());
+    EXPECT_TRUE(w->MainFLD->avoidClickWord.isSet());
+    w->searchedString = QStringLiteral("house");
+    w->MainFLD->setCaret(0);
+    w->_MenuEditFindAgain_Action();
+    EXPECT_GT(w->MainFLD->selLength(), 0);   // found in the view still shown
+    EXPECT_TRUE(w->MainFLD->avoidClickWord.isSet());
     waitForLookup();
     EXPECT_FALSE(w->MainFLD->avoidClickWord.isSet());
 }
