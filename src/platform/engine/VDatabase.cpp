@@ -359,7 +359,9 @@ std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int
     const TranslatedSql translated = SqlTranslator::translate(statement);
     sqlite3 *db = handle();
     QString alias;
+    lastSelectUsedIndex_ = false;
     const std::shared_ptr<const std::vector<long long>> ids = restriction(translated, &alias);
+    lastSelectUsedIndex_ = ids != nullptr;
     QString text = translated.sql;
     const int idsParameter = int(translated.parameters.size()) + 1;
     if (ids) {

@@ -73,6 +73,8 @@ public:
     // Builds the search index of a column now (so that the first lookup
     // does not wait for it); false when the database is not open read-only.
     bool prepareIndex(const QString &table, const QString &column);
+    // Whether the last SqlSelect read only the records its index found.
+    bool lastSelectUsedIndex() const { return lastSelectUsedIndex_; }
 
     // A transaction around many AddRecord calls.
     void BeginTransaction();
@@ -104,5 +106,6 @@ private:
     std::shared_ptr<sqlite3> connection_;
     std::vector<VTable *> tables_;
     bool useIndex_;
+    bool lastSelectUsedIndex_ = false;
     std::map<QString, std::shared_ptr<const SearchIndex>> indexes_; // "table.column", lower case
 };
