@@ -306,8 +306,18 @@ int main(int argc, char **argv)
 
     try {
         EIdb db;
+        QElapsedTimer opening;
+        opening.start();
         db.Open(o.db);
+        const qint64 openMs = opening.elapsed();
         db.setUseIndex(!o.noIndex);
+        // The search index is built before the first lookup, so that the
+        // lookups' times are the lookups' own.
+        opening.restart();
+        if (!o.noIndex)
+            db.prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn"));
+        QTextStream(stderr) << "lookup-bench: open " << openMs << " ms, search index " << opening.elapsed()
+                            << " ms\n";
         if (o.compare)
             return compareQueries(db, o);
         if (o.queriesFile.isEmpty()) {

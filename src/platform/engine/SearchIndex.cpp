@@ -43,6 +43,28 @@ void appendFolded(char32_t c, std::string &out)
     engine::foldForIndex(utf8.constData(), int(utf8.size()), out);
 }
 
+uint32_t varintSize(uint32_t v)
+{
+    uint32_t n = 1;
+    while (v >= 0x80) {
+        v >>= 7;
+        ++n;
+    }
+    return n;
+}
+
+uint32_t readVarint(const uint8_t *&p)
+{
+    uint32_t v = 0;
+    int shift = 0;
+    while (*p & 0x80) {
+        v |= uint32_t(*p++ & 0x7F) << shift;
+        shift += 7;
+    }
+    v |= uint32_t(*p++) << shift;
+    return v;
+}
+
 [[noreturn]] void raise(sqlite3 *db)
 {
     throw VException(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
@@ -169,8 +191,8 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
         for (size_t k = start; k + 3 <= folded.size(); ++k) {
             const uint32_t b = bucketOf(f[k], f[k + 1], f[k + 2]);
             if (last[b] != ordinal) {
+                counts[b] += varintSize(last[b] == UINT32_MAX ? ordinal : ordinal - last[b]);
                 last[b] = ordinal;
-                ++counts[b];
             }
         }
     }
@@ -199,12 +221,18 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
         for (size_t k = start; k + 3 <= end; ++k) {
             const uint32_t b = bucketOf(f[k], f[k + 1], f[k + 2]);
             if (last[b] != ordinal) {
+                uint32_t delta = last[b] == UINT32_MAX ? ordinal : ordinal - last[b];
                 last[b] = ordinal;
-                index->postings_[fill[b]++] = ordinal;
+                while (delta >= 0x80) {
+                    index->postings_[fill[b]++] = uint8_t(0x80 | (delta & 0x7F));
+                    delta >>= 7;
+                }
+                index->postings_[fill[b]++] = uint8_t(delta);
             }
         }
         start = end;
     }
+    index->recordIds_.shrink_to_fit();
     return index;
 }
 
@@ -223,16 +251,24 @@ std::optional<SearchIndex::RecordIds> SearchIndex::candidates(const std::vector<
     auto sizeOf = [&](uint32_t b) { return offsets_[b + 1] - offsets_[b]; };
     std::sort(keys.begin(), keys.end(), [&](uint32_t a, uint32_t b) { return sizeOf(a) < sizeOf(b); });
 
-    std::vector<uint32_t> result(postings_.begin() + offsets_[keys[0]], postings_.begin() + offsets_[keys[0] + 1]);
+    std::vector<uint32_t> result = decode(keys[0]);
     for (size_t k = 1; k < keys.size() && !result.empty(); ++k) {
-        const uint32_t *from = postings_.data() + offsets_[keys[k]];
-        const uint32_t *to = postings_.data() + offsets_[keys[k] + 1];
+        const uint8_t *p = postings_.data() + offsets_[keys[k]];
+        const uint8_t *end = postings_.data() + offsets_[keys[k] + 1];
+        uint32_t current = 0;
+        bool have = p < end;
+        if (have)
+            current = readVarint(p);
         size_t kept = 0;
         for (const uint32_t ordinal : result) {
-            from = std::lower_bound(from, to, ordinal);
-            if (from == to)
+            while (have && current < ordinal) {
+                have = p < end;
+                if (have)
+                    current += readVarint(p);
+            }
+            if (!have)
                 break;
-            if (*from == ordinal)
+            if (current == ordinal)
                 result[kept++] = ordinal;
         }
         result.resize(kept);
@@ -244,8 +280,21 @@ std::optional<SearchIndex::RecordIds> SearchIndex::candidates(const std::vector<
     return ids;
 }
 
+std::vector<uint32_t> SearchIndex::decode(uint32_t bucket) const
+{
+    std::vector<uint32_t> out;
+    const uint8_t *p = postings_.data() + offsets_[bucket];
+    const uint8_t *end = postings_.data() + offsets_[bucket + 1];
+    uint32_t current = 0;
+    while (p < end) {
+        current += readVarint(p);
+        out.push_back(current);
+    }
+    return out;
+}
+
 size_t SearchIndex::memoryBytes() const
 {
     return recordIds_.capacity() * sizeof(long long) + offsets_.capacity() * sizeof(uint32_t)
-        + postings_.capacity() * sizeof(uint32_t);
+        + postings_.capacity();
 }

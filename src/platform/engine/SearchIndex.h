@@ -51,7 +51,12 @@ private:
         return (t * 2654435761u) >> (32 - kBucketBits);
     }
 
-    RecordIds recordIds_;             // record id of each ordinal
-    std::vector<uint32_t> offsets_;   // bucket -> first posting; one more at the end
-    std::vector<uint32_t> postings_;  // ordinals, sorted within each bucket
+    std::vector<uint32_t> decode(uint32_t bucket) const;
+
+    RecordIds recordIds_;            // record id of each ordinal
+    std::vector<uint32_t> offsets_;  // bucket -> its first byte in postings_; one more at the end
+    // Each bucket's ordinals in ascending order, each as its distance from
+    // the one before (the first from 0) in 7-bit groups, low group first,
+    // the high bit set on all groups but the last.
+    std::vector<uint8_t> postings_;
 };

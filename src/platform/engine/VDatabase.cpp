@@ -138,19 +138,40 @@ void VDatabase::Open(const QString &file)
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         throw VException(QStringLiteral("cannot open %1: %2").arg(file, in.errorString()));
-    const QByteArray sealed = in.readAll();
-    in.close();
-    QByteArray image = SealedImage::open(sealed, key);
+    // The file is mapped, not read, and unsealed straight into the buffer
+    // that SQLite takes over: no other copy of the image is ever made.
+    const qsizetype sealedSize = in.size();
+    QByteArray readCopy;
+    const unsigned char *sealed = sealedSize > 0 ? in.map(0, sealedSize) : nullptr;
+    if (!sealed) {
+        readCopy = in.readAll();
+        sealed = reinterpret_cast<const unsigned char *>(readCopy.constData());
+    }
+    const qsizetype capacity = std::max<qsizetype>(1, SealedImage::maxImageSize(sealedSize));
+    auto *buffer = static_cast<unsigned char *>(sqlite3_malloc64(static_cast<sqlite3_uint64>(capacity)));
+    if (!buffer)
+        throw VException(QStringLiteral("out of memory"));
+    qsizetype imageSize = 0;
+    try {
+        imageSize = SealedImage::openInto(sealed, sealedSize, key, buffer, capacity);
+    } catch (...) {
+        sodium_memzero(buffer, static_cast<size_t>(capacity));
+        sqlite3_free(buffer);
+        throw;
+    }
+    in.close(); // unmaps the file
 
-    openConnection();
+    try {
+        openConnection();
+    } catch (...) {
+        sodium_memzero(buffer, static_cast<size_t>(capacity));
+        sqlite3_free(buffer);
+        throw;
+    }
     try {
         sqlite3 *db = handle();
-        auto *buffer = static_cast<unsigned char *>(sqlite3_malloc64(static_cast<sqlite3_uint64>(std::max<qsizetype>(image.size(), 1))));
-        if (!buffer)
-            throw VException(QStringLiteral("out of memory"));
-        memcpy(buffer, image.constData(), static_cast<size_t>(image.size()));
-        sodium_memzero(image.data(), static_cast<size_t>(image.size()));
-        const int rc = sqlite3_deserialize(db, "main", buffer, image.size(), image.size(),
+        // SQLite owns the buffer from here, even when this call fails.
+        const int rc = sqlite3_deserialize(db, "main", buffer, imageSize, capacity,
                                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
         if (rc != SQLITE_OK)
             raise(db);
