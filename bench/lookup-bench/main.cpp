@@ -8,6 +8,12 @@
 //       runs every query of the file (one a line) N times and prints one line
 //       of JSON: kind, lookups, median_us, p90_us, p99_us, max_us, the time
 //       of one whole lookup (statement to style table).
+//   lookup-bench --db FILE --kind K --queries FILE --compare
+//       runs every query with the search index and with the full scan and
+//       prints each difference (in really, text, style or map) on its own
+//       line, then one line of JSON: kind, compared, differences.
+//   --each prints one line per lookup (query, us, really) before the summary.
+//   --no-index makes every lookup a full scan (the engine's plain path).
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"
@@ -39,6 +45,9 @@ struct Options {
     QStringList queries;  // --dump
     QString queriesFile;  // --queries
     int repeat = 1;
+    bool noIndex = false;
+    bool compare = false;
+    bool each = false;
 };
 
 void printLine(const QJsonObject &object)
@@ -56,7 +65,8 @@ int usage(const QString &problem)
     err << "usage: lookup-bench --db FILE --kind begin|equal|contain [--books 3,7] [--font NAME] [--size N]"
            " --dump QUERY...\n"
            "       lookup-bench --db FILE --kind begin|equal|contain [--books 3,7] [--font NAME] [--size N]"
-           " --queries FILE [--repeat N]\n";
+           " --queries FILE [--repeat N] [--no-index]\n"
+           "       lookup-bench --db FILE --kind begin|equal|contain [--books 3,7] --queries FILE --compare\n";
     return 2;
 }
 
@@ -87,6 +97,18 @@ QString parse(const QStringList &args, Options &o)
         }
         if (a == QLatin1String("--dump")) {
             o.dump = true;
+            continue;
+        }
+        if (a == QLatin1String("--no-index")) {
+            o.noIndex = true;
+            continue;
+        }
+        if (a == QLatin1String("--each")) {
+            o.each = true;
+            continue;
+        }
+        if (a == QLatin1String("--compare")) {
+            o.compare = true;
             continue;
         }
         std::optional<QString> v = value();
@@ -127,6 +149,8 @@ QString parse(const QStringList &args, Options &o)
         return QStringLiteral("--db is missing");
     if (o.kindRow < 0)
         return QStringLiteral("--kind is missing");
+    if (o.compare && o.queriesFile.isEmpty())
+        return QStringLiteral("--compare needs --queries FILE");
     if (o.dump == !o.queriesFile.isEmpty())
         return QStringLiteral("give either --dump QUERY... or --queries FILE");
     if (o.dump && o.queries.isEmpty())
@@ -172,18 +196,66 @@ double percentile(const std::vector<double> &sorted, double p)
     return sorted[at];
 }
 
-int runQueries(EIdb &db, const Options &o)
+std::optional<QStringList> readQueries(const Options &o)
 {
     QFile file(o.queriesFile);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream(stderr) << "lookup-bench: cannot read " << o.queriesFile << "\n";
-        return 1;
+        return std::nullopt;
     }
     QStringList queries;
     for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
         if (!line.trimmed().isEmpty())
             queries << line;
     }
+    return queries;
+}
+
+void printDifference(const QString &query, const char *what, const QJsonValue &indexed, const QJsonValue &scanned)
+{
+    QJsonObject line;
+    line.insert(QStringLiteral("query"), query);
+    line.insert(QStringLiteral("differs"), QLatin1String(what));
+    line.insert(QStringLiteral("index"), indexed);
+    line.insert(QStringLiteral("scan"), scanned);
+    printLine(line);
+}
+
+// Runs every query with the index and with the full scan; prints each
+// difference and the summary line. Exit status 1 when anything differs.
+int compareQueries(EIdb &db, const Options &o)
+{
+    const std::optional<QStringList> queries = readQueries(o);
+    if (!queries)
+        return 1;
+    int differences = 0;
+    for (const QString &q : *queries) {
+        db.setUseIndex(true);
+        const QJsonObject indexed = dumpOf(Lookup::run(db, inputFor(o, q)));
+        db.setUseIndex(false);
+        const QJsonObject scanned = dumpOf(Lookup::run(db, inputFor(o, q)));
+        for (const char *key : {"really", "text", "style", "map", "error"}) {
+            const QString k = QLatin1String(key);
+            if (indexed.value(k) != scanned.value(k)) {
+                ++differences;
+                printDifference(q, key, indexed.value(k), scanned.value(k));
+            }
+        }
+    }
+    QJsonObject line;
+    line.insert(QStringLiteral("kind"), o.kindName);
+    line.insert(QStringLiteral("compared"), qint64(queries->size()));
+    line.insert(QStringLiteral("differences"), differences);
+    printLine(line);
+    return differences == 0 ? 0 : 1;
+}
+
+int runQueries(EIdb &db, const Options &o)
+{
+    const std::optional<QStringList> read = readQueries(o);
+    if (!read)
+        return 1;
+    const QStringList &queries = *read;
     std::vector<double> times;
     times.reserve(size_t(queries.size()) * size_t(o.repeat));
     int errors = 0;
@@ -193,6 +265,13 @@ int runQueries(EIdb &db, const Options &o)
             timer.start();
             const LookupResult r = Lookup::run(db, inputFor(o, q));
             times.push_back(double(timer.nsecsElapsed()) / 1000.0);
+            if (o.each) {
+                QJsonObject each;
+                each.insert(QStringLiteral("query"), q);
+                each.insert(QStringLiteral("us"), qRound64(times.back()));
+                each.insert(QStringLiteral("really"), r.really);
+                printLine(each);
+            }
             if (r.outcome == LookupResult::Outcome::EngineError) {
                 ++errors;
                 QTextStream(stderr) << "lookup-bench: " << q << ": " << r.errorMessage << "\n";
@@ -227,7 +306,20 @@ int main(int argc, char **argv)
 
     try {
         EIdb db;
+        QElapsedTimer opening;
+        opening.start();
         db.Open(o.db);
+        const qint64 openMs = opening.elapsed();
+        db.setUseIndex(!o.noIndex);
+        // The search index is built before the first lookup, so that the
+        // lookups' times are the lookups' own.
+        opening.restart();
+        if (!o.noIndex)
+            db.prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn"));
+        QTextStream(stderr) << "lookup-bench: open " << openMs << " ms, search index " << opening.elapsed()
+                            << " ms\n";
+        if (o.compare)
+            return compareQueries(db, o);
         if (o.queriesFile.isEmpty()) {
             int status = 0;
             for (const QString &q : std::as_const(o.queries)) {

@@ -4,6 +4,9 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 constexpr char kMagic[8] = {'D', 'I', 'C', 'T', 'V', 'D', 'B', '\x01'};
@@ -72,32 +75,47 @@ QByteArray SealedImage::seal(const QByteArray &image, const QByteArray &key)
     return out;
 }
 
+qsizetype SealedImage::maxImageSize(qsizetype sealedSize)
+{
+    return std::max<qsizetype>(0, sealedSize - kMagicSize - kHeaderSize);
+}
+
 QByteArray SealedImage::open(const QByteArray &sealed, const QByteArray &key)
+{
+    QByteArray image(std::max<qsizetype>(1, maxImageSize(sealed.size())), '\0');
+    const qsizetype size = openInto(bytes(sealed), sealed.size(), key, bytes(image), image.size());
+    image.resize(size);
+    return image;
+}
+
+qsizetype SealedImage::openInto(const unsigned char *sealed, qsizetype sealedSize, const QByteArray &key,
+                                unsigned char *out, qsizetype outSize)
 {
     ensureSodium();
     if (key.size() != crypto_secretstream_xchacha20poly1305_KEYBYTES)
         throw VException(QStringLiteral("bad database key"));
-    if (sealed.size() < kMagicSize || !sealed.startsWith(QByteArray(kMagic, kMagicSize)))
+    if (sealedSize < kMagicSize || memcmp(sealed, kMagic, kMagicSize) != 0)
         throw VException(QStringLiteral("the file is not a dictionary database"));
-    if (sealed.size() < kMagicSize + kHeaderSize + kOverhead)
+    if (sealedSize < kMagicSize + kHeaderSize + kOverhead)
         throw VException(QStringLiteral("the dictionary database is truncated"));
+    if (outSize < maxImageSize(sealedSize))
+        throw VException(QStringLiteral("out of memory"));
     crypto_secretstream_xchacha20poly1305_state state;
-    if (crypto_secretstream_xchacha20poly1305_init_pull(&state, bytes(sealed, kMagicSize), bytes(key)) != 0)
+    if (crypto_secretstream_xchacha20poly1305_init_pull(&state, sealed + kMagicSize, bytes(key)) != 0)
         throw VException(QStringLiteral("the dictionary database has a damaged header"));
-    QByteArray image;
-    image.reserve(sealed.size());
+    qsizetype written = 0;
     qsizetype offset = kMagicSize + kHeaderSize;
     bool first = true;
     while (true) {
-        const qsizetype remaining = sealed.size() - offset;
-        if (remaining < kOverhead)
+        const qsizetype remaining = sealedSize - offset;
+        if (remaining < kOverhead) {
+            sodium_memzero(&state, sizeof state);
             throw VException(QStringLiteral("the dictionary database is truncated"));
+        }
         const qsizetype cipherLength = std::min<qsizetype>(remaining, kChunkSize + kOverhead);
-        const qsizetype at = image.size();
-        image.resize(at + cipherLength - kOverhead);
         unsigned char tag = 0;
         if (crypto_secretstream_xchacha20poly1305_pull(
-                &state, bytes(image, at), nullptr, &tag, bytes(sealed, offset),
+                &state, out + written, nullptr, &tag, sealed + offset,
                 static_cast<unsigned long long>(cipherLength),
                 reinterpret_cast<const unsigned char *>(kMagic), kMagicSize) != 0) {
             sodium_memzero(&state, sizeof state);
@@ -105,12 +123,13 @@ QByteArray SealedImage::open(const QByteArray &sealed, const QByteArray &key)
                                    : QStringLiteral("the dictionary database is damaged"));
         }
         first = false;
+        written += cipherLength - kOverhead;
         offset += cipherLength;
         if (tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
             sodium_memzero(&state, sizeof state);
-            if (offset != sealed.size())
+            if (offset != sealedSize)
                 throw VException(QStringLiteral("the dictionary database has data after its end"));
-            return image;
+            return written;
         }
         if (tag != 0 || cipherLength != kChunkSize + kOverhead) {
             sodium_memzero(&state, sizeof state);

@@ -24,4 +24,11 @@ public:
     static QByteArray seal(const QByteArray &image, const QByteArray &key);
     // The image, or VException with the reason.
     static QByteArray open(const QByteArray &sealed, const QByteArray &key);
+    // The largest image that a sealed file of the given size can hold.
+    static qsizetype maxImageSize(qsizetype sealedSize);
+    // Unseals chunk by chunk straight into out (at least maxImageSize
+    // bytes) and returns the image's size; VException with the reason.
+    // Nothing else holds the image meanwhile.
+    static qsizetype openInto(const unsigned char *sealed, qsizetype sealedSize, const QByteArray &key,
+                              unsigned char *out, qsizetype outSize);
 };

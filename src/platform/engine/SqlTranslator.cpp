@@ -146,17 +146,190 @@ QString subjectBefore(const std::vector<Token> &tokens, size_t i)
     return subject;
 }
 
+bool isKeyword(const Token &t, const char *word)
+{
+    return t.kind == TokenKind::Name && t.text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+// Reads the WHERE condition for a planner; every method returns false when
+// the condition is not of the plain form the planner understands.
+class ConditionReader {
+public:
+    ConditionReader(const std::vector<Token> &tokens, const std::vector<int> &regexAt)
+        : tokens_(tokens), regexAt_(regexAt)
+    {
+    }
+
+    size_t at = 0;
+
+    bool readOr(TranslatedSql::Condition &out)
+    {
+        TranslatedSql::Condition first;
+        if (!readAnd(first))
+            return false;
+        if (!(at < tokens_.size() && isKeyword(tokens_[at], "OR"))) {
+            out = std::move(first);
+            return true;
+        }
+        out = {TranslatedSql::Condition::Kind::Or, -1, {}};
+        out.children.push_back(std::move(first));
+        while (at < tokens_.size() && isKeyword(tokens_[at], "OR")) {
+            ++at;
+            TranslatedSql::Condition next;
+            if (!readAnd(next))
+                return false;
+            out.children.push_back(std::move(next));
+        }
+        return true;
+    }
+
+private:
+    bool readAnd(TranslatedSql::Condition &out)
+    {
+        TranslatedSql::Condition first;
+        if (!readFactor(first))
+            return false;
+        if (!(at < tokens_.size() && isKeyword(tokens_[at], "AND"))) {
+            out = std::move(first);
+            return true;
+        }
+        out = {TranslatedSql::Condition::Kind::And, -1, {}};
+        out.children.push_back(std::move(first));
+        while (at < tokens_.size() && isKeyword(tokens_[at], "AND")) {
+            ++at;
+            TranslatedSql::Condition next;
+            if (!readFactor(next))
+                return false;
+            out.children.push_back(std::move(next));
+        }
+        return true;
+    }
+
+    bool readFactor(TranslatedSql::Condition &out)
+    {
+        if (at < tokens_.size() && tokens_[at].kind == TokenKind::Operator && tokens_[at].text == QLatin1String("(")) {
+            ++at;
+            if (!readOr(out))
+                return false;
+            if (!(at < tokens_.size() && tokens_[at].text == QLatin1String(")") && tokens_[at].kind == TokenKind::Operator))
+                return false;
+            ++at;
+            return true;
+        }
+        // operand comparison operand
+        if (!readOperand())
+            return false;
+        if (at >= tokens_.size())
+            return false;
+        const Token &op = tokens_[at];
+        const bool regex = isKeyword(op, "REGEX");
+        static const QStringList comparisons = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="),
+                                                QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("<="),
+                                                QStringLiteral(">=")};
+        if (!regex && !(op.kind == TokenKind::Operator && comparisons.contains(op.text)))
+            return false;
+        const size_t opAt = at++;
+        if (regex && at < tokens_.size() && tokens_[at].kind == TokenKind::Literal && regexAt_[opAt] >= 0) {
+            ++at;
+            out = {TranslatedSql::Condition::Kind::Regex, regexAt_[opAt], {}};
+            return true;
+        }
+        if (!readOperand())
+            return false;
+        out = {};
+        return true;
+    }
+
+    bool readOperand()
+    {
+        if (at >= tokens_.size())
+            return false;
+        const Token &t = tokens_[at];
+        if (t.kind == TokenKind::Number || t.kind == TokenKind::Literal) {
+            ++at;
+            return true;
+        }
+        if (!isName(t) || isKeyword(t, "AND") || isKeyword(t, "OR") || isKeyword(t, "NOT")
+            || isKeyword(t, "REGEX") || isKeyword(t, "NULL"))
+            return false;
+        ++at;
+        if (at + 1 < tokens_.size() && tokens_[at].kind == TokenKind::Dot && isName(tokens_[at + 1]))
+            at += 2;
+        return at >= tokens_.size() || tokens_[at].kind != TokenKind::Dot;
+    }
+
+    const std::vector<Token> &tokens_;
+    const std::vector<int> &regexAt_;
+};
+
+std::optional<TranslatedSql::Plan> planOf(const std::vector<Token> &tokens, const std::vector<int> &regexAt,
+                                          const std::vector<qsizetype> &sqlAt, qsizetype sqlSize)
+{
+    if (tokens.empty() || !isKeyword(tokens[0], "SELECT"))
+        return std::nullopt;
+    // FROM at the top level of the select list.
+    size_t i = 1;
+    int depth = 0;
+    for (; i < tokens.size(); ++i) {
+        if (tokens[i].kind == TokenKind::Operator && tokens[i].text == QLatin1String("("))
+            ++depth;
+        else if (tokens[i].kind == TokenKind::Operator && tokens[i].text == QLatin1String(")"))
+            --depth;
+        else if (depth == 0 && isKeyword(tokens[i], "FROM"))
+            break;
+    }
+    if (i >= tokens.size())
+        return std::nullopt;
+    TranslatedSql::Plan plan;
+    ++i;
+    while (true) {
+        if (i >= tokens.size() || !isName(tokens[i]) || isKeyword(tokens[i], "WHERE"))
+            return std::nullopt;
+        const QString table = tokens[i].text;
+        ++i;
+        QString alias = table;
+        if (i < tokens.size() && isName(tokens[i]) && !isKeyword(tokens[i], "WHERE")) {
+            alias = tokens[i].text;
+            ++i;
+        }
+        plan.tables.emplace_back(alias, table);
+        if (i < tokens.size() && tokens[i].kind == TokenKind::Operator && tokens[i].text == QLatin1String(",")) {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    if (i >= tokens.size() || !isKeyword(tokens[i], "WHERE"))
+        return std::nullopt;
+    ++i;
+    if (i >= tokens.size())
+        return std::nullopt;
+    ConditionReader reader(tokens, regexAt);
+    reader.at = i;
+    if (!reader.readOr(plan.where))
+        return std::nullopt;
+    const size_t end = reader.at;
+    if (end < tokens.size() && !isKeyword(tokens[end], "ORDER"))
+        return std::nullopt;
+    plan.whereStart = sqlAt[i];
+    plan.whereEnd = end < tokens.size() ? sqlAt[end] - 1 : sqlSize; // before the space
+    return plan;
+}
+
 } // namespace
 
 TranslatedSql SqlTranslator::translate(const QString &statement)
 {
     const std::vector<Token> tokens = lex(statement);
     TranslatedSql out;
+    std::vector<int> regexAt(tokens.size(), -1);
+    std::vector<qsizetype> sqlAt(tokens.size(), 0);
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token &t = tokens[i];
         const bool glued = t.kind == TokenKind::Dot || (i > 0 && tokens[i - 1].kind == TokenKind::Dot);
         if (!out.sql.isEmpty() && !glued)
             out.sql += QLatin1Char(' ');
+        sqlAt[i] = out.sql.size();
         switch (t.kind) {
         case TokenKind::Name:
             if (t.text.compare(QLatin1String("REGEX"), Qt::CaseInsensitive) == 0) {
@@ -167,6 +340,7 @@ TranslatedSql SqlTranslator::translate(const QString &statement)
                     const QString error = engine::checkPattern(tokens[i + 1].text);
                     if (!error.isEmpty())
                         throw VException(error);
+                    regexAt[i] = int(out.regexConditions.size());
                     out.regexConditions.push_back({subjectBefore(tokens, i), tokens[i + 1].text});
                 }
             } else {
@@ -192,6 +366,7 @@ TranslatedSql SqlTranslator::translate(const QString &statement)
             break;
         }
     }
+    out.plan = planOf(tokens, regexAt, sqlAt, out.sql.size());
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // The SQL front end: turns a statement of the program's dialect into
@@ -30,6 +31,26 @@ struct TranslatedSql {
         QString pattern;    // the literal's text
     };
     std::vector<RegexCondition> regexConditions;
+
+    // The WHERE condition as a tree of AND, OR and leaves, where a leaf is
+    // either one of the REGEX conditions or any other comparison.
+    struct Condition {
+        enum class Kind { Other, Regex, And, Or };
+        Kind kind = Kind::Other;
+        int regex = -1; // index into regexConditions for Kind::Regex
+        std::vector<Condition> children;
+    };
+    // What a planner needs to restrict the records of a statement
+    // "SELECT ... FROM tables WHERE condition [ORDER BY ...]" whose
+    // condition is made only of AND, OR, parentheses and comparisons of
+    // names, numbers and literals; missing for any other statement.
+    struct Plan {
+        std::vector<std::pair<QString, QString>> tables; // (alias or name, table)
+        Condition where;
+        qsizetype whereStart = 0; // the condition's text in sql
+        qsizetype whereEnd = 0;
+    };
+    std::optional<Plan> plan;
 };
 
 class SqlTranslator {

@@ -9,6 +9,9 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -280,6 +283,131 @@ int collationFunction(void *, int aLength, const void *a, int bLength, const voi
     return dictCompare(static_cast<const char *>(a), aLength, static_cast<const char *>(b), bLength);
 }
 
+// ------------------------------------------------------- rowid lists
+
+// dict_rowids(?): a table-valued function over a sorted list of record ids
+// handed over as a bound pointer; the planner restricts a statement with
+// "x.RecID IN (SELECT value FROM dict_rowids(?n))".
+struct RowidTable {
+    sqlite3_vtab base{};
+};
+
+struct RowidCursor {
+    sqlite3_vtab_cursor base{};
+    const std::vector<sqlite3_int64> *ids = nullptr;
+    size_t at = 0;
+};
+
+int rowidConnect(sqlite3 *db, void *, int, const char *const *, sqlite3_vtab **out, char **)
+{
+    const int rc = sqlite3_declare_vtab(db, "CREATE TABLE x(value INTEGER, ids HIDDEN)");
+    if (rc != SQLITE_OK)
+        return rc;
+    auto *table = new (std::nothrow) RowidTable;
+    if (!table)
+        return SQLITE_NOMEM;
+    *out = &table->base;
+    sqlite3_vtab_config(db, SQLITE_VTAB_INNOCUOUS);
+    return SQLITE_OK;
+}
+
+int rowidDisconnect(sqlite3_vtab *vtab)
+{
+    delete reinterpret_cast<RowidTable *>(vtab);
+    return SQLITE_OK;
+}
+
+int rowidBestIndex(sqlite3_vtab *, sqlite3_index_info *info)
+{
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto &c = info->aConstraint[i];
+        if (c.iColumn == 1 && c.op == SQLITE_INDEX_CONSTRAINT_EQ) {
+            if (!c.usable)
+                return SQLITE_CONSTRAINT;
+            info->aConstraintUsage[i].argvIndex = 1;
+            info->aConstraintUsage[i].omit = 1;
+            info->idxNum = 1;
+            info->estimatedCost = 10;
+            info->estimatedRows = 100;
+            return SQLITE_OK;
+        }
+    }
+    // Without its list the table is empty.
+    info->idxNum = 0;
+    info->estimatedCost = 1e12;
+    return SQLITE_OK;
+}
+
+int rowidOpen(sqlite3_vtab *, sqlite3_vtab_cursor **out)
+{
+    auto *cursor = new (std::nothrow) RowidCursor;
+    if (!cursor)
+        return SQLITE_NOMEM;
+    *out = &cursor->base;
+    return SQLITE_OK;
+}
+
+int rowidClose(sqlite3_vtab_cursor *cur)
+{
+    delete reinterpret_cast<RowidCursor *>(cur);
+    return SQLITE_OK;
+}
+
+int rowidFilter(sqlite3_vtab_cursor *cur, int idxNum, const char *, int argc, sqlite3_value **argv)
+{
+    auto *cursor = reinterpret_cast<RowidCursor *>(cur);
+    cursor->at = 0;
+    cursor->ids = nullptr;
+    if (idxNum == 1 && argc == 1)
+        cursor->ids = static_cast<const std::vector<sqlite3_int64> *>(sqlite3_value_pointer(argv[0], kRowidListType));
+    return SQLITE_OK;
+}
+
+int rowidNext(sqlite3_vtab_cursor *cur)
+{
+    ++reinterpret_cast<RowidCursor *>(cur)->at;
+    return SQLITE_OK;
+}
+
+int rowidEof(sqlite3_vtab_cursor *cur)
+{
+    const auto *cursor = reinterpret_cast<RowidCursor *>(cur);
+    return !cursor->ids || cursor->at >= cursor->ids->size();
+}
+
+int rowidColumn(sqlite3_vtab_cursor *cur, sqlite3_context *context, int column)
+{
+    const auto *cursor = reinterpret_cast<RowidCursor *>(cur);
+    if (column == 0)
+        sqlite3_result_int64(context, (*cursor->ids)[cursor->at]);
+    return SQLITE_OK;
+}
+
+int rowidRowid(sqlite3_vtab_cursor *cur, sqlite_int64 *rowid)
+{
+    *rowid = static_cast<sqlite_int64>(reinterpret_cast<RowidCursor *>(cur)->at);
+    return SQLITE_OK;
+}
+
+sqlite3_module makeRowidModule()
+{
+    sqlite3_module m{};
+    m.iVersion = 0;
+    m.xConnect = rowidConnect;
+    m.xBestIndex = rowidBestIndex;
+    m.xDisconnect = rowidDisconnect;
+    m.xOpen = rowidOpen;
+    m.xClose = rowidClose;
+    m.xFilter = rowidFilter;
+    m.xNext = rowidNext;
+    m.xEof = rowidEof;
+    m.xColumn = rowidColumn;
+    m.xRowid = rowidRowid;
+    return m;
+}
+
+const sqlite3_module kRowidModule = makeRowidModule();
+
 } // namespace
 
 quint32 regexOptions()
@@ -321,6 +449,43 @@ int dictCompare(const QByteArray &a, const QByteArray &b)
                        static_cast<int>(b.size()));
 }
 
+void foldForIndex(const char *text, int length, std::string &out)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(text);
+    const auto *end = p + length;
+    while (p < end) {
+        const char32_t cp = decode(p, end);
+        char32_t base;
+        if (cp < 0x80) {
+            base = (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
+        } else if (cp == 0xDF || cp == 0x1E9E) { // ß, ẞ
+            out += "ss";
+            continue;
+        } else if (cp == 0x17F) { // long s
+            base = 's';
+        } else if (cp >= 0x300 && QChar::isMark(cp)) {
+            continue;
+        } else {
+            base = baseOf(cp);
+        }
+        if (base < 0x80) {
+            out += char(base);
+        } else if (base < 0x800) {
+            out += char(0xC0 | (base >> 6));
+            out += char(0x80 | (base & 0x3F));
+        } else if (base < 0x10000) {
+            out += char(0xE0 | (base >> 12));
+            out += char(0x80 | ((base >> 6) & 0x3F));
+            out += char(0x80 | (base & 0x3F));
+        } else {
+            out += char(0xF0 | (base >> 18));
+            out += char(0x80 | ((base >> 12) & 0x3F));
+            out += char(0x80 | ((base >> 6) & 0x3F));
+            out += char(0x80 | (base & 0x3F));
+        }
+    }
+}
+
 void registerExtensions(sqlite3 *db)
 {
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
@@ -328,6 +493,7 @@ void registerExtensions(sqlite3 *db)
     sqlite3_create_function_v2(db, "dict_lower", 1, flags, nullptr, lowerFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "dict_concat", -1, flags, nullptr, concatFunction, nullptr, nullptr, nullptr);
     sqlite3_create_collation_v2(db, kCollationName, SQLITE_UTF8, nullptr, collationFunction, nullptr);
+    sqlite3_create_module_v2(db, "dict_rowids", &kRowidModule, nullptr, nullptr);
 }
 
 } // namespace engine

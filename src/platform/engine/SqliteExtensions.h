@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <string>
 
 struct sqlite3;
 
@@ -14,11 +15,15 @@ struct sqlite3;
 // - dict_concat(a, b, ...): the texts joined, a missing value counting as
 //   empty.
 // - the collation "dict": dictionary order (see dictCompare).
+// - the table-valued function dict_rowids(list): the record ids of a
+//   sorted std::vector<sqlite3_int64> bound with sqlite3_bind_pointer and
+//   the type kRowidListType, one row each in the list's order.
 // The functions are deterministic and innocuous, so that generated columns
 // may use them.
 namespace engine {
 
 inline constexpr const char *kCollationName = "dict";
+inline constexpr const char *kRowidListType = "dict_rowids";
 
 void registerExtensions(sqlite3 *db);
 
@@ -34,5 +39,11 @@ QString checkPattern(const QString &pattern);
 // and at last by their bytes, so that only identical texts compare equal.
 int dictCompare(const char *a, int aLength, const char *b, int bLength);
 int dictCompare(const QByteArray &a, const QByteArray &b);
+
+// The search index's folding of a UTF-8 text, appended to out: every
+// character as its base letter in lower case (accents dropped, "ß" and "ẞ"
+// as "ss", the long s as "s"), combining marks left out. Two characters
+// that REGEX takes as the same letter ignoring case always fold alike.
+void foldForIndex(const char *text, int length, std::string &out);
 
 } // namespace engine

@@ -70,6 +70,7 @@ private:
     [[noreturn]] void raise() const;
 
     std::shared_ptr<sqlite3> connection_;
+    std::shared_ptr<const void> bound_; // data bound to the statement by pointer
     sqlite3_stmt *statement_ = nullptr;
     int columnCount_ = 0;
     std::vector<Row> cache_;    // the first records, up to kCachedRecords

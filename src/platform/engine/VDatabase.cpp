@@ -2,6 +2,7 @@
 
 #include "platform/engine/EngineState.h"
 #include "platform/engine/SealedImage.h"
+#include "platform/engine/SearchIndex.h"
 #include "platform/engine/SqlTranslator.h"
 #include "platform/engine/SqliteExtensions.h"
 #include "platform/engine/VException.h"
@@ -12,6 +13,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <sodium.h>
+
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <type_traits>
 #include <sqlite3.h>
 
 namespace {
@@ -34,7 +40,10 @@ void execute(sqlite3 *db, const char *sql)
 
 } // namespace
 
-VDatabase::VDatabase(int storageType) : storageType_(storageType) {}
+VDatabase::VDatabase(int storageType)
+    : storageType_(storageType), useIndex_(qEnvironmentVariableIntValue("DICTIONARY_NO_INDEX") != 1)
+{
+}
 
 VDatabase::~VDatabase()
 {
@@ -129,19 +138,40 @@ void VDatabase::Open(const QString &file)
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         throw VException(QStringLiteral("cannot open %1: %2").arg(file, in.errorString()));
-    const QByteArray sealed = in.readAll();
-    in.close();
-    QByteArray image = SealedImage::open(sealed, key);
+    // The file is mapped, not read, and unsealed straight into the buffer
+    // that SQLite takes over: no other copy of the image is ever made.
+    const qsizetype sealedSize = in.size();
+    QByteArray readCopy;
+    const unsigned char *sealed = sealedSize > 0 ? in.map(0, sealedSize) : nullptr;
+    if (!sealed) {
+        readCopy = in.readAll();
+        sealed = reinterpret_cast<const unsigned char *>(readCopy.constData());
+    }
+    const qsizetype capacity = std::max<qsizetype>(1, SealedImage::maxImageSize(sealedSize));
+    auto *buffer = static_cast<unsigned char *>(sqlite3_malloc64(static_cast<sqlite3_uint64>(capacity)));
+    if (!buffer)
+        throw VException(QStringLiteral("out of memory"));
+    qsizetype imageSize = 0;
+    try {
+        imageSize = SealedImage::openInto(sealed, sealedSize, key, buffer, capacity);
+    } catch (...) {
+        sodium_memzero(buffer, static_cast<size_t>(capacity));
+        sqlite3_free(buffer);
+        throw;
+    }
+    in.close(); // unmaps the file
 
-    openConnection();
+    try {
+        openConnection();
+    } catch (...) {
+        sodium_memzero(buffer, static_cast<size_t>(capacity));
+        sqlite3_free(buffer);
+        throw;
+    }
     try {
         sqlite3 *db = handle();
-        auto *buffer = static_cast<unsigned char *>(sqlite3_malloc64(static_cast<sqlite3_uint64>(std::max<qsizetype>(image.size(), 1))));
-        if (!buffer)
-            throw VException(QStringLiteral("out of memory"));
-        memcpy(buffer, image.constData(), static_cast<size_t>(image.size()));
-        sodium_memzero(image.data(), static_cast<size_t>(image.size()));
-        const int rc = sqlite3_deserialize(db, "main", buffer, image.size(), image.size(),
+        // SQLite owns the buffer from here, even when this call fails.
+        const int rc = sqlite3_deserialize(db, "main", buffer, imageSize, capacity,
                                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
         if (rc != SQLITE_OK)
             raise(db);
@@ -198,7 +228,149 @@ void VDatabase::Close()
     for (VTable *t : tables_)
         t->finalizeStatements();
     connection_.reset();
+    indexes_.clear();
     readOnly_ = false;
+}
+
+std::shared_ptr<const SearchIndex> VDatabase::indexOf(const QString &table, const QString &column)
+{
+    const QString key = (table + QLatin1Char('.') + column).toLower();
+    auto found = indexes_.find(key);
+    if (found != indexes_.end())
+        return found->second;
+    auto index = SearchIndex::build(handle(), table, column);
+    indexes_.emplace(key, index);
+    return index;
+}
+
+bool VDatabase::prepareIndex(const QString &table, const QString &column)
+{
+    if (!IsOpen() || !readOnly_)
+        return false;
+    indexOf(table, column);
+    return true;
+}
+
+namespace {
+
+using Ids = std::vector<long long>;
+
+// The candidates of a condition for the records of one table alias:
+// nullopt stands for every record.
+std::optional<Ids> candidatesOf(const TranslatedSql::Condition &c,
+                                const std::vector<std::optional<Ids>> &leaves)
+{
+    using Kind = TranslatedSql::Condition::Kind;
+    switch (c.kind) {
+    case Kind::Other:
+        return std::nullopt;
+    case Kind::Regex:
+        return leaves[size_t(c.regex)];
+    case Kind::And: {
+        // Any one part's records hold the whole condition's; the
+        // intersection of all of them is the closest.
+        std::optional<Ids> result;
+        for (const auto &child : c.children) {
+            std::optional<Ids> part = candidatesOf(child, leaves);
+            if (!part)
+                continue;
+            if (!result) {
+                result = std::move(part);
+            } else {
+                Ids both;
+                std::set_intersection(result->begin(), result->end(), part->begin(), part->end(),
+                                      std::back_inserter(both));
+                result = std::move(both);
+            }
+        }
+        return result;
+    }
+    case Kind::Or: {
+        Ids result;
+        for (const auto &child : c.children) {
+            std::optional<Ids> part = candidatesOf(child, leaves);
+            if (!part)
+                return std::nullopt;
+            if (result.empty()) {
+                result = std::move(*part);
+            } else if (!part->empty()) {
+                Ids either;
+                std::set_union(result.begin(), result.end(), part->begin(), part->end(),
+                               std::back_inserter(either));
+                result = std::move(either);
+            }
+        }
+        return result;
+    }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::shared_ptr<const std::vector<long long>> VDatabase::restriction(const TranslatedSql &translated, QString *alias)
+{
+    if (!useIndex_ || !readOnly_ || !translated.plan || translated.regexConditions.empty())
+        return nullptr;
+    const TranslatedSql::Plan &plan = *translated.plan;
+    // The table alias of the first REGEX condition that names a column of
+    // a table of the statement; the conditions on other aliases count as
+    // any other condition.
+    QString chosenAlias;
+    QString chosenTable;
+    std::vector<std::optional<Ids>> leaves(translated.regexConditions.size());
+    std::map<QString, std::optional<Ids>> byPattern;
+    for (size_t k = 0; k < translated.regexConditions.size(); ++k) {
+        const auto &condition = translated.regexConditions[k];
+        QString subjectAlias;
+        QString column = condition.subject;
+        const qsizetype dot = condition.subject.indexOf(QLatin1Char('.'));
+        if (dot >= 0) {
+            subjectAlias = condition.subject.left(dot);
+            column = condition.subject.mid(dot + 1);
+        } else if (plan.tables.size() == 1) {
+            subjectAlias = plan.tables.front().first;
+        }
+        if (column.isEmpty() || column.contains(QLatin1Char('.')) || subjectAlias.isEmpty())
+            continue;
+        QString table;
+        int matches = 0;
+        for (const auto &[a, t] : plan.tables) {
+            if (a.compare(subjectAlias, Qt::CaseInsensitive) == 0) {
+                table = t;
+                ++matches;
+            }
+        }
+        if (matches != 1)
+            continue;
+        if (chosenAlias.isEmpty()) {
+            VTable *declared = Table(table);
+            if (!declared || !declared->Field(column))
+                continue;
+            chosenAlias = subjectAlias;
+            chosenTable = table;
+        } else if (subjectAlias.compare(chosenAlias, Qt::CaseInsensitive) != 0) {
+            continue;
+        }
+        if (!Table(chosenTable)->Field(column))
+            continue;
+        const QString key = column.toLower() + QLatin1Char('\n') + condition.pattern;
+        auto found = byPattern.find(key);
+        if (found == byPattern.end()) {
+            std::optional<Ids> ids;
+            if (const auto runs = SearchIndex::literalRuns(condition.pattern))
+                ids = indexOf(chosenTable, Table(chosenTable)->Field(column)->Name())->candidates(*runs);
+            found = byPattern.emplace(key, std::move(ids)).first;
+        }
+        leaves[k] = found->second;
+    }
+    if (chosenAlias.isEmpty())
+        return nullptr;
+    std::optional<Ids> ids = candidatesOf(plan.where, leaves);
+    if (!ids)
+        return nullptr;
+    *alias = chosenAlias;
+    return std::make_shared<const Ids>(std::move(*ids));
 }
 
 std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int, int)
@@ -207,7 +379,22 @@ std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int
         throw VException(QStringLiteral("the database is not open"));
     const TranslatedSql translated = SqlTranslator::translate(statement);
     sqlite3 *db = handle();
-    const QByteArray sql = translated.sql.toUtf8();
+    QString alias;
+    lastSelectUsedIndex_ = false;
+    const std::shared_ptr<const std::vector<long long>> ids = restriction(translated, &alias);
+    lastSelectUsedIndex_ = ids != nullptr;
+    QString text = translated.sql;
+    const int idsParameter = int(translated.parameters.size()) + 1;
+    if (ids) {
+        // Only the records the index found are read; every condition of the
+        // statement still decides on each of them.
+        const TranslatedSql::Plan &plan = *translated.plan;
+        text = translated.sql.left(plan.whereStart)
+            + QStringLiteral("[%1].RecID IN (SELECT value FROM dict_rowids(?%2)) AND (").arg(alias).arg(idsParameter)
+            + translated.sql.mid(plan.whereStart, plan.whereEnd - plan.whereStart) + QLatin1Char(')')
+            + translated.sql.mid(plan.whereEnd);
+    }
+    const QByteArray sql = text.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK)
@@ -221,6 +408,12 @@ std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int
         const QByteArray value = translated.parameters.at(i).toUtf8();
         sqlite3_bind_text64(stmt, static_cast<int>(i) + 1, value.constData(),
                             static_cast<sqlite3_uint64>(value.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    if (ids) {
+        static_assert(std::is_same_v<long long, sqlite3_int64>);
+        cursor->bound_ = ids;
+        sqlite3_bind_pointer(stmt, idsParameter, const_cast<std::vector<long long> *>(ids.get()),
+                             engine::kRowidListType, nullptr);
     }
     cursor->FirstRecord();
     return cursor;

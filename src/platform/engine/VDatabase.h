@@ -4,10 +4,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <map>
 #include <memory>
 #include <vector>
 
+class SearchIndex;
 class VTable;
+struct TranslatedSql;
 
 // A database of the engine: a SQLite database held in memory whose file on
 // disk is the whole database image sealed with the database key
@@ -58,6 +61,21 @@ public:
     // Runs a statement that returns no records (created databases only).
     void SqlExecute(const QString &statement);
 
+    // The query planner of read-only databases answers the REGEX conditions
+    // of a statement through a search index of the column (built at its
+    // first use) and runs the statement on the records the index finds,
+    // with every condition checked as written: the result is the full
+    // scan's, record for record. Off, every statement reads every record.
+    // On by default, unless the environment variable DICTIONARY_NO_INDEX
+    // is set to 1.
+    void setUseIndex(bool use) { useIndex_ = use; }
+    bool useIndex() const { return useIndex_; }
+    // Builds the search index of a column now (so that the first lookup
+    // does not wait for it); false when the database is not open read-only.
+    bool prepareIndex(const QString &table, const QString &column);
+    // Whether the last SqlSelect read only the records its index found.
+    bool lastSelectUsedIndex() const { return lastSelectUsedIndex_; }
+
     // A transaction around many AddRecord calls.
     void BeginTransaction();
     void Commit();
@@ -73,6 +91,10 @@ private:
     void openConnection();
     void checkSchema();
     QByteArray derivedKey() const;
+    std::shared_ptr<const SearchIndex> indexOf(const QString &table, const QString &column);
+    // The record ids that a statement's condition can hold, or null when
+    // every record must be read.
+    std::shared_ptr<const std::vector<long long>> restriction(const TranslatedSql &translated, QString *alias);
 
     int storageType_;
     int schemaVersion_ = 1;
@@ -83,4 +105,7 @@ private:
     bool readOnly_ = false;
     std::shared_ptr<sqlite3> connection_;
     std::vector<VTable *> tables_;
+    bool useIndex_;
+    bool lastSelectUsedIndex_ = false;
+    std::map<QString, std::shared_ptr<const SearchIndex>> indexes_; // "table.column", lower case
 };

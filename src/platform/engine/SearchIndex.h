@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// An index over one text column of a table, used as a necessary-condition
+// filter for REGEX conditions on that column: it finds the records whose
+// text may match, and REGEX itself still decides on each of them.
+//
+// Every text is folded with engine::foldForIndex (base letters in lower
+// case, "ß" as "ss"); the index keeps, for each hashed three-byte sequence
+// of the folded texts, the sorted list of the records that hold it. A
+// pattern gives the literal runs that every match must contain (see
+// literalRuns); the records holding every three-byte sequence of every run
+// are a superset of the records that match.
+class SearchIndex {
+public:
+    using RecordIds = std::vector<long long>; // sorted record ids
+
+    // Reads the column of every record; VException on an engine error.
+    static std::shared_ptr<const SearchIndex> build(sqlite3 *db, const QString &table, const QString &column);
+
+    // The folded literal runs that every text matching the pattern (with
+    // REGEX's options: UTF, caseless, "^" and "$" at the ends of the text)
+    // contains; nullopt when the pattern uses anything this reading cannot
+    // prove (quantifiers, alternation outside a group of plain letters,
+    // escapes other than of punctuation, ...). Only characters whose
+    // caseless partners all fold alike go into a run; any other atom ends
+    // the run it stands in.
+    static std::optional<std::vector<std::string>> literalRuns(const QString &pattern);
+
+    // The records whose folded text holds every three-byte sequence of the
+    // runs; nullopt (every record) when no run has three bytes.
+    std::optional<RecordIds> candidates(const std::vector<std::string> &runs) const;
+
+    qsizetype recordCount() const { return qsizetype(recordIds_.size()); }
+    size_t memoryBytes() const;
+
+private:
+    static constexpr int kBucketBits = 20;
+    static uint32_t bucketOf(unsigned char a, unsigned char b, unsigned char c)
+    {
+        const uint32_t t = (uint32_t(a) << 16) | (uint32_t(b) << 8) | uint32_t(c);
+        return (t * 2654435761u) >> (32 - kBucketBits);
+    }
+
+    std::vector<uint32_t> decode(uint32_t bucket) const;
+
+    RecordIds recordIds_;            // record id of each ordinal
+    std::vector<uint32_t> offsets_;  // bucket -> its first byte in postings_; one more at the end
+    // Each bucket's ordinals in ascending order, each as its distance from
+    // the one before (the first from 0) in 7-bit groups, low group first,
+    // the high bit set on all groups but the last.
+    std::vector<uint8_t> postings_;
+};
