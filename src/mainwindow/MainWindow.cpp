@@ -988,12 +988,19 @@ void MainWindow::doSpeakText()
         platform::SystemServices::current().beep();
         return;
     }
-    if (!SpeechVoice->speak(words)) {
-        platform::MessageRequest request;
-        request.message = Locales::kMainWindowSpeakErrorTEXT();
-        request.alertType = 2;   // the stop alert
-        platform::SystemServices::current().showMessage(request);
-    }
+    // A text that the engine accepts but then fails to speak is reported
+    // just as one it refuses at once.
+    SpeechVoice->setFailureHandler([this] { showSpeakError(); });
+    if (!SpeechVoice->speak(words))
+        showSpeakError();
+}
+
+void MainWindow::showSpeakError()
+{
+    platform::MessageRequest request;
+    request.message = Locales::kMainWindowSpeakErrorTEXT();
+    request.alertType = 2;   // the stop alert
+    platform::SystemServices::current().showMessage(request);
 }
 
 void MainWindow::expandCollapse()

@@ -90,6 +90,8 @@ public:
     void recordHistoryEntry(const LookupHistory::Entry &entry);
     void updateHistoryButtons();
     void doSpeakText();
+    // The alert of a text that the speech engine refused or failed to speak.
+    void showSpeakError();
     void expandCollapse();
     void CheckExpandCollapseStatus();
     void CheckMinSize();

@@ -8,6 +8,7 @@
 #include "mainwindow/SelectAllEditField.h"
 #include "mainwindow/Select_Clicked_Word.h"
 #include "platform/core/DataDirectory.h"
+#include "platform/gui/SpeechWatch.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnvironment.h"
 
@@ -23,31 +24,67 @@
 
 namespace mwtest {
 
-// What the fake speech engine heard, shared by all its channels.
+// What the fake speech engine heard, shared by all its channels, and how it
+// treats a text that it accepts.
 struct SpeechLog {
+    enum class Engine {
+        Speaks,        // speaks the text to its end
+        FailsLater,    // starts, then reports an error from the event loop
+        NeverStarts,   // stays silent: the start time-out decides
+    };
     QStringList spoken;
     int stops = 0;
     bool refuse = false;
     bool busy = false;
+    Engine engine = Engine::Speaks;
+    bool errorOnStop = false;      // the engine reports an error when stopped
+    int startTimeoutMs = 20;       // short, so that tests do not wait
 };
 
+// A channel of the fake engine. It watches its texts with the program's own
+// watch, fed with the states that the fake engine goes through.
 class FakeChannel : public platform::SpeechChannel {
 public:
-    FakeChannel(int voice, SpeechLog *log) : voice_(voice), log_(log) {}
+    FakeChannel(int voice, SpeechLog *log) : voice_(voice), log_(log), watch_([this] { reportFailure(); })
+    {
+        watch_.setStartTimeout(log_->startTimeoutMs);
+    }
     int voice() const override { return voice_; }
     bool speak(const QString &text) override
     {
         if (log_->refuse) return false;
         log_->spoken << text;
+        watch_.begin(text.size(), 180.0);
+        switch (log_->engine) {
+        case SpeechLog::Engine::Speaks:
+            watch_.engineState(QTextToSpeech::Speaking);
+            watch_.engineState(QTextToSpeech::Ready);
+            break;
+        case SpeechLog::Engine::FailsLater:
+            watch_.engineState(QTextToSpeech::Speaking);
+            QMetaObject::invokeMethod(&watch_, [this] { watch_.engineState(QTextToSpeech::Error); },
+                                      Qt::QueuedConnection);
+            break;
+        case SpeechLog::Engine::NeverStarts:
+            break;
+        }
         return true;
     }
-    void stop() override { ++log_->stops; log_->busy = false; }
+    void stop() override
+    {
+        ++log_->stops;
+        log_->busy = false;
+        watch_.end();
+        if (log_->errorOnStop)
+            watch_.engineState(QTextToSpeech::Error);
+    }
     bool busy() const override { return log_->busy; }
     double rate() const override { return 180.0; }
     void setRate(double) override {}
 private:
     int voice_;
     SpeechLog *log_;
+    platform::SpeechWatch watch_;
 };
 
 class FakeSpeech : public platform::SpeechSynthesizer {

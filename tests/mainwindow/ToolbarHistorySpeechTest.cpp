@@ -4,11 +4,13 @@
 #include "windowmenu/IconizeWindow.h"
 
 #include <QAction>
+#include <QTest>
 #include <QToolBar>
 #include <QProgressBar>
 #include <QToolButton>
 
 using mwtest::MainWindowTest;
+using mwtest::SpeechLog;
 
 namespace {
 bool enabled(MainWindow *w, const char *name)
@@ -139,6 +141,67 @@ TEST_F(MainWindowTest, SpeakSelectionQueryNeitherAndRefusal)
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages.first().message, QStringLiteral("An error occurred trying to speak the text."));
     EXPECT_TRUE(enabled(w, "SpeakBTN"));
+}
+
+// An engine that accepts the text and then fails, or never starts speaking,
+// ends in the same alert as a refusal, once per text; the window stays usable.
+TEST_F(MainWindowTest, SpeakFailingAfterAcceptanceShowsTheAlertOnce)
+{
+    const struct {
+        const char *name;
+        SpeechLog::Engine engine;
+    } cases[] = {
+        {"fails later", SpeechLog::Engine::FailsLater},
+        {"never starts", SpeechLog::Engine::NeverStarts},
+    };
+    start();
+    ASSERT_NE(w->SpeechVoice, nullptr);
+    w->FindWordFLD->setText(QStringLiteral("Haus"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        services.messages.clear();
+        speech.engine = c.engine;
+        w->doSpeakText();
+        EXPECT_TRUE(services.messages.isEmpty());   // not before the failure shows
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !services.messages.isEmpty(); }, 5000));
+        QTest::qWait(10 * speech.startTimeoutMs);   // nothing more comes for that text
+        ASSERT_EQ(services.messages.size(), 1);
+        EXPECT_EQ(services.messages.first().message, QStringLiteral("An error occurred trying to speak the text."));
+        EXPECT_TRUE(enabled(w, "SpeakBTN"));
+    }
+    // Each failed text has its own alert.
+    services.messages.clear();
+    speech.engine = SpeechLog::Engine::NeverStarts;
+    w->doSpeakText();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return services.messages.size() == 1; }, 5000));
+    w->doSpeakText();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return services.messages.size() == 2; }, 5000));
+}
+
+TEST_F(MainWindowTest, SpokenOrStoppedSpeechShowsNoAlert)
+{
+    start();
+    ASSERT_NE(w->SpeechVoice, nullptr);
+    w->FindWordFLD->setText(QStringLiteral("Haus"));
+
+    speech.engine = SpeechLog::Engine::Speaks;
+    w->doSpeakText();
+    QTest::qWait(10 * speech.startTimeoutMs);
+    EXPECT_TRUE(services.messages.isEmpty());
+
+    // Speak again while the engine has not yet started: the first text is
+    // stopped by the user, even if the engine then reports an error, and the
+    // second is spoken.
+    speech.engine = SpeechLog::Engine::NeverStarts;
+    speech.errorOnStop = true;
+    w->doSpeakText();
+    speech.busy = true;
+    speech.engine = SpeechLog::Engine::Speaks;
+    w->doSpeakText();
+    EXPECT_EQ(speech.stops, 1);
+    QTest::qWait(10 * speech.startTimeoutMs);
+    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_EQ(speech.spoken.size(), 3);
 }
 
 TEST_F(MainWindowTest, NoSynthesizerDisablesSpeak)

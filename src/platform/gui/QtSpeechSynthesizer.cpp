@@ -1,5 +1,7 @@
 #include "platform/gui/QtSpeechSynthesizer.h"
 
+#include "platform/gui/SpeechWatch.h"
+
 #include <QLocale>
 #include <QPointer>
 #include <QTextToSpeech>
@@ -15,7 +17,7 @@ struct QtSpeechSynthesizer::Engine {
     std::unique_ptr<QTextToSpeech> tts;
     QList<Voice> voices;
     int defaultVoice = 0;
-    const void *speaker = nullptr;   // the channel that spoke last
+    SpeechWatch *speaker = nullptr;   // the watch of the channel that spoke last
 
     bool usable() const { return tts && tts->state() != QTextToSpeech::Error; }
 };
@@ -36,7 +38,15 @@ QString chooseEngine()
 class QtSpeechChannel : public SpeechChannel {
 public:
     QtSpeechChannel(std::shared_ptr<QtSpeechSynthesizer::Engine> engine, int number)
-        : engine_(std::move(engine)), number_(number) {}
+        : engine_(std::move(engine)), number_(number), watch_([this] { failed(); })
+    {
+        if (engine_->tts)
+            QObject::connect(engine_->tts.get(), &QTextToSpeech::stateChanged, &watch_,
+                             [this](QTextToSpeech::State state) {
+                                 if (engine_->speaker == &watch_)
+                                     watch_.engineState(state);
+                             });
+    }
 
     int voice() const override { return number_; }
 
@@ -51,21 +61,37 @@ public:
         if (tts.voice() != v.voice)
             tts.setVoice(v.voice);
         tts.setRate(wordsPerMinuteToQtRate(rate_));
-        engine_->speaker = this;
-        if (!text.isEmpty())
-            tts.say(text);
-        return tts.state() != QTextToSpeech::Error;
+        // The channel that spoke before no longer owns the engine's states.
+        if (engine_->speaker && engine_->speaker != &watch_)
+            engine_->speaker->end();
+        engine_->speaker = &watch_;
+        if (text.isEmpty()) {
+            watch_.end();
+            return true;
+        }
+        watch_.begin(text.size(), rate_);
+        tts.say(text);
+        if (tts.state() == QTextToSpeech::Error) {
+            watch_.end();   // refused at once: speak() says so itself
+            return false;
+        }
+        if (tts.state() == QTextToSpeech::Speaking)
+            watch_.engineState(QTextToSpeech::Speaking);
+        return true;
     }
 
     void stop() override
     {
-        if (engine_->usable() && engine_->speaker == this)
+        if (engine_->speaker != &watch_)
+            return;
+        watch_.end();
+        if (engine_->usable())
             engine_->tts->stop();
     }
 
     bool busy() const override
     {
-        return engine_->usable() && engine_->speaker == this
+        return engine_->usable() && engine_->speaker == &watch_
             && engine_->tts->state() == QTextToSpeech::Speaking;
     }
 
@@ -78,14 +104,25 @@ public:
 
     ~QtSpeechChannel() override
     {
-        if (engine_->speaker == this)
+        if (engine_->speaker == &watch_)
             engine_->speaker = nullptr;
     }
 
 private:
+    void failed()
+    {
+        // An engine that stalls while "speaking" is stopped, so that the
+        // next text starts afresh.
+        if (engine_->speaker == &watch_ && !watch_.watching() && engine_->usable()
+            && engine_->tts->state() == QTextToSpeech::Speaking)
+            engine_->tts->stop();
+        reportFailure();
+    }
+
     std::shared_ptr<QtSpeechSynthesizer::Engine> engine_;
     int number_;
     double rate_ = 180.0;
+    SpeechWatch watch_;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace platform {
@@ -12,13 +13,30 @@ public:
     virtual ~SpeechChannel();
     // The voice's number, counted from 1.
     virtual int voice() const = 0;
-    // Starts speaking and returns at once; false when speaking failed.
+    // Starts speaking and returns at once; false when the engine refused the
+    // text at once. A failure that comes later (the engine reports an error,
+    // never starts speaking, or never ends) goes to the failure handler.
     virtual bool speak(const QString &text) = 0;
+    // Stops the speech; a stopped text is not reported as failed.
     virtual void stop() = 0;
     virtual bool busy() const = 0;
     // Words per minute.
     virtual double rate() const = 0;
     virtual void setRate(double wordsPerMinute) = 0;
+
+    // Called from the event loop, once for each text that speak() accepted
+    // but the engine then failed to speak.
+    void setFailureHandler(std::function<void()> handler) { failureHandler_ = std::move(handler); }
+
+protected:
+    void reportFailure()
+    {
+        if (failureHandler_)
+            failureHandler_();
+    }
+
+private:
+    std::function<void()> failureHandler_;
 };
 
 // The system's speech synthesizer: its voices, numbered from 1, and a new
