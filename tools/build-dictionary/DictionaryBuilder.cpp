@@ -103,7 +103,11 @@ DictionaryBuilder::Result DictionaryBuilder::fromEdition(const QString &edition,
         return std::pair{dictdFolder + QLatin1Char('/') + stem + QStringLiteral(".index"),
                          dictdFolder + QLatin1Char('/') + stem + QStringLiteral(".dict.dz")};
     };
-    const auto [mainIndex, mainData] = files(source.mainStem);
+    // Plain variables rather than a structured binding: the lambda below
+    // captures them, which clang 14 (the fuzzing build) does not allow.
+    const auto mainFiles = files(source.mainStem);
+    const QString mainIndex = mainFiles.first;
+    const QString mainData = mainFiles.second;
     if (!QFile::exists(mainIndex) || !QFile::exists(mainData))
         fail(QStringLiteral("%1 is missing: install the Debian package dict-%2")
                  .arg(mainData, source.mainStem));
