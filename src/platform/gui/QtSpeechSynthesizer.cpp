@@ -3,7 +3,10 @@
 #include "platform/gui/SpeechWatch.h"
 
 #include <QLocale>
+#include <QPair>
 #include <QPointer>
+#include <QSet>
+#include <QStandardPaths>
 #include <QTextToSpeech>
 #include <QVoice>
 
@@ -30,9 +33,25 @@ QString chooseEngine()
     if (!wanted.isEmpty())
         return wanted;
     const QStringList engines = QTextToSpeech::availableEngines();
+    // Speech Dispatcher speaks reliably wherever its daemon is installed;
+    // flite, which runs inside the program, fails on short texts under
+    // PulseAudio, so it only comes second.
+    if (engines.contains(QStringLiteral("speechd"))
+        && !QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher")).isEmpty())
+        return QStringLiteral("speechd");
     if (engines.contains(QStringLiteral("flite")))
         return QStringLiteral("flite");
     return engines.isEmpty() ? QStringLiteral("none") : engines.first();
+}
+
+// The locale whose voices the program offers: the system's, or English
+// when the system has none (the "C" locale).
+QLocale speechLocale()
+{
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::C || system.language() == QLocale::AnyLanguage)
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    return system;
 }
 
 class QtSpeechChannel : public SpeechChannel {
@@ -136,16 +155,33 @@ QtSpeechSynthesizer::QtSpeechSynthesizer() : engine_(std::make_shared<Engine>())
     if (!engine_->usable())
         return;
     QTextToSpeech &tts = *engine_->tts;
+    // The engine's default voice is its voice for the system's locale.
+    const QLocale wanted = speechLocale();
+    if (tts.availableLocales().contains(wanted) && tts.locale() != wanted)
+        tts.setLocale(wanted);
     const QLocale startLocale = tts.locale();
     const QVoice startVoice = tts.voice();
-    // Qt lists the voices of one locale at a time; number them all.
-    const QList<QLocale> locales = tts.availableLocales();
-    for (const QLocale &locale : locales) {
-        tts.setLocale(locale);
+    // Qt lists the voices of one locale at a time, and an engine may list
+    // the same voice under many locales. The program offers the voices of
+    // the system's language and of English, each voice once.
+    const QList<QLocale::Language> languages = {startLocale.language(), QLocale::English};
+    QList<QLocale> locales;
+    locales << startLocale;
+    for (const QLocale &locale : tts.availableLocales())
+        if (locale != startLocale && languages.contains(locale.language()))
+            locales << locale;
+    QSet<QPair<QString, QLocale>> seen;
+    for (const QLocale &locale : std::as_const(locales)) {
+        if (tts.locale() != locale)
+            tts.setLocale(locale);
         const QList<QVoice> voices = tts.availableVoices();
         for (const QVoice &voice : voices) {
+            const QPair<QString, QLocale> key(voice.name(), voice.locale());
+            if (seen.contains(key))
+                continue;
+            seen.insert(key);
             engine_->voices.append({locale, voice});
-            if (locale == startLocale && voice == startVoice)
+            if (locale == startLocale && voice == startVoice && engine_->defaultVoice == 0)
                 engine_->defaultVoice = int(engine_->voices.size());
         }
     }
