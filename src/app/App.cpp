@@ -60,6 +60,7 @@ App::Hooks App::Hooks::defaults()
         return Valentina::CacheSize();
     };
     h.shutDownEngine = [] { Valentina::ShutDown(); };
+    h.prepareSpeech = [] { platform::QtSpeechSynthesizer::prepare(); };
     h.makeSpeech = []() -> std::unique_ptr<platform::SpeechSynthesizer> {
         return std::make_unique<platform::QtSpeechSynthesizer>();
     };
@@ -157,6 +158,9 @@ App::StartResult App::runStartup()
     steps_ << QStringLiteral("menu-texts");
 
     // 4. Splash, shown modally for one second.
+    // The speech engine is made on a worker meanwhile (step 8 takes it).
+    if (hooks_.prepareSpeech)
+        hooks_.prepareSpeech();
     hooks_.showSplash();
     steps_ << QStringLiteral("splash");
 

@@ -34,6 +34,9 @@ public:
         std::function<void(const QString &)> setThemeProperties;
         std::function<qint64(qint64 cacheBytes)> startEngine;  // the cache size, 0 when it failed
         std::function<void()> shutDownEngine;
+        // Starts making the speech engine early, so that makeSpeech waits
+        // less; may be empty.
+        std::function<void()> prepareSpeech;
         std::function<std::unique_ptr<platform::SpeechSynthesizer>()> makeSpeech;
         static Hooks defaults();
     };

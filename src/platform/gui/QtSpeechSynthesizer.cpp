@@ -2,13 +2,17 @@
 
 #include "platform/gui/SpeechWatch.h"
 
+#include <QCoreApplication>
 #include <QLocale>
-#include <QPair>
 #include <QPointer>
 #include <QSet>
 #include <QStandardPaths>
+#include <QThread>
 #include <QTextToSpeech>
 #include <QVoice>
+
+#include <condition_variable>
+#include <mutex>
 
 namespace platform {
 
@@ -146,12 +150,71 @@ private:
 
 } // namespace
 
-QtSpeechSynthesizer::QtSpeechSynthesizer() : engine_(std::make_shared<Engine>())
+namespace {
+
+// The engine made on a worker thread: connecting to a speech daemon can take
+// seconds, which the start-up spends on its other steps meanwhile.
+struct Preparation {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool abandoned = false;
+    QTextToSpeech *tts = nullptr;   // moved to the GUI thread once made
+};
+
+std::shared_ptr<Preparation> &preparation()
 {
-    const QString name = chooseEngine();
-    if (name == QLatin1String("none"))
+    static std::shared_ptr<Preparation> p;
+    return p;
+}
+
+} // namespace
+
+void QtSpeechSynthesizer::prepare()
+{
+    if (preparation() || !QCoreApplication::instance())
         return;
-    engine_->tts = std::make_unique<QTextToSpeech>(name);
+    auto p = std::make_shared<Preparation>();
+    preparation() = p;
+    const QString name = chooseEngine();
+    if (name == QLatin1String("none")) {
+        p->finished = true;
+        return;
+    }
+    QThread *const guiThread = QCoreApplication::instance()->thread();
+    QThread *worker = QThread::create([p, name, guiThread] {
+        auto *tts = new QTextToSpeech(name);
+        tts->moveToThread(guiThread);
+        const std::lock_guard lock(p->mutex);
+        p->finished = true;
+        if (p->abandoned)
+            tts->deleteLater();
+        else
+            p->tts = tts;
+        p->done.notify_all();
+    });
+    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+    worker->start();
+}
+
+QtSpeechSynthesizer::QtSpeechSynthesizer(std::chrono::milliseconds wait) : engine_(std::make_shared<Engine>())
+{
+    prepare();
+    const std::shared_ptr<Preparation> p = preparation();
+    if (!p)
+        return;
+    {
+        std::unique_lock lock(p->mutex);
+        if (!p->done.wait_for(lock, wait, [&] { return p->finished; })) {
+            // An engine that does not answer in time is dropped when it does.
+            p->abandoned = true;
+            return;
+        }
+        engine_->tts.reset(p->tts);
+        p->tts = nullptr;
+    }
+    if (!engine_->tts)
+        return;
     if (!engine_->usable())
         return;
     QTextToSpeech &tts = *engine_->tts;
@@ -161,29 +224,17 @@ QtSpeechSynthesizer::QtSpeechSynthesizer() : engine_(std::make_shared<Engine>())
         tts.setLocale(wanted);
     const QLocale startLocale = tts.locale();
     const QVoice startVoice = tts.voice();
-    // Qt lists the voices of one locale at a time, and an engine may list
-    // the same voice under many locales. The program offers the voices of
-    // the system's language and of English, each voice once.
-    const QList<QLocale::Language> languages = {startLocale.language(), QLocale::English};
-    QList<QLocale> locales;
-    locales << startLocale;
-    for (const QLocale &locale : tts.availableLocales())
-        if (locale != startLocale && languages.contains(locale.language()))
-            locales << locale;
-    QSet<QPair<QString, QLocale>> seen;
-    for (const QLocale &locale : std::as_const(locales)) {
-        if (tts.locale() != locale)
-            tts.setLocale(locale);
-        const QList<QVoice> voices = tts.availableVoices();
-        for (const QVoice &voice : voices) {
-            const QPair<QString, QLocale> key(voice.name(), voice.locale());
-            if (seen.contains(key))
-                continue;
-            seen.insert(key);
-            engine_->voices.append({locale, voice});
-            if (locale == startLocale && voice == startVoice && engine_->defaultVoice == 0)
-                engine_->defaultVoice = int(engine_->voices.size());
-        }
+    // An engine may list hundreds of voices under many locales; the program
+    // offers the voices of the system's locale, each name once.
+    QSet<QString> seen;
+    const QList<QVoice> voices = tts.availableVoices();
+    for (const QVoice &voice : voices) {
+        if (seen.contains(voice.name()))
+            continue;
+        seen.insert(voice.name());
+        engine_->voices.append({startLocale, voice});
+        if (voice == startVoice && engine_->defaultVoice == 0)
+            engine_->defaultVoice = int(engine_->voices.size());
     }
     if (tts.locale() != startLocale)
         tts.setLocale(startLocale);
