@@ -112,7 +112,7 @@ QStringList generatedQueries(EIdb &db)
     for (const char *q : {"e.g.", "e.g", "don't", "d'", "'s", "(n)", "sb.", "sth.", "<fem>", "[lit.]", "a b",
                           "zzzqqqxx", "qxz", "e", "a", "s", "ss", "ß", "SS", "ẞ", "Straße", "STRASSE", "strasse",
                           "Ärger", "ärger", "AERGER", "café", "CAFÉ", "naïve", "Ñ", "ç", "ÿ", "æ", "Ærø", "øre",
-                          "K", "ſ", "\u212A", "\u212B", "日本", "の", "-", "/", "1", "12", ";", ",", "?", "  x  "})
+                          "sth)", "(sth", "a.", ".b", "?x", "x;", "K", "ſ", "\u212A", "\u212B", "日本", "の", "-", "/", "1", "12", ";", ",", "?", "  x  "})
         out.insert(QString::fromUtf8(q));
     QStringList list(out.begin(), out.end());
     list.sort();
@@ -186,10 +186,19 @@ TEST(IndexedLookup, LiteralRunsOfPatterns)
         std::optional<Runs> runs;
     };
     const std::vector<Case> cases = {
-        {QStringLiteral("^h(a|á|à|â|ä|ã|å)(u|ú|ù|û|ü)s"), Runs{"haus"}},
-        {QStringLiteral("[ (?.,;]str(a|á|à|â|ä|ã|å)(ss|ß)(e|é|è|ê|ë)[ )?.,;]"), Runs{"strasse"}},
-        {QStringLiteral("(e|é|è|ê|ë)\\.g\\."), Runs{"e.g."}},
-        {QStringLiteral("d(o|ó|ò|ô|ö|õ)(n|ñ)\\'t$"), Runs{"don't"}},
+        // "^", "$", the word-boundary classes and the boundaries themselves
+        // become the mark byte.
+        {QStringLiteral("^h(a|á|à|â|ä|ã|å)(u|ú|ù|û|ü)s"), Runs{"\x02haus"}},
+        {QStringLiteral("[ (?.,;]str(a|á|à|â|ä|ã|å)(ss|ß)(e|é|è|ê|ë)[ )?.,;]"), Runs{"\x02strasse\x02"}},
+        {QStringLiteral("(e|é|è|ê|ë)\\.g\\."), Runs{"e\x02g\x02"}},
+        {QStringLiteral("d(o|ó|ò|ô|ö|õ)(n|ñ)\\'t$"), Runs{"don't\x02"}},
+        {QStringLiteral("^(a|á|à|â|ä|ã|å)$"), Runs{"\x02" "a\x02"}},
+        {QStringLiteral("[ (?.,;]x"), Runs{"\x02x"}},
+        {QStringLiteral("a b\\(c\\)"), Runs{"a\x02" "b\x02" "c\x02"}},
+        {QStringLiteral("[^ ]x"), Runs{"x"}},
+        {QStringLiteral("[ x]y"), Runs{"y"}},
+        {QStringLiteral("[]( ]y"), Runs{"y"}},
+        {QStringLiteral("[ ]?y"), std::nullopt},
         {QStringLiteral("\u00E6ble"), Runs{"ble"}},
         {QStringLiteral("ab(c|x)de"), Runs{"ab", "de"}},
         {QStringLiteral("a.b"), Runs{"a", "b"}},
