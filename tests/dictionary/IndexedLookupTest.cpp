@@ -214,3 +214,59 @@ TEST(IndexedLookup, LiteralRunsOfPatterns)
     for (const Case &c : cases)
         EXPECT_EQ(SearchIndex::literalRuns(c.pattern), c.runs) << c.pattern.toStdString();
 }
+
+// Results far larger than the records the ordered path sorts itself: every
+// record, read to the end, then again from the first, and the count read
+// first, must be the full scan's; many headwords sort equal (same book and
+// text), some only by accent or case, so the boundary of the sorted first
+// records falls inside groups of equal records.
+TEST(IndexedLookup, LargeResultsReadToTheEndAreTheFullScans)
+{
+    std::vector<LookupDatabase::Entry> entries;
+    const QStringList heads = {QStringLiteral("Apfel"), QStringLiteral("apfel"), QStringLiteral("Äpfel"),
+                               QStringLiteral("äpfel"), QStringLiteral("Abend"), QStringLiteral("Straße"),
+                               QStringLiteral("Strasse"), QStringLiteral("see")};
+    for (int i = 0; i < 3000; ++i) {
+        const QString head = heads.at(i % heads.size()) + (i % 5 == 0 ? QString() : QString::number(i % 37));
+        entries.push_back({i % 3 == 0 ? QStringLiteral("Second") : QStringLiteral("First"), head,
+                           QStringLiteral("entry %1; e.g. (sth.)").arg(i), i % 4 == 0 ? QStringLiteral("alt") : QString()});
+    }
+    LookupDatabase fixture(entries);
+    EIdb &db = fixture.db();
+    const std::vector<QString> statements = {
+        LookupQuery::statement(QStringLiteral("a"), LookupQuery::BeginWith, {}),
+        LookupQuery::statement(QStringLiteral("e"), LookupQuery::Contain, {}),
+        LookupQuery::statement(QStringLiteral("entry"), LookupQuery::Equal, {}),
+        LookupQuery::statement(QStringLiteral("apfel"), LookupQuery::BeginWith, {1}),
+        LookupQuery::statement(QStringLiteral("(sth.)"), LookupQuery::Contain, {2, 1}),
+        LookupQuery::statement(QStringLiteral("zzz"), LookupQuery::Contain, {}),
+    };
+    auto readAll = [&](bool useIndex, const QString &sql, qint64 *count) {
+        db.setUseIndex(useIndex);
+        auto cursor = db.SqlSelect(sql, 1, 2, 1);
+        *count = cursor->RecordCount();
+        QStringList rows;
+        if (cursor->FirstRecord()) {
+            do {
+                QStringList row;
+                for (int c = 1; c <= cursor->ColumnCount(); ++c)
+                    row << cursor->value(c).toString();
+                rows << row.join(QLatin1Char('|'));
+            } while (cursor->NextRecord());
+        }
+        // Back to the first record after the end.
+        if (cursor->FirstRecord())
+            rows << QStringLiteral("first: ") + cursor->value(1).toString() + cursor->value(3).toString();
+        return rows;
+    };
+    for (const QString &sql : statements) {
+        qint64 fastCount = -1;
+        qint64 scanCount = -1;
+        const QStringList fast = readAll(true, sql, &fastCount);
+        const QStringList scan = readAll(false, sql, &scanCount);
+        EXPECT_EQ(fastCount, scanCount) << sql.toStdString();
+        EXPECT_EQ(fast, scan) << sql.toStdString();
+        EXPECT_EQ(qint64(fast.size()) - (fast.isEmpty() ? 0 : 1), fastCount) << sql.toStdString();
+    }
+    db.setUseIndex(true);
+}
