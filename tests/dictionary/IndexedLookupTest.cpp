@@ -270,3 +270,25 @@ TEST(IndexedLookup, LargeResultsReadToTheEndAreTheFullScans)
     }
     db.setUseIndex(true);
 }
+
+// Open builds the index and the order on a worker thread: closing at once
+// stops it, and a lookup right after opening waits for it and gives the
+// full scan's result.
+TEST(IndexedLookup, ClosingWhileTheIndexIsBuiltAndLookingUpAtOnce)
+{
+    for (int n = 0; n < 5; ++n) {
+        EIdb db;
+        db.Open(QStringLiteral(FIXTURE_DATABASE));
+        if (n % 2)
+            db.Close();
+    }
+    EIdb db;
+    db.Open(QStringLiteral(FIXTURE_DATABASE));
+    const LookupResult fast = lookUp(db, true, QStringLiteral("e"), LookupQuery::Contain, {});
+    EXPECT_GT(fast.displayed, 0) << fast.errorMessage.toStdString();
+    const LookupResult scan = lookUp(db, false, QStringLiteral("e"), LookupQuery::Contain, {});
+    EXPECT_EQ(fast.displayed, scan.displayed);
+    EXPECT_EQ(fast.really, scan.really);
+    EXPECT_EQ(fast.text, scan.text);
+    EXPECT_EQ(fast.style, scan.style);
+}

@@ -212,8 +212,13 @@ void SearchIndex::forEachKey(const std::string &text, size_t start, size_t end, 
     }
 }
 
-std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString &table, const QString &column)
+std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString &table, const QString &column,
+                                                      const std::atomic<bool> *stop)
 {
+    auto checkStop = [stop] {
+        if (stop && stop->load(std::memory_order_relaxed))
+            throw VException(QStringLiteral("stopped"));
+    };
     auto index = std::make_shared<SearchIndex>();
     const QByteArray sql = QStringLiteral("SELECT RecID, [%1] FROM [%2] ORDER BY RecID").arg(column, table).toUtf8();
     sqlite3_stmt *stmt = nullptr;
@@ -231,6 +236,8 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const auto ordinal = uint32_t(index->recordIds_.size());
+        if ((ordinal & 0xFFF) == 0)
+            checkStop();
         index->recordIds_.push_back(sqlite3_column_int64(stmt, 0));
         const size_t start = folded.size();
         // The text between two marks for its ends, so that "^" and "$"
@@ -271,6 +278,8 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
     std::fill(last.begin(), last.end(), UINT32_MAX);
     size_t start = 0;
     for (uint32_t ordinal = 0; ordinal < ends.size(); ++ordinal) {
+        if ((ordinal & 0xFFF) == 0)
+            checkStop();
         const size_t end = ends[ordinal];
         forEachKey(folded, start, end, [&](uint32_t b) {
             if (last[b] != ordinal) {

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,8 +29,10 @@ class SearchIndex {
 public:
     using RecordIds = std::vector<long long>; // sorted record ids
 
-    // Reads the column of every record; VException on an engine error.
-    static std::shared_ptr<const SearchIndex> build(sqlite3 *db, const QString &table, const QString &column);
+    // Reads the column of every record; VException on an engine error, or
+    // when stop (if given) becomes true while it builds.
+    static std::shared_ptr<const SearchIndex> build(sqlite3 *db, const QString &table, const QString &column,
+                                                    const std::atomic<bool> *stop = nullptr);
 
     // The folded literal runs that every text matching the pattern (with
     // REGEX's options: UTF, caseless, "^" and "$" at the ends of the text)

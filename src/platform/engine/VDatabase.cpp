@@ -308,7 +308,7 @@ std::shared_ptr<const SearchIndex> VDatabase::indexOf(const QString &table, cons
         if (found != indexes_.end())
             return found->second;
     }
-    auto index = SearchIndex::build(handle(), table, column);
+    auto index = SearchIndex::build(handle(), table, column, wait ? nullptr : &stopPreparing_);
     std::lock_guard lock(mutex_);
     indexes_.emplace(key, index);
     return index;
