@@ -306,17 +306,22 @@ int main(int argc, char **argv)
 
     try {
         EIdb db;
+        // Set before Open, so that a full-scan run builds nothing.
+        db.setUseIndex(!o.noIndex || o.compare);
         QElapsedTimer opening;
         opening.start();
         db.Open(o.db);
         const qint64 openMs = opening.elapsed();
         db.setUseIndex(!o.noIndex);
-        // The search index is built before the first lookup, so that the
-        // lookups' times are the lookups' own.
+        // The search index and the order of the records (which Open builds
+        // on a worker thread) are complete before the first lookup, so that
+        // the lookups' times are the lookups' own.
         opening.restart();
-        if (!o.noIndex)
+        if (!o.noIndex || o.compare) {
             db.prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn"));
-        QTextStream(stderr) << "lookup-bench: open " << openMs << " ms, search index " << opening.elapsed()
+            db.prepareOrder(QStringLiteral("Dictionary"), {QStringLiteral("myBook"), QStringLiteral("original")});
+        }
+        QTextStream(stderr) << "lookup-bench: open " << openMs << " ms, search index and order " << opening.elapsed()
                             << " ms\n";
         if (o.compare)
             return compareQueries(db, o);

@@ -4,10 +4,15 @@
 #include "platform/gui/SingleInstance.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
+    QElapsedTimer sinceLaunch;
+    sinceLaunch.start();
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("dictionary"));
     QApplication::setApplicationVersion(QStringLiteral(PROGRAM_VERSION));
@@ -32,7 +37,18 @@ int main(int argc, char **argv)
     // The desktop ending the session quits in order as well.
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, &app, [&app] { app.quit(app.exitCode()); });
 
-    QTimer::singleShot(0, &app, [&app] { app.Event_Open(); });
+    QTimer::singleShot(0, &app, [&app, &sinceLaunch] {
+        app.Event_Open();
+        // For start-up timing: DICTIONARY_QUIT_WHEN_SHOWN=1 prints the time
+        // from main to the windows of the start-up shown (once the events
+        // the start-up posted are handled) and ends the program.
+        if (qEnvironmentVariableIntValue("DICTIONARY_QUIT_WHEN_SHOWN") == 1) {
+            QTimer::singleShot(0, QCoreApplication::instance(), [&sinceLaunch] {
+                std::fprintf(stderr, "start-up shown after %lld ms\n", static_cast<long long>(sinceLaunch.elapsed()));
+                QCoreApplication::quit();
+            });
+        }
+    });
     const int rc = QApplication::exec();
     app.quit(rc);
     const int code = app.exitCode();

@@ -11,6 +11,10 @@ EIdb::EIdb() : VDatabase(1)
     setSchemaVersion(2);
     Encrypt(DatabaseKey::value(), 3);
     setDateFormat(1);
+    // Every lookup matches searchIn and sorts by book and headword: Open
+    // builds their index and order on a worker thread at once.
+    setPreparedSearch(QStringLiteral("Dictionary"), QStringLiteral("searchIn"),
+                      {QStringLiteral("myBook"), QStringLiteral("original")});
 }
 
 EIdb::EIdb(const QString &file) : EIdb()

@@ -112,7 +112,7 @@ QStringList generatedQueries(EIdb &db)
     for (const char *q : {"e.g.", "e.g", "don't", "d'", "'s", "(n)", "sb.", "sth.", "<fem>", "[lit.]", "a b",
                           "zzzqqqxx", "qxz", "e", "a", "s", "ss", "ß", "SS", "ẞ", "Straße", "STRASSE", "strasse",
                           "Ärger", "ärger", "AERGER", "café", "CAFÉ", "naïve", "Ñ", "ç", "ÿ", "æ", "Ærø", "øre",
-                          "K", "ſ", "\u212A", "\u212B", "日本", "の", "-", "/", "1", "12", ";", ",", "?", "  x  "})
+                          "sth)", "(sth", "a.", ".b", "?x", "x;", "K", "ſ", "\u212A", "\u212B", "日本", "の", "-", "/", "1", "12", ";", ",", "?", "  x  "})
         out.insert(QString::fromUtf8(q));
     QStringList list(out.begin(), out.end());
     list.sort();
@@ -186,10 +186,19 @@ TEST(IndexedLookup, LiteralRunsOfPatterns)
         std::optional<Runs> runs;
     };
     const std::vector<Case> cases = {
-        {QStringLiteral("^h(a|á|à|â|ä|ã|å)(u|ú|ù|û|ü)s"), Runs{"haus"}},
-        {QStringLiteral("[ (?.,;]str(a|á|à|â|ä|ã|å)(ss|ß)(e|é|è|ê|ë)[ )?.,;]"), Runs{"strasse"}},
-        {QStringLiteral("(e|é|è|ê|ë)\\.g\\."), Runs{"e.g."}},
-        {QStringLiteral("d(o|ó|ò|ô|ö|õ)(n|ñ)\\'t$"), Runs{"don't"}},
+        // "^", "$", the word-boundary classes and the boundaries themselves
+        // become the mark byte.
+        {QStringLiteral("^h(a|á|à|â|ä|ã|å)(u|ú|ù|û|ü)s"), Runs{"\x02haus"}},
+        {QStringLiteral("[ (?.,;]str(a|á|à|â|ä|ã|å)(ss|ß)(e|é|è|ê|ë)[ )?.,;]"), Runs{"\x02strasse\x02"}},
+        {QStringLiteral("(e|é|è|ê|ë)\\.g\\."), Runs{"e\x02g\x02"}},
+        {QStringLiteral("d(o|ó|ò|ô|ö|õ)(n|ñ)\\'t$"), Runs{"don't\x02"}},
+        {QStringLiteral("^(a|á|à|â|ä|ã|å)$"), Runs{"\x02" "a\x02"}},
+        {QStringLiteral("[ (?.,;]x"), Runs{"\x02x"}},
+        {QStringLiteral("a b\\(c\\)"), Runs{"a\x02" "b\x02" "c\x02"}},
+        {QStringLiteral("[^ ]x"), Runs{"x"}},
+        {QStringLiteral("[ x]y"), Runs{"y"}},
+        {QStringLiteral("[]( ]y"), Runs{"y"}},
+        {QStringLiteral("[ ]?y"), std::nullopt},
         {QStringLiteral("\u00E6ble"), Runs{"ble"}},
         {QStringLiteral("ab(c|x)de"), Runs{"ab", "de"}},
         {QStringLiteral("a.b"), Runs{"a", "b"}},
@@ -204,4 +213,82 @@ TEST(IndexedLookup, LiteralRunsOfPatterns)
     };
     for (const Case &c : cases)
         EXPECT_EQ(SearchIndex::literalRuns(c.pattern), c.runs) << c.pattern.toStdString();
+}
+
+// Results far larger than the records the ordered path sorts itself: every
+// record, read to the end, then again from the first, and the count read
+// first, must be the full scan's; many headwords sort equal (same book and
+// text), some only by accent or case, so the boundary of the sorted first
+// records falls inside groups of equal records.
+TEST(IndexedLookup, LargeResultsReadToTheEndAreTheFullScans)
+{
+    std::vector<LookupDatabase::Entry> entries;
+    const QStringList heads = {QStringLiteral("Apfel"), QStringLiteral("apfel"), QStringLiteral("Äpfel"),
+                               QStringLiteral("äpfel"), QStringLiteral("Abend"), QStringLiteral("Straße"),
+                               QStringLiteral("Strasse"), QStringLiteral("see")};
+    for (int i = 0; i < 3000; ++i) {
+        const QString head = heads.at(i % heads.size()) + (i % 5 == 0 ? QString() : QString::number(i % 37));
+        entries.push_back({i % 3 == 0 ? QStringLiteral("Second") : QStringLiteral("First"), head,
+                           QStringLiteral("entry %1; e.g. (sth.)").arg(i), i % 4 == 0 ? QStringLiteral("alt") : QString()});
+    }
+    LookupDatabase fixture(entries);
+    EIdb &db = fixture.db();
+    const std::vector<QString> statements = {
+        LookupQuery::statement(QStringLiteral("a"), LookupQuery::BeginWith, {}),
+        LookupQuery::statement(QStringLiteral("e"), LookupQuery::Contain, {}),
+        LookupQuery::statement(QStringLiteral("entry"), LookupQuery::Equal, {}),
+        LookupQuery::statement(QStringLiteral("apfel"), LookupQuery::BeginWith, {1}),
+        LookupQuery::statement(QStringLiteral("(sth.)"), LookupQuery::Contain, {2, 1}),
+        LookupQuery::statement(QStringLiteral("zzz"), LookupQuery::Contain, {}),
+    };
+    auto readAll = [&](bool useIndex, const QString &sql, qint64 *count) {
+        db.setUseIndex(useIndex);
+        auto cursor = db.SqlSelect(sql, 1, 2, 1);
+        *count = cursor->RecordCount();
+        QStringList rows;
+        if (cursor->FirstRecord()) {
+            do {
+                QStringList row;
+                for (int c = 1; c <= cursor->ColumnCount(); ++c)
+                    row << cursor->value(c).toString();
+                rows << row.join(QLatin1Char('|'));
+            } while (cursor->NextRecord());
+        }
+        // Back to the first record after the end.
+        if (cursor->FirstRecord())
+            rows << QStringLiteral("first: ") + cursor->value(1).toString() + cursor->value(3).toString();
+        return rows;
+    };
+    for (const QString &sql : statements) {
+        qint64 fastCount = -1;
+        qint64 scanCount = -1;
+        const QStringList fast = readAll(true, sql, &fastCount);
+        const QStringList scan = readAll(false, sql, &scanCount);
+        EXPECT_EQ(fastCount, scanCount) << sql.toStdString();
+        EXPECT_EQ(fast, scan) << sql.toStdString();
+        EXPECT_EQ(qint64(fast.size()) - (fast.isEmpty() ? 0 : 1), fastCount) << sql.toStdString();
+    }
+    db.setUseIndex(true);
+}
+
+// Open builds the index and the order on a worker thread: closing at once
+// stops it, and a lookup right after opening waits for it and gives the
+// full scan's result.
+TEST(IndexedLookup, ClosingWhileTheIndexIsBuiltAndLookingUpAtOnce)
+{
+    for (int n = 0; n < 5; ++n) {
+        EIdb db;
+        db.Open(QStringLiteral(FIXTURE_DATABASE));
+        if (n % 2)
+            db.Close();
+    }
+    EIdb db;
+    db.Open(QStringLiteral(FIXTURE_DATABASE));
+    const LookupResult fast = lookUp(db, true, QStringLiteral("e"), LookupQuery::Contain, {});
+    EXPECT_GT(fast.displayed, 0) << fast.errorMessage.toStdString();
+    const LookupResult scan = lookUp(db, false, QStringLiteral("e"), LookupQuery::Contain, {});
+    EXPECT_EQ(fast.displayed, scan.displayed);
+    EXPECT_EQ(fast.really, scan.really);
+    EXPECT_EQ(fast.text, scan.text);
+    EXPECT_EQ(fast.style, scan.style);
 }

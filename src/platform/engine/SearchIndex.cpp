@@ -37,10 +37,31 @@ bool isQuantifier(char32_t c)
     return c == '*' || c == '+' || c == '?' || c == '{';
 }
 
+// The characters that begin or end a word for the lookups ("^", "$" and
+// the classes "[ (?.,;]" and "[ )?.,;]"); the index keeps all of them, and
+// the two ends of the text, as the one byte kWordMark.
+constexpr char kWordMark = '\x02';
+
+bool isWordBoundary(char32_t c)
+{
+    return c == ' ' || c == '(' || c == ')' || c == '?' || c == '.' || c == ',' || c == ';';
+}
+
+// The folded text with every word boundary as kWordMark, appended to out.
+void appendIndexed(const char *text, int length, std::string &out)
+{
+    const size_t start = out.size();
+    engine::foldForIndex(text, length, out);
+    for (size_t k = start; k < out.size(); ++k) {
+        if (isWordBoundary(char32_t(static_cast<unsigned char>(out[k]))))
+            out[k] = kWordMark;
+    }
+}
+
 void appendFolded(char32_t c, std::string &out)
 {
     const QByteArray utf8 = QString::fromUcs4(&c, 1).toUtf8();
-    engine::foldForIndex(utf8.constData(), int(utf8.size()), out);
+    appendIndexed(utf8.constData(), int(utf8.size()), out);
 }
 
 uint32_t varintSize(uint32_t v)
@@ -83,8 +104,10 @@ std::optional<std::vector<std::string>> SearchIndex::literalRuns(const QString &
         run.clear();
     };
     size_t i = 0;
-    if (!p.empty() && p[0] == '^')
+    if (!p.empty() && p[0] == '^') {
+        run += kWordMark;
         ++i;
+    }
     while (i < p.size()) {
         const char32_t c = p[i];
         if (c == '\\') {
@@ -122,26 +145,41 @@ std::optional<std::vector<std::string>> SearchIndex::literalRuns(const QString &
                 endRun();
             i = j + 1;
         } else if (c == '[') {
-            // A class: one character of unknown folding.
+            // A class: one character of unknown folding, unless the class
+            // holds only word boundaries, which the index keeps as one mark.
             size_t j = i + 1;
-            if (j < p.size() && p[j] == '^')
+            bool negated = false;
+            if (j < p.size() && p[j] == '^') {
+                negated = true;
                 ++j;
-            if (j < p.size() && p[j] == ']')
+            }
+            const size_t first = j;
+            bool boundaries = !negated;
+            if (j < p.size() && p[j] == ']') {
+                boundaries = false;
                 ++j;
+            }
             for (; j < p.size() && p[j] != ']'; ++j) {
                 if (p[j] == '\\' || p[j] == '[')
                     return std::nullopt;
+                boundaries = boundaries && isWordBoundary(p[j]);
             }
             if (j >= p.size())
                 return std::nullopt;
-            endRun();
+            if (boundaries && j > first)
+                run += kWordMark;
+            else
+                endRun();
             i = j + 1;
         } else if (c == '.') {
             endRun();
             ++i;
         } else if (c == '$') {
+            // The end of the text (REGEX's "$" does not match before a
+            // final line break).
             if (i + 1 != p.size())
                 return std::nullopt;
+            run += kWordMark;
             ++i;
         } else if (c == '|' || c == ')' || c == ']' || c == '{' || c == '}' || isQuantifier(c) || c == '^') {
             return std::nullopt;
@@ -159,8 +197,28 @@ std::optional<std::vector<std::string>> SearchIndex::literalRuns(const QString &
     return runs;
 }
 
-std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString &table, const QString &column)
+// Calls key(bucket) for every three-byte sequence of text[start, end) and
+// for every two-byte one that begins with the mark (as the pair and
+// kPairEnd, a byte that UTF-8 never holds): the word starts.
+template<typename Key>
+void SearchIndex::forEachKey(const std::string &text, size_t start, size_t end, Key &&key)
 {
+    const auto *f = reinterpret_cast<const unsigned char *>(text.data());
+    for (size_t k = start; k + 2 <= end; ++k) {
+        if (f[k] == kWordMark)
+            key(bucketOf(f[k], f[k + 1], kPairEnd));
+        if (k + 3 <= end)
+            key(bucketOf(f[k], f[k + 1], f[k + 2]));
+    }
+}
+
+std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString &table, const QString &column,
+                                                      const std::atomic<bool> *stop)
+{
+    auto checkStop = [stop] {
+        if (stop && stop->load(std::memory_order_relaxed))
+            throw VException(QStringLiteral("stopped"));
+    };
     auto index = std::make_shared<SearchIndex>();
     const QByteArray sql = QStringLiteral("SELECT RecID, [%1] FROM [%2] ORDER BY RecID").arg(column, table).toUtf8();
     sqlite3_stmt *stmt = nullptr;
@@ -178,23 +236,27 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const auto ordinal = uint32_t(index->recordIds_.size());
+        if ((ordinal & 0xFFF) == 0)
+            checkStop();
         index->recordIds_.push_back(sqlite3_column_int64(stmt, 0));
         const size_t start = folded.size();
+        // The text between two marks for its ends, so that "^" and "$"
+        // are in the index like the word boundaries.
+        folded += kWordMark;
         if (sqlite3_column_type(stmt, 1) != SQLITE_NULL) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
-            engine::foldForIndex(text, sqlite3_column_bytes(stmt, 1), folded);
+            appendIndexed(text, sqlite3_column_bytes(stmt, 1), folded);
         }
+        folded += kWordMark;
         if (folded.size() > UINT32_MAX)
             throw VException(QStringLiteral("the search index is too large"));
         ends.push_back(uint32_t(folded.size()));
-        const auto *f = reinterpret_cast<const unsigned char *>(folded.data());
-        for (size_t k = start; k + 3 <= folded.size(); ++k) {
-            const uint32_t b = bucketOf(f[k], f[k + 1], f[k + 2]);
+        forEachKey(folded, start, folded.size(), [&](uint32_t b) {
             if (last[b] != ordinal) {
                 counts[b] += varintSize(last[b] == UINT32_MAX ? ordinal : ordinal - last[b]);
                 last[b] = ordinal;
             }
-        }
+        });
     }
     if (rc != SQLITE_DONE)
         raise(db);
@@ -214,12 +276,12 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
     // so that each bucket's list comes out sorted.
     std::vector<uint32_t> fill(index->offsets_.begin(), index->offsets_.end() - 1);
     std::fill(last.begin(), last.end(), UINT32_MAX);
-    const auto *f = reinterpret_cast<const unsigned char *>(folded.data());
     size_t start = 0;
     for (uint32_t ordinal = 0; ordinal < ends.size(); ++ordinal) {
+        if ((ordinal & 0xFFF) == 0)
+            checkStop();
         const size_t end = ends[ordinal];
-        for (size_t k = start; k + 3 <= end; ++k) {
-            const uint32_t b = bucketOf(f[k], f[k + 1], f[k + 2]);
+        forEachKey(folded, start, end, [&](uint32_t b) {
             if (last[b] != ordinal) {
                 uint32_t delta = last[b] == UINT32_MAX ? ordinal : ordinal - last[b];
                 last[b] = ordinal;
@@ -229,7 +291,7 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
                 }
                 index->postings_[fill[b]++] = uint8_t(delta);
             }
-        }
+        });
         start = end;
     }
     index->recordIds_.shrink_to_fit();
@@ -241,6 +303,8 @@ std::optional<SearchIndex::RecordIds> SearchIndex::candidates(const std::vector<
     std::vector<uint32_t> keys;
     for (const std::string &run : runs) {
         const auto *r = reinterpret_cast<const unsigned char *>(run.data());
+        if (run.size() == 2 && r[0] == kWordMark)
+            keys.push_back(bucketOf(r[0], r[1], kPairEnd));
         for (size_t k = 0; k + 3 <= run.size(); ++k)
             keys.push_back(bucketOf(r[k], r[k + 1], r[k + 2]));
     }

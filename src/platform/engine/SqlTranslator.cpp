@@ -281,6 +281,7 @@ std::optional<TranslatedSql::Plan> planOf(const std::vector<Token> &tokens, cons
     if (i >= tokens.size())
         return std::nullopt;
     TranslatedSql::Plan plan;
+    plan.fromStart = sqlAt[i];
     ++i;
     while (true) {
         if (i >= tokens.size() || !isName(tokens[i]) || isKeyword(tokens[i], "WHERE"))
@@ -313,6 +314,37 @@ std::optional<TranslatedSql::Plan> planOf(const std::vector<Token> &tokens, cons
         return std::nullopt;
     plan.whereStart = sqlAt[i];
     plan.whereEnd = end < tokens.size() ? sqlAt[end] - 1 : sqlSize; // before the space
+    // ORDER BY name [ASC], name [ASC] ... up to the end.
+    if (end + 1 < tokens.size() && isKeyword(tokens[end + 1], "BY")) {
+        QStringList names;
+        size_t k = end + 2;
+        bool plain = true;
+        while (plain) {
+            if (k >= tokens.size() || !isName(tokens[k]) || isKeyword(tokens[k], "ASC")
+                || isKeyword(tokens[k], "DESC") || isKeyword(tokens[k], "COLLATE")) {
+                plain = false;
+                break;
+            }
+            QString name = tokens[k].text;
+            ++k;
+            if (k + 1 < tokens.size() && tokens[k].kind == TokenKind::Dot && isName(tokens[k + 1])) {
+                name += QLatin1Char('.') + tokens[k + 1].text;
+                k += 2;
+            }
+            names << name;
+            if (k < tokens.size() && isKeyword(tokens[k], "ASC"))
+                ++k;
+            if (k >= tokens.size())
+                break;
+            if (tokens[k].kind == TokenKind::Operator && tokens[k].text == QLatin1String(",")) {
+                ++k;
+                continue;
+            }
+            plain = false;
+        }
+        if (plain)
+            plan.orderBy = names;
+    }
     return plan;
 }
 

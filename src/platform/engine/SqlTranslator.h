@@ -47,8 +47,13 @@ struct TranslatedSql {
     struct Plan {
         std::vector<std::pair<QString, QString>> tables; // (alias or name, table)
         Condition where;
+        qsizetype fromStart = 0;  // "FROM" in sql
         qsizetype whereStart = 0; // the condition's text in sql
         qsizetype whereEnd = 0;
+        // The names of "ORDER BY name, name ..." as written ("d.original"),
+        // when the statement ends with such a list of names in ascending
+        // order; empty otherwise.
+        QStringList orderBy;
     };
     std::optional<Plan> plan;
 };

@@ -19,6 +19,16 @@ VCursor::VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement)
 VCursor::~VCursor()
 {
     sqlite3_finalize(statement_);
+    sqlite3_finalize(whole_);
+}
+
+void VCursor::setPrefix(qint64 count, qint64 prefixRecords, sqlite3_stmt *whole, std::shared_ptr<const void> wholeBound)
+{
+    count_ = count;
+    whole_ = prefixRecords < count ? whole : nullptr;
+    if (!whole_)
+        sqlite3_finalize(whole);
+    wholeBound_ = std::move(wholeBound);
 }
 
 void VCursor::raise() const
@@ -37,6 +47,21 @@ bool VCursor::stepStatement()
         return true;
     }
     if (rc == SQLITE_DONE) {
+        if (whole_) {
+            // The prefix is read: the whole statement's first records are
+            // the same records, so it goes on after them.
+            sqlite3_finalize(statement_);
+            statement_ = whole_;
+            whole_ = nullptr;
+            for (qint64 k = 0; k < statementRow_; ++k) {
+                const int skipped = sqlite3_step(statement_);
+                if (skipped == SQLITE_DONE)
+                    break;
+                if (skipped != SQLITE_ROW)
+                    raise();
+            }
+            return stepStatement();
+        }
         statementDone_ = true;
         count_ = statementRow_;
         return false;

@@ -69,9 +69,17 @@ private:
     Row readRow() const;
     [[noreturn]] void raise() const;
 
+    // A cursor whose count is known in advance and whose first records
+    // come from a statement over just those records (the same statement
+    // restricted to them): once that statement ends, the whole statement
+    // goes on from the same record.
+    void setPrefix(qint64 count, qint64 prefixRecords, sqlite3_stmt *whole, std::shared_ptr<const void> wholeBound);
+
     std::shared_ptr<sqlite3> connection_;
     std::shared_ptr<const void> bound_; // data bound to the statement by pointer
     sqlite3_stmt *statement_ = nullptr;
+    sqlite3_stmt *whole_ = nullptr;     // the whole statement, while statement_ is the prefix
+    std::shared_ptr<const void> wholeBound_;
     int columnCount_ = 0;
     std::vector<Row> cache_;    // the first records, up to kCachedRecords
     Row current_;               // the current record

@@ -15,7 +15,9 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <type_traits>
 #include <sqlite3.h>
@@ -47,6 +49,8 @@ VDatabase::VDatabase(int storageType)
 
 VDatabase::~VDatabase()
 {
+    if (preparing_.valid())
+        preparing_.wait();
     // The tables may be gone already (they are members of the subclass);
     // each finalizes its own statements, and SQLite closes the connection
     // once the last statement is finalized.
@@ -182,6 +186,53 @@ void VDatabase::Open(const QString &file)
         Close();
         throw;
     }
+    startPreparing();
+}
+
+void VDatabase::setPreparedSearch(const QString &table, const QString &column, const QStringList &orderColumns)
+{
+    preparedSearch_ = PreparedSearch{table, column, orderColumns};
+}
+
+namespace {
+QString indexKey(const QString &table, const QString &column)
+{
+    return (table + QLatin1Char('.') + column).toLower();
+}
+QString orderKey(const QString &table, const QStringList &columns)
+{
+    return (table + QLatin1Char('.') + columns.join(QLatin1Char(','))).toLower();
+}
+} // namespace
+
+void VDatabase::startPreparing()
+{
+    if (!preparedSearch_ || !useIndex_)
+        return;
+    const PreparedSearch search = *preparedSearch_;
+    std::lock_guard lock(preparingMutex_);
+    stopPreparing_ = false;
+    preparingKeys_ = {indexKey(search.table, search.column), orderKey(search.table, search.orderColumns)};
+    // The worker runs its statements on the connection (which serializes
+    // them with the caller's) and only stores what it built; a failure
+    // leaves the work to the first statement that needs it.
+    preparing_ = std::async(std::launch::async, [this, search] {
+        try {
+            indexOf(search.table, search.column, false);
+            if (!search.orderColumns.isEmpty() && !stopPreparing_)
+                orderOf(search.table, search.orderColumns, false);
+        } catch (...) {
+        }
+    });
+}
+
+void VDatabase::waitForPreparing(const QString &key)
+{
+    std::lock_guard lock(preparingMutex_);
+    if (preparing_.valid() && preparingKeys_.contains(key)) {
+        preparing_.wait();
+        preparingKeys_.clear();
+    }
 }
 
 void VDatabase::checkSchema()
@@ -225,20 +276,40 @@ void VDatabase::Flush()
 
 void VDatabase::Close()
 {
+    {
+        std::lock_guard lock(preparingMutex_);
+        if (preparing_.valid()) {
+            // A worker still building is stopped: its statement ends with
+            // an interrupt, which it takes as the end of its work.
+            stopPreparing_ = true;
+            if (preparing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready && connection_)
+                sqlite3_interrupt(handle());
+            preparing_.get();
+        }
+        preparingKeys_.clear();
+    }
     for (VTable *t : tables_)
         t->finalizeStatements();
     connection_.reset();
+    std::lock_guard lock(mutex_);
     indexes_.clear();
+    orders_.clear();
     readOnly_ = false;
 }
 
-std::shared_ptr<const SearchIndex> VDatabase::indexOf(const QString &table, const QString &column)
+std::shared_ptr<const SearchIndex> VDatabase::indexOf(const QString &table, const QString &column, bool wait)
 {
-    const QString key = (table + QLatin1Char('.') + column).toLower();
-    auto found = indexes_.find(key);
-    if (found != indexes_.end())
-        return found->second;
-    auto index = SearchIndex::build(handle(), table, column);
+    const QString key = indexKey(table, column);
+    if (wait)
+        waitForPreparing(key);
+    {
+        std::lock_guard lock(mutex_);
+        auto found = indexes_.find(key);
+        if (found != indexes_.end())
+            return found->second;
+    }
+    auto index = SearchIndex::build(handle(), table, column, wait ? nullptr : &stopPreparing_);
+    std::lock_guard lock(mutex_);
     indexes_.emplace(key, index);
     return index;
 }
@@ -248,6 +319,14 @@ bool VDatabase::prepareIndex(const QString &table, const QString &column)
     if (!IsOpen() || !readOnly_)
         return false;
     indexOf(table, column);
+    return true;
+}
+
+bool VDatabase::prepareOrder(const QString &table, const QStringList &columns)
+{
+    if (!IsOpen() || !readOnly_)
+        return false;
+    orderOf(table, columns);
     return true;
 }
 
@@ -373,26 +452,28 @@ std::shared_ptr<const std::vector<long long>> VDatabase::restriction(const Trans
     return std::make_shared<const Ids>(std::move(*ids));
 }
 
-std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int, int)
+sqlite3_stmt *VDatabase::prepareRestricted(const TranslatedSql &translated, const std::vector<long long> *ids,
+                                           const QString &alias, const QString &selectHead)
 {
-    if (!IsOpen())
-        throw VException(QStringLiteral("the database is not open"));
-    const TranslatedSql translated = SqlTranslator::translate(statement);
     sqlite3 *db = handle();
-    QString alias;
-    lastSelectUsedIndex_ = false;
-    const std::shared_ptr<const std::vector<long long>> ids = restriction(translated, &alias);
-    lastSelectUsedIndex_ = ids != nullptr;
     QString text = translated.sql;
     const int idsParameter = int(translated.parameters.size()) + 1;
-    if (ids) {
+    if (ids || !selectHead.isEmpty()) {
         // Only the records the index found are read; every condition of the
         // statement still decides on each of them.
         const TranslatedSql::Plan &plan = *translated.plan;
-        text = translated.sql.left(plan.whereStart)
-            + QStringLiteral("[%1].RecID IN (SELECT value FROM dict_rowids(?%2)) AND (").arg(alias).arg(idsParameter)
-            + translated.sql.mid(plan.whereStart, plan.whereEnd - plan.whereStart) + QLatin1Char(')')
-            + translated.sql.mid(plan.whereEnd);
+        const QString condition = translated.sql.mid(plan.whereStart, plan.whereEnd - plan.whereStart);
+        text = selectHead.isEmpty() ? translated.sql.left(plan.whereStart)
+                                    : selectHead + QLatin1Char(' ')
+                + translated.sql.mid(plan.fromStart, plan.whereStart - plan.fromStart);
+        if (ids) {
+            text += QStringLiteral("[%1].RecID IN (SELECT value FROM dict_rowids(?%2)) AND (").arg(alias).arg(idsParameter)
+                + condition + QLatin1Char(')');
+        } else {
+            text += condition;
+        }
+        if (selectHead.isEmpty())
+            text += translated.sql.mid(plan.whereEnd);
     }
     const QByteArray sql = text.toUtf8();
     sqlite3_stmt *stmt = nullptr;
@@ -401,9 +482,10 @@ std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int
         raise(db);
     if (!stmt)
         throw VException(QStringLiteral("empty statement"));
-    std::shared_ptr<VCursor> cursor(new VCursor(connection_, stmt));
-    if (!sqlite3_stmt_readonly(stmt))
-        throw VException(QStringLiteral("SqlSelect runs only statements that read: %1").arg(statement));
+    if (!sqlite3_stmt_readonly(stmt)) {
+        sqlite3_finalize(stmt);
+        throw VException(QStringLiteral("SqlSelect runs only statements that read: %1").arg(translated.sql));
+    }
     for (qsizetype i = 0; i < translated.parameters.size(); ++i) {
         const QByteArray value = translated.parameters.at(i).toUtf8();
         sqlite3_bind_text64(stmt, static_cast<int>(i) + 1, value.constData(),
@@ -411,10 +493,211 @@ std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int
     }
     if (ids) {
         static_assert(std::is_same_v<long long, sqlite3_int64>);
-        cursor->bound_ = ids;
-        sqlite3_bind_pointer(stmt, idsParameter, const_cast<std::vector<long long> *>(ids.get()),
+        sqlite3_bind_pointer(stmt, idsParameter, const_cast<std::vector<long long> *>(ids),
                              engine::kRowidListType, nullptr);
     }
+    return stmt;
+}
+
+struct VDatabase::RecordOrder {
+    std::vector<uint32_t> rankOfId;  // record id -> 1 + its place in the order; 0 for no record
+    std::vector<long long> idOfRank; // place -> record id
+    // place -> one past the last place whose record sorts equal to it
+    // (the records that ORDER BY leaves in no particular order)
+    std::vector<uint32_t> equalEnd;
+};
+
+std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &table, const QStringList &columns,
+                                                                bool wait)
+{
+    const QString key = orderKey(table, columns);
+    if (wait)
+        waitForPreparing(key);
+    {
+        std::lock_guard lock(mutex_);
+        auto found = orders_.find(key);
+        if (found != orders_.end())
+            return found->second;
+    }
+    sqlite3 *db = handle();
+    QString list;
+    for (const QString &c : columns)
+        list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1Char('[') + c + QLatin1Char(']');
+    const QByteArray sql = QStringLiteral("SELECT RecID, %1 FROM [%2] ORDER BY %1").arg(list, table).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        raise(db);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
+    auto order = std::make_shared<RecordOrder>();
+    // Two neighbours sort equal unless some column differs in type or value.
+    std::vector<std::pair<int, QByteArray>> previous;
+    long long maxId = 0;
+    int rc;
+    uint32_t groupStart = 0;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!wait && stopPreparing_)
+            throw VException(QStringLiteral("stopped"));
+        const long long id = sqlite3_column_int64(stmt, 0);
+        std::vector<std::pair<int, QByteArray>> current;
+        for (int c = 1; c <= int(columns.size()); ++c) {
+            const int type = sqlite3_column_type(stmt, c);
+            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                // Numbers compare by value, whatever their storage.
+                const double value = sqlite3_column_double(stmt, c);
+                current.emplace_back(SQLITE_FLOAT, QByteArray(reinterpret_cast<const char *>(&value), sizeof value));
+            } else {
+                // Texts: the columns' collations hold only identical texts equal.
+                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(stmt, c));
+                current.emplace_back(type, QByteArray(bytes, sqlite3_column_bytes(stmt, c)));
+            }
+        }
+        const auto place = uint32_t(order->idOfRank.size());
+        if (place == 0 || current != previous) {
+            for (uint32_t k = groupStart; k < place; ++k)
+                order->equalEnd[k] = place;
+            groupStart = place;
+        }
+        order->equalEnd.push_back(0);
+        order->idOfRank.push_back(id);
+        previous = std::move(current);
+        if (id < 0)
+            maxId = std::numeric_limits<long long>::max();
+        else if (maxId != std::numeric_limits<long long>::max())
+            maxId = std::max(maxId, id);
+    }
+    if (rc != SQLITE_DONE)
+        raise(db);
+    const auto count = uint32_t(order->idOfRank.size());
+    for (uint32_t k = groupStart; k < count; ++k)
+        order->equalEnd[k] = count;
+    std::shared_ptr<const RecordOrder> result;
+    if (maxId <= 4 * qint64(count) + 1024) { // (never when an id is negative)
+        order->rankOfId.assign(size_t(maxId) + 1, 0);
+        for (uint32_t k = 0; k < count; ++k)
+            order->rankOfId[size_t(order->idOfRank[k])] = k + 1;
+        result = order;
+    }
+    std::lock_guard lock(mutex_);
+    orders_.emplace(key, result);
+    return result;
+}
+
+namespace {
+// Records sorted by SQLite for the first records of an ordered statement.
+constexpr size_t kSortedPrefix = 1024;
+} // namespace
+
+std::shared_ptr<VCursor> VDatabase::orderedSelect(const TranslatedSql &translated,
+                                                  const std::shared_ptr<const std::vector<long long>> &ids,
+                                                  const QString &restrictedAlias)
+{
+    if (!useIndex_ || !readOnly_ || !translated.plan || translated.plan->orderBy.isEmpty())
+        return nullptr;
+    const TranslatedSql::Plan &plan = *translated.plan;
+    // Every ORDER BY name a column of one table of the statement.
+    QString alias;
+    QStringList columns;
+    for (const QString &name : plan.orderBy) {
+        // Only qualified names: a plain name may stand for a column of the
+        // result instead.
+        const qsizetype dot = name.indexOf(QLatin1Char('.'));
+        if (dot < 0)
+            return nullptr;
+        const QString a = name.left(dot);
+        const QString column = name.mid(dot + 1);
+        if (a.isEmpty() || (!alias.isEmpty() && a.compare(alias, Qt::CaseInsensitive) != 0))
+            return nullptr;
+        alias = a;
+        columns << column;
+    }
+    if (ids && alias.compare(restrictedAlias, Qt::CaseInsensitive) != 0)
+        return nullptr;
+    QString table;
+    int matches = 0;
+    for (const auto &[a, t] : plan.tables) {
+        if (a.compare(alias, Qt::CaseInsensitive) == 0) {
+            table = t;
+            ++matches;
+        }
+    }
+    VTable *declared = matches == 1 ? Table(table) : nullptr;
+    if (!declared)
+        return nullptr;
+    for (QString &c : columns) {
+        VField *field = declared->Field(c);
+        if (!field)
+            return nullptr;
+        c = field->Name();
+    }
+    const std::shared_ptr<const RecordOrder> order = orderOf(declared->Name(), columns);
+    if (!order)
+        return nullptr;
+
+    // Every record of the result, by its place in the order; the result
+    // need not be sorted to be counted.
+    std::vector<uint32_t> places;
+    {
+        sqlite3_stmt *match = prepareRestricted(translated, ids.get(), alias,
+                                                QStringLiteral("SELECT [%1].RecID").arg(alias));
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(match, sqlite3_finalize);
+        int rc;
+        while ((rc = sqlite3_step(match)) == SQLITE_ROW) {
+            const long long id = sqlite3_column_int64(match, 0);
+            if (id < 0 || size_t(id) >= order->rankOfId.size() || order->rankOfId[size_t(id)] == 0)
+                return nullptr;
+            places.push_back(order->rankOfId[size_t(id)] - 1);
+        }
+        if (rc != SQLITE_DONE)
+            raise(handle());
+    }
+    const auto count = qint64(places.size());
+    // The first records and every record that sorts equal to the last of
+    // them: the statement over just these records gives the whole
+    // statement's first records.
+    auto prefix = std::make_shared<std::vector<long long>>();
+    if (places.size() > kSortedPrefix) {
+        std::nth_element(places.begin(), places.begin() + (kSortedPrefix - 1), places.end());
+        const uint32_t end = order->equalEnd[places[kSortedPrefix - 1]];
+        for (const uint32_t p : places) {
+            if (p < end)
+                prefix->push_back(order->idOfRank[p]);
+        }
+    } else {
+        for (const uint32_t p : places)
+            prefix->push_back(order->idOfRank[p]);
+    }
+    std::sort(prefix->begin(), prefix->end());
+    prefix->erase(std::unique(prefix->begin(), prefix->end()), prefix->end());
+    qint64 prefixRecords = 0;
+    {
+        const uint32_t end = places.size() > kSortedPrefix ? order->equalEnd[places[kSortedPrefix - 1]] : UINT32_MAX;
+        for (const uint32_t p : places)
+            prefixRecords += p < end ? 1 : 0;
+    }
+
+    sqlite3_stmt *first = prepareRestricted(translated, prefix.get(), alias);
+    std::shared_ptr<VCursor> cursor(new VCursor(connection_, first));
+    cursor->bound_ = prefix;
+    sqlite3_stmt *whole = prefixRecords < count ? prepareRestricted(translated, ids.get(), alias) : nullptr;
+    cursor->setPrefix(count, prefixRecords, whole, ids);
+    cursor->FirstRecord();
+    return cursor;
+}
+
+std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int, int)
+{
+    if (!IsOpen())
+        throw VException(QStringLiteral("the database is not open"));
+    const TranslatedSql translated = SqlTranslator::translate(statement);
+    QString alias;
+    lastSelectUsedIndex_ = false;
+    const std::shared_ptr<const std::vector<long long>> ids = restriction(translated, &alias);
+    lastSelectUsedIndex_ = ids != nullptr;
+    if (std::shared_ptr<VCursor> ordered = orderedSelect(translated, ids, alias))
+        return ordered;
+    sqlite3_stmt *stmt = prepareRestricted(translated, ids.get(), alias);
+    std::shared_ptr<VCursor> cursor(new VCursor(connection_, stmt));
+    cursor->bound_ = ids;
     cursor->FirstRecord();
     return cursor;
 }

@@ -4,7 +4,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+#include <atomic>
+#include <future>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -73,6 +78,15 @@ public:
     // Builds the search index of a column now (so that the first lookup
     // does not wait for it); false when the database is not open read-only.
     bool prepareIndex(const QString &table, const QString &column);
+    // Builds the order of a table's records by the columns now (what a
+    // statement with "ORDER BY" those columns uses); false when the
+    // database is not open read-only.
+    bool prepareOrder(const QString &table, const QStringList &columns);
+    // What Open prepares on a worker thread as soon as the file is open (a
+    // database class declares the searches its statements make): the
+    // search index of the column and the order by the columns. A statement
+    // that needs them while they are being built waits for them.
+    void setPreparedSearch(const QString &table, const QString &column, const QStringList &orderColumns);
     // Whether the last SqlSelect read only the records its index found.
     bool lastSelectUsedIndex() const { return lastSelectUsedIndex_; }
 
@@ -91,7 +105,23 @@ private:
     void openConnection();
     void checkSchema();
     QByteArray derivedKey() const;
-    std::shared_ptr<const SearchIndex> indexOf(const QString &table, const QString &column);
+    // wait: first wait for the worker of Open when it builds the same (the
+    // worker itself passes false).
+    std::shared_ptr<const SearchIndex> indexOf(const QString &table, const QString &column, bool wait = true);
+    // The records of a table in the order of "ORDER BY columns" (built at
+    // its first use); null when the table's record ids are too sparse.
+    struct RecordOrder;
+    std::shared_ptr<const RecordOrder> orderOf(const QString &table, const QStringList &columns, bool wait = true);
+    // A statement with "ORDER BY" its table's columns, run without sorting
+    // all its records: null when the statement is not of that form.
+    std::shared_ptr<VCursor> orderedSelect(const TranslatedSql &translated,
+                                           const std::shared_ptr<const std::vector<long long>> &ids,
+                                           const QString &alias);
+    // The statement (or, with selectHead, "selectHead FROM ... WHERE ...")
+    // restricted to the records ids of alias when ids is not null, with
+    // its literals bound.
+    sqlite3_stmt *prepareRestricted(const TranslatedSql &translated, const std::vector<long long> *ids,
+                                    const QString &alias, const QString &selectHead = QString());
     // The record ids that a statement's condition can hold, or null when
     // every record must be read.
     std::shared_ptr<const std::vector<long long>> restriction(const TranslatedSql &translated, QString *alias);
@@ -107,5 +137,21 @@ private:
     std::vector<VTable *> tables_;
     bool useIndex_;
     bool lastSelectUsedIndex_ = false;
+    void startPreparing();
+    void waitForPreparing(const QString &key);
+
+    // The maps are shared with the worker thread of Open, under mutex_.
+    std::mutex mutex_;
     std::map<QString, std::shared_ptr<const SearchIndex>> indexes_; // "table.column", lower case
+    std::map<QString, std::shared_ptr<const RecordOrder>> orders_;   // "table.column,column", lower case
+    struct PreparedSearch {
+        QString table;
+        QString column;
+        QStringList orderColumns;
+    };
+    std::optional<PreparedSearch> preparedSearch_;
+    std::mutex preparingMutex_;    // for the two below
+    std::future<void> preparing_;  // the worker of Open
+    QStringList preparingKeys_;    // what it builds, until waited for
+    std::atomic<bool> stopPreparing_ = false; // set by Close for the worker
 };

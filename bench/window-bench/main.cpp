@@ -1,0 +1,146 @@
+// window-bench: the time from Return in the main window's search field to
+// the results shown, on a real dictionary, in the real main window
+// (offscreen): the lookup thread, the results view, the status label.
+//
+//   window-bench [--data DIR] [--query TEXT] [--kind begin|equal|contain] [--repeat N]
+//
+// DIR holds database_01.vdb and database.key (default: the build's data
+// folder); settings go to temporary folders. Before timing, the search
+// index and the order of the records are complete. Prints one line of
+// JSON: query, kind, lookups, displayed, really, median_us, p90_us, p99_us,
+// max_us.
+#include "app/App.h"
+#include "app/Globals.h"
+#include "app/Menu.h"
+#include "dictionary/EIdb.h"
+#include "dictionary/SearchThread.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/SelectAllEditField.h"
+#include "platform/core/DataDirectory.h"
+#include "support/RecordingServices.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QTest>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double percentile(const std::vector<double> &sorted, double p)
+{
+    if (sorted.empty())
+        return 0;
+    const size_t at = size_t(std::min<double>(double(sorted.size() - 1), p * double(sorted.size() - 1) + 0.5));
+    return sorted[at];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QString dataDir = QStringLiteral(DATA_DIR);
+    QString query = QStringLiteral("Haus");
+    QString kind = QStringLiteral("begin");
+    int repeat = 30;
+    const QStringList args = QCoreApplication::arguments();
+    for (qsizetype k = 1; k < args.size(); ++k) {
+        const QString &a = args.at(k);
+        if (k + 1 >= args.size()) {
+            QTextStream(stderr) << "window-bench: " << a << " needs a value\n";
+            return 2;
+        }
+        const QString v = args.at(++k);
+        if (a == QLatin1String("--data"))
+            dataDir = v;
+        else if (a == QLatin1String("--query"))
+            query = v;
+        else if (a == QLatin1String("--kind"))
+            kind = v;
+        else if (a == QLatin1String("--repeat"))
+            repeat = std::max(1, v.toInt());
+        else {
+            QTextStream(stderr) << "usage: window-bench [--data DIR] [--query TEXT] [--kind begin|equal|contain]"
+                                   " [--repeat N]\n";
+            return 2;
+        }
+    }
+    const int row = kind == QLatin1String("equal") ? 2 : kind == QLatin1String("contain") ? 3 : 0;
+
+    testsupport::TestEnvironment env; // settings in temporary folders
+    testsupport::RecordingServices services;
+    platform::setDataDirectory(dataDir);
+    App::Hooks hooks = App::Hooks::defaults();
+    hooks.showSplash = [] {};
+    hooks.showAbout = [] {};
+    hooks.makeSpeech = []() -> std::unique_ptr<platform::SpeechSynthesizer> { return nullptr; };
+    auto app = std::make_unique<App>(hooks);
+    MainWindow::instance();
+    if (app->Event_Open() != App::StartResult::Running || !MainWindow::existing()) {
+        QTextStream(stderr) << "window-bench: the program did not start on " << dataDir << "\n";
+        return 1;
+    }
+    MainWindow *w = MainWindow::existing();
+    w->show();
+    QCoreApplication::processEvents();
+    auto waitForLookup = [&] {
+        do {
+            w->theSearchTHREAD->waitForDone();
+            QCoreApplication::processEvents();
+        } while (w->theSearchTHREAD->isRunning());
+        QCoreApplication::processEvents();
+    };
+    waitForLookup();
+    if (w->theDatabase) {
+        w->theDatabase->prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn"));
+        w->theDatabase->prepareOrder(QStringLiteral("Dictionary"), {QStringLiteral("myBook"), QStringLiteral("original")});
+    }
+    w->kindOfSearchPOP->setCurrentIndex(row);
+
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int n = 0; n < repeat; ++n) {
+        w->FindWordFLD->setFocus();
+        w->FindWordFLD->setText(query);
+        timer.start();
+        QTest::keyClick(w->FindWordFLD, Qt::Key_Return);
+        waitForLookup();
+        times.push_back(double(timer.nsecsElapsed()) / 1000.0);
+    }
+    std::sort(times.begin(), times.end());
+    QJsonObject line;
+    line.insert(QStringLiteral("query"), query);
+    line.insert(QStringLiteral("kind"), kind);
+    line.insert(QStringLiteral("lookups"), qint64(times.size()));
+    line.insert(QStringLiteral("displayed"), w->FoundDisplayed);
+    line.insert(QStringLiteral("really"), w->FoundReally);
+    line.insert(QStringLiteral("status"), w->AbbreviationsTEXT.at(0)->text());
+    line.insert(QStringLiteral("median_us"), qRound64(percentile(times, 0.5)));
+    line.insert(QStringLiteral("p90_us"), qRound64(percentile(times, 0.9)));
+    line.insert(QStringLiteral("p99_us"), qRound64(percentile(times, 0.99)));
+    line.insert(QStringLiteral("max_us"), qRound64(times.back()));
+    const QByteArray out = QJsonDocument(line).toJson(QJsonDocument::Compact);
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    std::fputc('\n', stdout);
+
+    app->quit(0);
+    delete MainWindow::existing();
+    app.reset();
+    Menu::release();
+    Globals::seldict2.reset();
+    Globals::unfoundWord.reset();
+    return 0;
+}
