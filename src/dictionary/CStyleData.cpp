@@ -107,7 +107,13 @@ QByteArray CStyleData::BinaryData() const
             runs = runs.mid(0, kMaxRuns);
     }
 
-    QHash<QPair<QString, qint32>, LineMetrics> metricsCache;
+    // Measured, and numbered by the registry (which takes a lock), once per
+    // font and size rather than once per run.
+    struct FontFacts {
+        LineMetrics metrics;
+        qint16 familyId = 0;
+    };
+    QHash<QPair<QString, qint32>, FontFacts> fontCache;
     FontRegistry &fonts = FontRegistry::instance();
 
     QByteArray table(2 + kRecordSize * runs.size(), '\0');
@@ -116,13 +122,13 @@ QByteArray CStyleData::BinaryData() const
     char *record = data + 2;
     for (const CStyleRun &run : std::as_const(runs)) {
         const auto key = qMakePair(run.TextFont, run.TextSize);
-        auto found = metricsCache.constFind(key);
-        if (found == metricsCache.constEnd())
-            found = metricsCache.insert(key, measure(run.TextFont, run.TextSize));
+        auto found = fontCache.constFind(key);
+        if (found == fontCache.constEnd())
+            found = fontCache.insert(key, {measure(run.TextFont, run.TextSize), fonts.GetFontFamilyID(run.TextFont)});
         qToLittleEndian<qint32>(run.Start, record);
-        put16(record + 4, quint16(found->height));
-        put16(record + 6, quint16(found->ascent));
-        put16(record + 8, quint16(fonts.GetFontFamilyID(run.TextFont)));
+        put16(record + 4, quint16(found->metrics.height));
+        put16(record + 6, quint16(found->metrics.ascent));
+        put16(record + 8, quint16(found->familyId));
         put16(record + 10, quint16((run.Bold ? 1 : 0) + (run.Italic ? 2 : 0)));
         put16(record + 12, quint16(qint16(run.TextSize)));
         put16(record + 14, component(run.TextColor.red()));

@@ -26,13 +26,11 @@ CStyleData CStyleRun::sum(const CStyleRun &b) const
     CStyleData pieces;
     if (a.Start < b.Start) {
         CStyleRun head = a;
-        head.Start = a.Start;
         head.Length = b.Start - a.Start;
         pieces.append(head);
     }
 
     CStyleRun middle = b;
-    middle.Start = b.Start;
     middle.Length = lowEnd - b.Start + 1;
     middle.Bold = a.Bold || b.Bold;
     middle.Italic = a.Italic || b.Italic;

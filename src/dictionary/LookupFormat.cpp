@@ -23,8 +23,7 @@ class EntryWriter {
 public:
     EntryWriter(const LookupInput &input, LookupResult &result)
         : input_(input), result_(result), kindRow_(LookupQuery::effectiveKindRow(input.kindRow)),
-          pattern_(LookupQuery::searchPattern(input.query.trimmed()).toUtf8()),
-          senseNumbers_(QByteArrayLiteral("1\\.|2\\.|3\\.|4\\.|5\\.|6\\.|7\\.|8\\.|9\\.|10\\.|11\\.|12\\.|13\\.|14\\.|15\\."))
+          pattern_(LookupQuery::searchPattern(input.query.trimmed()).toUtf8())
     {
     }
 
@@ -115,7 +114,10 @@ private:
             bool sense;
         };
         QList<Hit> hits;
-        senseNumbers_.forEachMatch(text, entryStart - 1, [&](const Pcre2Pattern::Match &m) {
+        // Compiled once per thread: a pattern keeps its own match data.
+        thread_local const Pcre2Pattern senseNumbers(
+            QByteArrayLiteral("1\\.|2\\.|3\\.|4\\.|5\\.|6\\.|7\\.|8\\.|9\\.|10\\.|11\\.|12\\.|13\\.|14\\.|15\\."));
+        senseNumbers.forEachMatch(text, entryStart - 1, [&](const Pcre2Pattern::Match &m) {
             hits.append({m.start, m.end, true});
         });
         pattern_.forEachMatch(text, entryStart - 1, [&](const Pcre2Pattern::Match &m) {
@@ -153,7 +155,6 @@ private:
     LookupResult &result_;
     const int kindRow_;
     const Pcre2Pattern pattern_;
-    const Pcre2Pattern senseNumbers_;
     CStyleData runs_;
 };
 

@@ -47,7 +47,8 @@ QString foldAccents(const QString &escaped)
         }
         return joined;
     }();
-    const Pcre2Pattern groups(expression);
+    // Compiled once per thread: a pattern keeps its own match data.
+    thread_local const Pcre2Pattern groups(expression);
     const QByteArray subject = escaped.toUtf8();
     QByteArray out;
     out.reserve(subject.size() * 8);

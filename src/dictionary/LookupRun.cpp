@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace Lookup {
 
@@ -22,6 +23,16 @@ LookupResult run(EIdb &db, const LookupInput &input)
     }
     result.sql = LookupQuery::statement(query, result.kindRow, input.books);
 
+    // A failed lookup keeps only what it was asked and the statement it ran.
+    const auto failed = [&](QString sql, const QString &why) {
+        LookupResult failure;
+        failure.outcome = LookupResult::Outcome::EngineError;
+        failure.query = input.query;
+        failure.kindRow = result.kindRow;
+        failure.sql = std::move(sql);
+        failure.errorMessage = input.texts.lookupFailed + QLatin1Char(' ') + why;
+        return failure;
+    };
     try {
         std::shared_ptr<VCursor> cursor = db.SqlSelect(result.sql, 1, 2, 1);
         const qint64 count = cursor ? cursor->RecordCount() : 0;
@@ -40,18 +51,9 @@ LookupResult run(EIdb &db, const LookupInput &input)
             : int(count);
         formatEntries(records, shownCount, input, result);
     } catch (const VException &e) {
-        result = LookupResult();
-        result.outcome = LookupResult::Outcome::EngineError;
-        result.query = input.query;
-        result.kindRow = LookupQuery::effectiveKindRow(input.kindRow);
-        result.sql = LookupQuery::statement(query, result.kindRow, input.books);
-        result.errorMessage = input.texts.lookupFailed + QLatin1Char(' ') + e.message();
+        return failed(result.sql, e.message());
     } catch (const std::exception &e) {
-        result = LookupResult();
-        result.outcome = LookupResult::Outcome::EngineError;
-        result.query = input.query;
-        result.kindRow = LookupQuery::effectiveKindRow(input.kindRow);
-        result.errorMessage = input.texts.lookupFailed + QLatin1Char(' ') + QString::fromLocal8Bit(e.what());
+        return failed(QString(), QString::fromLocal8Bit(e.what()));
     }
     return result;
 }

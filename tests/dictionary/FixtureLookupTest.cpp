@@ -1,3 +1,5 @@
+#include "LookupTestInput.h"
+
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"
@@ -33,21 +35,7 @@ protected:
 
     static LookupResult lookUp(const QString &query, int kind, QList<qint32> books = {})
     {
-        LookupInput in;
-        in.query = query;
-        in.kindRow = kind;
-        in.books = std::move(books);
-        in.fontName = QStringLiteral("DejaVu Sans");
-        in.fontSize = 12;
-        return Lookup::run(*db, in);
-    }
-
-    static QStringList headwords(const LookupResult &r)
-    {
-        QStringList out;
-        for (int n = 1; n <= r.map.entryCount(); ++n)
-            out << r.map.headword(n);
-        return out;
+        return Lookup::run(*db, lookupInput(query, kind, std::move(books)));
     }
 
     static EIdb *db;

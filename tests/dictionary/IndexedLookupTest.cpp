@@ -1,4 +1,5 @@
 #include "LookupDatabase.h"
+#include "LookupTestInput.h"
 
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
@@ -21,13 +22,7 @@ namespace {
 LookupResult lookUp(EIdb &db, bool useIndex, const QString &query, int kind, const QList<qint32> &books)
 {
     db.setUseIndex(useIndex);
-    LookupInput in;
-    in.query = query;
-    in.kindRow = kind;
-    in.books = books;
-    in.fontName = QStringLiteral("DejaVu Sans");
-    in.fontSize = 12;
-    return Lookup::run(db, in);
+    return Lookup::run(db, lookupInput(query, kind, books));
 }
 
 // Runs every query of every kind over every book selection both ways and

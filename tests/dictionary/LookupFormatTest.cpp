@@ -1,3 +1,5 @@
+#include "LookupTestInput.h"
+
 #include "dictionary/CStyleData.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"
@@ -5,16 +7,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-LookupInput inputFor(const QString &query, int kind = LookupQuery::BeginWith)
-{
-    LookupInput in;
-    in.query = query;
-    in.kindRow = kind;
-    in.fontName = QStringLiteral("DejaVu Sans");
-    in.fontSize = 12;
-    return in;
-}
 
 LookupResult format(const QList<LookupRecord> &records, const LookupInput &in, int count = -1)
 {
@@ -65,7 +57,7 @@ LookupRecord record(const QString &original, const QString &translated,
 TEST(LookupFormat, OneEntryByteForByteWithItsRuns)
 {
     const LookupResult r = format({record(QStringLiteral("Haus"), QStringLiteral("1. house; 2. building"))},
-                                  inputFor(QStringLiteral("haus")));
+                                  lookupInput(QStringLiteral("haus")));
     EXPECT_EQ(r.outcome, LookupResult::Outcome::Found);
     EXPECT_EQ(r.text, QByteArray("\r  Haus\r\t    1. house\r\t    2. building\r\t    [Main Dictionary] Google | Images\r"));
     EXPECT_EQ(r.displayed, 1);
@@ -118,7 +110,7 @@ TEST(LookupFormat, DisplayLimitAndStatusTexts)
         QList<LookupRecord> records;
         for (int k = 0; k < std::min(c.count, 125); ++k)
             records.append(record(QStringLiteral("w%1").arg(k), QStringLiteral("t")));
-        const LookupResult r = format(records, inputFor(QStringLiteral("zz")), c.count);
+        const LookupResult r = format(records, lookupInput(QStringLiteral("zz")), c.count);
         EXPECT_EQ(r.displayed, c.displayed);
         EXPECT_EQ(r.really, c.really);
         EXPECT_EQ(r.status, QString::fromUtf8(c.status));
@@ -134,7 +126,7 @@ TEST(LookupFormat, SeparatorLineBetweenEntriesAndSensesSplitOnSemicolonSpace)
 {
     const LookupResult r = format({record(QStringLiteral("a"), QStringLiteral("x; y;z")),
                                    record(QStringLiteral("b"), QStringLiteral("one line"), QStringLiteral("Slang"))},
-                                  inputFor(QStringLiteral("q")));
+                                  lookupInput(QStringLiteral("q")));
     const QByteArray separator = "   " + QByteArray(77, '_');
     EXPECT_EQ(r.text, "\r  a\r\t    x\r\t    y;z\r\t    [Main Dictionary] Google | Images\r" + separator
                           + "\r\r  b\r\t    one line\r\t    [Slang] Google | Images\r");
@@ -147,7 +139,7 @@ TEST(LookupFormat, SenseNumbersOneToFifteenBoldTenAndUpOverTwoBytes)
     for (int k = 1; k <= 15; ++k)
         senses << QStringLiteral("%1. s").arg(k);
     const LookupResult r = format({record(QStringLiteral("w"), senses.join(QStringLiteral("; ")))},
-                                  inputFor(QStringLiteral("zz")));
+                                  lookupInput(QStringLiteral("zz")));
     const QList<StyleTableRecord> records = decode(r);
     int boldNumbers = 0;
     for (qsizetype k = 0; k < records.size(); ++k) {
@@ -178,19 +170,19 @@ TEST(LookupFormat, MatchesPerKindFollowTheAsciiLetterRule)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.kind);
         const LookupResult r = format({record(QStringLiteral("arm"), QStringLiteral("the (arm; Farm; army; éarm"))},
-                                      inputFor(QStringLiteral("ARM"), c.kind));
+                                      lookupInput(QStringLiteral("ARM"), c.kind));
         EXPECT_EQ(blueTexts(r), c.marked);
     }
     // Accent groups and case: "Häuser" shows its first five bytes in blue.
     const LookupResult r = format({record(QStringLiteral("Häuser"), QStringLiteral("houses"))},
-                                  inputFor(QStringLiteral("haus"), LookupQuery::Contain));
+                                  lookupInput(QStringLiteral("haus"), LookupQuery::Contain));
     EXPECT_EQ(blueTexts(r), QList<QByteArray>{QByteArray("Häus")});
 }
 
 TEST(LookupFormat, SenseNumberAndMatchAtTheSameByteMerge)
 {
     const LookupResult r = format({record(QStringLiteral("w"), QStringLiteral("1. one"))},
-                                  inputFor(QStringLiteral("1."), LookupQuery::Contain));
+                                  lookupInput(QStringLiteral("1."), LookupQuery::Contain));
     const QList<StyleTableRecord> records = decode(r);
     const int at = int(r.text.indexOf("1."));
     bool found = false;
@@ -206,7 +198,7 @@ TEST(LookupFormat, SenseNumberAndMatchAtTheSameByteMerge)
 
 TEST(LookupFormat, BookLabelsLinkTextsAndTheResultMap)
 {
-    LookupInput in = inputFor(QStringLiteral("  Haus "));
+    LookupInput in = lookupInput(QStringLiteral("  Haus "));
     in.texts.phraseBook = QStringLiteral("Frasario");
     in.texts.mainDictionary = QStringLiteral("Dizionario");
     in.texts.googleSearch = QStringLiteral("Web");

@@ -1,3 +1,5 @@
+#include "LookupTestInput.h"
+
 #include "dictionary/CStyleData.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupHistory.h"
@@ -8,10 +10,7 @@ namespace {
 
 LookupResult found(const QString &query, const QString &headword)
 {
-    LookupInput in;
-    in.query = query;
-    in.fontName = QStringLiteral("DejaVu Sans");
-    in.fontSize = 12;
+    const LookupInput in = lookupInput(query);
     LookupResult r;
     r.query = query;
     Lookup::formatEntries({{headword, QStringLiteral("t"), QStringLiteral("Main Dictionary"), {}}}, 1, in, r);

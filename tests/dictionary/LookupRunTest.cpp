@@ -1,4 +1,5 @@
 #include "LookupDatabase.h"
+#include "LookupTestInput.h"
 
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"
@@ -13,25 +14,6 @@ namespace {
 
 const QString kMain = QStringLiteral("Main Dictionary");
 const QString kPhrase = QStringLiteral("Phrase Book");
-
-LookupInput inputFor(const QString &query, int kind = LookupQuery::BeginWith, QList<qint32> books = {})
-{
-    LookupInput in;
-    in.query = query;
-    in.kindRow = kind;
-    in.books = std::move(books);
-    in.fontName = QStringLiteral("DejaVu Sans");
-    in.fontSize = 12;
-    return in;
-}
-
-QStringList headwords(const LookupResult &r)
-{
-    QStringList out;
-    for (int n = 1; n <= r.map.entryCount(); ++n)
-        out << r.map.headword(n);
-    return out;
-}
 
 // The sixteen characters that the query escapes.
 const QString kSpecial = QStringLiteral("\\.+*?^$(){}[]|'\"");
@@ -71,7 +53,7 @@ LookupDatabase *LookupRunTest::database = nullptr;
 
 TEST_F(LookupRunTest, HausFoundWithItsStatementTextAndMap)
 {
-    const LookupResult r = lookUp(inputFor(QStringLiteral("  Haus ")));
+    const LookupResult r = lookUp(lookupInput(QStringLiteral("  Haus ")));
     ASSERT_EQ(r.outcome, LookupResult::Outcome::Found) << r.errorMessage.toStdString();
     EXPECT_EQ(r.sql, LookupQuery::statement(QStringLiteral("Haus"), 0, {}));
     EXPECT_EQ(headwords(r), QStringList{QStringLiteral("Haus")});
@@ -109,7 +91,7 @@ TEST_F(LookupRunTest, KindsAndBooks)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.query) + " kind " + std::to_string(c.kind));
-        const LookupResult r = lookUp(inputFor(QString::fromUtf8(c.query), c.kind, c.books));
+        const LookupResult r = lookUp(lookupInput(QString::fromUtf8(c.query), c.kind, c.books));
         ASSERT_NE(r.outcome, LookupResult::Outcome::EngineError) << r.errorMessage.toStdString();
         EXPECT_EQ(r.nothingFound(), c.expected.isEmpty());
         EXPECT_EQ(headwords(r), c.expected);
@@ -128,28 +110,28 @@ TEST_F(LookupRunTest, EverySpecialCharacterFindsItsEntryWithoutEngineError)
         for (const QChar c : kSpecial) {
             const QString query = QStringLiteral("sign") + c + QStringLiteral("x");
             SCOPED_TRACE(query.toStdString() + " kind " + std::to_string(kind));
-            const LookupResult r = lookUp(inputFor(query, kind));
+            const LookupResult r = lookUp(lookupInput(query, kind));
             ASSERT_EQ(r.outcome, LookupResult::Outcome::Found) << r.errorMessage.toStdString();
             EXPECT_EQ(headwords(r), QStringList{query});
         }
-        const LookupResult all = lookUp(inputFor(QStringLiteral("all") + kSpecial + QStringLiteral("chars"), kind));
+        const LookupResult all = lookUp(lookupInput(QStringLiteral("all") + kSpecial + QStringLiteral("chars"), kind));
         ASSERT_EQ(all.outcome, LookupResult::Outcome::Found) << all.errorMessage.toStdString();
         EXPECT_EQ(all.map.entryCount(), 1);
     }
     // A lone special character as the query is a literal too.
     for (const QChar c : kSpecial) {
-        const LookupResult r = lookUp(inputFor(QString(c), LookupQuery::Contain));
+        const LookupResult r = lookUp(lookupInput(QString(c), LookupQuery::Contain));
         EXPECT_EQ(r.outcome, LookupResult::Outcome::Found) << QString(c).toStdString();
     }
 }
 
 TEST_F(LookupRunTest, EmptyQueryAndEngineError)
 {
-    EXPECT_EQ(lookUp(inputFor(QStringLiteral("   "))).outcome, LookupResult::Outcome::EmptyQuery);
+    EXPECT_EQ(lookUp(lookupInput(QStringLiteral("   "))).outcome, LookupResult::Outcome::EmptyQuery);
 
     LookupDatabase broken({{kMain, QStringLiteral("a"), QStringLiteral("b"), {}}});
     broken.db().Close();
-    const LookupResult r = Lookup::run(broken.db(), inputFor(QStringLiteral("a")));
+    const LookupResult r = Lookup::run(broken.db(), lookupInput(QStringLiteral("a")));
     EXPECT_EQ(r.outcome, LookupResult::Outcome::EngineError);
     EXPECT_FALSE(r.errorMessage.isEmpty());
     EXPECT_TRUE(r.text.isEmpty());
@@ -163,7 +145,7 @@ TEST(LookupRunLimit, HundredTwentyAndHundredTwentyOneEntries)
         for (int k = 0; k < count; ++k)
             entries.push_back({kMain, QStringLiteral("word%1").arg(k, 3, 10, QLatin1Char('0')), QStringLiteral("x"), {}});
         LookupDatabase db(entries);
-        const LookupResult r = Lookup::run(db.db(), inputFor(QStringLiteral("word")));
+        const LookupResult r = Lookup::run(db.db(), lookupInput(QStringLiteral("word")));
         ASSERT_EQ(r.outcome, LookupResult::Outcome::Found) << r.errorMessage.toStdString();
         EXPECT_EQ(r.status, count == 120 ? QStringLiteral("Found: 120") : QStringLiteral("Found 121, displayed 120"));
         EXPECT_EQ(r.map.count(), 4 * 120 + 1);
@@ -197,8 +179,8 @@ TEST_F(LookupRunTest, SearchThreadDeliversOnlyTheNewestLookup)
 {
     SearchThread thread;
     thread.setDatabase(&database->db());
-    thread.Run(inputFor(QStringLiteral("arm"), LookupQuery::Contain));
-    thread.Run(inputFor(QStringLiteral("Haus")));
+    thread.Run(lookupInput(QStringLiteral("arm"), LookupQuery::Contain));
+    thread.Run(lookupInput(QStringLiteral("Haus")));
     EXPECT_TRUE(thread.isRunning());
     const QList<LookupResult> results = collect(thread, 1);
     ASSERT_EQ(results.size(), 1);
@@ -211,8 +193,8 @@ TEST_F(LookupRunTest, SearchThreadAnswersAnEmptyQueryWithoutStoppingTheRunningLo
 {
     SearchThread thread;
     thread.setDatabase(&database->db());
-    thread.Run(inputFor(QStringLiteral("Haus")));
-    thread.Run(inputFor(QStringLiteral("  ")));
+    thread.Run(lookupInput(QStringLiteral("Haus")));
+    thread.Run(lookupInput(QStringLiteral("  ")));
     const QList<LookupResult> results = collect(thread, 2);
     ASSERT_EQ(results.size(), 2);
     EXPECT_EQ(results[0].outcome, LookupResult::Outcome::EmptyQuery);
@@ -222,7 +204,7 @@ TEST_F(LookupRunTest, SearchThreadAnswersAnEmptyQueryWithoutStoppingTheRunningLo
 TEST(SearchThreadWithoutDatabase, ReportsAnError)
 {
     SearchThread thread;
-    thread.Run(inputFor(QStringLiteral("Haus")));
+    thread.Run(lookupInput(QStringLiteral("Haus")));
     const QList<LookupResult> results = collect(thread, 1);
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results[0].outcome, LookupResult::Outcome::EngineError);
