@@ -328,6 +328,13 @@ void App::quit(int exitCode)
     QCoreApplication::exit(exitCode);
 }
 
+void App::forgetRunState()
+{
+    Menu::release();
+    Globals::seldict2.reset();
+    Globals::unfoundWord.reset();
+}
+
 void App::Event_Close()
 {
     if (closed_)

@@ -77,6 +77,9 @@ public:
     // second call does nothing.
     void quit(int exitCode = 0);
     bool isQuitting() const { return quitting_; }
+    // Forgets what a run leaves behind once its App is gone: the menu bar
+    // and the selected books and unfound words, so another run starts clean.
+    static void forgetRunState();
     int exitCode() const { return exitCode_; }
 
     // The quit-time save: the selected books and unfound words, the

@@ -22,39 +22,36 @@ bool PrefsInStream::take(qint64 count, const char *&at)
     return true;
 }
 
-bool PrefsInStream::readUInt8(quint8 &value)
+template <typename T>
+bool PrefsInStream::readBigEndian(T &value)
 {
     const char *at = nullptr;
-    if (!take(1, at))
+    if (!take(sizeof(T), at))
         return false;
-    value = static_cast<quint8>(*at);
+    value = qFromBigEndian<T>(at);
     return true;
+}
+
+bool PrefsInStream::readUInt8(quint8 &value)
+{
+    return readBigEndian(value);
 }
 
 bool PrefsInStream::readInt16(qint16 &value)
 {
-    const char *at = nullptr;
-    if (!take(2, at))
-        return false;
-    value = qFromBigEndian<qint16>(at);
-    return true;
+    return readBigEndian(value);
 }
 
 bool PrefsInStream::readInt32(qint32 &value)
 {
-    const char *at = nullptr;
-    if (!take(4, at))
-        return false;
-    value = qFromBigEndian<qint32>(at);
-    return true;
+    return readBigEndian(value);
 }
 
 bool PrefsInStream::readFloat64(double &value)
 {
-    const char *at = nullptr;
-    if (!take(8, at))
+    quint64 bits = 0;
+    if (!readBigEndian(bits))
         return false;
-    const quint64 bits = qFromBigEndian<quint64>(at);
     std::memcpy(&value, &bits, sizeof value);
     return true;
 }

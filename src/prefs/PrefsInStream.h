@@ -28,6 +28,8 @@ public:
 
 private:
     bool take(qint64 count, const char *&at);
+    template <typename T>
+    bool readBigEndian(T &value);
 
     QByteArrayView data_;
     qint64 pos_;

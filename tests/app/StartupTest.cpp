@@ -115,9 +115,7 @@ struct Startup : ::testing::Test {
         app->quit(0);
         delete MainWindow::existing();
         app.reset();
-        Menu::release();
-        Globals::seldict2.reset();
-        Globals::unfoundWord.reset();
+        App::forgetRunState();
         QCoreApplication::processEvents();
     }
 
