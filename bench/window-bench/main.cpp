@@ -10,8 +10,6 @@
 // JSON: query, kind, lookups, displayed, really, median_us, p90_us, p99_us,
 // max_us.
 #include "app/App.h"
-#include "app/Globals.h"
-#include "app/Menu.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/SearchThread.h"
 #include "mainwindow/MainWindow.h"
@@ -139,8 +137,6 @@ int main(int argc, char **argv)
     app->quit(0);
     delete MainWindow::existing();
     app.reset();
-    Menu::release();
-    Globals::seldict2.reset();
-    Globals::unfoundWord.reset();
+    App::forgetRunState();
     return 0;
 }
