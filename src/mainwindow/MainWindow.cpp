@@ -768,15 +768,16 @@ void MainWindow::applyLookupResult(const LookupResult &result)
         undoDone = false;
         NOsearch = true;
         setFound(result.displayed, result.really);
+        const QString resultText = result.textString();
         {
             const AvoidClickWord::Holder hold(MainFLD->avoidClickWord);
-            MainFLD->setTextAndStyle(result.textString(), result.style);
+            MainFLD->setTextAndStyle(resultText, result.style);
         }
         cParallela = result.map;
         LookupHistory::Entry entry;
         entry.query = result.query;
         entry.status = AbbreviationsTEXT.at(0)->text();
-        entry.text = result.textString();
+        entry.text = resultText;
         entry.style = result.styleBase64();
         entry.map = result.map;
         recordHistoryEntry(entry);

@@ -63,6 +63,8 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
     QTextDocument *doc = document();
     doc->clear();
     QTextCursor cursor(doc);
+    // One edit: the view lays the text out once, not once per styled run.
+    cursor.beginEditBlock();
     QTextCharFormat plain;
     plain.setFont(font());
     cursor.setCharFormat(plain);
@@ -113,12 +115,12 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
             format.setFontWeight((r.face & 1) ? QFont::Bold : QFont::Normal);
             format.setFontItalic((r.face & 2) != 0);
             format.setForeground(QColor(r.red / 257, r.green / 257, r.blue / 257));
-            QTextCursor run(doc);
-            run.setPosition(from);
-            run.setPosition(to, QTextCursor::KeepAnchor);
-            run.setCharFormat(format);
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
         }
     }
+    cursor.endEditBlock();
     QTextCursor top(doc);
     setTextCursor(top);
     verticalScrollBar()->setValue(0);
