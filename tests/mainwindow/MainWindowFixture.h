@@ -158,9 +158,7 @@ struct MainWindowTest : ::testing::Test {
         delete MainWindow::existing();
         w = nullptr;
         app.reset();
-        Menu::release();
-        Globals::seldict2.reset();
-        Globals::unfoundWord.reset();
+        App::forgetRunState();
         QCoreApplication::processEvents();
     }
 
