@@ -660,26 +660,19 @@ std::shared_ptr<VCursor> VDatabase::orderedSelect(const TranslatedSql &translate
     // The first records and every record that sorts equal to the last of
     // them: the statement over just these records gives the whole
     // statement's first records.
-    auto prefix = std::make_shared<std::vector<long long>>();
+    uint32_t end = UINT32_MAX;
     if (places.size() > kSortedPrefix) {
         std::nth_element(places.begin(), places.begin() + (kSortedPrefix - 1), places.end());
-        const uint32_t end = order->equalEnd[places[kSortedPrefix - 1]];
-        for (const uint32_t p : places) {
-            if (p < end)
-                prefix->push_back(order->idOfRank[p]);
-        }
-    } else {
-        for (const uint32_t p : places)
+        end = order->equalEnd[places[kSortedPrefix - 1]];
+    }
+    auto prefix = std::make_shared<std::vector<long long>>();
+    for (const uint32_t p : places) {
+        if (p < end)
             prefix->push_back(order->idOfRank[p]);
     }
+    const auto prefixRecords = qint64(prefix->size());
     std::sort(prefix->begin(), prefix->end());
     prefix->erase(std::unique(prefix->begin(), prefix->end()), prefix->end());
-    qint64 prefixRecords = 0;
-    {
-        const uint32_t end = places.size() > kSortedPrefix ? order->equalEnd[places[kSortedPrefix - 1]] : UINT32_MAX;
-        for (const uint32_t p : places)
-            prefixRecords += p < end ? 1 : 0;
-    }
 
     sqlite3_stmt *first = prepareRestricted(translated, prefix.get(), alias);
     std::shared_ptr<VCursor> cursor(new VCursor(connection_, first));
