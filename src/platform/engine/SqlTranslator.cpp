@@ -164,41 +164,33 @@ public:
 
     bool readOr(TranslatedSql::Condition &out)
     {
-        TranslatedSql::Condition first;
-        if (!readAnd(first))
-            return false;
-        if (!(at < tokens_.size() && isKeyword(tokens_[at], "OR"))) {
-            out = std::move(first);
-            return true;
-        }
-        out = {TranslatedSql::Condition::Kind::Or, -1, {}};
-        out.children.push_back(std::move(first));
-        while (at < tokens_.size() && isKeyword(tokens_[at], "OR")) {
-            ++at;
-            TranslatedSql::Condition next;
-            if (!readAnd(next))
-                return false;
-            out.children.push_back(std::move(next));
-        }
-        return true;
+        return readChain(out, "OR", TranslatedSql::Condition::Kind::Or, &ConditionReader::readAnd);
     }
 
 private:
     bool readAnd(TranslatedSql::Condition &out)
     {
+        return readChain(out, "AND", TranslatedSql::Condition::Kind::And, &ConditionReader::readFactor);
+    }
+
+    // part [keyword part]...: a single part stands for itself, several are
+    // the children of one condition of the given kind.
+    bool readChain(TranslatedSql::Condition &out, const char *keyword, TranslatedSql::Condition::Kind kind,
+                   bool (ConditionReader::*readPart)(TranslatedSql::Condition &))
+    {
         TranslatedSql::Condition first;
-        if (!readFactor(first))
+        if (!(this->*readPart)(first))
             return false;
-        if (!(at < tokens_.size() && isKeyword(tokens_[at], "AND"))) {
+        if (!(at < tokens_.size() && isKeyword(tokens_[at], keyword))) {
             out = std::move(first);
             return true;
         }
-        out = {TranslatedSql::Condition::Kind::And, -1, {}};
+        out = {kind, -1, {}};
         out.children.push_back(std::move(first));
-        while (at < tokens_.size() && isKeyword(tokens_[at], "AND")) {
+        while (at < tokens_.size() && isKeyword(tokens_[at], keyword)) {
             ++at;
             TranslatedSql::Condition next;
-            if (!readFactor(next))
+            if (!(this->*readPart)(next))
                 return false;
             out.children.push_back(std::move(next));
         }

@@ -40,6 +40,16 @@ void execute(sqlite3 *db, const char *sql)
     }
 }
 
+// Binds the statement's literals to ?1, ?2 ... in their order.
+void bindParameters(sqlite3_stmt *stmt, const QStringList &parameters)
+{
+    for (qsizetype i = 0; i < parameters.size(); ++i) {
+        const QByteArray value = parameters.at(i).toUtf8();
+        sqlite3_bind_text64(stmt, static_cast<int>(i) + 1, value.constData(),
+                            static_cast<sqlite3_uint64>(value.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+}
+
 } // namespace
 
 VDatabase::VDatabase(int storageType)
@@ -486,11 +496,7 @@ sqlite3_stmt *VDatabase::prepareRestricted(const TranslatedSql &translated, cons
         sqlite3_finalize(stmt);
         throw VException(QStringLiteral("SqlSelect runs only statements that read: %1").arg(translated.sql));
     }
-    for (qsizetype i = 0; i < translated.parameters.size(); ++i) {
-        const QByteArray value = translated.parameters.at(i).toUtf8();
-        sqlite3_bind_text64(stmt, static_cast<int>(i) + 1, value.constData(),
-                            static_cast<sqlite3_uint64>(value.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
+    bindParameters(stmt, translated.parameters);
     if (ids) {
         static_assert(std::is_same_v<long long, sqlite3_int64>);
         sqlite3_bind_pointer(stmt, idsParameter, const_cast<std::vector<long long> *>(ids),
@@ -654,26 +660,19 @@ std::shared_ptr<VCursor> VDatabase::orderedSelect(const TranslatedSql &translate
     // The first records and every record that sorts equal to the last of
     // them: the statement over just these records gives the whole
     // statement's first records.
-    auto prefix = std::make_shared<std::vector<long long>>();
+    uint32_t end = UINT32_MAX;
     if (places.size() > kSortedPrefix) {
         std::nth_element(places.begin(), places.begin() + (kSortedPrefix - 1), places.end());
-        const uint32_t end = order->equalEnd[places[kSortedPrefix - 1]];
-        for (const uint32_t p : places) {
-            if (p < end)
-                prefix->push_back(order->idOfRank[p]);
-        }
-    } else {
-        for (const uint32_t p : places)
+        end = order->equalEnd[places[kSortedPrefix - 1]];
+    }
+    auto prefix = std::make_shared<std::vector<long long>>();
+    for (const uint32_t p : places) {
+        if (p < end)
             prefix->push_back(order->idOfRank[p]);
     }
+    const auto prefixRecords = qint64(prefix->size());
     std::sort(prefix->begin(), prefix->end());
     prefix->erase(std::unique(prefix->begin(), prefix->end()), prefix->end());
-    qint64 prefixRecords = 0;
-    {
-        const uint32_t end = places.size() > kSortedPrefix ? order->equalEnd[places[kSortedPrefix - 1]] : UINT32_MAX;
-        for (const uint32_t p : places)
-            prefixRecords += p < end ? 1 : 0;
-    }
 
     sqlite3_stmt *first = prepareRestricted(translated, prefix.get(), alias);
     std::shared_ptr<VCursor> cursor(new VCursor(connection_, first));
@@ -714,11 +713,7 @@ void VDatabase::SqlExecute(const QString &statement)
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
         raise(db);
-    for (qsizetype i = 0; i < translated.parameters.size(); ++i) {
-        const QByteArray value = translated.parameters.at(i).toUtf8();
-        sqlite3_bind_text64(stmt, static_cast<int>(i) + 1, value.constData(),
-                            static_cast<sqlite3_uint64>(value.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
-    }
+    bindParameters(stmt, translated.parameters);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
