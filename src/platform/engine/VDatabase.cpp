@@ -189,6 +189,10 @@ void VDatabase::Open(const QString &file)
                                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
         if (rc != SQLITE_OK)
             raise(db);
+        // Pages are read where they lie in the image instead of being
+        // copied into the page cache first.
+        const QByteArray mmap = "PRAGMA mmap_size = " + QByteArray::number(capacity);
+        execute(db, mmap.constData());
         file_ = file;
         readOnly_ = true;
         checkSchema();
