@@ -194,7 +194,11 @@ TEST(IndexedLookup, LiteralRunsOfPatterns)
         {QStringLiteral("[ x]y"), Runs{"y"}},
         {QStringLiteral("[]( ]y"), Runs{"y"}},
         {QStringLiteral("[ ]?y"), std::nullopt},
-        {QStringLiteral("\u00E6ble"), Runs{"ble"}},
+        // Letters whose caseless partners all fold alike are literal; the
+        // dotless i, whose cases cross with "i", ends the run.
+        {QStringLiteral("\u00E6ble"), Runs{"\xC3\xA6" "ble"}},
+        {QStringLiteral("\u00C6r\u00F8"), Runs{"\xC3\xA6r\xC3\xB8"}},
+        {QStringLiteral("a\u0131ble"), Runs{"a", "ble"}},
         {QStringLiteral("ab(c|x)de"), Runs{"ab", "de"}},
         {QStringLiteral("a.b"), Runs{"a", "b"}},
         {QStringLiteral("ab*"), std::nullopt},

@@ -1,5 +1,6 @@
 #include "platform/engine/SearchIndex.h"
 
+#include "platform/engine/FoldedPattern.h"
 #include "platform/engine/SqliteExtensions.h"
 #include "platform/engine/VException.h"
 
@@ -9,60 +10,7 @@
 
 namespace {
 
-bool isAsciiPunctuation(char32_t c)
-{
-    return c > 0x20 && c < 0x7F && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
-}
-
-// The accented letters of the lookup's accent groups and their capitals.
-bool isGroupLetter(char32_t c)
-{
-    static const std::u32string letters = U"áàâäãåéèêëíìîïóòôöõúùûüñßÿç"
-                                          U"ÁÀÂÄÃÅÉÈÊËÍÌÎÏÓÒÔÖÕÚÙÛÜÑŸÇ";
-    return letters.find(c) != std::u32string::npos;
-}
-
-// A character that REGEX takes literally and whose caseless partners all
-// fold as it does: printable ASCII (the partners of "k" and "s" include
-// the Kelvin sign and the long s, which fold to them), the accented letters
-// of the groups (the Ångström sign folds to "a"), and kana and CJK
-// ideographs, which have no case.
-bool isFoldSafe(char32_t c)
-{
-    return (c >= 0x20 && c < 0x7F) || isGroupLetter(c) || (c >= 0x3040 && c <= 0x9FFF);
-}
-
-bool isQuantifier(char32_t c)
-{
-    return c == '*' || c == '+' || c == '?' || c == '{';
-}
-
-// The characters that begin or end a word for the lookups ("^", "$" and
-// the classes "[ (?.,;]" and "[ )?.,;]"); the index keeps all of them, and
-// the two ends of the text, as the one byte kWordMark.
-constexpr char kWordMark = '\x02';
-
-bool isWordBoundary(char32_t c)
-{
-    return c == ' ' || c == '(' || c == ')' || c == '?' || c == '.' || c == ',' || c == ';';
-}
-
-// The folded text with every word boundary as kWordMark, appended to out.
-void appendIndexed(const char *text, int length, std::string &out)
-{
-    const size_t start = out.size();
-    engine::foldForIndex(text, length, out);
-    for (size_t k = start; k < out.size(); ++k) {
-        if (isWordBoundary(char32_t(static_cast<unsigned char>(out[k]))))
-            out[k] = kWordMark;
-    }
-}
-
-void appendFolded(char32_t c, std::string &out)
-{
-    const QByteArray utf8 = QString::fromUcs4(&c, 1).toUtf8();
-    appendIndexed(utf8.constData(), int(utf8.size()), out);
-}
+constexpr char kWordMark = FoldedPattern::kWordMark;
 
 uint32_t varintSize(uint32_t v)
 {
@@ -91,125 +39,93 @@ uint32_t readVarint(const uint8_t *&p)
     throw VException(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
 }
 
+// Whether a stored text folds exactly: valid UTF-8 made only of characters
+// that keep the fold exact.
+bool isPlainText(const unsigned char *p, size_t length)
+{
+    const unsigned char *end = p + length;
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            if (c < 0x20 || c == 0x7F)
+                return false;
+            ++p;
+            continue;
+        }
+        int extra;
+        char32_t cp;
+        if ((c & 0xE0) == 0xC0) {
+            extra = 1;
+            cp = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            extra = 2;
+            cp = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            extra = 3;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (end - p <= extra)
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[k] & 0x3F);
+        }
+        // Overlong forms and surrogates are not valid UTF-8.
+        if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000)
+            || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            return false;
+        if (!FoldedPattern::keepsTextExact(cp))
+            return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
 } // namespace
 
 std::optional<std::vector<std::string>> SearchIndex::literalRuns(const QString &pattern)
 {
-    const std::u32string p = pattern.toStdU32String();
-    std::vector<std::string> runs;
-    std::string run;
-    auto endRun = [&] {
-        if (!run.empty())
-            runs.push_back(std::move(run));
-        run.clear();
-    };
-    size_t i = 0;
-    if (!p.empty() && p[0] == '^') {
-        run += kWordMark;
-        ++i;
-    }
-    while (i < p.size()) {
-        const char32_t c = p[i];
-        if (c == '\\') {
-            if (i + 1 >= p.size() || !isAsciiPunctuation(p[i + 1]))
-                return std::nullopt;
-            appendFolded(p[i + 1], run);
-            i += 2;
-        } else if (c == '(') {
-            // A group of alternatives made of plain characters: literal when
-            // every alternative folds to the same text.
-            if (i + 1 < p.size() && (p[i + 1] == '?' || p[i + 1] == '*'))
-                return std::nullopt;
-            std::vector<std::string> alternatives(1);
-            bool safe = true;
-            size_t j = i + 1;
-            for (; j < p.size() && p[j] != ')'; ++j) {
-                const char32_t a = p[j];
-                if (a == '|') {
-                    alternatives.emplace_back();
-                } else if (a == '\\' || a == '(' || a == '[' || a == ']' || a == '{' || a == '}' || a == '.'
-                           || a == '*' || a == '+' || a == '?' || a == '^' || a == '$') {
-                    return std::nullopt;
-                } else {
-                    safe = safe && isFoldSafe(a);
-                    appendFolded(a, alternatives.back());
-                }
-            }
-            if (j >= p.size())
-                return std::nullopt;
-            for (const std::string &a : alternatives)
-                safe = safe && !a.empty() && a == alternatives.front();
-            if (safe)
-                run += alternatives.front();
-            else
-                endRun();
-            i = j + 1;
-        } else if (c == '[') {
-            // A class: one character of unknown folding, unless the class
-            // holds only word boundaries, which the index keeps as one mark.
-            size_t j = i + 1;
-            bool negated = false;
-            if (j < p.size() && p[j] == '^') {
-                negated = true;
-                ++j;
-            }
-            const size_t first = j;
-            bool boundaries = !negated;
-            if (j < p.size() && p[j] == ']') {
-                boundaries = false;
-                ++j;
-            }
-            for (; j < p.size() && p[j] != ']'; ++j) {
-                if (p[j] == '\\' || p[j] == '[')
-                    return std::nullopt;
-                boundaries = boundaries && isWordBoundary(p[j]);
-            }
-            if (j >= p.size())
-                return std::nullopt;
-            if (boundaries && j > first)
-                run += kWordMark;
-            else
-                endRun();
-            i = j + 1;
-        } else if (c == '.') {
-            endRun();
-            ++i;
-        } else if (c == '$') {
-            // The end of the text (REGEX's "$" does not match before a
-            // final line break).
-            if (i + 1 != p.size())
-                return std::nullopt;
-            run += kWordMark;
-            ++i;
-        } else if (c == '|' || c == ')' || c == ']' || c == '{' || c == '}' || isQuantifier(c) || c == '^') {
-            return std::nullopt;
-        } else {
-            if (isFoldSafe(c))
-                appendFolded(c, run);
-            else
-                endRun();
-            ++i;
-        }
-        if (i < p.size() && isQuantifier(p[i]))
-            return std::nullopt;
-    }
-    endRun();
-    return runs;
+    const std::optional<FoldedPattern> read = FoldedPattern::read(pattern);
+    if (!read)
+        return std::nullopt;
+    return read->runs();
 }
 
-// Calls key(bucket) for every three-byte sequence of text[start, end) and
+// Calls key(bucket) for every three-byte sequence of the marked text and
 // for every two-byte one that begins with the mark (as the pair and
 // kPairEnd, a byte that UTF-8 never holds): the word starts.
 template<typename Key>
-void SearchIndex::forEachKey(const std::string &text, size_t start, size_t end, Key &&key)
+void SearchIndex::forEachKey(const std::string &marked, Key &&key)
 {
-    const auto *f = reinterpret_cast<const unsigned char *>(text.data());
-    for (size_t k = start; k + 2 <= end; ++k) {
-        if (f[k] == kWordMark)
+    const auto *f = reinterpret_cast<const unsigned char *>(marked.data());
+    const size_t end = marked.size();
+    for (size_t k = 0; k + 2 <= end; ++k) {
+        if (f[k] == static_cast<unsigned char>(kWordMark))
             key(bucketOf(f[k], f[k + 1], kPairEnd));
         if (k + 3 <= end)
             key(bucketOf(f[k], f[k + 1], f[k + 2]));
     }
+}
+
+const unsigned char *SearchIndex::foldedOf(uint32_t ordinal, size_t *length) const
+{
+    const uint32_t start = ordinal ? ends_[ordinal - 1] : 0;
+    *length = ends_[ordinal] - start;
+    return reinterpret_cast<const unsigned char *>(folded_.data()) + start;
+}
+
+void SearchIndex::markedText(uint32_t ordinal, std::string &out) const
+{
+    size_t length = 0;
+    const unsigned char *text = foldedOf(ordinal, &length);
+    out.clear();
+    out += kWordMark;
+    for (size_t k = 0; k < length; ++k)
+        out += FoldedPattern::isWordBoundary(text[k]) ? kWordMark : char(text[k]);
+    out += kWordMark;
 }
 
 std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString &table, const QString &column,
@@ -226,32 +142,41 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
         raise(db);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
 
-    // First pass: fold every text once and count the postings of each
-    // bucket (a record counts once per bucket).
-    std::string folded;
-    std::vector<uint32_t> ends;
+    // First pass: fold every text once, keep the texts that do not fold
+    // exactly, and count the postings of each bucket (a record counts once
+    // per bucket).
     const size_t buckets = size_t(1) << kBucketBits;
     std::vector<uint32_t> counts(buckets + 1, 0);
     std::vector<uint32_t> last(buckets, UINT32_MAX);
+    RecordIds ids;
+    std::string marked;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        const auto ordinal = uint32_t(index->recordIds_.size());
+        const auto ordinal = uint32_t(ids.size());
         if ((ordinal & 0xFFF) == 0)
             checkStop();
-        index->recordIds_.push_back(sqlite3_column_int64(stmt, 0));
-        const size_t start = folded.size();
-        // The text between two marks for its ends, so that "^" and "$"
-        // are in the index like the word boundaries.
-        folded += kWordMark;
-        if (sqlite3_column_type(stmt, 1) != SQLITE_NULL) {
+        ids.push_back(sqlite3_column_int64(stmt, 0));
+        bool special = true;
+        bool isNull = sqlite3_column_type(stmt, 1) == SQLITE_NULL;
+        if (!isNull) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
-            appendIndexed(text, sqlite3_column_bytes(stmt, 1), folded);
+            const int length = sqlite3_column_bytes(stmt, 1);
+            engine::foldForIndex(text, length, index->folded_);
+            special = !isPlainText(reinterpret_cast<const unsigned char *>(text), size_t(length));
+            if (special)
+                index->specialTexts_.append(text, size_t(length));
         }
-        folded += kWordMark;
-        if (folded.size() > UINT32_MAX)
+        if (index->folded_.size() > UINT32_MAX || index->specialTexts_.size() > UINT32_MAX)
             throw VException(QStringLiteral("the search index is too large"));
-        ends.push_back(uint32_t(folded.size()));
-        forEachKey(folded, start, folded.size(), [&](uint32_t b) {
+        index->ends_.push_back(uint32_t(index->folded_.size()));
+        index->isSpecial_.push_back(special);
+        index->isNull_.push_back(isNull);
+        if (special) {
+            index->special_.push_back(ordinal);
+            index->specialEnds_.push_back(uint32_t(index->specialTexts_.size()));
+        }
+        index->markedText(ordinal, marked);
+        forEachKey(marked, [&](uint32_t b) {
             if (last[b] != ordinal) {
                 counts[b] += varintSize(last[b] == UINT32_MAX ? ordinal : ordinal - last[b]);
                 last[b] = ordinal;
@@ -260,6 +185,8 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
     }
     if (rc != SQLITE_DONE)
         raise(db);
+    index->folded_.shrink_to_fit();
+    index->specialTexts_.shrink_to_fit();
 
     index->offsets_.assign(buckets + 1, 0);
     uint64_t total = 0;
@@ -270,18 +197,18 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
             throw VException(QStringLiteral("the search index is too large"));
     }
     index->offsets_[buckets] = uint32_t(total);
+    counts = {};
     index->postings_.resize(total);
 
     // Second pass over the folded texts: fill the buckets in record order,
     // so that each bucket's list comes out sorted.
     std::vector<uint32_t> fill(index->offsets_.begin(), index->offsets_.end() - 1);
     std::fill(last.begin(), last.end(), UINT32_MAX);
-    size_t start = 0;
-    for (uint32_t ordinal = 0; ordinal < ends.size(); ++ordinal) {
+    for (uint32_t ordinal = 0; ordinal < index->ends_.size(); ++ordinal) {
         if ((ordinal & 0xFFF) == 0)
             checkStop();
-        const size_t end = ends[ordinal];
-        forEachKey(folded, start, end, [&](uint32_t b) {
+        index->markedText(ordinal, marked);
+        forEachKey(marked, [&](uint32_t b) {
             if (last[b] != ordinal) {
                 uint32_t delta = last[b] == UINT32_MAX ? ordinal : ordinal - last[b];
                 last[b] = ordinal;
@@ -292,18 +219,27 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
                 index->postings_[fill[b]++] = uint8_t(delta);
             }
         });
-        start = end;
     }
-    index->recordIds_.shrink_to_fit();
+
+    // Record ids that run up without a gap need no list.
+    bool consecutive = true;
+    for (size_t k = 1; k < ids.size() && consecutive; ++k)
+        consecutive = ids[k] == ids[0] + qint64(k);
+    if (!ids.empty())
+        index->firstId_ = ids[0];
+    if (!consecutive) {
+        ids.shrink_to_fit();
+        index->recordIds_ = std::move(ids);
+    }
     return index;
 }
 
-std::optional<SearchIndex::RecordIds> SearchIndex::candidates(const std::vector<std::string> &runs) const
+std::optional<std::vector<uint32_t>> SearchIndex::candidates(const std::vector<std::string> &runs) const
 {
     std::vector<uint32_t> keys;
     for (const std::string &run : runs) {
         const auto *r = reinterpret_cast<const unsigned char *>(run.data());
-        if (run.size() == 2 && r[0] == kWordMark)
+        if (run.size() == 2 && r[0] == static_cast<unsigned char>(kWordMark))
             keys.push_back(bucketOf(r[0], r[1], kPairEnd));
         for (size_t k = 0; k + 3 <= run.size(); ++k)
             keys.push_back(bucketOf(r[k], r[k + 1], r[k + 2]));
@@ -337,11 +273,85 @@ std::optional<SearchIndex::RecordIds> SearchIndex::candidates(const std::vector<
         }
         result.resize(kept);
     }
-    RecordIds ids;
-    ids.reserve(result.size());
-    for (const uint32_t ordinal : result)
-        ids.push_back(recordIds_[ordinal]);
-    return ids;
+    return result;
+}
+
+SearchIndex::Matches SearchIndex::holdingRuns(const FoldedPattern &pattern, const std::vector<uint32_t> *candidates) const
+{
+    Matches out;
+    auto consider = [&](uint32_t ordinal) {
+        size_t length = 0;
+        const unsigned char *text = foldedOf(ordinal, &length);
+        if (!isNull_[ordinal] && pattern.holdsRuns(text, length))
+            out.ids.push_back(recordIdOf(ordinal));
+    };
+    if (candidates) {
+        for (const uint32_t ordinal : *candidates)
+            consider(ordinal);
+    } else {
+        for (uint32_t ordinal = 0; ordinal < ends_.size(); ++ordinal)
+            consider(ordinal);
+    }
+    return out;
+}
+
+std::optional<SearchIndex::Matches> SearchIndex::matches(const QString &pattern) const
+{
+    const std::optional<FoldedPattern> read = FoldedPattern::read(pattern);
+    if (!read)
+        return std::nullopt;
+    const std::optional<std::vector<uint32_t>> found = candidates(read->runs());
+    const std::vector<uint32_t> *candidateList = found ? &*found : nullptr;
+    if (!read->isExact()) {
+        // A scan of the folded texts pays off only for a run with a letter.
+        const bool letters = std::any_of(read->runs().begin(), read->runs().end(), [](const std::string &run) {
+            return run.find_first_not_of(kWordMark) != std::string::npos;
+        });
+        if (!candidateList && !letters)
+            return std::nullopt;
+        return holdingRuns(*read, candidateList);
+    }
+
+    // The exact form decides the plain texts; REGEX the others.
+    const size_t considered = candidateList ? candidateList->size() : ends_.size();
+    std::unique_ptr<engine::RegexMatcher> regex;
+    Matches out;
+    out.exact = true;
+    bool failed = false;
+    auto consider = [&](uint32_t ordinal) {
+        if (isNull_[ordinal])
+            return;
+        if (!isSpecial_[ordinal]) {
+            size_t length = 0;
+            const unsigned char *text = foldedOf(ordinal, &length);
+            if (read->matchesExactly(text, length))
+                out.ids.push_back(recordIdOf(ordinal));
+            return;
+        }
+        if (!regex)
+            regex = std::make_unique<engine::RegexMatcher>(pattern, considered > 2000);
+        const size_t k = size_t(std::lower_bound(special_.begin(), special_.end(), ordinal) - special_.begin());
+        const uint32_t start = k ? specialEnds_[k - 1] : 0;
+        const int matched = regex->match(specialTexts_.data() + start, specialEnds_[k] - start);
+        if (matched < 0)
+            failed = true;
+        else if (matched)
+            out.ids.push_back(recordIdOf(ordinal));
+    };
+    if (candidateList) {
+        for (const uint32_t ordinal : *candidateList) {
+            consider(ordinal);
+            if (failed)
+                break;
+        }
+    } else {
+        for (uint32_t ordinal = 0; ordinal < ends_.size() && !failed; ++ordinal)
+            consider(ordinal);
+    }
+    // A match that failed is left to the statement, which reports it.
+    if (failed)
+        return holdingRuns(*read, candidateList);
+    return out;
 }
 
 std::vector<uint32_t> SearchIndex::decode(uint32_t bucket) const
@@ -359,6 +369,8 @@ std::vector<uint32_t> SearchIndex::decode(uint32_t bucket) const
 
 size_t SearchIndex::memoryBytes() const
 {
-    return recordIds_.capacity() * sizeof(long long) + offsets_.capacity() * sizeof(uint32_t)
-        + postings_.capacity();
+    return recordIds_.capacity() * sizeof(long long) + folded_.capacity() + ends_.capacity() * sizeof(uint32_t)
+        + special_.capacity() * sizeof(uint32_t) + specialEnds_.capacity() * sizeof(uint32_t)
+        + specialTexts_.capacity() + isSpecial_.capacity() / 8 + isNull_.capacity() / 8
+        + offsets_.capacity() * sizeof(uint32_t) + postings_.capacity();
 }

@@ -9,62 +9,87 @@
 #include <string>
 #include <vector>
 
+class FoldedPattern;
 struct sqlite3;
 
-// An index over one text column of a table, used as a necessary-condition
-// filter for REGEX conditions on that column: it finds the records whose
-// text may match, and REGEX itself still decides on each of them.
+// An index over one text column of a table, which answers REGEX conditions
+// on that column.
 //
-// Every text is folded with engine::foldForIndex (base letters in lower
-// case, "ß" as "ss"), its word boundaries (space, "(", ")", "?", ".", ","
-// and ";") and its two ends written as one mark byte; the index keeps, for
-// each hashed three-byte sequence of those texts and each word start (the
-// mark and the byte after it), the sorted list of the records that hold it. A pattern gives the literal runs that every
-// match must contain (see literalRuns), where "^", "$" and a class of word
-// boundaries are the mark: the records holding every three-byte sequence
-// of every run (or its two bytes, for a run of the mark and one byte: the
-// index keeps the pairs of word starts only) are a superset of the records
-// that match, so a one-letter "begin with" has candidates too.
+// It keeps every record's text folded with engine::foldForIndex (base
+// letters in lower case, "ß" as "ss"), and for each hashed three-byte
+// sequence of those texts and each word start, the sorted list of the
+// records that hold it; for this the word boundaries (space, "(", ")",
+// "?", ".", "," and ";") and the two ends of a text count as one mark byte
+// (FoldedPattern::kWordMark). A pattern's literal runs give the records
+// that hold all their keys: a superset of the records that match. When the
+// pattern has an exact form (FoldedPattern), the index decides each of
+// those records itself: on its folded text when the text is plain, and
+// with REGEX on the text as stored for the few records whose characters
+// could fold into a false match (kept aside for that).
 class SearchIndex {
 public:
     using RecordIds = std::vector<long long>; // sorted record ids
+
+    struct Matches {
+        RecordIds ids;
+        // ids are exactly the records whose text REGEX matches; otherwise
+        // a superset of them.
+        bool exact = false;
+    };
 
     // Reads the column of every record; VException on an engine error, or
     // when stop (if given) becomes true while it builds.
     static std::shared_ptr<const SearchIndex> build(sqlite3 *db, const QString &table, const QString &column,
                                                     const std::atomic<bool> *stop = nullptr);
 
-    // The folded literal runs that every text matching the pattern (with
-    // REGEX's options: UTF, caseless, "^" and "$" at the ends of the text)
-    // contains; nullopt when the pattern uses anything this reading cannot
-    // prove (quantifiers, alternation outside a group of plain letters,
-    // escapes other than of punctuation, ...). Only characters whose
-    // caseless partners all fold alike go into a run; any other atom ends
-    // the run it stands in.
+    // The literal runs of a pattern (see FoldedPattern), for tests.
     static std::optional<std::vector<std::string>> literalRuns(const QString &pattern);
 
-    // The records whose folded text holds every three-byte sequence of the
-    // runs (the pair, for a run of the mark and one byte); nullopt (every
-    // record) when no run gives a key.
-    std::optional<RecordIds> candidates(const std::vector<std::string> &runs) const;
+    // The records that may match the pattern, or exactly those that do;
+    // nullopt (every record) when the index knows nothing of the pattern.
+    std::optional<Matches> matches(const QString &pattern) const;
 
-    qsizetype recordCount() const { return qsizetype(recordIds_.size()); }
+    qsizetype recordCount() const { return qsizetype(ends_.size()); }
     size_t memoryBytes() const;
 
 private:
     static constexpr int kBucketBits = 21;
     static constexpr unsigned char kPairEnd = 0xFF;
     template<typename Key>
-    static void forEachKey(const std::string &text, size_t start, size_t end, Key &&key);
+    static void forEachKey(const std::string &marked, Key &&key);
     static uint32_t bucketOf(unsigned char a, unsigned char b, unsigned char c)
     {
         const uint32_t t = (uint32_t(a) << 16) | (uint32_t(b) << 8) | uint32_t(c);
         return (t * 2654435761u) >> (32 - kBucketBits);
     }
-
+    // The record's folded text between two marks, word boundaries as marks.
+    void markedText(uint32_t ordinal, std::string &out) const;
+    // The ordinals of the records holding every key of the runs; nullopt
+    // when the runs give no key.
+    std::optional<std::vector<uint32_t>> candidates(const std::vector<std::string> &runs) const;
+    // The candidates (every record when null) that hold the runs.
+    Matches holdingRuns(const FoldedPattern &pattern, const std::vector<uint32_t> *candidates) const;
+    long long recordIdOf(uint32_t ordinal) const
+    {
+        return recordIds_.empty() ? firstId_ + ordinal : recordIds_[ordinal];
+    }
+    const unsigned char *foldedOf(uint32_t ordinal, size_t *length) const;
     std::vector<uint32_t> decode(uint32_t bucket) const;
 
-    RecordIds recordIds_;            // record id of each ordinal
+    // Record id of each ordinal; empty when the ids run from firstId_ up
+    // without a gap.
+    RecordIds recordIds_;
+    long long firstId_ = 0;
+    std::string folded_;             // the folded texts one after another
+    std::vector<uint32_t> ends_;     // ordinal -> the end of its text in folded_
+    // The records whose text is not plain (or missing), in ordinal order,
+    // with their texts as stored.
+    std::vector<uint32_t> special_;
+    std::vector<uint32_t> specialEnds_;
+    std::string specialTexts_;
+    std::vector<bool> isSpecial_;    // by ordinal
+    std::vector<bool> isNull_;       // by ordinal: no text at all
+
     std::vector<uint32_t> offsets_;  // bucket -> its first byte in postings_; one more at the end
     // Each bucket's ordinals in ascending order, each as its distance from
     // the one before (the first from 0) in 7-bit groups, low group first,

@@ -155,8 +155,9 @@ bool isKeyword(const Token &t, const char *word)
 // the condition is not of the plain form the planner understands.
 class ConditionReader {
 public:
-    ConditionReader(const std::vector<Token> &tokens, const std::vector<int> &regexAt)
-        : tokens_(tokens), regexAt_(regexAt)
+    ConditionReader(const std::vector<Token> &tokens, const std::vector<int> &regexAt,
+                    const std::vector<qsizetype> &sqlAt, qsizetype sqlSize)
+        : tokens_(tokens), regexAt_(regexAt), sqlAt_(sqlAt), sqlSize_(sqlSize)
     {
     }
 
@@ -185,19 +186,34 @@ private:
             out = std::move(first);
             return true;
         }
-        out = {kind, -1, {}};
+        out = {kind, -1, {}, first.start, first.end};
         out.children.push_back(std::move(first));
         while (at < tokens_.size() && isKeyword(tokens_[at], keyword)) {
             ++at;
             TranslatedSql::Condition next;
             if (!(this->*readPart)(next))
                 return false;
+            out.end = next.end;
             out.children.push_back(std::move(next));
         }
         return true;
     }
 
+    // Where the text of the token at k begins in sql (its end for k past
+    // the last token).
+    qsizetype sqlPosition(size_t k) const { return k < tokens_.size() ? sqlAt_[k] : sqlSize_; }
+
     bool readFactor(TranslatedSql::Condition &out)
+    {
+        const size_t first = at;
+        if (!readPlainFactor(out))
+            return false;
+        out.start = sqlPosition(first);
+        out.end = sqlPosition(at);
+        return true;
+    }
+
+    bool readPlainFactor(TranslatedSql::Condition &out)
     {
         if (at < tokens_.size() && tokens_[at].kind == TokenKind::Operator && tokens_[at].text == QLatin1String("(")) {
             ++at;
@@ -252,6 +268,8 @@ private:
 
     const std::vector<Token> &tokens_;
     const std::vector<int> &regexAt_;
+    const std::vector<qsizetype> &sqlAt_;
+    qsizetype sqlSize_;
 };
 
 std::optional<TranslatedSql::Plan> planOf(const std::vector<Token> &tokens, const std::vector<int> &regexAt,
@@ -297,7 +315,7 @@ std::optional<TranslatedSql::Plan> planOf(const std::vector<Token> &tokens, cons
     ++i;
     if (i >= tokens.size())
         return std::nullopt;
-    ConditionReader reader(tokens, regexAt);
+    ConditionReader reader(tokens, regexAt, sqlAt, sqlSize);
     reader.at = i;
     if (!reader.readOr(plan.where))
         return std::nullopt;

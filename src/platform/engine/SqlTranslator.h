@@ -39,6 +39,10 @@ struct TranslatedSql {
         Kind kind = Kind::Other;
         int regex = -1; // index into regexConditions for Kind::Regex
         std::vector<Condition> children;
+        // The condition's text in sql: [start, end), parentheses around
+        // it included (and perhaps the blank after it).
+        qsizetype start = 0;
+        qsizetype end = 0;
     };
     // What a planner needs to restrict the records of a statement
     // "SELECT ... FROM tables WHERE condition [ORDER BY ...]" whose

@@ -15,8 +15,6 @@
 
 namespace engine {
 
-namespace {
-
 // ---------------------------------------------------------------- REGEXP
 
 struct CompiledPattern {
@@ -29,6 +27,8 @@ struct CompiledPattern {
     }
 };
 
+namespace {
+
 QString pcreMessage(int errorCode)
 {
     PCRE2_UCHAR buffer[256];
@@ -37,7 +37,7 @@ QString pcreMessage(int errorCode)
     return QString::fromUtf8(reinterpret_cast<const char *>(buffer));
 }
 
-std::unique_ptr<CompiledPattern> compile(const char *pattern, size_t length, QString *error)
+std::unique_ptr<CompiledPattern> compile(const char *pattern, size_t length, QString *error, bool jit = true)
 {
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
@@ -51,13 +51,27 @@ std::unique_ptr<CompiledPattern> compile(const char *pattern, size_t length, QSt
         return nullptr;
     }
     // JIT where the platform has it; the interpreter otherwise.
-    pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE);
+    if (jit)
+        pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE);
     compiled->matchData = pcre2_match_data_create_from_pattern(compiled->code, nullptr);
     if (!compiled->matchData) {
         *error = QStringLiteral("out of memory");
         return nullptr;
     }
     return compiled;
+}
+
+// 1 for a match, 0 for none, -1 (with PCRE2's code) when the match failed.
+int matchCompiled(const CompiledPattern &compiled, const char *text, size_t length, int *rc)
+{
+    *rc = pcre2_match(compiled.code, reinterpret_cast<PCRE2_SPTR>(text), static_cast<PCRE2_SIZE>(length), 0, 0,
+                      compiled.matchData, nullptr);
+    if (*rc >= 0)
+        return 1;
+    // A text that is not valid UTF-8 matches nothing.
+    if (*rc == PCRE2_ERROR_NOMATCH || (*rc <= PCRE2_ERROR_UTF8_ERR1 && *rc >= PCRE2_ERROR_UTF8_ERR21))
+        return 0;
+    return -1;
 }
 
 void destroyPattern(void *p)
@@ -83,20 +97,16 @@ void regexpFunction(sqlite3_context *context, int, sqlite3_value **argv)
         }
         cached = fresh.get();
     }
-    const auto *text = sqlite3_value_text(argv[1]);
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
     const int textLength = sqlite3_value_bytes(argv[1]);
-    const int rc = pcre2_match(cached->code, text, static_cast<PCRE2_SIZE>(textLength), 0, 0,
-                               cached->matchData, nullptr);
-    if (rc >= 0) {
-        sqlite3_result_int(context, 1);
-    } else if (rc == PCRE2_ERROR_NOMATCH || (rc <= PCRE2_ERROR_UTF8_ERR1 && rc >= PCRE2_ERROR_UTF8_ERR21)) {
-        // A text that is not valid UTF-8 matches nothing.
-        sqlite3_result_int(context, 0);
-    } else {
+    int rc = 0;
+    const int matched = matchCompiled(*cached, text, static_cast<size_t>(textLength), &rc);
+    if (matched < 0) {
         const QByteArray utf8 = (QStringLiteral("regular expression failed: ") + pcreMessage(rc)).toUtf8();
         sqlite3_result_error(context, utf8.constData(), static_cast<int>(utf8.size()));
         return;
     }
+    sqlite3_result_int(context, matched);
     // SQLite keeps the compiled pattern with the statement while the pattern
     // argument stays the same (it may also drop it at once).
     if (fresh)
@@ -484,6 +494,23 @@ void foldForIndex(const char *text, int length, std::string &out)
             out += char(0x80 | (base & 0x3F));
         }
     }
+}
+
+RegexMatcher::RegexMatcher(const QString &pattern, bool jit)
+{
+    const QByteArray utf8 = pattern.toUtf8();
+    QString error;
+    compiled_ = compile(utf8.constData(), static_cast<size_t>(utf8.size()), &error, jit);
+}
+
+RegexMatcher::~RegexMatcher() = default;
+
+int RegexMatcher::match(const char *text, size_t length) const
+{
+    if (!compiled_)
+        return -1;
+    int rc = 0;
+    return matchCompiled(*compiled_, text, length, &rc);
 }
 
 void registerExtensions(sqlite3 *db)

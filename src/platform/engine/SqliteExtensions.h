@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
 #include <string>
 
 struct sqlite3;
@@ -31,6 +32,27 @@ void registerExtensions(sqlite3 *db);
 quint32 regexOptions();
 // Empty when the pattern compiles, otherwise PCRE2's message.
 QString checkPattern(const QString &pattern);
+
+struct CompiledPattern;
+
+// REGEX outside SQLite, with the same options and the same answers: for
+// one thread at a time.
+class RegexMatcher {
+public:
+    // jit: compile to machine code, which pays off over many texts.
+    explicit RegexMatcher(const QString &pattern, bool jit = true);
+    ~RegexMatcher();
+    RegexMatcher(const RegexMatcher &) = delete;
+    RegexMatcher &operator=(const RegexMatcher &) = delete;
+
+    // 1 when the pattern matches the UTF-8 text, 0 when not (a text that is
+    // not valid UTF-8 matches nothing), -1 when the pattern did not
+    // compile or the match failed.
+    int match(const char *text, size_t length) const;
+
+private:
+    std::unique_ptr<CompiledPattern> compiled_;
+};
 
 // Dictionary order of two UTF-8 texts: first by the texts with accents
 // removed and case folded ("ß" as "ss"), so that "Äpfel", "apfel" and

@@ -347,19 +347,18 @@ bool VDatabase::prepareOrder(const QString &table, const QStringList &columns)
 namespace {
 
 using Ids = std::vector<long long>;
+using Condition = TranslatedSql::Condition;
 
 // The candidates of a condition for the records of one table alias:
 // nullopt stands for every record.
-std::optional<Ids> candidatesOf(const TranslatedSql::Condition &c,
-                                const std::vector<std::optional<Ids>> &leaves)
+std::optional<Ids> candidatesOf(const Condition &c, const std::vector<std::optional<Ids>> &leaves)
 {
-    using Kind = TranslatedSql::Condition::Kind;
     switch (c.kind) {
-    case Kind::Other:
+    case Condition::Kind::Other:
         return std::nullopt;
-    case Kind::Regex:
+    case Condition::Kind::Regex:
         return leaves[size_t(c.regex)];
-    case Kind::And: {
+    case Condition::Kind::And: {
         // Any one part's records hold the whole condition's; the
         // intersection of all of them is the closest.
         std::optional<Ids> result;
@@ -378,7 +377,7 @@ std::optional<Ids> candidatesOf(const TranslatedSql::Condition &c,
         }
         return result;
     }
-    case Kind::Or: {
+    case Condition::Kind::Or: {
         Ids result;
         for (const auto &child : c.children) {
             std::optional<Ids> part = candidatesOf(child, leaves);
@@ -399,20 +398,44 @@ std::optional<Ids> candidatesOf(const TranslatedSql::Condition &c,
     return std::nullopt;
 }
 
+bool holdsRegex(const Condition &c)
+{
+    if (c.kind == Condition::Kind::Regex)
+        return true;
+    return std::any_of(c.children.begin(), c.children.end(), holdsRegex);
+}
+
+// Whether the condition is made only of REGEX conditions that the index
+// decided.
+bool decidedByIndex(const Condition &c, const std::vector<bool> &decided)
+{
+    switch (c.kind) {
+    case Condition::Kind::Other:
+        return false;
+    case Condition::Kind::Regex:
+        return decided[size_t(c.regex)];
+    case Condition::Kind::And:
+    case Condition::Kind::Or:
+        return std::all_of(c.children.begin(), c.children.end(),
+                           [&](const Condition &child) { return decidedByIndex(child, decided); });
+    }
+    return false;
+}
+
 } // namespace
 
-std::shared_ptr<const std::vector<long long>> VDatabase::restriction(const TranslatedSql &translated, QString *alias)
+VDatabase::Restriction VDatabase::restriction(const TranslatedSql &translated)
 {
+    Restriction out;
     if (!useIndex_ || !readOnly_ || !translated.plan || translated.regexConditions.empty())
-        return nullptr;
+        return out;
     const TranslatedSql::Plan &plan = *translated.plan;
     // The table alias of the first REGEX condition that names a column of
     // a table of the statement; the conditions on other aliases count as
     // any other condition.
-    QString chosenAlias;
-    QString chosenTable;
     std::vector<std::optional<Ids>> leaves(translated.regexConditions.size());
-    std::map<QString, std::optional<Ids>> byPattern;
+    std::vector<bool> decided(translated.regexConditions.size(), false);
+    std::map<QString, std::optional<SearchIndex::Matches>> byPattern;
     for (size_t k = 0; k < translated.regexConditions.size(); ++k) {
         const auto &condition = translated.regexConditions[k];
         QString subjectAlias;
@@ -436,35 +459,71 @@ std::shared_ptr<const std::vector<long long>> VDatabase::restriction(const Trans
         }
         if (matches != 1)
             continue;
-        if (chosenAlias.isEmpty()) {
+        if (out.alias.isEmpty()) {
             VTable *declared = Table(table);
             if (!declared || !declared->Field(column))
                 continue;
-            chosenAlias = subjectAlias;
-            chosenTable = table;
-        } else if (subjectAlias.compare(chosenAlias, Qt::CaseInsensitive) != 0) {
+            out.alias = subjectAlias;
+            out.table = declared->Name();
+        } else if (subjectAlias.compare(out.alias, Qt::CaseInsensitive) != 0) {
             continue;
         }
-        if (!Table(chosenTable)->Field(column))
+        VField *field = Table(out.table)->Field(column);
+        if (!field)
             continue;
         const QString key = column.toLower() + QLatin1Char('\n') + condition.pattern;
         auto found = byPattern.find(key);
-        if (found == byPattern.end()) {
-            std::optional<Ids> ids;
-            if (const auto runs = SearchIndex::literalRuns(condition.pattern))
-                ids = indexOf(chosenTable, Table(chosenTable)->Field(column)->Name())->candidates(*runs);
-            found = byPattern.emplace(key, std::move(ids)).first;
+        if (found == byPattern.end())
+            found = byPattern.emplace(key, indexOf(out.table, field->Name())->matches(condition.pattern)).first;
+        if (found->second) {
+            leaves[k] = found->second->ids;
+            decided[k] = found->second->exact;
         }
-        leaves[k] = found->second;
     }
-    if (chosenAlias.isEmpty())
-        return nullptr;
-    std::optional<Ids> ids = candidatesOf(plan.where, leaves);
-    if (!ids)
-        return nullptr;
-    *alias = chosenAlias;
-    return std::make_shared<const Ids>(std::move(*ids));
+    if (out.alias.isEmpty())
+        return out;
+
+    // "rest AND parts", where the index decided every part that holds a
+    // REGEX condition: the parts' records are exactly the intersection of
+    // theirs.
+    std::vector<const Condition *> parts;
+    if (plan.where.kind == Condition::Kind::And) {
+        for (const Condition &child : plan.where.children)
+            parts.push_back(&child);
+    } else {
+        parts.push_back(&plan.where);
+    }
+    std::optional<Ids> exact;
+    QString rest = translated.sql.mid(plan.whereStart, plan.whereEnd - plan.whereStart);
+    bool allDecided = true;
+    for (auto part = parts.rbegin(); part != parts.rend() && allDecided; ++part) {
+        if (!holdsRegex(**part))
+            continue;
+        allDecided = decidedByIndex(**part, decided);
+        if (!allDecided)
+            break;
+        std::optional<Ids> ids = candidatesOf(**part, leaves);
+        if (!exact) {
+            exact = std::move(ids);
+        } else {
+            Ids both;
+            std::set_intersection(exact->begin(), exact->end(), ids->begin(), ids->end(), std::back_inserter(both));
+            exact = std::move(both);
+        }
+        const qsizetype start = (*part)->start - plan.whereStart;
+        const qsizetype end = std::min((*part)->end, plan.whereEnd) - plan.whereStart;
+        rest.replace(start, end - start, QStringLiteral(" 1 "));
+    }
+    if (allDecided && exact) {
+        out.ids = std::make_shared<const Ids>(std::move(*exact));
+        out.rest = rest;
+        return out;
+    }
+    if (std::optional<Ids> ids = candidatesOf(plan.where, leaves))
+        out.ids = std::make_shared<const Ids>(std::move(*ids));
+    return out;
 }
+
 
 sqlite3_stmt *VDatabase::prepareRestricted(const TranslatedSql &translated, const std::vector<long long> *ids,
                                            const QString &alias, const QString &selectHead)
@@ -515,6 +574,9 @@ struct VDatabase::RecordOrder {
     // place -> one past the last place whose record sorts equal to it
     // (the records that ORDER BY leaves in no particular order)
     std::vector<uint32_t> equalEnd;
+    // The places where the value of the first column changes (its type or
+    // its bytes), beginning with 0: the records of one value stand together.
+    std::vector<uint32_t> firstColumnStarts;
 };
 
 std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &table, const QStringList &columns,
@@ -541,6 +603,7 @@ std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &
     auto order = std::make_shared<RecordOrder>();
     // Two neighbours sort equal unless some column differs in type or value.
     std::vector<std::pair<int, QByteArray>> previous;
+    std::pair<int, QByteArray> previousFirst;
     long long maxId = 0;
     int rc;
     uint32_t groupStart = 0;
@@ -549,6 +612,7 @@ std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &
             throw VException(QStringLiteral("stopped"));
         const long long id = sqlite3_column_int64(stmt, 0);
         std::vector<std::pair<int, QByteArray>> current;
+        std::pair<int, QByteArray> first;
         for (int c = 1; c <= int(columns.size()); ++c) {
             const int type = sqlite3_column_type(stmt, c);
             if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
@@ -560,6 +624,13 @@ std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &
                 const auto *bytes = static_cast<const char *>(sqlite3_column_blob(stmt, c));
                 current.emplace_back(type, QByteArray(bytes, sqlite3_column_bytes(stmt, c)));
             }
+            if (c == 1) {
+                first = {type, current.back().second};
+                if (type == SQLITE_INTEGER) {
+                    const qint64 value = sqlite3_column_int64(stmt, c);
+                    first.second = QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
+                }
+            }
         }
         const auto place = uint32_t(order->idOfRank.size());
         if (place == 0 || current != previous) {
@@ -567,9 +638,12 @@ std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &
                 order->equalEnd[k] = place;
             groupStart = place;
         }
+        if (place == 0 || first != previousFirst)
+            order->firstColumnStarts.push_back(place);
         order->equalEnd.push_back(0);
         order->idOfRank.push_back(id);
         previous = std::move(current);
+        previousFirst = std::move(first);
         if (id < 0)
             maxId = std::numeric_limits<long long>::max();
         else if (maxId != std::numeric_limits<long long>::max())
@@ -595,51 +669,110 @@ std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &
 namespace {
 // Records sorted by SQLite for the first records of an ordered statement.
 constexpr size_t kSortedPrefix = 1024;
+
+// What a condition reads when SQLite prepares it: the columns of each
+// table, and whether it calls any function.
+struct ConditionReads {
+    std::vector<std::pair<QString, QString>> columns; // (table, column)
+    bool callsFunction = false;
+};
+
+int recordReads(void *context, int action, const char *table, const char *column, const char *, const char *)
+{
+    auto *reads = static_cast<ConditionReads *>(context);
+    if (action == SQLITE_READ)
+        reads->columns.emplace_back(QString::fromUtf8(table ? table : ""), QString::fromUtf8(column ? column : ""));
+    else if (action == SQLITE_FUNCTION)
+        reads->callsFunction = true;
+    return SQLITE_OK;
+}
 } // namespace
 
-std::shared_ptr<VCursor> VDatabase::orderedSelect(const TranslatedSql &translated,
-                                                  const std::shared_ptr<const std::vector<long long>> &ids,
-                                                  const QString &restrictedAlias)
+bool VDatabase::orderColumns(const TranslatedSql &translated, QString *alias, QString *table,
+                             QStringList *columns) const
 {
-    if (!useIndex_ || !readOnly_ || !translated.plan || translated.plan->orderBy.isEmpty())
-        return nullptr;
+    if (!translated.plan || translated.plan->orderBy.isEmpty())
+        return false;
     const TranslatedSql::Plan &plan = *translated.plan;
     // Every ORDER BY name a column of one table of the statement.
-    QString alias;
-    QStringList columns;
+    alias->clear();
+    columns->clear();
     for (const QString &name : plan.orderBy) {
         // Only qualified names: a plain name may stand for a column of the
         // result instead.
         const qsizetype dot = name.indexOf(QLatin1Char('.'));
         if (dot < 0)
-            return nullptr;
+            return false;
         const QString a = name.left(dot);
         const QString column = name.mid(dot + 1);
-        if (a.isEmpty() || (!alias.isEmpty() && a.compare(alias, Qt::CaseInsensitive) != 0))
-            return nullptr;
-        alias = a;
-        columns << column;
+        if (a.isEmpty() || (!alias->isEmpty() && a.compare(*alias, Qt::CaseInsensitive) != 0))
+            return false;
+        *alias = a;
+        *columns << column;
     }
-    if (ids && alias.compare(restrictedAlias, Qt::CaseInsensitive) != 0)
-        return nullptr;
-    QString table;
     int matches = 0;
     for (const auto &[a, t] : plan.tables) {
-        if (a.compare(alias, Qt::CaseInsensitive) == 0) {
-            table = t;
+        if (a.compare(*alias, Qt::CaseInsensitive) == 0) {
+            *table = t;
             ++matches;
         }
     }
-    VTable *declared = matches == 1 ? Table(table) : nullptr;
+    VTable *declared = matches == 1 ? Table(*table) : nullptr;
     if (!declared)
-        return nullptr;
-    for (QString &c : columns) {
+        return false;
+    *table = declared->Name();
+    for (QString &c : *columns) {
         VField *field = declared->Field(c);
         if (!field)
-            return nullptr;
+            return false;
         c = field->Name();
     }
-    const std::shared_ptr<const RecordOrder> order = orderOf(declared->Name(), columns);
+    return true;
+}
+
+std::shared_ptr<VCursor> VDatabase::prefixCursor(const TranslatedSql &translated, const Restriction &restricted,
+                                                 const RecordOrder &order, std::vector<uint32_t> &places,
+                                                 const std::function<qint64(uint32_t)> &rowsOf, qint64 count)
+{
+    // The first records and every record that sorts equal to the last of
+    // them: the statement over just these records gives the whole
+    // statement's first rows.
+    uint32_t end = UINT32_MAX;
+    if (places.size() > kSortedPrefix) {
+        std::nth_element(places.begin(), places.begin() + (kSortedPrefix - 1), places.end());
+        end = order.equalEnd[places[kSortedPrefix - 1]];
+    }
+    auto prefix = std::make_shared<std::vector<long long>>();
+    qint64 prefixRows = 0;
+    for (const uint32_t p : places) {
+        if (p < end) {
+            prefix->push_back(order.idOfRank[p]);
+            prefixRows += rowsOf ? rowsOf(p) : 1;
+        }
+    }
+    std::sort(prefix->begin(), prefix->end());
+    prefix->erase(std::unique(prefix->begin(), prefix->end()), prefix->end());
+
+    sqlite3_stmt *first = prepareRestricted(translated, prefix.get(), restricted.alias);
+    std::shared_ptr<VCursor> cursor(new VCursor(connection_, first));
+    cursor->bound_ = prefix;
+    sqlite3_stmt *whole = prefixRows < count ? prepareRestricted(translated, restricted.ids.get(), restricted.alias)
+                                             : nullptr;
+    cursor->setPrefix(count, prefixRows, whole, restricted.ids);
+    cursor->FirstRecord();
+    return cursor;
+}
+
+std::shared_ptr<VCursor> VDatabase::orderedSelect(const TranslatedSql &translated, const Restriction &restricted)
+{
+    QString alias;
+    QString table;
+    QStringList columns;
+    if (!useIndex_ || !readOnly_ || !orderColumns(translated, &alias, &table, &columns))
+        return nullptr;
+    if (restricted.ids && alias.compare(restricted.alias, Qt::CaseInsensitive) != 0)
+        return nullptr;
+    const std::shared_ptr<const RecordOrder> order = orderOf(table, columns);
     if (!order)
         return nullptr;
 
@@ -647,7 +780,7 @@ std::shared_ptr<VCursor> VDatabase::orderedSelect(const TranslatedSql &translate
     // need not be sorted to be counted.
     std::vector<uint32_t> places;
     {
-        sqlite3_stmt *match = prepareRestricted(translated, ids.get(), alias,
+        sqlite3_stmt *match = prepareRestricted(translated, restricted.ids.get(), alias,
                                                 QStringLiteral("SELECT [%1].RecID").arg(alias));
         std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(match, sqlite3_finalize);
         int rc;
@@ -661,30 +794,104 @@ std::shared_ptr<VCursor> VDatabase::orderedSelect(const TranslatedSql &translate
             raise(handle());
     }
     const auto count = qint64(places.size());
-    // The first records and every record that sorts equal to the last of
-    // them: the statement over just these records gives the whole
-    // statement's first records.
-    uint32_t end = UINT32_MAX;
-    if (places.size() > kSortedPrefix) {
-        std::nth_element(places.begin(), places.begin() + (kSortedPrefix - 1), places.end());
-        end = order->equalEnd[places[kSortedPrefix - 1]];
-    }
-    auto prefix = std::make_shared<std::vector<long long>>();
-    for (const uint32_t p : places) {
-        if (p < end)
-            prefix->push_back(order->idOfRank[p]);
-    }
-    const auto prefixRecords = qint64(prefix->size());
-    std::sort(prefix->begin(), prefix->end());
-    prefix->erase(std::unique(prefix->begin(), prefix->end()), prefix->end());
+    Restriction whole = restricted;
+    whole.alias = alias;
+    return prefixCursor(translated, whole, *order, places, nullptr, count);
+}
 
-    sqlite3_stmt *first = prepareRestricted(translated, prefix.get(), alias);
-    std::shared_ptr<VCursor> cursor(new VCursor(connection_, first));
-    cursor->bound_ = prefix;
-    sqlite3_stmt *whole = prefixRecords < count ? prepareRestricted(translated, ids.get(), alias) : nullptr;
-    cursor->setPrefix(count, prefixRecords, whole, ids);
-    cursor->FirstRecord();
-    return cursor;
+std::shared_ptr<VCursor> VDatabase::decidedSelect(const TranslatedSql &translated, const Restriction &restricted)
+{
+    QString alias;
+    QString table;
+    QStringList columns;
+    if (!restricted.rest || !restricted.ids || !orderColumns(translated, &alias, &table, &columns)
+        || alias.compare(restricted.alias, Qt::CaseInsensitive) != 0)
+        return nullptr;
+    const TranslatedSql::Plan &plan = *translated.plan;
+    int tableCount = 0;
+    for (const auto &[a, t] : plan.tables)
+        tableCount += t.compare(table, Qt::CaseInsensitive) == 0 ? 1 : 0;
+    if (tableCount != 1)
+        return nullptr;
+    const QString from = translated.sql.mid(plan.fromStart, plan.whereStart - plan.fromStart);
+    sqlite3 *db = handle();
+
+    // The rest of the condition may read the first column of the order of
+    // the restricted table and nothing else of it: then it holds alike for
+    // every record of one value of that column.
+    bool readsFirstColumn = false;
+    {
+        const QByteArray probe = (QStringLiteral("SELECT 1 ") + from + *restricted.rest).toUtf8();
+        ConditionReads reads;
+        sqlite3_set_authorizer(db, recordReads, &reads);
+        sqlite3_stmt *stmt = nullptr;
+        const int rc = sqlite3_prepare_v2(db, probe.constData(), int(probe.size()), &stmt, nullptr);
+        sqlite3_set_authorizer(db, nullptr, nullptr);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_OK || reads.callsFunction)
+            return nullptr;
+        for (const auto &[t, c] : reads.columns) {
+            if (t.compare(table, Qt::CaseInsensitive) != 0)
+                continue;
+            if (c.compare(columns.front(), Qt::CaseInsensitive) != 0)
+                return nullptr;
+            readsFirstColumn = true;
+        }
+    }
+    const std::shared_ptr<const RecordOrder> order = orderOf(table, columns);
+    if (!order)
+        return nullptr;
+
+    // The records by their places, and how many of them each value of the
+    // first column has.
+    const std::vector<uint32_t> &starts = order->firstColumnStarts;
+    auto groupOf = [&](uint32_t place) {
+        return readsFirstColumn ? size_t(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin() - 1)
+                                : size_t(0);
+    };
+    std::vector<uint32_t> places;
+    places.reserve(restricted.ids->size());
+    std::vector<qint64> inGroup(readsFirstColumn ? starts.size() : 1, 0);
+    std::vector<long long> sample(inGroup.size(), 0);
+    for (const long long id : *restricted.ids) {
+        if (id < 0 || size_t(id) >= order->rankOfId.size() || order->rankOfId[size_t(id)] == 0)
+            return nullptr;
+        const uint32_t place = order->rankOfId[size_t(id)] - 1;
+        places.push_back(place);
+        const size_t group = groupOf(place);
+        if (inGroup[group]++ == 0)
+            sample[group] = id;
+    }
+
+    // The rows each group's records give: the rest of the condition,
+    // counted for one record of the group.
+    std::vector<qint64> rowsOfGroup(inGroup.size(), 0);
+    qint64 count = 0;
+    {
+        const int sampleParameter = int(translated.parameters.size()) + 1;
+        const QByteArray sql = (QStringLiteral("SELECT count(*) ") + from
+                                + QStringLiteral("[%1].RecID = ?%2 AND (").arg(alias).arg(sampleParameter)
+                                + *restricted.rest + QLatin1Char(')'))
+                                   .toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+            raise(db);
+        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
+        bindParameters(stmt, translated.parameters);
+        for (size_t g = 0; g < inGroup.size(); ++g) {
+            if (inGroup[g] == 0)
+                continue;
+            sqlite3_reset(stmt);
+            sqlite3_bind_int64(stmt, sampleParameter, sample[g]);
+            if (sqlite3_step(stmt) != SQLITE_ROW)
+                raise(db);
+            rowsOfGroup[g] = sqlite3_column_int64(stmt, 0);
+            count += inGroup[g] * rowsOfGroup[g];
+        }
+    }
+    std::erase_if(places, [&](uint32_t place) { return rowsOfGroup[groupOf(place)] == 0; });
+    return prefixCursor(translated, restricted, *order, places,
+                        [&](uint32_t place) { return rowsOfGroup[groupOf(place)]; }, count);
 }
 
 std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int, int)
@@ -692,18 +899,20 @@ std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int
     if (!IsOpen())
         throw VException(QStringLiteral("the database is not open"));
     const TranslatedSql translated = SqlTranslator::translate(statement);
-    QString alias;
     lastSelectUsedIndex_ = false;
-    const std::shared_ptr<const std::vector<long long>> ids = restriction(translated, &alias);
-    lastSelectUsedIndex_ = ids != nullptr;
-    if (std::shared_ptr<VCursor> ordered = orderedSelect(translated, ids, alias))
+    const Restriction restricted = restriction(translated);
+    lastSelectUsedIndex_ = restricted.ids != nullptr;
+    if (std::shared_ptr<VCursor> decided = decidedSelect(translated, restricted))
+        return decided;
+    if (std::shared_ptr<VCursor> ordered = orderedSelect(translated, restricted))
         return ordered;
-    sqlite3_stmt *stmt = prepareRestricted(translated, ids.get(), alias);
+    sqlite3_stmt *stmt = prepareRestricted(translated, restricted.ids.get(), restricted.alias);
     std::shared_ptr<VCursor> cursor(new VCursor(connection_, stmt));
-    cursor->bound_ = ids;
+    cursor->bound_ = restricted.ids;
     cursor->FirstRecord();
     return cursor;
 }
+
 
 void VDatabase::SqlExecute(const QString &statement)
 {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -112,19 +114,41 @@ private:
     // its first use); null when the table's record ids are too sparse.
     struct RecordOrder;
     std::shared_ptr<const RecordOrder> orderOf(const QString &table, const QStringList &columns, bool wait = true);
+    // What the search index tells of a statement's condition.
+    struct Restriction {
+        QString alias;  // the table alias whose records the index restricts
+        QString table;  // its table
+        // The records of alias that the condition can hold; null for all.
+        std::shared_ptr<const std::vector<long long>> ids;
+        // Set when the condition is "rest AND parts" where the index has
+        // decided the parts: they hold for exactly the records of ids.
+        // rest is the condition's text with those parts as 1.
+        std::optional<QString> rest;
+    };
+    Restriction restriction(const TranslatedSql &translated);
+    // The table of alias and the columns of a statement's "ORDER BY" when
+    // they all name columns of that one table; false otherwise.
+    bool orderColumns(const TranslatedSql &translated, QString *alias, QString *table, QStringList *columns) const;
     // A statement with "ORDER BY" its table's columns, run without sorting
     // all its records: null when the statement is not of that form.
-    std::shared_ptr<VCursor> orderedSelect(const TranslatedSql &translated,
-                                           const std::shared_ptr<const std::vector<long long>> &ids,
-                                           const QString &alias);
+    std::shared_ptr<VCursor> orderedSelect(const TranslatedSql &translated, const Restriction &restricted);
+    // The same for a statement whose REGEX conditions the index decided:
+    // counted without reading its records. Null when the rest of its
+    // condition needs more than the first column of the order.
+    std::shared_ptr<VCursor> decidedSelect(const TranslatedSql &translated, const Restriction &restricted);
+    // The cursor over the first records of an ordered result of count
+    // rows and, behind them, the whole statement restricted to the ids of
+    // restricted. places are the result's records by their places in the
+    // order; rowsOf (when given) tells how many rows the record at a place
+    // gives, one otherwise.
+    std::shared_ptr<VCursor> prefixCursor(const TranslatedSql &translated, const Restriction &restricted,
+                                          const RecordOrder &order, std::vector<uint32_t> &places,
+                                          const std::function<qint64(uint32_t)> &rowsOf, qint64 count);
     // The statement (or, with selectHead, "selectHead FROM ... WHERE ...")
     // restricted to the records ids of alias when ids is not null, with
     // its literals bound.
     sqlite3_stmt *prepareRestricted(const TranslatedSql &translated, const std::vector<long long> *ids,
                                     const QString &alias, const QString &selectHead = QString());
-    // The record ids that a statement's condition can hold, or null when
-    // every record must be read.
-    std::shared_ptr<const std::vector<long long>> restriction(const TranslatedSql &translated, QString *alias);
 
     int storageType_;
     int schemaVersion_ = 1;
