@@ -13,6 +13,8 @@
 
 namespace {
 
+using engine::SharpS;
+
 bool isAsciiPunctuation(char32_t c)
 {
     return c > 0x20 && c < 0x7F && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'));
@@ -23,10 +25,11 @@ bool isQuantifier(char32_t c)
     return c == '*' || c == '+' || c == '?' || c == '{';
 }
 
-// The accented letters of the lookup's accent groups and their capitals.
+// The accented letters of the lookup's accent groups and their capitals,
+// and the sharp s.
 const std::u32string &groupLetters()
 {
-    static const std::u32string letters = U"áàâäãåéèêëíìîïóòôöõúùûüñÿç"
+    static const std::u32string letters = U"áàâäãåéèêëíìîïóòôöõúùûüñÿçß"
                                           U"ÁÀÂÄÃÅÉÈÊËÍÌÎÏÓÒÔÖÕÚÙÛÜÑŸÇ";
     return letters;
 }
@@ -48,11 +51,11 @@ std::string utf8Of(char32_t c)
     return QString::fromUcs4(&c, 1).toStdString();
 }
 
-std::string foldOf(char32_t c)
+std::string foldOf(char32_t c, SharpS sharpS)
 {
     const std::string utf8 = utf8Of(c);
     std::string out;
-    engine::foldForIndex(utf8.data(), int(utf8.size()), out);
+    engine::foldForIndex(utf8.data(), int(utf8.size()), out, sharpS);
     return out;
 }
 
@@ -60,7 +63,7 @@ std::string foldOf(char32_t c)
 struct Letters {
     // Every character whose simple case folding is another one, by that one.
     std::multimap<char32_t, char32_t> foldedFrom;
-    // The plain characters below the kana, with their folds.
+    // The plain characters below the kana, with their exact folds.
     std::vector<std::pair<char32_t, std::string>> plain;
     // The case foldings and simple cases of the plain characters.
     std::vector<char32_t> plainCases;
@@ -75,9 +78,9 @@ struct Letters {
                 foldedFrom.emplace(f, c);
         }
         for (char32_t c = 0x20; c < 0x7F; ++c)
-            plain.emplace_back(c, foldOf(c));
+            plain.emplace_back(c, foldOf(c, SharpS::Kept));
         for (const char32_t c : groupLetters())
-            plain.emplace_back(c, foldOf(c));
+            plain.emplace_back(c, foldOf(c, SharpS::Kept));
         for (const auto &[c, fold] : plain) {
             for (const char32_t x : {c, QChar::toCaseFolded(c), QChar::toLower(c), QChar::toUpper(c)})
                 plainCases.push_back(x);
@@ -113,18 +116,18 @@ const Letters &letters()
     return instance;
 }
 
-// Whether every caseless partner of c folds as c does: then the folded text
-// of every text that REGEX matches holds c's fold where c matched. Dotted
-// and dotless i, whose cases cross, are left out.
-bool foldsLikePartners(char32_t c)
+// Whether every caseless partner of c folds as c does: then the folding of
+// every text that REGEX matches holds c's fold where c matched. Dotted and
+// dotless i, whose cases cross, are left out.
+bool computeFoldsLikePartners(char32_t c)
 {
     if (c == 0x130 || c == 0x131)
         return false;
     if (c < 0x7F && !((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
         return c >= 0x20;
-    const std::string fold = foldOf(c);
+    const std::string fold = foldOf(c, SharpS::Kept);
     for (const char32_t x : letters().caselessClass(c)) {
-        if (foldOf(x) != fold)
+        if (foldOf(x, SharpS::Kept) != fold)
             return false;
     }
     return true;
@@ -132,11 +135,11 @@ bool foldsLikePartners(char32_t c)
 
 // A plain character whose fold REGEX's caseless match takes exactly: every
 // plain character of the same fold is a caseless partner of it.
-bool isExactLetter(char32_t c)
+bool computeIsExactLetter(char32_t c)
 {
-    if (!isPlain(c) || !foldsLikePartners(c))
+    if (!isPlain(c) || !computeFoldsLikePartners(c))
         return false;
-    const std::string fold = foldOf(c);
+    const std::string fold = foldOf(c, SharpS::Kept);
     if (isKanaOrIdeograph(c))
         return fold == utf8Of(c);
     const std::vector<char32_t> partners = letters().caselessClass(c);
@@ -147,20 +150,62 @@ bool isExactLetter(char32_t c)
     return true;
 }
 
-// A group of alternatives that all fold to fold, whose letters all fold as
-// their caseless partners do: exact when every string of plain characters
-// of that fold matches one of them, which holds when one alternative is
-// made of exact letters only, or when the alternatives are single letters
-// that take in every plain letter of the fold.
-bool isExactGroup(const std::vector<std::u32string> &alternatives, const std::string &fold)
+// What reading a pattern asks of each of its characters.
+struct LetterInfo {
+    std::string fold;      // with "ß" as "ss"
+    std::string exactFold; // with "ß" kept
+    bool foldsLikePartners = false;
+    bool exact = false;
+};
+
+LetterInfo computeLetterInfo(char32_t c)
 {
-    for (const std::u32string &a : alternatives) {
-        if (std::all_of(a.begin(), a.end(), isExactLetter))
-            return true;
-    }
+    return {foldOf(c, SharpS::AsSs), foldOf(c, SharpS::Kept), computeFoldsLikePartners(c), computeIsExactLetter(c)};
+}
+
+// Kept for the characters below the kana (whose folds are themselves).
+constexpr char32_t kKeptLetters = 0x3000;
+
+const LetterInfo &letterInfo(char32_t c)
+{
+    static const std::vector<LetterInfo> kept = [] {
+        std::vector<LetterInfo> t;
+        t.reserve(kKeptLetters);
+        for (char32_t k = 0; k < kKeptLetters; ++k)
+            t.push_back(k >= 0xD800 && k <= 0xDFFF ? LetterInfo{} : computeLetterInfo(k));
+        return t;
+    }();
+    if (c < kKeptLetters)
+        return kept[c];
+    thread_local LetterInfo other;
+    other = computeLetterInfo(c);
+    return other;
+}
+
+std::string foldOf(const std::u32string &text, SharpS sharpS)
+{
+    std::string out;
+    for (const char32_t c : text)
+        out += sharpS == SharpS::AsSs ? letterInfo(c).fold : letterInfo(c).exactFold;
+    return out;
+}
+
+// A group of alternatives is exact when every plain text that one of them
+// matches folds to the fold of that one, and every plain text of that fold
+// matches it: when each alternative is made of exact letters, or when the
+// alternatives are single letters of one fold that take in every plain
+// letter of that fold.
+bool computeIsExactGroup(const std::vector<std::u32string> &alternatives)
+{
+    const bool letterByLetter = std::all_of(alternatives.begin(), alternatives.end(), [](const std::u32string &a) {
+        return std::all_of(a.begin(), a.end(), [](char32_t c) { return letterInfo(c).exact; });
+    });
+    if (letterByLetter)
+        return true;
+    const std::string fold = foldOf(alternatives.front(), SharpS::Kept);
     std::vector<char32_t> taken;
     for (const std::u32string &a : alternatives) {
-        if (a.size() != 1)
+        if (a.size() != 1 || !letterInfo(a[0]).foldsLikePartners || letterInfo(a[0]).exactFold != fold)
             return false;
         const std::vector<char32_t> partners = letters().caselessClass(a[0]);
         taken.insert(taken.end(), partners.begin(), partners.end());
@@ -173,6 +218,18 @@ bool isExactGroup(const std::vector<std::u32string> &alternatives, const std::st
     return true;
 }
 
+// The lookups use a few groups over and over.
+bool isExactGroup(const std::vector<std::u32string> &alternatives)
+{
+    thread_local std::map<std::vector<std::u32string>, bool> known;
+    const auto found = known.find(alternatives);
+    if (found != known.end())
+        return found->second;
+    if (known.size() > 4096)
+        known.clear();
+    return known.emplace(alternatives, computeIsExactGroup(alternatives)).first->second;
+}
+
 // The fold of a text with every word boundary as the mark, appended to out.
 void appendMarked(const std::string &fold, std::string &out)
 {
@@ -180,29 +237,20 @@ void appendMarked(const std::string &fold, std::string &out)
         out += FoldedPattern::isWordBoundary(static_cast<unsigned char>(b)) ? FoldedPattern::kWordMark : b;
 }
 
-std::string foldOf(const std::u32string &text)
-{
-    std::string out;
-    for (const char32_t c : text)
-        out += foldOf(c);
-    return out;
-}
-
-// Whether a character outside the plain ones keeps a folded text exact:
-// it neither folds to nothing, nor to anything an exact form can take
-// (ASCII, kana, ideographs), nor is it a caseless partner of a plain one.
+// Whether a character outside the plain ones keeps a folding exact: it
+// neither folds to nothing, nor to anything an exact form can take (ASCII,
+// kana, ideographs, "ß"), nor is it a caseless partner of a plain one.
 bool computeKeepsTextExact(char32_t c)
 {
     if (isPlain(c))
         return true;
     if (c < 0x20 || c == 0x7F || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
         return false;
-    const std::string fold = foldOf(c);
+    const std::string fold = foldOf(c, SharpS::Kept);
     if (fold.empty())
         return false;
-    const QString folded = QString::fromStdString(fold);
-    for (const char32_t f : folded.toStdU32String()) {
-        if (f < 0x80 || isKanaOrIdeograph(f))
+    for (const char32_t f : QString::fromStdString(fold).toStdU32String()) {
+        if (f < 0x80 || isKanaOrIdeograph(f) || f == U'ß')
             return false;
     }
     for (const char32_t x : {QChar::toCaseFolded(c), QChar::toLower(c), QChar::toUpper(c), QChar::toTitleCase(c)}) {
@@ -229,6 +277,12 @@ bool FoldedPattern::keepsTextExact(char32_t c)
     return (*table)[c];
 }
 
+void FoldedPattern::prepareTables()
+{
+    letterInfo(0);
+    keepsTextExact(0x80);
+}
+
 std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
 {
     const std::u32string p = pattern.toStdU32String();
@@ -240,19 +294,19 @@ std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
             out.runs_.push_back(std::move(run));
         run.clear();
     };
-    auto addExact = [&](const std::string &fold) {
+    auto addBytes = [&](const std::string &fold) {
         for (const char b : fold)
-            out.positions_.push_back(ByteSet().set(static_cast<unsigned char>(b)));
+            out.steps_.push_back({ByteSet().set(static_cast<unsigned char>(b)), {}});
     };
     // One character of the pattern, taken literally.
     auto addLetter = [&](char32_t c) {
-        const std::string fold = foldOf(c);
-        if (foldsLikePartners(c))
-            appendMarked(fold, run);
+        const LetterInfo &info = letterInfo(c);
+        if (info.foldsLikePartners)
+            appendMarked(info.fold, run);
         else
             endRun();
-        if (exact && isExactLetter(c))
-            addExact(fold);
+        if (exact && info.exact)
+            addBytes(info.exactFold);
         else
             exact = false;
     };
@@ -289,20 +343,31 @@ std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
             }
             if (j >= p.size())
                 return std::nullopt;
-            const std::string fold = foldOf(alternatives.front());
-            bool alike = true;
+            const bool nonEmpty = std::none_of(alternatives.begin(), alternatives.end(),
+                                               [](const std::u32string &a) { return a.empty(); });
+            const std::string fold = foldOf(alternatives.front(), SharpS::AsSs);
+            bool alike = nonEmpty;
             for (const std::u32string &a : alternatives) {
-                alike = alike && !a.empty() && foldOf(a) == fold
-                    && std::all_of(a.begin(), a.end(), foldsLikePartners);
+                alike = alike && foldOf(a, SharpS::AsSs) == fold
+                    && std::all_of(a.begin(), a.end(), [](char32_t x) { return letterInfo(x).foldsLikePartners; });
             }
             if (alike)
                 appendMarked(fold, run);
             else
                 endRun();
-            if (exact && alike && !fold.empty() && isExactGroup(alternatives, fold))
-                addExact(fold);
-            else
+            if (exact && nonEmpty && isExactGroup(alternatives)) {
+                std::vector<std::string> folds;
+                for (const std::u32string &a : alternatives)
+                    folds.push_back(foldOf(a, SharpS::Kept));
+                std::sort(folds.begin(), folds.end());
+                folds.erase(std::unique(folds.begin(), folds.end()), folds.end());
+                if (folds.size() == 1)
+                    addBytes(folds.front());
+                else
+                    out.steps_.push_back({ByteSet(), std::move(folds)});
+            } else {
                 exact = false;
+            }
             i = j + 1;
         } else if (c == '[') {
             // A class: one character of unknown folding, unless the class
@@ -327,11 +392,10 @@ std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
             ByteSet bytes;
             bool exactClass = !negated && !members.empty();
             for (const char32_t m : members) {
-                const bool boundary = m < 0x80 && isWordBoundary(static_cast<unsigned char>(m));
-                boundaries = boundaries && boundary;
-                const std::string fold = exactClass && isExactLetter(m) ? foldOf(m) : std::string();
-                if (fold.size() == 1)
-                    bytes.set(static_cast<unsigned char>(fold[0]));
+                boundaries = boundaries && m < 0x80 && isWordBoundary(static_cast<unsigned char>(m));
+                const LetterInfo &info = letterInfo(m);
+                if (info.exact && info.exactFold.size() == 1)
+                    bytes.set(static_cast<unsigned char>(info.exactFold[0]));
                 else
                     exactClass = false;
             }
@@ -340,7 +404,7 @@ std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
             else
                 endRun();
             if (exact && exactClass)
-                out.positions_.push_back(bytes);
+                out.steps_.push_back({bytes, {}});
             else
                 exact = false;
             i = j + 1;
@@ -367,85 +431,112 @@ std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
     }
     endRun();
     out.exact_ = exact;
-    if (!exact)
-        out.positions_.clear();
-    else if (!out.positions_.empty() && out.positions_.front().count() == 1) {
-        for (int b = 0; b < 256 && out.firstByte_ < 0; ++b)
-            out.firstByte_ = out.positions_.front()[size_t(b)] ? b : -1;
+    if (!exact) {
+        out.steps_.clear();
+        return out;
+    }
+    bool fixed = true;
+    for (size_t k = 0; k < out.steps_.size(); ++k) {
+        const Step &step = out.steps_[k];
+        if (step.alternatives.empty()) {
+            ++out.minimumLength_;
+            if (fixed && out.anchorByte_ < 0 && step.bytes.count() == 1) {
+                out.anchor_ = k;
+                for (int b = 0; b < 256 && out.anchorByte_ < 0; ++b)
+                    out.anchorByte_ = step.bytes[size_t(b)] ? b : -1;
+            }
+        } else {
+            size_t shortest = SIZE_MAX;
+            for (const std::string &a : step.alternatives)
+                shortest = std::min(shortest, a.size());
+            out.minimumLength_ += shortest;
+            fixed = false;
+        }
+    }
+    if (out.anchorByte_ < 0 && !out.steps_.empty()) {
+        const Step &first = out.steps_.front();
+        for (const std::string &a : first.alternatives)
+            out.firstBytes_.push_back(a.empty() ? 0 : static_cast<unsigned char>(a[0]));
+        for (int b = 0; b < 256 && first.alternatives.empty(); ++b) {
+            if (first.bytes[size_t(b)])
+                out.firstBytes_.push_back(static_cast<unsigned char>(b));
+        }
+        std::sort(out.firstBytes_.begin(), out.firstBytes_.end());
+        out.firstBytes_.erase(std::unique(out.firstBytes_.begin(), out.firstBytes_.end()), out.firstBytes_.end());
+        const bool emptyAlternative = std::any_of(first.alternatives.begin(), first.alternatives.end(),
+                                                  [](const std::string &a) { return a.empty(); });
+        if (out.firstBytes_.size() > 3 || emptyAlternative)
+            out.firstBytes_.clear();
     }
     return out;
 }
 
-bool FoldedPattern::matchesAt(const unsigned char *folded, size_t length, size_t at) const
+bool FoldedPattern::matchesFrom(const unsigned char *folded, size_t length, size_t at, size_t step) const
 {
-    const size_t m = positions_.size();
-    if (at + m > length)
+    for (; step < steps_.size(); ++step) {
+        const Step &s = steps_[step];
+        if (s.alternatives.empty()) {
+            if (at >= length || !s.bytes[folded[at]])
+                return false;
+            ++at;
+            continue;
+        }
+        for (const std::string &a : s.alternatives) {
+            if (length - at >= a.size() && std::memcmp(folded + at, a.data(), a.size()) == 0
+                && matchesFrom(folded, length, at + a.size(), step + 1))
+                return true;
+        }
         return false;
-    for (size_t k = 0; k < m; ++k) {
-        if (!positions_[k][folded[at + k]])
-            return false;
     }
-    return true;
+    return !anchoredEnd_ || at == length;
 }
 
 bool FoldedPattern::matchesExactly(const unsigned char *folded, size_t length) const
 {
-    const size_t m = positions_.size();
-    if (m > length)
+    if (minimumLength_ > length)
         return false;
     if (anchoredStart_)
-        return (!anchoredEnd_ || m == length) && matchesAt(folded, length, 0);
-    if (anchoredEnd_)
-        return matchesAt(folded, length, length - m);
-    if (m == 0)
-        return true;
-    const size_t last = length - m;
-    if (firstByte_ >= 0) {
+        return matchesFrom(folded, length, 0, 0);
+    const size_t last = length - minimumLength_;
+    if (anchorByte_ >= 0) {
+        // Matches begin anchor_ bytes before a place of the anchor's byte.
         size_t at = 0;
         while (at <= last) {
-            const void *hit = std::memchr(folded + at, firstByte_, last - at + 1);
+            const void *hit = std::memchr(folded + at + anchor_, anchorByte_, last - at + 1);
             if (!hit)
                 return false;
-            at = size_t(static_cast<const unsigned char *>(hit) - folded);
-            if (matchesAt(folded, length, at))
+            at = size_t(static_cast<const unsigned char *>(hit) - folded) - anchor_;
+            if (matchesFrom(folded, length, at, 0))
                 return true;
             ++at;
         }
         return false;
     }
+    if (!firstBytes_.empty()) {
+        // Every match begins with one of these bytes.
+        for (const unsigned char b : firstBytes_) {
+            size_t at = 0;
+            while (at <= last) {
+                const void *hit = std::memchr(folded + at, b, last - at + 1);
+                if (!hit)
+                    break;
+                at = size_t(static_cast<const unsigned char *>(hit) - folded);
+                if (matchesFrom(folded, length, at, 0))
+                    return true;
+                ++at;
+            }
+        }
+        return false;
+    }
     for (size_t at = 0; at <= last; ++at) {
-        if (matchesAt(folded, length, at))
+        if (matchesFrom(folded, length, at, 0))
             return true;
     }
     return false;
 }
 
-bool FoldedPattern::holdsRuns(const unsigned char *folded, size_t length) const
+bool FoldedPattern::holdsRuns(const std::string &marked) const
 {
-    const auto n = static_cast<long long>(length);
-    // The run at start (-1 for the end before the text): a mark takes a
-    // word boundary or either end.
-    auto runAt = [&](const std::string &run, long long start) {
-        for (size_t k = 0; k < run.size(); ++k) {
-            const long long at = start + static_cast<long long>(k);
-            const bool mark = run[k] == kWordMark;
-            if (at < 0 || at == n) {
-                if (!mark)
-                    return false;
-            } else if (at > n) {
-                return false;
-            } else if (mark ? !isWordBoundary(folded[at]) : folded[at] != static_cast<unsigned char>(run[k])) {
-                return false;
-            }
-        }
-        return true;
-    };
-    for (const std::string &run : runs_) {
-        bool found = false;
-        for (long long start = -1; start <= n && !found; ++start)
-            found = runAt(run, start);
-        if (!found)
-            return false;
-    }
-    return true;
+    return std::all_of(runs_.begin(), runs_.end(),
+                       [&](const std::string &run) { return marked.find(run) != std::string::npos; });
 }

@@ -9,18 +9,19 @@
 #include <vector>
 
 // What a REGEX pattern (UTF, caseless, "^" and "$" at the ends of the text)
-// says about the folded texts of the search index (engine::foldForIndex).
+// says about the folded texts of the search index (engine::foldForIndex,
+// which gives base letters in lower case).
 //
-// - Its literal runs: folded texts that every matching text contains, with
-//   "^", "$", a class of word boundaries (space, "(", ")", "?", ".", ","
-//   and ";") and the boundaries themselves written as the one mark byte
-//   kWordMark. They are what the index's keys are made of, and a necessary
-//   condition only.
+// - Its literal runs: texts that the folding of every matching text (with
+//   "ß" as "ss") contains, where "^", "$", a class of word boundaries
+//   (space, "(", ")", "?", ".", "," and ";") and the boundaries themselves
+//   are the one mark byte kWordMark. They are what the index's keys are
+//   made of, and a necessary condition only.
 // - Its exact form, when the pattern is a plain sequence of letters, groups
-//   of alternative letters, classes of boundaries and the two anchors, and
-//   every one of them takes in the folded text exactly what REGEX takes in
-//   the text: then the pattern matches a plain text (see keepsTextExact)
-//   if and only if the exact form matches its folded text.
+//   of alternatives, classes of boundaries and the two anchors, and every
+//   one of them takes in the folded text (with "ß" kept) exactly what REGEX
+//   takes in the text: then the pattern matches a plain text (see
+//   keepsTextExact) if and only if the exact form matches its folding.
 class FoldedPattern {
 public:
     static constexpr char kWordMark = '\x02';
@@ -33,16 +34,19 @@ public:
     const std::vector<std::string> &runs() const { return runs_; }
     bool isExact() const { return exact_; }
 
-    // The exact form against the folded text of a plain text.
+    // The exact form against the folding of a plain text ("ß" kept).
     bool matchesExactly(const unsigned char *folded, size_t length) const;
-    // Whether the folded text holds every run, a mark standing for a word
-    // boundary or either end of the text.
-    bool holdsRuns(const unsigned char *folded, size_t length) const;
+    // Whether a folded text, with "ß" as "ss", its word boundaries as marks
+    // and a mark at each end, holds every run.
+    bool holdsRuns(const std::string &marked) const;
 
-    // Whether a character of a text keeps its folded text exact: a text
-    // made only of such characters, in valid UTF-8, is matched by an exact
-    // form exactly when REGEX matches it.
+    // Whether a character of a text keeps its folding exact: a text made
+    // only of such characters, in valid UTF-8, is matched by an exact form
+    // exactly when REGEX matches it.
     static bool keepsTextExact(char32_t c);
+    // Computes the tables of characters that reading patterns uses (once,
+    // on the first call; later calls return at once).
+    static void prepareTables();
     static bool isWordBoundary(unsigned char c)
     {
         return c == ' ' || c == '(' || c == ')' || c == '?' || c == '.' || c == ',' || c == ';';
@@ -50,12 +54,24 @@ public:
 
 private:
     using ByteSet = std::bitset<256>;
-    bool matchesAt(const unsigned char *folded, size_t length, size_t at) const;
+    // One step of an exact form: one byte of a set, or one of several
+    // folded texts.
+    struct Step {
+        ByteSet bytes;
+        std::vector<std::string> alternatives;
+    };
+    bool matchesFrom(const unsigned char *folded, size_t length, size_t at, size_t step) const;
 
     std::vector<std::string> runs_;
     bool exact_ = false;
     bool anchoredStart_ = false;
     bool anchoredEnd_ = false;
-    std::vector<ByteSet> positions_; // what each byte of an exact match may be
-    int firstByte_ = -1;             // the one byte the first position takes, if only one
+    std::vector<Step> steps_;
+    size_t minimumLength_ = 0;
+    // A step of one byte at a fixed distance from the start of a match:
+    // where the search for a match looks first.
+    size_t anchor_ = 0;
+    int anchorByte_ = -1;
+    // Otherwise the bytes a match can begin with, when they are few.
+    std::vector<unsigned char> firstBytes_;
 };

@@ -123,8 +123,14 @@ void SearchIndex::markedText(uint32_t ordinal, std::string &out) const
     const unsigned char *text = foldedOf(ordinal, &length);
     out.clear();
     out += kWordMark;
-    for (size_t k = 0; k < length; ++k)
-        out += FoldedPattern::isWordBoundary(text[k]) ? kWordMark : char(text[k]);
+    for (size_t k = 0; k < length; ++k) {
+        if (text[k] == 0xC3 && k + 1 < length && text[k + 1] == 0x9F) { // ß
+            out += "ss";
+            ++k;
+        } else {
+            out += FoldedPattern::isWordBoundary(text[k]) ? kWordMark : char(text[k]);
+        }
+    }
     out += kWordMark;
 }
 
@@ -141,6 +147,8 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
         raise(db);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
+
+    FoldedPattern::prepareTables();
 
     // First pass: fold every text once, keep the texts that do not fold
     // exactly, and count the postings of each bucket (a record counts once
@@ -161,7 +169,7 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
         if (!isNull) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1));
             const int length = sqlite3_column_bytes(stmt, 1);
-            engine::foldForIndex(text, length, index->folded_);
+            engine::foldForIndex(text, length, index->folded_, engine::SharpS::Kept);
             special = !isPlainText(reinterpret_cast<const unsigned char *>(text), size_t(length));
             if (special)
                 index->specialTexts_.append(text, size_t(length));
@@ -221,6 +229,25 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
         });
     }
 
+    // Entries into the long lists.
+    for (uint32_t b = 0; b < buckets; ++b) {
+        const uint32_t begin = index->offsets_[b];
+        const uint32_t end = index->offsets_[b + 1];
+        if (end - begin < 4 * kSkipEvery)
+            continue;
+        const uint8_t *p = index->postings_.data() + begin;
+        const uint8_t *listEnd = index->postings_.data() + end;
+        const auto first = uint32_t(index->skips_.size());
+        uint32_t current = 0;
+        for (uint32_t n = 0; p < listEnd; ++n) {
+            if (n % kSkipEvery == 0 && n > 0)
+                index->skips_.push_back({current, uint32_t(p - (index->postings_.data() + begin))});
+            current += readVarint(p);
+        }
+        if (index->skips_.size() > first)
+            index->skipsOf_.emplace(b, std::make_pair(first, uint32_t(index->skips_.size())));
+    }
+    index->skips_.shrink_to_fit();
     // Record ids that run up without a gap need no list.
     bool consecutive = true;
     for (size_t k = 1; k < ids.size() && consecutive; ++k)
@@ -252,37 +279,60 @@ std::optional<std::vector<uint32_t>> SearchIndex::candidates(const std::vector<s
     std::sort(keys.begin(), keys.end(), [&](uint32_t a, uint32_t b) { return sizeOf(a) < sizeOf(b); });
 
     std::vector<uint32_t> result = decode(keys[0]);
-    for (size_t k = 1; k < keys.size() && !result.empty(); ++k) {
-        const uint8_t *p = postings_.data() + offsets_[keys[k]];
-        const uint8_t *end = postings_.data() + offsets_[keys[k] + 1];
-        uint32_t current = 0;
-        bool have = p < end;
-        if (have)
-            current = readVarint(p);
-        size_t kept = 0;
-        for (const uint32_t ordinal : result) {
-            while (have && current < ordinal) {
-                have = p < end;
-                if (have)
-                    current += readVarint(p);
-            }
-            if (!have)
-                break;
-            if (current == ordinal)
-                result[kept++] = ordinal;
-        }
-        result.resize(kept);
-    }
+    for (size_t k = 1; k < keys.size() && !result.empty(); ++k)
+        intersect(result, keys[k]);
     return result;
+}
+
+void SearchIndex::intersect(std::vector<uint32_t> &result, uint32_t bucket) const
+{
+    const uint8_t *list = postings_.data() + offsets_[bucket];
+    const uint8_t *p = list;
+    const uint8_t *end = postings_.data() + offsets_[bucket + 1];
+    const Skip *skip = nullptr;
+    const Skip *skipEnd = nullptr;
+    if (const auto found = skipsOf_.find(bucket); found != skipsOf_.end()) {
+        skip = skips_.data() + found->second.first;
+        skipEnd = skips_.data() + found->second.second;
+    }
+    uint32_t current = 0;
+    bool have = p < end;
+    if (have)
+        current = readVarint(p);
+    size_t kept = 0;
+    for (const uint32_t ordinal : result) {
+        if (have && current < ordinal && skip != skipEnd && skip->before < ordinal) {
+            // Past every ordinal before the last entry that begins below it.
+            while (skip + 1 != skipEnd && (skip + 1)->before < ordinal)
+                ++skip;
+            if (list + skip->offset > p - 1) {
+                p = list + skip->offset;
+                current = skip->before + readVarint(p);
+            }
+            ++skip;
+        }
+        while (have && current < ordinal) {
+            have = p < end;
+            if (have)
+                current += readVarint(p);
+        }
+        if (!have)
+            break;
+        if (current == ordinal)
+            result[kept++] = ordinal;
+    }
+    result.resize(kept);
 }
 
 SearchIndex::Matches SearchIndex::holdingRuns(const FoldedPattern &pattern, const std::vector<uint32_t> *candidates) const
 {
     Matches out;
+    std::string marked;
     auto consider = [&](uint32_t ordinal) {
-        size_t length = 0;
-        const unsigned char *text = foldedOf(ordinal, &length);
-        if (!isNull_[ordinal] && pattern.holdsRuns(text, length))
+        if (isNull_[ordinal])
+            return;
+        markedText(ordinal, marked);
+        if (pattern.holdsRuns(marked))
             out.ids.push_back(recordIdOf(ordinal));
     };
     if (candidates) {
@@ -295,13 +345,18 @@ SearchIndex::Matches SearchIndex::holdingRuns(const FoldedPattern &pattern, cons
     return out;
 }
 
-std::optional<SearchIndex::Matches> SearchIndex::matches(const QString &pattern) const
+std::optional<SearchIndex::Matches> SearchIndex::matches(const QString &pattern, CandidateMemo *memo) const
 {
     const std::optional<FoldedPattern> read = FoldedPattern::read(pattern);
     if (!read)
         return std::nullopt;
-    const std::optional<std::vector<uint32_t>> found = candidates(read->runs());
-    const std::vector<uint32_t> *candidateList = found ? &*found : nullptr;
+    CandidateMemo own;
+    if (!memo)
+        memo = &own;
+    auto found = memo->find(read->runs());
+    if (found == memo->end())
+        found = memo->emplace(read->runs(), candidates(read->runs())).first;
+    const std::vector<uint32_t> *candidateList = found->second ? &*found->second : nullptr;
     if (!read->isExact()) {
         // A scan of the folded texts pays off only for a run with a letter.
         const bool letters = std::any_of(read->runs().begin(), read->runs().end(), [](const std::string &run) {
@@ -312,9 +367,11 @@ std::optional<SearchIndex::Matches> SearchIndex::matches(const QString &pattern)
         return holdingRuns(*read, candidateList);
     }
 
-    // The exact form decides the plain texts; REGEX the others.
-    const size_t considered = candidateList ? candidateList->size() : ends_.size();
+    // The exact form decides the plain texts; REGEX the others, compiled
+    // to machine code once there are many of them.
     std::unique_ptr<engine::RegexMatcher> regex;
+    size_t regexChecks = 0;
+    constexpr size_t kChecksBeforeJit = 1024;
     Matches out;
     out.exact = true;
     bool failed = false;
@@ -328,8 +385,9 @@ std::optional<SearchIndex::Matches> SearchIndex::matches(const QString &pattern)
                 out.ids.push_back(recordIdOf(ordinal));
             return;
         }
-        if (!regex)
-            regex = std::make_unique<engine::RegexMatcher>(pattern, considered > 2000);
+        if (!regex || regexChecks == kChecksBeforeJit)
+            regex = std::make_unique<engine::RegexMatcher>(pattern, regexChecks == kChecksBeforeJit);
+        ++regexChecks;
         const size_t k = size_t(std::lower_bound(special_.begin(), special_.end(), ordinal) - special_.begin());
         const uint32_t start = k ? specialEnds_[k - 1] : 0;
         const int matched = regex->match(specialTexts_.data() + start, specialEnds_[k] - start);
@@ -372,5 +430,6 @@ size_t SearchIndex::memoryBytes() const
     return recordIds_.capacity() * sizeof(long long) + folded_.capacity() + ends_.capacity() * sizeof(uint32_t)
         + special_.capacity() * sizeof(uint32_t) + specialEnds_.capacity() * sizeof(uint32_t)
         + specialTexts_.capacity() + isSpecial_.capacity() / 8 + isNull_.capacity() / 8
-        + offsets_.capacity() * sizeof(uint32_t) + postings_.capacity();
+        + offsets_.capacity() * sizeof(uint32_t) + postings_.capacity() + skips_.capacity() * sizeof(Skip)
+        + skipsOf_.size() * 32;
 }

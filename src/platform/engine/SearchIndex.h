@@ -4,9 +4,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class FoldedPattern;
@@ -16,11 +18,11 @@ struct sqlite3;
 // on that column.
 //
 // It keeps every record's text folded with engine::foldForIndex (base
-// letters in lower case, "ß" as "ss"), and for each hashed three-byte
+// letters in lower case, "ß" kept), and for each hashed three-byte
 // sequence of those texts and each word start, the sorted list of the
-// records that hold it; for this the word boundaries (space, "(", ")",
-// "?", ".", "," and ";") and the two ends of a text count as one mark byte
-// (FoldedPattern::kWordMark). A pattern's literal runs give the records
+// records that hold it; for this "ß" counts as "ss", and the word
+// boundaries (space, "(", ")", "?", ".", "," and ";") and the two ends of a
+// text as one mark byte (FoldedPattern::kWordMark). A pattern's literal runs give the records
 // that hold all their keys: a superset of the records that match. When the
 // pattern has an exact form (FoldedPattern), the index decides each of
 // those records itself: on its folded text when the text is plain, and
@@ -45,9 +47,13 @@ public:
     // The literal runs of a pattern (see FoldedPattern), for tests.
     static std::optional<std::vector<std::string>> literalRuns(const QString &pattern);
 
+    // The candidates of literal runs, kept by a caller that asks about
+    // several patterns of the same runs.
+    using CandidateMemo = std::map<std::vector<std::string>, std::optional<std::vector<uint32_t>>>;
+
     // The records that may match the pattern, or exactly those that do;
     // nullopt (every record) when the index knows nothing of the pattern.
-    std::optional<Matches> matches(const QString &pattern) const;
+    std::optional<Matches> matches(const QString &pattern, CandidateMemo *memo = nullptr) const;
 
     qsizetype recordCount() const { return qsizetype(ends_.size()); }
     size_t memoryBytes() const;
@@ -62,7 +68,8 @@ private:
         const uint32_t t = (uint32_t(a) << 16) | (uint32_t(b) << 8) | uint32_t(c);
         return (t * 2654435761u) >> (32 - kBucketBits);
     }
-    // The record's folded text between two marks, word boundaries as marks.
+    // The record's folded text between two marks, word boundaries as marks
+    // and "ß" as "ss".
     void markedText(uint32_t ordinal, std::string &out) const;
     // The ordinals of the records holding every key of the runs; nullopt
     // when the runs give no key.
@@ -95,4 +102,15 @@ private:
     // the one before (the first from 0) in 7-bit groups, low group first,
     // the high bit set on all groups but the last.
     std::vector<uint8_t> postings_;
+    // Long lists can be entered every kSkipEvery ordinals: at offset (from
+    // the list's start), after the ordinal before.
+    static constexpr uint32_t kSkipEvery = 128;
+    struct Skip {
+        uint32_t before;
+        uint32_t offset;
+    };
+    std::vector<Skip> skips_;
+    std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> skipsOf_; // bucket -> its range in skips_
+    // The ordinals of result that the bucket's list holds too.
+    void intersect(std::vector<uint32_t> &result, uint32_t bucket) const;
 };

@@ -459,7 +459,7 @@ int dictCompare(const QByteArray &a, const QByteArray &b)
                        static_cast<int>(b.size()));
 }
 
-void foldForIndex(const char *text, int length, std::string &out)
+void foldForIndex(const char *text, int length, std::string &out, SharpS sharpS)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(text);
     const auto *end = p + length;
@@ -469,7 +469,7 @@ void foldForIndex(const char *text, int length, std::string &out)
         if (cp < 0x80) {
             base = (cp >= 'A' && cp <= 'Z') ? cp + 32 : cp;
         } else if (cp == 0xDF || cp == 0x1E9E) { // ß, ẞ
-            out += "ss";
+            out += sharpS == SharpS::AsSs ? "ss" : "\xC3\x9F";
             continue;
         } else if (cp == 0x17F) { // long s
             base = 's';

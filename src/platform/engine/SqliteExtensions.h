@@ -64,8 +64,10 @@ int dictCompare(const QByteArray &a, const QByteArray &b);
 
 // The search index's folding of a UTF-8 text, appended to out: every
 // character as its base letter in lower case (accents dropped, "ß" and "ẞ"
-// as "ss", the long s as "s"), combining marks left out. Two characters
-// that REGEX takes as the same letter ignoring case always fold alike.
-void foldForIndex(const char *text, int length, std::string &out);
+// as "ss" or as "ß", the long s as "s"), combining marks left out. Two
+// characters that REGEX takes as the same letter ignoring case always fold
+// alike.
+enum class SharpS { AsSs, Kept };
+void foldForIndex(const char *text, int length, std::string &out, SharpS sharpS = SharpS::AsSs);
 
 } // namespace engine

@@ -436,6 +436,7 @@ VDatabase::Restriction VDatabase::restriction(const TranslatedSql &translated)
     std::vector<std::optional<Ids>> leaves(translated.regexConditions.size());
     std::vector<bool> decided(translated.regexConditions.size(), false);
     std::map<QString, std::optional<SearchIndex::Matches>> byPattern;
+    SearchIndex::CandidateMemo memo;
     for (size_t k = 0; k < translated.regexConditions.size(); ++k) {
         const auto &condition = translated.regexConditions[k];
         QString subjectAlias;
@@ -474,7 +475,7 @@ VDatabase::Restriction VDatabase::restriction(const TranslatedSql &translated)
         const QString key = column.toLower() + QLatin1Char('\n') + condition.pattern;
         auto found = byPattern.find(key);
         if (found == byPattern.end())
-            found = byPattern.emplace(key, indexOf(out.table, field->Name())->matches(condition.pattern)).first;
+            found = byPattern.emplace(key, indexOf(out.table, field->Name())->matches(condition.pattern, &memo)).first;
         if (found->second) {
             leaves[k] = found->second->ids;
             decided[k] = found->second->exact;
@@ -668,7 +669,7 @@ std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &
 
 namespace {
 // Records sorted by SQLite for the first records of an ordered statement.
-constexpr size_t kSortedPrefix = 1024;
+constexpr size_t kSortedPrefix = 128;
 
 // What a condition reads when SQLite prepares it: the columns of each
 // table, and whether it calls any function.
