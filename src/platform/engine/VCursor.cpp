@@ -19,15 +19,14 @@ VCursor::VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement)
 VCursor::~VCursor()
 {
     sqlite3_finalize(statement_);
-    sqlite3_finalize(whole_);
 }
 
-void VCursor::setPrefix(qint64 count, qint64 prefixRecords, sqlite3_stmt *whole, std::shared_ptr<const void> wholeBound)
+void VCursor::setPrefix(qint64 count, qint64 prefixRecords, std::function<sqlite3_stmt *()> makeWhole,
+                        std::shared_ptr<const void> wholeBound)
 {
     count_ = count;
-    whole_ = prefixRecords < count ? whole : nullptr;
-    if (!whole_)
-        sqlite3_finalize(whole);
+    if (prefixRecords < count)
+        makeWhole_ = std::move(makeWhole);
     wholeBound_ = std::move(wholeBound);
 }
 
@@ -47,12 +46,13 @@ bool VCursor::stepStatement()
         return true;
     }
     if (rc == SQLITE_DONE) {
-        if (whole_) {
+        if (makeWhole_) {
             // The prefix is read: the whole statement's first records are
             // the same records, so it goes on after them.
+            sqlite3_stmt *whole = makeWhole_();
+            makeWhole_ = nullptr;
             sqlite3_finalize(statement_);
-            statement_ = whole_;
-            whole_ = nullptr;
+            statement_ = whole;
             for (qint64 k = 0; k < statementRow_; ++k) {
                 const int skipped = sqlite3_step(statement_);
                 if (skipped == SQLITE_DONE)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -73,12 +74,13 @@ private:
     // come from a statement over just those records (the same statement
     // restricted to them): once that statement ends, the whole statement
     // goes on from the same record.
-    void setPrefix(qint64 count, qint64 prefixRecords, sqlite3_stmt *whole, std::shared_ptr<const void> wholeBound);
+    void setPrefix(qint64 count, qint64 prefixRecords, std::function<sqlite3_stmt *()> makeWhole,
+                   std::shared_ptr<const void> wholeBound);
 
     std::shared_ptr<sqlite3> connection_;
     std::shared_ptr<const void> bound_; // data bound to the statement by pointer
     sqlite3_stmt *statement_ = nullptr;
-    sqlite3_stmt *whole_ = nullptr;     // the whole statement, while statement_ is the prefix
+    std::function<sqlite3_stmt *()> makeWhole_; // the whole statement, while statement_ is the prefix
     std::shared_ptr<const void> wholeBound_;
     int columnCount_ = 0;
     std::vector<Row> cache_;    // the first records, up to kCachedRecords

@@ -526,30 +526,13 @@ VDatabase::Restriction VDatabase::restriction(const TranslatedSql &translated)
 }
 
 
-sqlite3_stmt *VDatabase::prepareRestricted(const TranslatedSql &translated, const std::vector<long long> *ids,
-                                           const QString &alias, const QString &selectHead)
+namespace {
+
+// The statement, with its literals and the list of record ids (when not
+// null) bound.
+sqlite3_stmt *prepareBound(sqlite3 *db, const QByteArray &sql, const TranslatedSql &translated,
+                           const std::vector<long long> *ids)
 {
-    sqlite3 *db = handle();
-    QString text = translated.sql;
-    const int idsParameter = int(translated.parameters.size()) + 1;
-    if (ids || !selectHead.isEmpty()) {
-        // Only the records the index found are read; every condition of the
-        // statement still decides on each of them.
-        const TranslatedSql::Plan &plan = *translated.plan;
-        const QString condition = translated.sql.mid(plan.whereStart, plan.whereEnd - plan.whereStart);
-        text = selectHead.isEmpty() ? translated.sql.left(plan.whereStart)
-                                    : selectHead + QLatin1Char(' ')
-                + translated.sql.mid(plan.fromStart, plan.whereStart - plan.fromStart);
-        if (ids) {
-            text += QStringLiteral("[%1].RecID IN (SELECT value FROM dict_rowids(?%2)) AND (").arg(alias).arg(idsParameter)
-                + condition + QLatin1Char(')');
-        } else {
-            text += condition;
-        }
-        if (selectHead.isEmpty())
-            text += translated.sql.mid(plan.whereEnd);
-    }
-    const QByteArray sql = text.toUtf8();
     sqlite3_stmt *stmt = nullptr;
     const char *tail = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK)
@@ -563,10 +546,45 @@ sqlite3_stmt *VDatabase::prepareRestricted(const TranslatedSql &translated, cons
     bindParameters(stmt, translated.parameters);
     if (ids) {
         static_assert(std::is_same_v<long long, sqlite3_int64>);
-        sqlite3_bind_pointer(stmt, idsParameter, const_cast<std::vector<long long> *>(ids),
+        sqlite3_bind_pointer(stmt, int(translated.parameters.size()) + 1, const_cast<std::vector<long long> *>(ids),
                              engine::kRowidListType, nullptr);
     }
     return stmt;
+}
+
+} // namespace
+
+QByteArray VDatabase::restrictedSql(const TranslatedSql &translated, const Restriction &restricted,
+                                    const std::vector<long long> *ids, const QString &selectHead)
+{
+    if (!ids && selectHead.isEmpty())
+        return translated.sql.toUtf8();
+    // Only the records the index found are read; every condition of the
+    // statement still decides on each of them, but for the parts the index
+    // decided, which hold for every record of the restriction.
+    const TranslatedSql::Plan &plan = *translated.plan;
+    const QString condition = restricted.rest && ids ? *restricted.rest
+                                                     : translated.sql.mid(plan.whereStart, plan.whereEnd - plan.whereStart);
+    QString text = selectHead.isEmpty() ? translated.sql.left(plan.whereStart)
+                                        : selectHead + QLatin1Char(' ')
+            + translated.sql.mid(plan.fromStart, plan.whereStart - plan.fromStart);
+    if (ids) {
+        text += QStringLiteral("[%1].RecID IN (SELECT value FROM dict_rowids(?%2)) AND (")
+                    .arg(restricted.alias)
+                    .arg(translated.parameters.size() + 1)
+            + condition + QLatin1Char(')');
+    } else {
+        text += condition;
+    }
+    if (selectHead.isEmpty())
+        text += translated.sql.mid(plan.whereEnd);
+    return text.toUtf8();
+}
+
+sqlite3_stmt *VDatabase::prepareRestricted(const TranslatedSql &translated, const Restriction &restricted,
+                                           const std::vector<long long> *ids, const QString &selectHead)
+{
+    return prepareBound(handle(), restrictedSql(translated, restricted, ids, selectHead), translated, ids);
 }
 
 struct VDatabase::RecordOrder {
@@ -754,12 +772,21 @@ std::shared_ptr<VCursor> VDatabase::prefixCursor(const TranslatedSql &translated
     std::sort(prefix->begin(), prefix->end());
     prefix->erase(std::unique(prefix->begin(), prefix->end()), prefix->end());
 
-    sqlite3_stmt *first = prepareRestricted(translated, prefix.get(), restricted.alias);
+    sqlite3_stmt *first = prepareRestricted(translated, restricted, prefix.get());
     std::shared_ptr<VCursor> cursor(new VCursor(connection_, first));
     cursor->bound_ = prefix;
-    sqlite3_stmt *whole = prefixRows < count ? prepareRestricted(translated, restricted.ids.get(), restricted.alias)
-                                             : nullptr;
-    cursor->setPrefix(count, prefixRows, whole, restricted.ids);
+    if (prefixRows < count) {
+        // Prepared only when a reader goes past the first rows; the cursor
+        // may outlive this database object, so it keeps what it needs.
+        cursor->setPrefix(count, prefixRows,
+                          [connection = connection_, sql = restrictedSql(translated, restricted, restricted.ids.get()),
+                           translated, ids = restricted.ids] {
+                              return prepareBound(connection.get(), sql, translated, ids.get());
+                          },
+                          restricted.ids);
+    } else {
+        cursor->setPrefix(count, prefixRows, nullptr, nullptr);
+    }
     cursor->FirstRecord();
     return cursor;
 }
@@ -781,7 +808,7 @@ std::shared_ptr<VCursor> VDatabase::orderedSelect(const TranslatedSql &translate
     // need not be sorted to be counted.
     std::vector<uint32_t> places;
     {
-        sqlite3_stmt *match = prepareRestricted(translated, restricted.ids.get(), alias,
+        sqlite3_stmt *match = prepareRestricted(translated, restricted, restricted.ids.get(),
                                                 QStringLiteral("SELECT [%1].RecID").arg(alias));
         std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(match, sqlite3_finalize);
         int rc;
@@ -907,7 +934,7 @@ std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int
         return decided;
     if (std::shared_ptr<VCursor> ordered = orderedSelect(translated, restricted))
         return ordered;
-    sqlite3_stmt *stmt = prepareRestricted(translated, restricted.ids.get(), restricted.alias);
+    sqlite3_stmt *stmt = prepareRestricted(translated, restricted, restricted.ids.get());
     std::shared_ptr<VCursor> cursor(new VCursor(connection_, stmt));
     cursor->bound_ = restricted.ids;
     cursor->FirstRecord();

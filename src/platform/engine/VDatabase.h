@@ -145,10 +145,12 @@ private:
                                           const RecordOrder &order, std::vector<uint32_t> &places,
                                           const std::function<qint64(uint32_t)> &rowsOf, qint64 count);
     // The statement (or, with selectHead, "selectHead FROM ... WHERE ...")
-    // restricted to the records ids of alias when ids is not null, with
-    // its literals bound.
-    sqlite3_stmt *prepareRestricted(const TranslatedSql &translated, const std::vector<long long> *ids,
-                                    const QString &alias, const QString &selectHead = QString());
+    // restricted to the records ids of the restriction's alias when ids is
+    // not null; prepared, with its literals bound.
+    static QByteArray restrictedSql(const TranslatedSql &translated, const Restriction &restricted,
+                                    const std::vector<long long> *ids, const QString &selectHead = QString());
+    sqlite3_stmt *prepareRestricted(const TranslatedSql &translated, const Restriction &restricted,
+                                    const std::vector<long long> *ids, const QString &selectHead = QString());
 
     int storageType_;
     int schemaVersion_ = 1;
