@@ -308,6 +308,7 @@ void VDatabase::Close()
     std::lock_guard lock(mutex_);
     indexes_.clear();
     orders_.clear();
+    restReads_.clear();
     readOnly_ = false;
 }
 
@@ -827,6 +828,40 @@ std::shared_ptr<VCursor> VDatabase::orderedSelect(const TranslatedSql &translate
     return prefixCursor(translated, whole, *order, places, nullptr, count);
 }
 
+std::optional<bool> VDatabase::restReads(const QString &fromAndRest, const QString &table, const QString &column)
+{
+    const QString key = table + QLatin1Char('\n') + column + QLatin1Char('\n') + fromAndRest;
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto found = restReads_.find(key); found != restReads_.end())
+            return found->second;
+    }
+    std::optional<bool> answer = false;
+    sqlite3 *db = handle();
+    const QByteArray probe = (QStringLiteral("SELECT 1 ") + fromAndRest).toUtf8();
+    ConditionReads reads;
+    sqlite3_set_authorizer(db, recordReads, &reads);
+    sqlite3_stmt *stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db, probe.constData(), int(probe.size()), &stmt, nullptr);
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_OK || reads.callsFunction)
+        answer = std::nullopt;
+    for (const auto &[t, c] : reads.columns) {
+        if (!answer || t.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        if (c.compare(column, Qt::CaseInsensitive) == 0)
+            answer = true;
+        else
+            answer = std::nullopt;
+    }
+    std::lock_guard lock(mutex_);
+    if (restReads_.size() >= 256)
+        restReads_.clear();
+    restReads_.emplace(key, answer);
+    return answer;
+}
+
 std::shared_ptr<VCursor> VDatabase::decidedSelect(const TranslatedSql &translated, const Restriction &restricted)
 {
     QString alias;
@@ -847,25 +882,9 @@ std::shared_ptr<VCursor> VDatabase::decidedSelect(const TranslatedSql &translate
     // The rest of the condition may read the first column of the order of
     // the restricted table and nothing else of it: then it holds alike for
     // every record of one value of that column.
-    bool readsFirstColumn = false;
-    {
-        const QByteArray probe = (QStringLiteral("SELECT 1 ") + from + *restricted.rest).toUtf8();
-        ConditionReads reads;
-        sqlite3_set_authorizer(db, recordReads, &reads);
-        sqlite3_stmt *stmt = nullptr;
-        const int rc = sqlite3_prepare_v2(db, probe.constData(), int(probe.size()), &stmt, nullptr);
-        sqlite3_set_authorizer(db, nullptr, nullptr);
-        sqlite3_finalize(stmt);
-        if (rc != SQLITE_OK || reads.callsFunction)
-            return nullptr;
-        for (const auto &[t, c] : reads.columns) {
-            if (t.compare(table, Qt::CaseInsensitive) != 0)
-                continue;
-            if (c.compare(columns.front(), Qt::CaseInsensitive) != 0)
-                return nullptr;
-            readsFirstColumn = true;
-        }
-    }
+    const std::optional<bool> readsFirstColumn = restReads(from + *restricted.rest, table, columns.front());
+    if (!readsFirstColumn)
+        return nullptr;
     const std::shared_ptr<const RecordOrder> order = orderOf(table, columns);
     if (!order)
         return nullptr;
@@ -874,12 +893,12 @@ std::shared_ptr<VCursor> VDatabase::decidedSelect(const TranslatedSql &translate
     // first column has.
     const std::vector<uint32_t> &starts = order->firstColumnStarts;
     auto groupOf = [&](uint32_t place) {
-        return readsFirstColumn ? size_t(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin() - 1)
-                                : size_t(0);
+        return *readsFirstColumn ? size_t(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin() - 1)
+                                 : size_t(0);
     };
     std::vector<uint32_t> places;
     places.reserve(restricted.ids->size());
-    std::vector<qint64> inGroup(readsFirstColumn ? starts.size() : 1, 0);
+    std::vector<qint64> inGroup(*readsFirstColumn ? starts.size() : 1, 0);
     std::vector<long long> sample(inGroup.size(), 0);
     for (const long long id : *restricted.ids) {
         if (id < 0 || size_t(id) >= order->rankOfId.size() || order->rankOfId[size_t(id)] == 0)

@@ -136,6 +136,10 @@ private:
     // counted without reading its records. Null when the rest of its
     // condition needs more than the first column of the order.
     std::shared_ptr<VCursor> decidedSelect(const TranslatedSql &translated, const Restriction &restricted);
+    // Whether the condition of "FROM ... WHERE condition" reads the column
+    // of the table (and no other column of it, and calls no function);
+    // nullopt when it reads more or cannot be prepared. Kept per text.
+    std::optional<bool> restReads(const QString &fromAndRest, const QString &table, const QString &column);
     // The cursor over the first records of an ordered result of count
     // rows and, behind them, the whole statement restricted to the ids of
     // restricted. places are the result's records by their places in the
@@ -170,6 +174,7 @@ private:
     std::mutex mutex_;
     std::map<QString, std::shared_ptr<const SearchIndex>> indexes_; // "table.column", lower case
     std::map<QString, std::shared_ptr<const RecordOrder>> orders_;   // "table.column,column", lower case
+    std::map<QString, std::optional<bool>> restReads_;
     struct PreparedSearch {
         QString table;
         QString column;
