@@ -374,6 +374,7 @@ std::optional<SearchIndex::Matches> SearchIndex::matches(const QString &pattern,
     constexpr size_t kChecksBeforeJit = 1024;
     Matches out;
     out.exact = true;
+    out.ids.reserve(candidateList ? candidateList->size() : ends_.size());
     bool failed = false;
     auto consider = [&](uint32_t ordinal) {
         if (isNull_[ordinal])

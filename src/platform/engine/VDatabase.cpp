@@ -14,6 +14,10 @@
 #include <QSaveFile>
 #include <sodium.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <iterator>
@@ -148,6 +152,15 @@ void VDatabase::Open(const QString &file)
 {
     if (IsOpen())
         throw VException(QStringLiteral("the database is already open"));
+#ifdef __GLIBC__
+    // A lookup of one letter works on lists of megabytes: kept in the heap
+    // between lookups, instead of new pages from the system each time.
+    static std::once_flag tuned;
+    std::call_once(tuned, [] {
+        mallopt(M_MMAP_THRESHOLD, 64 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    });
+#endif
     const QByteArray key = derivedKey();
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
@@ -350,53 +363,55 @@ namespace {
 using Ids = std::vector<long long>;
 using Condition = TranslatedSql::Condition;
 
-// The candidates of a condition for the records of one table alias:
-// nullopt stands for every record.
-std::optional<Ids> candidatesOf(const Condition &c, const std::vector<std::optional<Ids>> &leaves)
+// The candidates of a condition for the records of one table alias: null
+// stands for every record. A leaf's list is shared, not copied.
+using IdsPtr = std::shared_ptr<const Ids>;
+
+IdsPtr candidatesOf(const Condition &c, const std::vector<IdsPtr> &leaves)
 {
     switch (c.kind) {
     case Condition::Kind::Other:
-        return std::nullopt;
+        return nullptr;
     case Condition::Kind::Regex:
         return leaves[size_t(c.regex)];
     case Condition::Kind::And: {
         // Any one part's records hold the whole condition's; the
         // intersection of all of them is the closest.
-        std::optional<Ids> result;
+        IdsPtr result;
         for (const auto &child : c.children) {
-            std::optional<Ids> part = candidatesOf(child, leaves);
-            if (!part)
+            IdsPtr part = candidatesOf(child, leaves);
+            if (!part || part == result)
                 continue;
             if (!result) {
                 result = std::move(part);
             } else {
-                Ids both;
+                auto both = std::make_shared<Ids>();
                 std::set_intersection(result->begin(), result->end(), part->begin(), part->end(),
-                                      std::back_inserter(both));
+                                      std::back_inserter(*both));
                 result = std::move(both);
             }
         }
         return result;
     }
     case Condition::Kind::Or: {
-        Ids result;
+        IdsPtr result;
         for (const auto &child : c.children) {
-            std::optional<Ids> part = candidatesOf(child, leaves);
+            IdsPtr part = candidatesOf(child, leaves);
             if (!part)
-                return std::nullopt;
-            if (result.empty()) {
-                result = std::move(*part);
-            } else if (!part->empty()) {
-                Ids either;
-                std::set_union(result.begin(), result.end(), part->begin(), part->end(),
-                               std::back_inserter(either));
+                return nullptr;
+            if (!result || result->empty()) {
+                result = std::move(part);
+            } else if (!part->empty() && part != result) {
+                auto either = std::make_shared<Ids>();
+                std::set_union(result->begin(), result->end(), part->begin(), part->end(),
+                               std::back_inserter(*either));
                 result = std::move(either);
             }
         }
         return result;
     }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 bool holdsRegex(const Condition &c)
@@ -434,9 +449,13 @@ VDatabase::Restriction VDatabase::restriction(const TranslatedSql &translated)
     // The table alias of the first REGEX condition that names a column of
     // a table of the statement; the conditions on other aliases count as
     // any other condition.
-    std::vector<std::optional<Ids>> leaves(translated.regexConditions.size());
+    std::vector<IdsPtr> leaves(translated.regexConditions.size());
     std::vector<bool> decided(translated.regexConditions.size(), false);
-    std::map<QString, std::optional<SearchIndex::Matches>> byPattern;
+    struct Answer {
+        IdsPtr ids;
+        bool exact = false;
+    };
+    std::map<QString, Answer> byPattern;
     SearchIndex::CandidateMemo memo;
     for (size_t k = 0; k < translated.regexConditions.size(); ++k) {
         const auto &condition = translated.regexConditions[k];
@@ -475,12 +494,16 @@ VDatabase::Restriction VDatabase::restriction(const TranslatedSql &translated)
             continue;
         const QString key = column.toLower() + QLatin1Char('\n') + condition.pattern;
         auto found = byPattern.find(key);
-        if (found == byPattern.end())
-            found = byPattern.emplace(key, indexOf(out.table, field->Name())->matches(condition.pattern, &memo)).first;
-        if (found->second) {
-            leaves[k] = found->second->ids;
-            decided[k] = found->second->exact;
+        if (found == byPattern.end()) {
+            Answer answer;
+            if (auto told = indexOf(out.table, field->Name())->matches(condition.pattern, &memo)) {
+                answer.ids = std::make_shared<const Ids>(std::move(told->ids));
+                answer.exact = told->exact;
+            }
+            found = byPattern.emplace(key, std::move(answer)).first;
         }
+        leaves[k] = found->second.ids;
+        decided[k] = found->second.exact;
     }
     if (out.alias.isEmpty())
         return out;
@@ -495,7 +518,7 @@ VDatabase::Restriction VDatabase::restriction(const TranslatedSql &translated)
     } else {
         parts.push_back(&plan.where);
     }
-    std::optional<Ids> exact;
+    IdsPtr exact;
     QString rest = translated.sql.mid(plan.whereStart, plan.whereEnd - plan.whereStart);
     bool allDecided = true;
     for (auto part = parts.rbegin(); part != parts.rend() && allDecided; ++part) {
@@ -504,12 +527,12 @@ VDatabase::Restriction VDatabase::restriction(const TranslatedSql &translated)
         allDecided = decidedByIndex(**part, decided);
         if (!allDecided)
             break;
-        std::optional<Ids> ids = candidatesOf(**part, leaves);
+        IdsPtr ids = candidatesOf(**part, leaves);
         if (!exact) {
             exact = std::move(ids);
-        } else {
-            Ids both;
-            std::set_intersection(exact->begin(), exact->end(), ids->begin(), ids->end(), std::back_inserter(both));
+        } else if (ids != exact) {
+            auto both = std::make_shared<Ids>();
+            std::set_intersection(exact->begin(), exact->end(), ids->begin(), ids->end(), std::back_inserter(*both));
             exact = std::move(both);
         }
         const qsizetype start = (*part)->start - plan.whereStart;
@@ -517,12 +540,11 @@ VDatabase::Restriction VDatabase::restriction(const TranslatedSql &translated)
         rest.replace(start, end - start, QStringLiteral(" 1 "));
     }
     if (allDecided && exact) {
-        out.ids = std::make_shared<const Ids>(std::move(*exact));
+        out.ids = std::move(exact);
         out.rest = rest;
         return out;
     }
-    if (std::optional<Ids> ids = candidatesOf(plan.where, leaves))
-        out.ids = std::make_shared<const Ids>(std::move(*ids));
+    out.ids = candidatesOf(plan.where, leaves);
     return out;
 }
 
