@@ -61,6 +61,13 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
     const AvoidClickWord::Holder hold(avoidClickWord);
     inner_ = true;
     QTextDocument *doc = document();
+    // Without a page size the document is not laid out: not while it
+    // changes, nor to find where the caret was. Given its size back at the
+    // end, it is laid out anew from the top, as any new document: what
+    // shows at once, and the rest a step at a time while the program is
+    // idle, instead of the whole text before anything shows.
+    const QSizeF pageSize = doc->pageSize();
+    doc->setPageSize(QSizeF(0, 0));
     doc->clear();
     QTextCursor cursor(doc);
     // One edit: the view lays the text out once, not once per styled run.
@@ -124,6 +131,7 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
     QTextCursor top(doc);
     setTextCursor(top);
     verticalScrollBar()->setValue(0);
+    doc->setPageSize(pageSize);
     inner_ = false;
 }
 
