@@ -8,6 +8,8 @@
 #include "app/Menu.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/core/DataDirectory.h"
+#include "platform/engine/DatabaseKey.h"
+#include "platform/engine/ImageReadAhead.h"
 #include "platform/engine/VException.h"
 #include "platform/engine/Valentina.h"
 #include "platform/gui/MenuDispatcher.h"
@@ -149,6 +151,9 @@ App::StartResult App::runStartup()
         quit(1);
         return StartResult::NoDictionary;
     }
+    // Reading and unsealing the file takes a while: a worker does it
+    // meanwhile, and opening the database takes its image.
+    databaseReadAhead = std::make_unique<ImageReadAhead>(percorsoDB, DatabaseKey::value());
     steps_ << QStringLiteral("dictionary");
 
     // 3. Menu texts with the application name.
@@ -348,6 +353,8 @@ void App::Event_Close()
         if (!written.ok())
             showMessageBox(Locales::kErrorPref(), written.message, 1, QString());
     }
+    // An image read ahead but never taken goes before the engine stops.
+    databaseReadAhead.reset();
     if (engineStarted_) {
         hooks_.shutDownEngine();
         engineStarted_ = false;

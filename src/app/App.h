@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class ImageReadAhead;
+
 namespace platform {
 class MenuDispatcher;
 class MenuItem;
@@ -58,6 +60,10 @@ public:
     QString EIFolder;    // <Preferences folder>/Tarvex/<DictTypeE> Dict
     QString EIFolder2;   // <Application Support folder>/Tarvex/<DictTypeE> Dict
     QString percorsoDB;  // <data directory>/database_01.vdb
+    // The dictionary file read and unsealed on a worker from the moment
+    // the start-up found it; the main window's database takes the image
+    // when it opens the file.
+    std::unique_ptr<ImageReadAhead> databaseReadAhead;
     std::unique_ptr<Cron> CheckTimer;
     bool updateCheckInProgress = false;
     std::unique_ptr<platform::SpeechSynthesizer> theSpeech;

@@ -51,27 +51,36 @@ void EISplashScreenWD::_CreateControls0()
     EISplashScreenCanvas = new BackdropCanvas(this);
     EISplashScreenCanvas->setObjectName(QStringLiteral("EISplashScreenCanvas"));
     EISplashScreenCanvas->setGeometry(0, 0, 495, 219);
-    EISplashScreenCanvas->setBackdrop(ResourceItems::SplashScreen_ita());
+    // Made with the picture its open handler gives it, so that no other
+    // picture is drawn only to be replaced.
+    EISplashScreenCanvas->setBackdrop(backdropPicture());
     EISplashScreenCanvas_Open();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
+    // One second, not about one: a coarse timer may end it up to 5% early or late.
+    Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setSingleShot(false);
     connect(Timer1, &QTimer::timeout, this, &EISplashScreenWD::Timer1_Action);
     Timer1->start();
 }
 
-void EISplashScreenWD::EISplashScreenCanvas_Open()
+ResourceItems::Picture EISplashScreenWD::backdropPicture()
 {
 #if defined(EDITION_EG902)
-    EISplashScreenCanvas->setBackdrop(ResourceItems::SplashScreen_deu());
+    return ResourceItems::SplashScreen_deu();
 #elif defined(EDITION_ES902)
-    EISplashScreenCanvas->setBackdrop(ResourceItems::SplashScreen_esp());
-#elif defined(EDITION_EI902)
-    EISplashScreenCanvas->setBackdrop(ResourceItems::SplashScreen_ita());
+    return ResourceItems::SplashScreen_esp();
+#else
+    // The English-Italian picture, which any other edition keeps as well.
+    return ResourceItems::SplashScreen_ita();
 #endif
-    // Any other edition keeps the picture the canvas was created with.
+}
+
+void EISplashScreenWD::EISplashScreenCanvas_Open()
+{
+    EISplashScreenCanvas->setBackdrop(backdropPicture());
 }
 
 void EISplashScreenWD::Event_Open()

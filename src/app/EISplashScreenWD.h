@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resources/ResourceItems.h"
+
 #include <QDialog>
 
 class BackdropCanvas;
@@ -13,6 +15,8 @@ public:
     // The open splash window, or a new one (laid out, controls created, open
     // handlers run; not shown).
     static EISplashScreenWD *instance();
+    // The picture the window shows for this edition.
+    static ResourceItems::Picture backdropPicture();
 
     // Ticks still to come before the window closes; 1 when it opens.
     int theCountDownNumber = 0;

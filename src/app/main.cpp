@@ -1,13 +1,34 @@
 #include "app/App.h"
+#include "app/EISplashScreenWD.h"
 #include "app/FileTypes.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/gui/SingleInstance.h"
+#include "resources/ResourceItems.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdio>
+#include <future>
+
+namespace {
+// Draws the pictures that the start-up shows, in the order it takes them:
+// the main window's toolbar icons, the splash window's picture, the
+// application icon. The pictures are kept once drawn (and drawing them is
+// safe on any thread), so the start-up finds them ready.
+void preparePictures()
+{
+    using namespace ResourceItems;
+    for (Picture (*picture)() : {back_forwardmask, back_unavailable, forward_unavailable, SpeakerMask, SpeakerPict,
+                                 icon_find_clipboard_mask, icon_find_clipboard, icon_miniwindow_mask, icon_miniwindow,
+                                 icon_iconize_mask, icon_iconize})
+        picture();
+    EISplashScreenWD::backdropPicture();
+    AppIconMask();
+    Icona_Italiano();
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -25,6 +46,8 @@ int main(int argc, char **argv)
     if (single.sendToRunning(QStringLiteral("reopen")))
         return 0;
     single.listen();
+    // Drawn on a worker while the main window is made.
+    std::future<void> pictures = std::async(std::launch::async, preparePictures);
 
     FileTypes::_Initialize();
     App app;
@@ -50,6 +73,7 @@ int main(int argc, char **argv)
         }
     });
     const int rc = QApplication::exec();
+    pictures.wait();
     app.quit(rc);
     const int code = app.exitCode();
     delete MainWindow::existing();

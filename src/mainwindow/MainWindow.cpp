@@ -305,7 +305,7 @@ void MainWindow::Event_Open()
     if (app && !app->percorsoDB.isEmpty()) {
         if (QFileInfo::exists(app->percorsoDB)) {
             theDatabase = std::make_unique<EIdb>();
-            theDatabase->Open(app->percorsoDB);
+            theDatabase->Open(app->percorsoDB, std::move(app->databaseReadAhead));
         } else {
             theDatabase = std::make_unique<EIdb>(app->percorsoDB);
         }

@@ -61,6 +61,13 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
     const AvoidClickWord::Holder hold(avoidClickWord);
     inner_ = true;
     QTextDocument *doc = document();
+    // Without a page size the document is not laid out: not while it
+    // changes, nor to find where the caret was. Given its size back at the
+    // end, it is laid out anew from the top, as any new document: what
+    // shows at once, and the rest a step at a time while the program is
+    // idle, instead of the whole text before anything shows.
+    const QSizeF pageSize = doc->pageSize();
+    doc->setPageSize(QSizeF(0, 0));
     doc->clear();
     QTextCursor cursor(doc);
     // One edit: the view lays the text out once, not once per styled run.
@@ -68,10 +75,11 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
     QTextCharFormat plain;
     plain.setFont(font());
     cursor.setCharFormat(plain);
-    cursor.insertText(text);
 
     QList<StyleTableRecord> records;
-    if (!style.isEmpty() && CStyleData::decodeStyleTable(style, &records) && !records.isEmpty()) {
+    if (style.isEmpty() || !CStyleData::decodeStyleTable(style, &records) || records.isEmpty()) {
+        cursor.insertText(text);
+    } else {
         // The runs count UTF-8 bytes; the document counts UTF-16 units. One
         // table from byte offset to position, built once for the text.
         const QByteArray utf8 = text.toUtf8();
@@ -98,7 +106,10 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
             return positionOfByte[int(std::clamp<qint64>(byte, 0, utf8.size()))];
         };
 
+        // A decoded table's starts ascend, so the runs follow one another:
+        // each is inserted with its format, any text before the first plain.
         FontRegistry &fonts = FontRegistry::instance();
+        int at = 0;
         for (qsizetype i = 0; i < records.size(); ++i) {
             const StyleTableRecord &r = records.at(i);
             const int from = toPosition(r.start);
@@ -115,15 +126,19 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
             format.setFontWeight((r.face & 1) ? QFont::Bold : QFont::Normal);
             format.setFontItalic((r.face & 2) != 0);
             format.setForeground(QColor(r.red / 257, r.green / 257, r.blue / 257));
-            cursor.setPosition(from);
-            cursor.setPosition(to, QTextCursor::KeepAnchor);
-            cursor.setCharFormat(format);
+            if (from > at)
+                cursor.insertText(text.mid(at, from - at), plain);
+            cursor.insertText(text.mid(from, to - from), format);
+            at = to;
         }
+        if (at < text.size())
+            cursor.insertText(text.mid(at), plain);
     }
     cursor.endEditBlock();
     QTextCursor top(doc);
     setTextCursor(top);
     verticalScrollBar()->setValue(0);
+    doc->setPageSize(pageSize);
     inner_ = false;
 }
 

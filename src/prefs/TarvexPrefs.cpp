@@ -226,8 +226,12 @@ void TarvexPrefs::readFromFile()
 
 void TarvexPrefs::makeBackupCopy(const QByteArray &bytes)
 {
-    // A failing copy is not reported: the file itself was read fine.
-    writeFileAtomically(backupPathFor(filePath_), bytes);
+    // A failing copy is not reported: the file itself was read fine. A
+    // copy that holds these bytes already is left as it is.
+    const QString backupPath = backupPathFor(filePath_);
+    if (const FileBytes backup = readWholeFile(backupPath); backup.ok && backup.bytes == bytes)
+        return;
+    writeFileAtomically(backupPath, bytes);
 }
 
 PrefsWriteResult TarvexPrefs::writeToFile()
@@ -273,6 +277,12 @@ PrefsWriteResult TarvexPrefs::writeToFile()
         return fail(PrefsWriteStatus::FileDamaged,
                     QStringLiteral("The preferences were not saved: %1.").arg(composed.error));
 
+    // A file that holds these bytes already is not written again (the
+    // start-up writes back what it has just read).
+    if (old && composed.bytes == *old) {
+        changed_ = false;
+        return result;
+    }
     const QString error = writeFileAtomically(filePath_, composed.bytes);
     if (!error.isEmpty())
         return fail(PrefsWriteStatus::WriteFailed,

@@ -2,8 +2,11 @@
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/Menu.h"
+#include "dictionary/EIdb.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/core/DataDirectory.h"
+#include "platform/engine/ImageReadAhead.h"
+#include "platform/engine/VException.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "prefs/PrefKeys.h"
 #include "resources/Locales.h"
@@ -206,6 +209,80 @@ TEST_F(Startup, ADictionaryThatCannotBeOpenedIsReportedAndLeftAlone)
         services.messages.clear();
         calls.clear();
     }
+}
+
+TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMainWindow)
+{
+    struct Case {
+        const char *name;
+        QByteArray replacement;   // written over the file once the read-ahead is done
+        bool spoiled;             // the file spoiled before the start-up
+    };
+    const Case cases[] = {
+        {"good file, changed after it was read", QByteArray("no longer a dictionary"), false},
+        {"damaged file", QByteArray(), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        addDictionary();
+        const QString path = data.filePath(QStringLiteral("database_01.vdb"));
+        if (c.spoiled) {
+            QFile f(path);
+            ASSERT_TRUE(f.resize(f.size() / 2));
+        }
+        App::Hooks h = hooks();
+        bool readAheadBeforeSplash = false;
+        h.showSplash = [&] {
+            calls << "splash";
+            readAheadBeforeSplash = app->databaseReadAhead != nullptr;
+            if (!c.replacement.isNull() && app->databaseReadAhead) {
+                app->databaseReadAhead->wait();
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(c.replacement);
+            }
+        };
+        app = std::make_unique<App>(h);
+        MainWindow::instance();
+        const App::StartResult result = app->Event_Open();
+        EXPECT_TRUE(readAheadBeforeSplash);
+        EXPECT_EQ(app->databaseReadAhead, nullptr);   // taken, or dropped at quit
+        if (c.spoiled) {
+            EXPECT_EQ(result, App::StartResult::DictionaryUnreadable);
+            // Reported where the main window opens the file.
+            EXPECT_EQ(app->startupSteps().last(), QStringLiteral("globals"));
+            ASSERT_EQ(services.messages.size(), 1);
+            EXPECT_EQ(services.messages[0].message, QStringLiteral("The dictionary cannot be opened."));
+            // With the engine's words, as an open without reading ahead gives them.
+            QString words;
+            try {
+                EIdb().Open(path);
+            } catch (const VException &e) {
+                words = e.message();
+            }
+            ASSERT_FALSE(words.isEmpty());
+            EXPECT_TRUE(services.messages[0].explanation.endsWith(QStringLiteral("\n\n") + words))
+                << services.messages[0].explanation.toStdString();
+        } else {
+            EXPECT_EQ(result, App::StartResult::Running);
+            EXPECT_TRUE(services.messages.isEmpty());
+            ASSERT_NE(MainWindow::existing()->theDatabase, nullptr);
+            EXPECT_TRUE(MainWindow::existing()->theDatabase->IsOpen());
+        }
+        stop();
+        QFile::remove(path);
+        services.messages.clear();
+        calls.clear();
+    }
+}
+
+TEST_F(Startup, QuittingBeforeTheDictionaryIsOpenedDropsTheReadAhead)
+{
+    addDictionary();
+    engineCache = 0;   // the start-up ends after the splash
+    EXPECT_EQ(start(), App::StartResult::EngineFailed);
+    EXPECT_EQ(app->databaseReadAhead, nullptr);
+    stop();
 }
 
 TEST_F(Startup, FirstRunSetsDefaultsInOrder)

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -496,4 +497,43 @@ TEST_F(PrefsStore, BackupIsMadeOnlyFromACompleteRead)
         TarvexPrefs prefs(path, k685);
     }
     EXPECT_EQ(readFileBytes(backup), goodFileWithFont("Futura"));
+}
+
+namespace {
+// The file's inode: a file written anew (through a temporary file renamed
+// over it) gets another one.
+ino_t inodeOf(const QString &file)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(file).constData(), &st) == 0 ? st.st_ino : 0;
+}
+} // namespace
+
+TEST_F(PrefsStore, WritingBackWhatTheFilesHoldLeavesThemAlone)
+{
+    ASSERT_TRUE(writeFileBytes(path, workedExample()));
+    { TarvexPrefs first(path, k685); } // makes the backup copy
+    const ino_t file = inodeOf(path);
+    const ino_t copy = inodeOf(backup);
+    ASSERT_NE(file, 0u);
+    ASSERT_NE(copy, 0u);
+
+    // The start-up reads and writes back at once: nothing changes on disk.
+    TarvexPrefs prefs(path, k685);
+    ASSERT_TRUE(prefs.writeToFile().ok());
+    EXPECT_EQ(inodeOf(path), file);
+    EXPECT_EQ(inodeOf(backup), copy);
+    EXPECT_EQ(readFileBytes(path), workedExample());
+    EXPECT_EQ(readFileBytes(backup), workedExample());
+
+    // A changed value is written, and the next read copies it to the backup.
+    prefs.setValue(PrefKeys::kWINtop, 40);
+    ASSERT_TRUE(prefs.writeToFile().ok());
+    EXPECT_FALSE(prefs.isChanged());
+    EXPECT_NE(inodeOf(path), file);
+    const QByteArray changed = readFileBytes(path);
+    EXPECT_NE(changed, workedExample());
+    TarvexPrefs again(path, k685);
+    EXPECT_EQ(again.getIntValue(PrefKeys::kWINtop), 40);
+    EXPECT_EQ(readFileBytes(backup), changed);
 }

@@ -89,7 +89,7 @@ QByteArray SealedImage::open(const QByteArray &sealed, const QByteArray &key)
 }
 
 qsizetype SealedImage::openInto(const unsigned char *sealed, qsizetype sealedSize, const QByteArray &key,
-                                unsigned char *out, qsizetype outSize)
+                                unsigned char *out, qsizetype outSize, const std::atomic<bool> *stop)
 {
     ensureSodium();
     if (key.size() != crypto_secretstream_xchacha20poly1305_KEYBYTES)
@@ -107,6 +107,10 @@ qsizetype SealedImage::openInto(const unsigned char *sealed, qsizetype sealedSiz
     qsizetype offset = kMagicSize + kHeaderSize;
     bool first = true;
     while (true) {
+        if (stop && stop->load(std::memory_order_relaxed)) {
+            sodium_memzero(&state, sizeof state);
+            throw VException(QStringLiteral("stopped"));
+        }
         const qsizetype remaining = sealedSize - offset;
         if (remaining < kOverhead) {
             sodium_memzero(&state, sizeof state);

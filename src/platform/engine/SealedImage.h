@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+
 // The on-disk form of a database: the whole SQLite image sealed with
 // libsodium's XChaCha20-Poly1305 secret stream.
 //
@@ -28,7 +30,8 @@ public:
     static qsizetype maxImageSize(qsizetype sealedSize);
     // Unseals chunk by chunk straight into out (at least maxImageSize
     // bytes) and returns the image's size; VException with the reason.
-    // Nothing else holds the image meanwhile.
+    // Nothing else holds the image meanwhile. stop, when given and set,
+    // ends the unsealing between two chunks (VException "stopped").
     static qsizetype openInto(const unsigned char *sealed, qsizetype sealedSize, const QByteArray &key,
-                              unsigned char *out, qsizetype outSize);
+                              unsigned char *out, qsizetype outSize, const std::atomic<bool> *stop = nullptr);
 };

@@ -148,7 +148,7 @@ void VDatabase::Create(const QString &file, int, int, int)
     }
 }
 
-void VDatabase::Open(const QString &file)
+void VDatabase::Open(const QString &file, std::unique_ptr<ImageReadAhead> readAhead)
 {
     if (IsOpen())
         throw VException(QStringLiteral("the database is already open"));
@@ -162,43 +162,23 @@ void VDatabase::Open(const QString &file)
     });
 #endif
     const QByteArray key = derivedKey();
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        throw VException(QStringLiteral("cannot open %1: %2").arg(file, in.errorString()));
-    // The file is mapped, not read, and unsealed straight into the buffer
-    // that SQLite takes over: no other copy of the image is ever made.
-    const qsizetype sealedSize = in.size();
-    QByteArray readCopy;
-    const unsigned char *sealed = sealedSize > 0 ? in.map(0, sealedSize) : nullptr;
-    if (!sealed) {
-        readCopy = in.readAll();
-        sealed = reinterpret_cast<const unsigned char *>(readCopy.constData());
-    }
-    const qsizetype capacity = std::max<qsizetype>(1, SealedImage::maxImageSize(sealedSize));
-    auto *buffer = static_cast<unsigned char *>(sqlite3_malloc64(static_cast<sqlite3_uint64>(capacity)));
-    if (!buffer)
-        throw VException(QStringLiteral("out of memory"));
-    qsizetype imageSize = 0;
-    try {
-        imageSize = SealedImage::openInto(sealed, sealedSize, key, buffer, capacity);
-    } catch (...) {
-        sodium_memzero(buffer, static_cast<size_t>(capacity));
-        sqlite3_free(buffer);
-        throw;
-    }
-    in.close(); // unmaps the file
+    // The image read ahead of this file with this key is taken (raising
+    // what its reading raised); otherwise the file is read now.
+    const bool readAlready = readAhead && readAhead->matches(file, key);
+    ImageReadAhead::Image image;
+    if (readAlready)
+        image = readAhead->take();
+    readAhead.reset();
+    if (!readAlready)
+        image = ImageReadAhead::read(file, key);
 
-    try {
-        openConnection();
-    } catch (...) {
-        sodium_memzero(buffer, static_cast<size_t>(capacity));
-        sqlite3_free(buffer);
-        throw;
-    }
+    openConnection();
     try {
         sqlite3 *db = handle();
+        const qsizetype imageSize = image.size();
+        const qsizetype capacity = image.capacity();
         // SQLite owns the buffer from here, even when this call fails.
-        const int rc = sqlite3_deserialize(db, "main", buffer, imageSize, capacity,
+        const int rc = sqlite3_deserialize(db, "main", image.release(), imageSize, capacity,
                                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
         if (rc != SQLITE_OK)
             raise(db);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/ImageReadAhead.h"
 #include "platform/engine/VCursor.h"
 
 #include <QByteArray>
@@ -48,8 +49,11 @@ public:
     // Makes a new, empty database file with the declared tables; the file
     // must not exist yet. Mode, segment size and flags are kept for callers.
     void Create(const QString &file, int mode = 1, int segmentSize = 65536, int flags = 0);
-    // Opens an existing database file read-only.
-    void Open(const QString &file);
+    // Opens an existing database file read-only. The image that readAhead
+    // read of this file with this database's key is taken instead of
+    // reading the file again; a read-ahead of another file or key is
+    // dropped.
+    void Open(const QString &file, std::unique_ptr<ImageReadAhead> readAhead = nullptr);
     // Seals the database as it stands into its file (created databases only).
     void Flush();
     void Close();

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <future>
+
+// A sealed database file read and unsealed on a worker thread from the
+// moment this is made, so that VDatabase::Open, given it later, only takes
+// the finished image (waiting for the rest) instead of reading the file
+// itself. A failure of the reading is raised by take, that is by the Open
+// that takes the image, as the same VException that Open would raise.
+//
+// Destroying it before the image is taken stops the worker at its next
+// chunk, waits for it and frees what it read.
+class ImageReadAhead {
+public:
+    // The unsealed image in a buffer of capacity bytes, allocated so that
+    // SQLite can take it over (sqlite3_malloc64), of which size bytes hold
+    // the image. The buffer is wiped and freed unless released.
+    class Image {
+    public:
+        Image() = default;
+        Image(unsigned char *data, qsizetype size, qsizetype capacity);
+        Image(Image &&other) noexcept;
+        Image &operator=(Image &&other) noexcept;
+        Image(const Image &) = delete;
+        Image &operator=(const Image &) = delete;
+        ~Image();
+
+        qsizetype size() const { return size_; }
+        qsizetype capacity() const { return capacity_; }
+        // The buffer, now the caller's to free with sqlite3_free.
+        unsigned char *release();
+
+    private:
+        unsigned char *data_ = nullptr;
+        qsizetype size_ = 0;
+        qsizetype capacity_ = 0;
+    };
+
+    // Starts reading the file with the key derived from keyText. Without a
+    // key text nothing is read (and nothing matches).
+    ImageReadAhead(const QString &file, const QString &keyText);
+    ~ImageReadAhead();
+    ImageReadAhead(const ImageReadAhead &) = delete;
+    ImageReadAhead &operator=(const ImageReadAhead &) = delete;
+
+    // Whether this reads the file with the derived key given.
+    bool matches(const QString &file, const QByteArray &key) const;
+    // Waits until the worker is done (for tests and callers that must
+    // know that the file is no longer read).
+    void wait() const;
+    // The image, once; VException with the reason when the reading failed.
+    Image take();
+
+    // Reads and unseals the file now; VException with the reason. stop,
+    // when given and set, ends the reading between two chunks.
+    static Image read(const QString &file, const QByteArray &key, const std::atomic<bool> *stop = nullptr);
+
+private:
+    QString file_;
+    QByteArray key_;
+    std::atomic<bool> stop_ = false;
+    std::future<Image> reading_;
+};

@@ -1,0 +1,102 @@
+#include "mainwindow/Select_Clicked_Word.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString longText(const QString &word, int lines)
+{
+    QStringList out;
+    for (int i = 0; i < lines; ++i)
+        out << QStringLiteral("%1 %2: a line of the results long enough to wrap once or twice in the view, "
+                              "with a few more words to be sure of it")
+                   .arg(word)
+                   .arg(i);
+    return out.join(QLatin1Char('\r'));
+}
+
+// The view as the main window has it, shown.
+void place(QTextEdit &view)
+{
+    QFont font(QStringLiteral("Baskerville"));
+    font.setPointSize(16);
+    view.setFont(font);
+    view.setLineWrapMode(QTextEdit::WidgetWidth);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.resize(681, 265);
+    view.show();
+    QCoreApplication::processEvents();
+}
+
+// Runs the events until the view's scroll range stays the same for a while
+// (the layout is complete).
+void settle(QTextEdit &view)
+{
+    int last = -1;
+    for (int same = 0; same < 5;) {
+        QTest::qWait(20);
+        const int now = view.verticalScrollBar()->maximum();
+        same = now == last ? same + 1 : 0;
+        last = now;
+    }
+}
+
+} // namespace
+
+TEST(ResultsLayout, ANewResultShowsFromTheTopAndEndsLaidOutAsAWholeNewText)
+{
+    Select_Clicked_Word view;
+    place(view);
+    QTextEdit reference;
+    place(reference);
+    reference.setReadOnly(true);
+
+    for (const auto &[word, lines] : {std::pair{QStringLiteral("house"), 300}, std::pair{QStringLiteral("a"), 5},
+                                      std::pair{QStringLiteral("Haus"), 600}}) {
+        SCOPED_TRACE(word.toStdString());
+        // The previous result scrolled to its end, with the caret there.
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        view.moveCursor(QTextCursor::End);
+        const QSizeF pageSize = view.document()->pageSize();
+
+        const QString text = longText(word, lines);
+        view.setTextAndStyle(text, QByteArray());
+        EXPECT_EQ(view.document()->pageSize(), pageSize);
+        EXPECT_EQ(view.textCursor().position(), 0);
+        EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+        // The end is where it belongs at once, without waiting.
+        QTextCursor end(view.document());
+        end.movePosition(QTextCursor::End);
+        const QRectF last = view.document()->documentLayout()->blockBoundingRect(end.block());
+        EXPECT_GT(last.top(), 20.0 * (lines - 1)) << last.top();
+
+        reference.setPlainText(text);
+        EXPECT_EQ(view.Text(), reference.toPlainText());
+        settle(view);
+        settle(reference);
+        EXPECT_EQ(view.verticalScrollBar()->maximum(), reference.verticalScrollBar()->maximum());
+        EXPECT_EQ(view.document()->size(), reference.document()->size());
+        EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+    }
+}
+
+TEST(ResultsLayout, ANewResultWhileTheLastIsStillBeingLaidOut)
+{
+    Select_Clicked_Word view;
+    place(view);
+    for (int i = 0; i < 20; ++i)
+        view.setTextAndStyle(longText(QString::number(i), 400 + i), QByteArray());
+    settle(view);
+    EXPECT_TRUE(view.Text().startsWith(QStringLiteral("19 0:")));
+    QTextCursor end(view.document());
+    end.movePosition(QTextCursor::End);
+    EXPECT_TRUE(view.document()->documentLayout()->blockBoundingRect(end.block()).isValid());
+}
