@@ -154,8 +154,14 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
     // exactly, and count the postings of each bucket (a record counts once
     // per bucket).
     const size_t buckets = size_t(1) << kBucketBits;
-    std::vector<uint32_t> counts(buckets + 1, 0);
-    std::vector<uint32_t> last(buckets, UINT32_MAX);
+    // Per bucket, side by side so that a key touches one place: the last
+    // ordinal that took it, and its size in bytes and entries so far.
+    struct Counting {
+        uint32_t last = UINT32_MAX;
+        uint32_t bytes = 0;
+        uint32_t entries = 0;
+    };
+    std::vector<Counting> counting(buckets);
     RecordIds ids;
     std::string marked;
     int rc;
@@ -185,9 +191,11 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
         }
         index->markedText(ordinal, marked);
         forEachKey(marked, [&](uint32_t b) {
-            if (last[b] != ordinal) {
-                counts[b] += varintSize(last[b] == UINT32_MAX ? ordinal : ordinal - last[b]);
-                last[b] = ordinal;
+            Counting &c = counting[b];
+            if (c.last != ordinal) {
+                c.bytes += varintSize(c.last == UINT32_MAX ? ordinal : ordinal - c.last);
+                ++c.entries;
+                c.last = ordinal;
             }
         });
     }
@@ -196,58 +204,58 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
     index->folded_.shrink_to_fit();
     index->specialTexts_.shrink_to_fit();
 
+    // Where each bucket's list and its entries for skipping begin.
+    struct Filling {
+        uint32_t last = UINT32_MAX;
+        uint32_t fill = 0;
+        uint32_t entries = 0;
+        uint32_t skip = 0;
+    };
+    std::vector<Filling> filling(buckets);
     index->offsets_.assign(buckets + 1, 0);
     uint64_t total = 0;
+    uint32_t skips = 0;
     for (size_t b = 0; b < buckets; ++b) {
         index->offsets_[b] = uint32_t(total);
-        total += counts[b];
+        filling[b].fill = uint32_t(total);
+        total += counting[b].bytes;
         if (total > UINT32_MAX)
             throw VException(QStringLiteral("the search index is too large"));
+        if (counting[b].bytes >= 4 * kSkipEvery && counting[b].entries > kSkipEvery) {
+            const uint32_t n = (counting[b].entries - 1) / kSkipEvery;
+            filling[b].skip = skips;
+            index->skipsOf_.emplace(uint32_t(b), std::make_pair(skips, skips + n));
+            skips += n;
+        }
     }
     index->offsets_[buckets] = uint32_t(total);
-    counts = {};
+    counting = {};
     index->postings_.resize(total);
+    index->skips_.resize(skips);
 
     // Second pass over the folded texts: fill the buckets in record order,
     // so that each bucket's list comes out sorted.
-    std::vector<uint32_t> fill(index->offsets_.begin(), index->offsets_.end() - 1);
-    std::fill(last.begin(), last.end(), UINT32_MAX);
     for (uint32_t ordinal = 0; ordinal < index->ends_.size(); ++ordinal) {
         if ((ordinal & 0xFFF) == 0)
             checkStop();
         index->markedText(ordinal, marked);
         forEachKey(marked, [&](uint32_t b) {
-            if (last[b] != ordinal) {
-                uint32_t delta = last[b] == UINT32_MAX ? ordinal : ordinal - last[b];
-                last[b] = ordinal;
-                while (delta >= 0x80) {
-                    index->postings_[fill[b]++] = uint8_t(0x80 | (delta & 0x7F));
-                    delta >>= 7;
-                }
-                index->postings_[fill[b]++] = uint8_t(delta);
+            Filling &f = filling[b];
+            if (f.last == ordinal)
+                return;
+            if (f.entries % kSkipEvery == 0 && f.entries > 0 && index->skipsOf_.count(b))
+                index->skips_[f.skip++] = {f.last, f.fill - index->offsets_[b]};
+            uint32_t delta = f.last == UINT32_MAX ? ordinal : ordinal - f.last;
+            f.last = ordinal;
+            ++f.entries;
+            while (delta >= 0x80) {
+                index->postings_[f.fill++] = uint8_t(0x80 | (delta & 0x7F));
+                delta >>= 7;
             }
+            index->postings_[f.fill++] = uint8_t(delta);
         });
     }
 
-    // Entries into the long lists.
-    for (uint32_t b = 0; b < buckets; ++b) {
-        const uint32_t begin = index->offsets_[b];
-        const uint32_t end = index->offsets_[b + 1];
-        if (end - begin < 4 * kSkipEvery)
-            continue;
-        const uint8_t *p = index->postings_.data() + begin;
-        const uint8_t *listEnd = index->postings_.data() + end;
-        const auto first = uint32_t(index->skips_.size());
-        uint32_t current = 0;
-        for (uint32_t n = 0; p < listEnd; ++n) {
-            if (n % kSkipEvery == 0 && n > 0)
-                index->skips_.push_back({current, uint32_t(p - (index->postings_.data() + begin))});
-            current += readVarint(p);
-        }
-        if (index->skips_.size() > first)
-            index->skipsOf_.emplace(b, std::make_pair(first, uint32_t(index->skips_.size())));
-    }
-    index->skips_.shrink_to_fit();
     // Record ids that run up without a gap need no list.
     bool consecutive = true;
     for (size_t k = 1; k < ids.size() && consecutive; ++k)
