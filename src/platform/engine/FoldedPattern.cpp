@@ -166,7 +166,7 @@ LetterInfo computeLetterInfo(char32_t c)
 // Kept for the characters below the kana (whose folds are themselves).
 constexpr char32_t kKeptLetters = 0x3000;
 
-const LetterInfo &letterInfo(char32_t c)
+LetterInfo letterInfo(char32_t c)
 {
     static const std::vector<LetterInfo> kept = [] {
         std::vector<LetterInfo> t;
@@ -175,11 +175,7 @@ const LetterInfo &letterInfo(char32_t c)
             t.push_back(k >= 0xD800 && k <= 0xDFFF ? LetterInfo{} : computeLetterInfo(k));
         return t;
     }();
-    if (c < kKeptLetters)
-        return kept[c];
-    thread_local LetterInfo other;
-    other = computeLetterInfo(c);
-    return other;
+    return c < kKeptLetters ? kept[c] : computeLetterInfo(c);
 }
 
 std::string foldOf(const std::u32string &text, SharpS sharpS)
@@ -300,7 +296,7 @@ std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
     };
     // One character of the pattern, taken literally.
     auto addLetter = [&](char32_t c) {
-        const LetterInfo &info = letterInfo(c);
+        const LetterInfo info = letterInfo(c);
         if (info.foldsLikePartners)
             appendMarked(info.fold, run);
         else
@@ -393,7 +389,7 @@ std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
             bool exactClass = !negated && !members.empty();
             for (const char32_t m : members) {
                 boundaries = boundaries && m < 0x80 && isWordBoundary(static_cast<unsigned char>(m));
-                const LetterInfo &info = letterInfo(m);
+                const LetterInfo info = letterInfo(m);
                 if (info.exact && info.exactFold.size() == 1)
                     bytes.set(static_cast<unsigned char>(info.exactFold[0]));
                 else
