@@ -258,6 +258,9 @@ int runQueries(EIdb &db, const Options &o)
     const QStringList &queries = *read;
     std::vector<double> times;
     times.reserve(size_t(queries.size()) * size_t(o.repeat));
+    // The lookups of three characters or more, and the shorter ones.
+    std::vector<double> longTimes;
+    std::vector<double> shortTimes;
     int errors = 0;
     QElapsedTimer timer;
     for (int round = 0; round < o.repeat; ++round) {
@@ -265,6 +268,7 @@ int runQueries(EIdb &db, const Options &o)
             timer.start();
             const LookupResult r = Lookup::run(db, inputFor(o, q));
             times.push_back(double(timer.nsecsElapsed()) / 1000.0);
+            (q.size() >= 3 ? longTimes : shortTimes).push_back(times.back());
             if (o.each) {
                 QJsonObject each;
                 each.insert(QStringLiteral("query"), q);
@@ -278,14 +282,19 @@ int runQueries(EIdb &db, const Options &o)
             }
         }
     }
-    std::sort(times.begin(), times.end());
     QJsonObject line;
     line.insert(QStringLiteral("kind"), o.kindName);
-    line.insert(QStringLiteral("lookups"), qint64(times.size()));
-    line.insert(QStringLiteral("median_us"), qRound64(percentile(times, 0.5)));
-    line.insert(QStringLiteral("p90_us"), qRound64(percentile(times, 0.9)));
-    line.insert(QStringLiteral("p99_us"), qRound64(percentile(times, 0.99)));
-    line.insert(QStringLiteral("max_us"), qRound64(times.empty() ? 0.0 : times.back()));
+    auto insertFigures = [&line](std::vector<double> &t, const QString &prefix) {
+        std::sort(t.begin(), t.end());
+        line.insert(prefix + QStringLiteral("lookups"), qint64(t.size()));
+        line.insert(prefix + QStringLiteral("median_us"), qRound64(percentile(t, 0.5)));
+        line.insert(prefix + QStringLiteral("p90_us"), qRound64(percentile(t, 0.9)));
+        line.insert(prefix + QStringLiteral("p99_us"), qRound64(percentile(t, 0.99)));
+        line.insert(prefix + QStringLiteral("max_us"), qRound64(t.empty() ? 0.0 : t.back()));
+    };
+    insertFigures(times, QString());
+    insertFigures(longTimes, QStringLiteral("long_"));
+    insertFigures(shortTimes, QStringLiteral("short_"));
     printLine(line);
     return errors == 0 ? 0 : 1;
 }
