@@ -114,6 +114,73 @@ QStringList generatedQueries(EIdb &db)
     return list;
 }
 
+// Every row of a statement, its columns joined by "|", then the first row
+// again after the end; *count is RecordCount, read before the rows (or
+// after them when countLast).
+QStringList readStatement(EIdb &db, bool useIndex, const QString &sql, qint64 *count, bool countLast = false)
+{
+    db.setUseIndex(useIndex);
+    auto cursor = db.SqlSelect(sql, 1, 2, 1);
+    if (!countLast)
+        *count = cursor->RecordCount();
+    QStringList rows;
+    if (cursor->FirstRecord()) {
+        do {
+            QStringList row;
+            for (int c = 1; c <= cursor->ColumnCount(); ++c)
+                row << cursor->value(c).toString();
+            rows << row.join(QLatin1Char('|'));
+        } while (cursor->NextRecord());
+    }
+    if (countLast)
+        *count = cursor->RecordCount();
+    // Back to the first record after the end.
+    if (cursor->FirstRecord())
+        rows << QStringLiteral("first: ") + cursor->value(1).toString() + QLatin1Char('|')
+                    + cursor->value(cursor->ColumnCount()).toString();
+    return rows;
+}
+
+// Runs the statement through the index and as the full scan, the count
+// read first and, once more, last: count and rows must be the same. With
+// tiesOpen (an order that leaves rows of different records tied) only the
+// order of those ties may differ: the rows are compared sorted. Returns
+// whether the index restricted the first run.
+bool expectStatementSameBothWays(EIdb &db, const QString &sql, bool tiesOpen = false)
+{
+    bool indexed = false;
+    for (const bool countLast : {false, true}) {
+        qint64 fastCount = -1;
+        qint64 scanCount = -1;
+        QStringList fast = readStatement(db, true, sql, &fastCount, countLast);
+        if (!countLast)
+            indexed = db.lastSelectUsedIndex();
+        QStringList scan = readStatement(db, false, sql, &scanCount, countLast);
+        if (tiesOpen) {
+            for (QStringList *rows : {&fast, &scan}) {
+                if (!rows->isEmpty())
+                    rows->removeLast(); // the first record again, one of the tied
+                rows->sort();
+            }
+        }
+        EXPECT_FALSE(db.lastSelectUsedIndex());
+        const std::string where = sql.toStdString() + (countLast ? " (count read last)" : "");
+        EXPECT_EQ(fastCount, scanCount) << where;
+        if (fast != scan) {
+            qsizetype k = 0;
+            while (k < fast.size() && k < scan.size() && fast.at(k) == scan.at(k))
+                ++k;
+            ADD_FAILURE() << where << ": " << fast.size() << " rows against " << scan.size()
+                          << ", first difference at row " << k << ": \""
+                          << (k < fast.size() ? fast.at(k).toStdString() : "(none)") << "\" against \""
+                          << (k < scan.size() ? scan.at(k).toStdString() : "(none)") << "\"";
+        }
+        EXPECT_EQ(qint64(scan.size()) - (scan.isEmpty() || tiesOpen ? 0 : 1), scanCount) << where;
+    }
+    db.setUseIndex(true);
+    return indexed;
+}
+
 } // namespace
 
 TEST(IndexedLookup, FixtureDatabaseGivesTheFullScansResults)
@@ -240,34 +307,200 @@ TEST(IndexedLookup, LargeResultsReadToTheEndAreTheFullScans)
         LookupQuery::statement(QStringLiteral("(sth.)"), LookupQuery::Contain, {2, 1}),
         LookupQuery::statement(QStringLiteral("zzz"), LookupQuery::Contain, {}),
     };
-    auto readAll = [&](bool useIndex, const QString &sql, qint64 *count) {
-        db.setUseIndex(useIndex);
-        auto cursor = db.SqlSelect(sql, 1, 2, 1);
-        *count = cursor->RecordCount();
-        QStringList rows;
-        if (cursor->FirstRecord()) {
-            do {
-                QStringList row;
-                for (int c = 1; c <= cursor->ColumnCount(); ++c)
-                    row << cursor->value(c).toString();
-                rows << row.join(QLatin1Char('|'));
-            } while (cursor->NextRecord());
-        }
-        // Back to the first record after the end.
-        if (cursor->FirstRecord())
-            rows << QStringLiteral("first: ") + cursor->value(1).toString() + cursor->value(3).toString();
-        return rows;
-    };
-    for (const QString &sql : statements) {
-        qint64 fastCount = -1;
-        qint64 scanCount = -1;
-        const QStringList fast = readAll(true, sql, &fastCount);
-        const QStringList scan = readAll(false, sql, &scanCount);
-        EXPECT_EQ(fastCount, scanCount) << sql.toStdString();
-        EXPECT_EQ(fast, scan) << sql.toStdString();
-        EXPECT_EQ(qint64(fast.size()) - (fast.isEmpty() ? 0 : 1), fastCount) << sql.toStdString();
-    }
+    for (const QString &sql : statements)
+        expectStatementSameBothWays(db, sql);
     db.setUseIndex(true);
+}
+
+// Raw patterns, not only the lookup's own, over texts whose folding is
+// tricky: "ß" against "ss" on either side and at the ends, capital sharp s,
+// long s, the Kelvin and Ångström signs, dotless and dotted i, macrons,
+// a combining acute, the Greek question mark (canonically ";"), the
+// ellipsis, a tab, Nordic letters, kana with and without voicing marks,
+// CJK, the word-boundary punctuation and nearly empty texts. Each text
+// stands once at the start and once at the end of its record's searchIn.
+TEST(IndexedLookup, RawPatternsOverTrickyTexts)
+{
+    const QStringList texts = {
+        QStringLiteral("Stra\u00DFe"), QStringLiteral("Strasse"), QStringLiteral("a\u00DF"), QStringLiteral("s\u00DF"),
+        QStringLiteral("\u00DFs"), QStringLiteral("Ma\u00DF"), QStringLiteral("Masse"), QStringLiteral("\u00DF"),
+        QStringLiteral("ss"), QStringLiteral("s"), QStringLiteral("STRA\u1E9EE"), QStringLiteral("\u1E9E"),
+        QStringLiteral("Mu\u017Fter"), QStringLiteral("\u017F"), QStringLiteral("\u212Aiosk"), QStringLiteral("Kiosk"),
+        QStringLiteral("\u212A"), QStringLiteral("\u212Bngstr\u00F6m"), QStringLiteral("\u00C5ngstr\u00F6m"),
+        QStringLiteral("\u0131"), QStringLiteral("\u0130stanbul"), QStringLiteral("\u0131stanbul"),
+        QStringLiteral("Istanbul"), QStringLiteral("T\u014Dky\u014D"), QStringLiteral("\u012Bsland"),
+        QStringLiteral("cafe\u0301"), QStringLiteral("caf\u00E9"), QStringLiteral("cafe"), QStringLiteral("CAF\u00C9"),
+        QStringLiteral("what\u037E"), QStringLiteral("what;"), QStringLiteral("and so\u2026"),
+        QStringLiteral("tab\there"), QStringLiteral("\u00F8re"), QStringLiteral("\u00E6ble"),
+        QStringLiteral("\u00C6r\u00F8"), QStringLiteral("\u304B\u306A"), QStringLiteral("\u304C\u304B"),
+        QStringLiteral("\u65E5\u672C\u8A9E"), QStringLiteral("\u65E5"), QStringLiteral("(sth.)"),
+        QStringLiteral("e.g., a; b?"), QStringLiteral("don't"), QStringLiteral("half-way"), QStringLiteral("(s)"),
+        QStringLiteral(" "), QStringLiteral(""), QStringLiteral("?"), QStringLiteral("a"), QStringLiteral("b"),
+        QStringLiteral("as"), QStringLiteral("Kiosk"),
+    };
+    const QStringList books = {QStringLiteral("Main"), QStringLiteral("Other"), QStringLiteral("Third")};
+    std::vector<LookupDatabase::Entry> entries;
+    for (int i = 0; i < int(texts.size()); ++i) {
+        entries.push_back({books.at(i % 3), texts.at(i), QStringLiteral("tr%1").arg(i), {}});
+        entries.push_back({books.at((i + 1) % 3), QStringLiteral("w"), QStringLiteral("x%1").arg(i), texts.at(i)});
+    }
+    LookupDatabase fixture(entries);
+    const QStringList patterns = {
+        QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("i"), QStringLiteral("k"), QStringLiteral("\u00DF"),
+        QStringLiteral("\u0131"), QStringLiteral("\u0130"), QStringLiteral("\u017F"), QStringLiteral("\u1E9E"),
+        QStringLiteral("\u212A"), QStringLiteral("\u212B"), QStringLiteral("as"), QStringLiteral("(ss|\u00DF)"),
+        QStringLiteral("a(ss|\u00DF)e"), QStringLiteral("^s"), QStringLiteral("s$"), QStringLiteral("^(ss|\u00DF)$"),
+        QStringLiteral("^(ss|\u00DF) "), QStringLiteral(" (ss|\u00DF)$"),
+        QStringLiteral("(a|\u00E1|\u00E0|\u00E2|\u00E4|\u00E3|\u00E5)(ss|\u00DF)"), QStringLiteral("[ (?.,;]s"),
+        QStringLiteral("s[ )?.,;]"), QStringLiteral("[ (?.,;](ss|\u00DF)[ )?.,;]"), QStringLiteral("[ab]"),
+        QStringLiteral("^$"), QStringLiteral("^"), QStringLiteral(""), QStringLiteral("$"), QStringLiteral("e$"),
+        QStringLiteral("caf(e|\u00E9|\u00E8|\u00EA|\u00EB)$"), QStringLiteral("caf(e|\u00E9|\u00E8|\u00EA|\u00EB) "),
+        QStringLiteral("caf\u00E9"), QStringLiteral("cafe"), QStringLiteral("\\;"), QStringLiteral("what\\;"),
+        QStringLiteral("\\."), QStringLiteral("\u2026"), QStringLiteral("\\.\\.\\."), QStringLiteral("\t"),
+        QStringLiteral("tab\\there"), QStringLiteral("k"), QStringLiteral("(k|K)"), QStringLiteral("kiosk"),
+        QStringLiteral("\u304B"), QStringLiteral("\u304C"), QStringLiteral("\u65E5\u672C"), QStringLiteral("\u00F8"),
+        QStringLiteral("\u00E6"), QStringLiteral("\u00C6"), QStringLiteral("(o|\u00F3|\u00F2|\u00F4|\u00F6|\u00F5)"),
+        QStringLiteral("t(o|\u00F3|\u00F2|\u00F4|\u00F6|\u00F5)ky"), QStringLiteral("\u014D"), QStringLiteral("\u012B"),
+        QStringLiteral("istanbul"), QStringLiteral("^istanbul"), QStringLiteral("[ (?.,;]istanbul"),
+        QStringLiteral("angstr"), QStringLiteral("\u00E5ngstr"), QStringLiteral("muster"), QStringLiteral("mu.ter"),
+        QStringLiteral("stra.e"), QStringLiteral("stra..e"), QStringLiteral("s.s"), QStringLiteral("a."),
+        QStringLiteral(".s"), QStringLiteral("[^a]s"), QStringLiteral("s[^s]"), QStringLiteral("^[^ ]"),
+        QStringLiteral("ma[^ ]"), QStringLiteral("don't"), QStringLiteral("\\(s\\)"), QStringLiteral("\\(sth\\.\\)"),
+        QStringLiteral("half-way"), QStringLiteral("\\?"), QStringLiteral("b\\?"), QStringLiteral(", a"),
+        QStringLiteral("tr1"), QStringLiteral("x1"), QStringLiteral("zzz"),
+        // The lookup's own forms, which the index decides exactly.
+        LookupQuery::searchPattern(QStringLiteral("strasse")), LookupQuery::searchPattern(QStringLiteral("ma\u00DF")),
+        LookupQuery::searchPattern(QStringLiteral("kiosk")), LookupQuery::searchPattern(QStringLiteral("istanbul")),
+        LookupQuery::searchPattern(QStringLiteral("tokyo")), LookupQuery::searchPattern(QStringLiteral("cafe")),
+        LookupQuery::searchPattern(QStringLiteral("muster")), LookupQuery::searchPattern(QStringLiteral("angstrom")),
+        LookupQuery::searchPattern(QStringLiteral("i")), LookupQuery::searchPattern(QStringLiteral("e")),
+        LookupQuery::searchPattern(QStringLiteral("u")), LookupQuery::searchPattern(QStringLiteral("what;")),
+        QStringLiteral("^") + LookupQuery::searchPattern(QStringLiteral("istanbul")),
+        QStringLiteral("[ (?.,;]") + LookupQuery::searchPattern(QStringLiteral("as")) + QStringLiteral("$"),
+        QStringLiteral("^") + LookupQuery::searchPattern(QStringLiteral("a")) + QStringLiteral("[ )?.,;]"),
+        QStringLiteral("^") + LookupQuery::searchPattern(QStringLiteral("ss")) + QStringLiteral("[ )?.,;]"),
+    };
+    const QStringList bookFilters = {QString(), QStringLiteral(" AND d.myBook = 1"),
+                                     QStringLiteral(" AND (d.myBook = 2 OR d.myBook = 3)")};
+    int indexed = 0;
+    for (const QString &filter : bookFilters) {
+        for (QString pattern : patterns) {
+            pattern.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+            const QString sql = QStringLiteral("SELECT d.original, d.translated FROM [Dictionary] d, [books] b "
+                                               "WHERE d.myBook=b.RecID AND (d.searchIn REGEX '%1')%2 "
+                                               "ORDER BY d.myBook, d.original")
+                                    .arg(pattern, filter);
+            indexed += expectStatementSameBothWays(fixture.db(), sql) ? 1 : 0;
+        }
+    }
+    // The index, not the full scan, answered most of them.
+    EXPECT_GT(indexed, int(patterns.size()));
+}
+
+// Statement shapes around the planner's counted path, on a dictionary with
+// many records that sort equal and results larger than the records it
+// sorts itself: a cross product, rests that read only the other table, a
+// column of the dictionary, a function, OR beside a REGEX, two REGEX parts,
+// no ORDER BY, an order by the other table or by a text column first. The
+// patterns are the lookup's (accents in groups, "ß" for "ss"), which the
+// index decides exactly, and a few raw ones it only narrows. Each statement
+// is read to the end and from the first again, the count first and last.
+TEST(IndexedLookup, StatementShapesGiveTheFullScansResults)
+{
+    std::vector<LookupDatabase::Entry> entries;
+    const QStringList heads = {QStringLiteral("Kiosk"), QStringLiteral("kiosk"), QStringLiteral("Stra\u00DFe"),
+                               QStringLiteral("Strasse"), QStringLiteral("Masse"), QStringLiteral("Ma\u00DF"),
+                               QStringLiteral("caf\u00E9"), QStringLiteral("K\u00EDosk")};
+    const QStringList books = {QStringLiteral("Main"), QStringLiteral("Other"), QStringLiteral("Third")};
+    for (int i = 0; i < 600; ++i) {
+        const QString head = heads.at(i % heads.size()) + (i % 7 == 0 ? QString::number(i % 3) : QString());
+        entries.push_back({books.at((i / 5) % 3), head, QStringLiteral("t%1 \u00E1s").arg(i % 11),
+                           i % 6 == 0 ? QStringLiteral("alt") : QString()});
+    }
+    LookupDatabase fixture(entries);
+    EIdb &db = fixture.db();
+    // The lookup's condition for a query, and a raw one.
+    const auto rx = [](const char *query) {
+        return QStringLiteral("d.searchIn REGEX '") + LookupQuery::searchPattern(QString::fromUtf8(query))
+            + QLatin1Char('\'');
+    };
+    const auto raw = [](const char *pattern) {
+        return QStringLiteral("d.searchIn REGEX '") + QString::fromUtf8(pattern) + QLatin1Char('\'');
+    };
+    const QString join = QStringLiteral("d.myBook=b.RecID AND ");
+    const QString order = QStringLiteral(" ORDER BY d.myBook, d.original");
+    struct Shape {
+        QString where;
+        QString order;
+        bool tiesOpen = false;
+    };
+    const std::vector<Shape> shapes = {
+        // No join condition: every record gives one row per book.
+        {rx("kiosk"), order},
+        {rx("s"), order},
+        {rx("as"), order},
+        {rx("zzz"), order},
+        {raw(""), order},
+        {raw("kiosk"), order},
+        {QStringLiteral("b.RecID = 2 AND ") + rx("a"), order},
+        {QStringLiteral("b.bookName = 'Other' AND ") + rx("a"), order},
+        // Three rows for each record (the rest reads the first column of
+        // the order): ordered on to the last column no tie shows; ordered
+        // by book and headword only, the tied rows may come in another
+        // order, but none may be lost or doubled where the first sorted
+        // records end.
+        {QStringLiteral("d.myBook = 2 AND ") + rx("a"), order + QStringLiteral(", d.translated")},
+        {QStringLiteral("d.myBook = 2 AND ") + rx("a"), order, true},
+        {QStringLiteral("d.myBook = 2 AND ") + rx("s"), order, true},
+        {QStringLiteral("d.myBook = 2 AND ") + rx("a"), QStringLiteral(" ORDER BY d.original, d.translated, d.myBook")},
+        // The lookup's join, either way round; rests that read only the
+        // other table, or the first column of the order.
+        {join + rx("a"), order},
+        {rx("a") + QStringLiteral(" AND b.RecID = d.myBook"), order},
+        {join + QStringLiteral("b.bookName = 'Main' AND ") + rx("kiosk"), order},
+        {join + QStringLiteral("b.bookName <> 'Main' AND (") + rx("strasse") + QLatin1Char(')'), order},
+        {join + QStringLiteral("(d.myBook = 1 OR d.myBook = 3) AND ") + rx("kiosk"), order},
+        {join + QStringLiteral("(") + rx("kiosk") + QStringLiteral(" AND (b.RecID = 1 OR b.RecID = 3))"), order},
+        // Rests that read another column of the dictionary, or its RecID.
+        {join + QStringLiteral("d.original <> 'Kiosk' AND ") + rx("k"), order},
+        {join + QStringLiteral("d.translated = 't3 \u00E1s' AND ") + rx("as"), order},
+        {join + QStringLiteral("d.RecID > 300 AND ") + rx("as"), order},
+        {QStringLiteral("d.RecID = b.RecID AND ") + rx("as"), order},
+        // A rest that calls a function.
+        {join + QStringLiteral("length(b.bookName) > 4 AND ") + rx("a"), order},
+        // OR beside a REGEX, two REGEX parts, the same pattern twice.
+        {join + QStringLiteral("(") + rx("kiosk") + QStringLiteral(" OR b.bookName = 'Other')"), order},
+        {join + QStringLiteral("(") + rx("kiosk") + QStringLiteral(" OR d.original = 'Masse')"), order},
+        {join + rx("stra") + QStringLiteral(" AND ") + rx("ss"), order},
+        {join + rx("kiosk") + QStringLiteral(" AND ") + rx("alt"), order},
+        {join + rx("as") + QStringLiteral(" AND ") + rx("as"), order},
+        {join + QStringLiteral("(") + rx("as") + QStringLiteral(" OR ") + rx("as") + QLatin1Char(')'), order},
+        {join + QStringLiteral("(") + raw("^m(a|á|à|â|ä|ã|å)") + QStringLiteral(" OR ")
+             + rx("kiosk") + QLatin1Char(')'),
+         order},
+        {raw("^m(a|á|à|â|ä|ã|å)") + QStringLiteral(" OR ") + rx("kiosk"), order},
+        {join + rx("kiosk") + QStringLiteral(" AND ") + raw("alt"), order},
+        {QStringLiteral("b.bookName REGEX 'o' AND ") + rx("kiosk") + QStringLiteral(" AND d.myBook = b.RecID"), order},
+        // No ORDER BY; an order by the other table, by a text column
+        // first (with a rest that reads it), descending, by unqualified
+        // names, by a column the rest does not read.
+        {join + rx("kiosk"), {}},
+        {join + rx("kiosk"), QStringLiteral(" ORDER BY b.bookName, d.original")},
+        {join + rx("a"), QStringLiteral(" ORDER BY d.original, d.myBook")},
+        {join + QStringLiteral("d.original <> 'Kiosk' AND ") + rx("a"), QStringLiteral(" ORDER BY d.original, d.myBook")},
+        {join + rx("a"), QStringLiteral(" ORDER BY d.myBook DESC, d.original")},
+        {join + rx("a"), QStringLiteral(" ORDER BY myBook, original")},
+        {join + rx("a"), QStringLiteral(" ORDER BY d.translated")},
+    };
+    const QString select = QStringLiteral("SELECT d.original, d.translated, d.myBook FROM [Dictionary] d, [books] b WHERE ");
+    int indexed = 0;
+    for (const Shape &shape : shapes)
+        indexed += expectStatementSameBothWays(db, select + shape.where + shape.order, shape.tiesOpen) ? 1 : 0;
+    EXPECT_GT(indexed, int(shapes.size()) / 2);
+    // The same through a self join of the dictionary.
+    expectStatementSameBothWays(db, QStringLiteral("SELECT d.original, e.translated FROM [Dictionary] d, [Dictionary] e "
+                                                   "WHERE d.RecID = e.RecID AND ")
+                                    + rx("kiosk") + order);
 }
 
 // Open builds the index and the order on a worker thread: closing at once
