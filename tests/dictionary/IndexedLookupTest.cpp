@@ -337,6 +337,13 @@ TEST(IndexedLookup, RawPatternsOverTrickyTexts)
         QStringLiteral("e.g., a; b?"), QStringLiteral("don't"), QStringLiteral("half-way"), QStringLiteral("(s)"),
         QStringLiteral(" "), QStringLiteral(""), QStringLiteral("?"), QStringLiteral("a"), QStringLiteral("b"),
         QStringLiteral("as"), QStringLiteral("Kiosk"),
+        // More caseless partners: sigma's three forms, micro sign and mu,
+        // the titlecase digraph, Cherokee, Deseret (outside the BMP), the
+        // "st" ligatures, the Ohm sign, long s with dot.
+        QStringLiteral("\u03A3\u03AF\u03C3\u03C5\u03C6\u03BF\u03C2"), QStringLiteral("\u03C2"),
+        QStringLiteral("\u00B5m"), QStringLiteral("\u03BCm"), QStringLiteral("\u01C5ungla"), QStringLiteral("\u13A0"),
+        QStringLiteral("\uAB70"), QStringLiteral("\U00010400"), QStringLiteral("\uFB05"), QStringLiteral("\uFB06"),
+        QStringLiteral("\u2126"), QStringLiteral("\u1E9B"), QStringLiteral("\u1E61"),
     };
     const QStringList books = {QStringLiteral("Main"), QStringLiteral("Other"), QStringLiteral("Third")};
     std::vector<LookupDatabase::Entry> entries;
@@ -345,6 +352,7 @@ TEST(IndexedLookup, RawPatternsOverTrickyTexts)
         entries.push_back({books.at((i + 1) % 3), QStringLiteral("w"), QStringLiteral("x%1").arg(i), texts.at(i)});
     }
     LookupDatabase fixture(entries);
+    // As they stand in the statement's literal: an apostrophe as "\'".
     const QStringList patterns = {
         QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("i"), QStringLiteral("k"), QStringLiteral("\u00DF"),
         QStringLiteral("\u0131"), QStringLiteral("\u0130"), QStringLiteral("\u017F"), QStringLiteral("\u1E9E"),
@@ -365,9 +373,38 @@ TEST(IndexedLookup, RawPatternsOverTrickyTexts)
         QStringLiteral("angstr"), QStringLiteral("\u00E5ngstr"), QStringLiteral("muster"), QStringLiteral("mu.ter"),
         QStringLiteral("stra.e"), QStringLiteral("stra..e"), QStringLiteral("s.s"), QStringLiteral("a."),
         QStringLiteral(".s"), QStringLiteral("[^a]s"), QStringLiteral("s[^s]"), QStringLiteral("^[^ ]"),
-        QStringLiteral("ma[^ ]"), QStringLiteral("don't"), QStringLiteral("\\(s\\)"), QStringLiteral("\\(sth\\.\\)"),
+        QStringLiteral("ma[^ ]"), QStringLiteral("don\\'t"), QStringLiteral("\\(s\\)"), QStringLiteral("\\(sth\\.\\)"),
         QStringLiteral("half-way"), QStringLiteral("\\?"), QStringLiteral("b\\?"), QStringLiteral(", a"),
         QStringLiteral("tr1"), QStringLiteral("x1"), QStringLiteral("zzz"),
+        // Near-misses of the forms the index reads exactly: negated and
+        // repeated boundary classes, groups in another order, incomplete or
+        // with an extra letter, quantifiers, escapes and inline options.
+        QStringLiteral("[^ (?.,;]s"), QStringLiteral("s[^ )?.,;]"), QStringLiteral("[ (?.,;]+s"),
+        QStringLiteral("[ (?.,;]?s"), QStringLiteral("[(?.,; ]s"), QStringLiteral("[ (?.,;a]s"), QStringLiteral("[ ]s"),
+        QStringLiteral("s{2}"), QStringLiteral("(ss|\u00DF)+"), QStringLiteral("(?:ss|\u00DF)"), QStringLiteral("(\u00DF|ss)"),
+        QStringLiteral("(ss|\u00DF|s)"), QStringLiteral("(s|ss)"), QStringLiteral("a(ss|\u00DF)?e"), QStringLiteral("(ss)"),
+        QStringLiteral("(ss|\u1E9E)"), QStringLiteral("(s|\u017F)"), QStringLiteral("(k|\u212A)"), QStringLiteral("(i|\u0131)"),
+        QStringLiteral("(i|\u0130)"), QStringLiteral("(e|\u00E9)"), QStringLiteral("caf(e|\u00E9)$"),
+        QStringLiteral("(a|\u00E1|\u00E0|\u00E2|\u00E4|\u00E3|\u00E5|\u0101)"),
+        QStringLiteral("(o|\u00F3|\u00F2|\u00F4|\u00F6|\u00F5|\u014D)"), QStringLiteral("(\u00F8|o)"),
+        QStringLiteral("\\bs"), QStringLiteral("s\\b"), QStringLiteral("\\Bs"), QStringLiteral("\\x{df}"),
+        QStringLiteral("\\x{212a}"), QStringLiteral("(?-i)S"), QStringLiteral("(?-i)s"), QStringLiteral("(?i)\u00DF"),
+        QStringLiteral("\\Q\u00DF\\E"), QStringLiteral("[\u00DF]"), QStringLiteral("[s\u00DF]"), QStringLiteral("[[:alpha:]]s"),
+        QStringLiteral("\\p{Lu}"), QStringLiteral("ss|\u00DF"), QStringLiteral("^ss|\u00DF$"), QStringLiteral("a\\s"),
+        QStringLiteral("\\,"), QStringLiteral("\\ "), QStringLiteral("\\("), QStringLiteral("\\-"), QStringLiteral("\\'"),
+        QStringLiteral("\\\\"), QStringLiteral("^\\?"), QStringLiteral("^ "), QStringLiteral(" $"), QStringLiteral("  "),
+        QStringLiteral("^\t"), QStringLiteral("[\t ]"), QStringLiteral("\u3099"), QStringLiteral("\u304B\u3099"),
+        QStringLiteral("e\u0301"), QStringLiteral("\u0301"), QStringLiteral("\u037E"), QStringLiteral("what\u037E"),
+        QStringLiteral("\u00E5"), QStringLiteral("\u00C5ngstr"), QStringLiteral("\u0131stanbul"), QStringLiteral("\u0130stanbul"),
+        QStringLiteral("\u0130"), QStringLiteral("i\u0307"), QStringLiteral("mu\u017Fter"), QStringLiteral("STRA\u1E9EE"),
+        QStringLiteral("stra\u00DFe$"), QStringLiteral("^stra(ss|\u00DF)e"), QStringLiteral("\u00DFs$"), QStringLiteral("s\u00DF"),
+        QStringLiteral("s(ss|\u00DF)"), QStringLiteral("(ss|\u00DF)s"), QStringLiteral("(ss|\u00DF)(ss|\u00DF)"),
+        QStringLiteral("sss"), QStringLiteral("^sss"), QStringLiteral("m(a|\u00E1|\u00E0|\u00E2|\u00E4|\u00E3|\u00E5)(ss|\u00DF)$"),
+        QStringLiteral("\u03C3"), QStringLiteral("\u03C2"), QStringLiteral("\u03A3"), QStringLiteral("\u00B5"),
+        QStringLiteral("\u03BC"), QStringLiteral("\u039C"), QStringLiteral("\u01C6"), QStringLiteral("\u01C4"),
+        QStringLiteral("\uAB70"), QStringLiteral("\u13A0"), QStringLiteral("\U00010428"), QStringLiteral("\uFB06"),
+        QStringLiteral("st"), QStringLiteral("\u03C9"), QStringLiteral("\u2126"), QStringLiteral("\u1E61"),
+        QStringLiteral("\u1E9B"), QStringLiteral("\u1E60"), QStringLiteral("m$"), QStringLiteral("^m"),
         // The lookup's own forms, which the index decides exactly.
         LookupQuery::searchPattern(QStringLiteral("strasse")), LookupQuery::searchPattern(QStringLiteral("ma\u00DF")),
         LookupQuery::searchPattern(QStringLiteral("kiosk")), LookupQuery::searchPattern(QStringLiteral("istanbul")),
@@ -384,8 +421,7 @@ TEST(IndexedLookup, RawPatternsOverTrickyTexts)
                                      QStringLiteral(" AND (d.myBook = 2 OR d.myBook = 3)")};
     int indexed = 0;
     for (const QString &filter : bookFilters) {
-        for (QString pattern : patterns) {
-            pattern.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        for (const QString &pattern : patterns) {
             const QString sql = QStringLiteral("SELECT d.original, d.translated FROM [Dictionary] d, [books] b "
                                                "WHERE d.myBook=b.RecID AND (d.searchIn REGEX '%1')%2 "
                                                "ORDER BY d.myBook, d.original")
