@@ -181,6 +181,56 @@ bool expectStatementSameBothWays(EIdb &db, const QString &sql, bool tiesOpen = f
     return indexed;
 }
 
+// Texts whose folding is tricky: "ß" against "ss" on either side and at
+// the ends, capital sharp s, long s, the Kelvin and Ångström signs, dotless
+// and dotted i, macrons, a combining acute, the Greek question mark
+// (canonically ";"), the ellipsis, a tab, Nordic letters, kana with and
+// without voicing marks, CJK, the word-boundary punctuation and nearly
+// empty texts. Each text stands once at the start and once at the end of
+// its record's searchIn, in three books.
+std::vector<LookupDatabase::Entry> trickyEntries()
+{
+    const QStringList texts = {
+        QStringLiteral("Stra\u00DFe"), QStringLiteral("Strasse"), QStringLiteral("a\u00DF"), QStringLiteral("s\u00DF"),
+        QStringLiteral("\u00DFs"), QStringLiteral("Ma\u00DF"), QStringLiteral("Masse"), QStringLiteral("\u00DF"),
+        QStringLiteral("ss"), QStringLiteral("s"), QStringLiteral("STRA\u1E9EE"), QStringLiteral("\u1E9E"),
+        QStringLiteral("Mu\u017Fter"), QStringLiteral("\u017F"), QStringLiteral("\u212Aiosk"), QStringLiteral("Kiosk"),
+        QStringLiteral("\u212A"), QStringLiteral("\u212Bngstr\u00F6m"), QStringLiteral("\u00C5ngstr\u00F6m"),
+        QStringLiteral("\u0131"), QStringLiteral("\u0130stanbul"), QStringLiteral("\u0131stanbul"),
+        QStringLiteral("Istanbul"), QStringLiteral("T\u014Dky\u014D"), QStringLiteral("\u012Bsland"),
+        QStringLiteral("cafe\u0301"), QStringLiteral("caf\u00E9"), QStringLiteral("cafe"), QStringLiteral("CAF\u00C9"),
+        QStringLiteral("what\u037E"), QStringLiteral("what;"), QStringLiteral("and so\u2026"),
+        QStringLiteral("tab\there"), QStringLiteral("\u00F8re"), QStringLiteral("\u00E6ble"),
+        QStringLiteral("\u00C6r\u00F8"), QStringLiteral("\u304B\u306A"), QStringLiteral("\u304C\u304B"),
+        QStringLiteral("\u65E5\u672C\u8A9E"), QStringLiteral("\u65E5"), QStringLiteral("(sth.)"),
+        QStringLiteral("e.g., a; b?"), QStringLiteral("don't"), QStringLiteral("half-way"), QStringLiteral("(s)"),
+        QStringLiteral(" "), QStringLiteral(""), QStringLiteral("?"), QStringLiteral("a"), QStringLiteral("b"),
+        QStringLiteral("as"), QStringLiteral("Kiosk"),
+        // More caseless partners: sigma's three forms, micro sign and mu,
+        // the titlecase digraph, Cherokee, Deseret (outside the BMP), the
+        // "st" ligatures, the Ohm sign, long s with dot.
+        QStringLiteral("\u03A3\u03AF\u03C3\u03C5\u03C6\u03BF\u03C2"), QStringLiteral("\u03C2"),
+        QStringLiteral("\u00B5m"), QStringLiteral("\u03BCm"), QStringLiteral("\u01C5ungla"), QStringLiteral("\u13A0"),
+        QStringLiteral("\uAB70"), QStringLiteral("\U00010400"), QStringLiteral("\uFB05"), QStringLiteral("\uFB06"),
+        QStringLiteral("\u2126"), QStringLiteral("\u1E9B"), QStringLiteral("\u1E61"),
+    };
+    const QStringList books = {QStringLiteral("Main"), QStringLiteral("Other"), QStringLiteral("Third")};
+    std::vector<LookupDatabase::Entry> entries;
+    for (int i = 0; i < int(texts.size()); ++i) {
+        entries.push_back({books.at(i % 3), texts.at(i), QStringLiteral("tr%1").arg(i), {}});
+        entries.push_back({books.at((i + 1) % 3), QStringLiteral("w"), QStringLiteral("x%1").arg(i), texts.at(i)});
+    }
+    return entries;
+}
+
+// A raw pattern (as it stands in the literal) in the lookup's statement.
+QString patternStatement(const QString &pattern, const QString &bookFilter = {})
+{
+    return QStringLiteral("SELECT d.original, d.translated FROM [Dictionary] d, [books] b "
+                          "WHERE d.myBook=b.RecID AND (d.searchIn REGEX '%1')%2 ORDER BY d.myBook, d.original")
+        .arg(pattern, bookFilter);
+}
+
 } // namespace
 
 TEST(IndexedLookup, FixtureDatabaseGivesTheFullScansResults)
@@ -312,46 +362,11 @@ TEST(IndexedLookup, LargeResultsReadToTheEndAreTheFullScans)
     db.setUseIndex(true);
 }
 
-// Raw patterns, not only the lookup's own, over texts whose folding is
-// tricky: "ß" against "ss" on either side and at the ends, capital sharp s,
-// long s, the Kelvin and Ångström signs, dotless and dotted i, macrons,
-// a combining acute, the Greek question mark (canonically ";"), the
-// ellipsis, a tab, Nordic letters, kana with and without voicing marks,
-// CJK, the word-boundary punctuation and nearly empty texts. Each text
-// stands once at the start and once at the end of its record's searchIn.
+// Raw patterns, not only the lookup's own, over the tricky texts, with
+// and without a book filter.
 TEST(IndexedLookup, RawPatternsOverTrickyTexts)
 {
-    const QStringList texts = {
-        QStringLiteral("Stra\u00DFe"), QStringLiteral("Strasse"), QStringLiteral("a\u00DF"), QStringLiteral("s\u00DF"),
-        QStringLiteral("\u00DFs"), QStringLiteral("Ma\u00DF"), QStringLiteral("Masse"), QStringLiteral("\u00DF"),
-        QStringLiteral("ss"), QStringLiteral("s"), QStringLiteral("STRA\u1E9EE"), QStringLiteral("\u1E9E"),
-        QStringLiteral("Mu\u017Fter"), QStringLiteral("\u017F"), QStringLiteral("\u212Aiosk"), QStringLiteral("Kiosk"),
-        QStringLiteral("\u212A"), QStringLiteral("\u212Bngstr\u00F6m"), QStringLiteral("\u00C5ngstr\u00F6m"),
-        QStringLiteral("\u0131"), QStringLiteral("\u0130stanbul"), QStringLiteral("\u0131stanbul"),
-        QStringLiteral("Istanbul"), QStringLiteral("T\u014Dky\u014D"), QStringLiteral("\u012Bsland"),
-        QStringLiteral("cafe\u0301"), QStringLiteral("caf\u00E9"), QStringLiteral("cafe"), QStringLiteral("CAF\u00C9"),
-        QStringLiteral("what\u037E"), QStringLiteral("what;"), QStringLiteral("and so\u2026"),
-        QStringLiteral("tab\there"), QStringLiteral("\u00F8re"), QStringLiteral("\u00E6ble"),
-        QStringLiteral("\u00C6r\u00F8"), QStringLiteral("\u304B\u306A"), QStringLiteral("\u304C\u304B"),
-        QStringLiteral("\u65E5\u672C\u8A9E"), QStringLiteral("\u65E5"), QStringLiteral("(sth.)"),
-        QStringLiteral("e.g., a; b?"), QStringLiteral("don't"), QStringLiteral("half-way"), QStringLiteral("(s)"),
-        QStringLiteral(" "), QStringLiteral(""), QStringLiteral("?"), QStringLiteral("a"), QStringLiteral("b"),
-        QStringLiteral("as"), QStringLiteral("Kiosk"),
-        // More caseless partners: sigma's three forms, micro sign and mu,
-        // the titlecase digraph, Cherokee, Deseret (outside the BMP), the
-        // "st" ligatures, the Ohm sign, long s with dot.
-        QStringLiteral("\u03A3\u03AF\u03C3\u03C5\u03C6\u03BF\u03C2"), QStringLiteral("\u03C2"),
-        QStringLiteral("\u00B5m"), QStringLiteral("\u03BCm"), QStringLiteral("\u01C5ungla"), QStringLiteral("\u13A0"),
-        QStringLiteral("\uAB70"), QStringLiteral("\U00010400"), QStringLiteral("\uFB05"), QStringLiteral("\uFB06"),
-        QStringLiteral("\u2126"), QStringLiteral("\u1E9B"), QStringLiteral("\u1E61"),
-    };
-    const QStringList books = {QStringLiteral("Main"), QStringLiteral("Other"), QStringLiteral("Third")};
-    std::vector<LookupDatabase::Entry> entries;
-    for (int i = 0; i < int(texts.size()); ++i) {
-        entries.push_back({books.at(i % 3), texts.at(i), QStringLiteral("tr%1").arg(i), {}});
-        entries.push_back({books.at((i + 1) % 3), QStringLiteral("w"), QStringLiteral("x%1").arg(i), texts.at(i)});
-    }
-    LookupDatabase fixture(entries);
+    LookupDatabase fixture(trickyEntries());
     // As they stand in the statement's literal: an apostrophe as "\'".
     const QStringList patterns = {
         QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("i"), QStringLiteral("k"), QStringLiteral("\u00DF"),
@@ -422,15 +437,50 @@ TEST(IndexedLookup, RawPatternsOverTrickyTexts)
     int indexed = 0;
     for (const QString &filter : bookFilters) {
         for (const QString &pattern : patterns) {
-            const QString sql = QStringLiteral("SELECT d.original, d.translated FROM [Dictionary] d, [books] b "
-                                               "WHERE d.myBook=b.RecID AND (d.searchIn REGEX '%1')%2 "
-                                               "ORDER BY d.myBook, d.original")
-                                    .arg(pattern, filter);
-            indexed += expectStatementSameBothWays(fixture.db(), sql) ? 1 : 0;
+            indexed += expectStatementSameBothWays(fixture.db(), patternStatement(pattern, filter)) ? 1 : 0;
         }
     }
     // The index, not the full scan, answered most of them.
     EXPECT_GT(indexed, int(patterns.size()));
+}
+
+// Patterns put together from pieces that the index reads in different
+// ways (letters with and without caseless partners that fold apart, groups
+// of alternatives, boundary classes, anchors, escaped punctuation, "." and
+// negated classes): every sequence of one and two pieces, and a fixed
+// sample of three, each over the tricky texts both ways.
+TEST(IndexedLookup, GeneratedPatternsOverTrickyTexts)
+{
+    LookupDatabase fixture(trickyEntries());
+    const QStringList pieces = {
+        QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("i"), QStringLiteral("e"),
+        QStringLiteral("t"), QStringLiteral("\u00DF"), QStringLiteral("\u0131"), QStringLiteral("\u00E9"),
+        QStringLiteral("(ss|\u00DF)"), QStringLiteral("(a|\u00E1|\u00E0|\u00E2|\u00E4|\u00E3|\u00E5)"),
+        QStringLiteral("(e|\u00E9|\u00E8|\u00EA|\u00EB)"), QStringLiteral("(i|\u00ED|\u00EC|\u00EE|\u00EF)"),
+        QStringLiteral("[ (?.,;]"), QStringLiteral("[ )?.,;]"), QStringLiteral("\\."), QStringLiteral("\\;"),
+        QStringLiteral("\\'"), QStringLiteral(" "), QStringLiteral("."), QStringLiteral("[^s]"),
+        QStringLiteral("\u304B"), QStringLiteral("\u00F8"),
+    };
+    QStringList patterns;
+    for (const QString &p : pieces) {
+        patterns << p << QStringLiteral("^") + p << p + QStringLiteral("$");
+        for (const QString &q : pieces)
+            patterns << p + q;
+    }
+    // A fixed walk through the pieces for sequences of three.
+    quint32 state = 12345;
+    const auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % quint32(pieces.size()));
+    };
+    for (int n = 0; n < 400; ++n) {
+        const QString p = pieces.at(next()) + pieces.at(next()) + pieces.at(next());
+        patterns << (n % 3 == 0 ? QStringLiteral("^") + p : n % 3 == 1 ? p + QStringLiteral("$") : p);
+    }
+    int indexed = 0;
+    for (const QString &pattern : std::as_const(patterns))
+        indexed += expectStatementSameBothWays(fixture.db(), patternStatement(pattern)) ? 1 : 0;
+    EXPECT_GT(indexed, int(patterns.size()) / 2);
 }
 
 // Statement shapes around the planner's counted path, on a dictionary with
