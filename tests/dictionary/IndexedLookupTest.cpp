@@ -115,7 +115,7 @@ QStringList generatedQueries(EIdb &db)
 }
 
 // Every row of a statement, its columns joined by "|", then the first row
-// again after the end; *count is RecordCount, read before the rows (or
+// again after the end and how many rows a second reading gives; *count is RecordCount, read before the rows (or
 // after them when countLast).
 QStringList readStatement(EIdb &db, bool useIndex, const QString &sql, qint64 *count, bool countLast = false)
 {
@@ -134,10 +134,16 @@ QStringList readStatement(EIdb &db, bool useIndex, const QString &sql, qint64 *c
     }
     if (countLast)
         *count = cursor->RecordCount();
-    // Back to the first record after the end.
-    if (cursor->FirstRecord())
-        rows << QStringLiteral("first: ") + cursor->value(1).toString() + QLatin1Char('|')
-                    + cursor->value(cursor->ColumnCount()).toString();
+    // Back to the first record after the end, and to the end once more.
+    if (cursor->FirstRecord()) {
+        QString again = QStringLiteral("first: ") + cursor->value(1).toString() + QLatin1Char('|')
+            + cursor->value(cursor->ColumnCount()).toString();
+        qint64 read = 1;
+        while (cursor->NextRecord())
+            ++read;
+        again += QStringLiteral(" again: %1 rows, position %2").arg(read).arg(cursor->Position());
+        rows << again;
+    }
     return rows;
 }
 
@@ -484,8 +490,9 @@ TEST(IndexedLookup, GeneratedPatternsOverTrickyTexts)
 }
 
 // Statement shapes around the planner's counted path, on a dictionary with
-// many records that sort equal and results larger than the records it
-// sorts itself: a cross product, rests that read only the other table, a
+// many records that sort equal (some with the Kelvin sign, which the index
+// checks with REGEX itself) and results larger than the records it sorts
+// itself: a cross product, rests that read only the other table, a
 // column of the dictionary, a function, OR beside a REGEX, two REGEX parts,
 // no ORDER BY, an order by the other table or by a text column first. The
 // patterns are the lookup's (accents in groups, "ß" for "ss"), which the
@@ -496,7 +503,7 @@ TEST(IndexedLookup, StatementShapesGiveTheFullScansResults)
     std::vector<LookupDatabase::Entry> entries;
     const QStringList heads = {QStringLiteral("Kiosk"), QStringLiteral("kiosk"), QStringLiteral("Stra\u00DFe"),
                                QStringLiteral("Strasse"), QStringLiteral("Masse"), QStringLiteral("Ma\u00DF"),
-                               QStringLiteral("caf\u00E9"), QStringLiteral("K\u00EDosk")};
+                               QStringLiteral("caf\u00E9"), QStringLiteral("K\u00EDosk"), QStringLiteral("\u212Aiosk")};
     const QStringList books = {QStringLiteral("Main"), QStringLiteral("Other"), QStringLiteral("Third")};
     for (int i = 0; i < 600; ++i) {
         const QString head = heads.at(i % heads.size()) + (i % 7 == 0 ? QString::number(i % 3) : QString());
