@@ -584,16 +584,36 @@ TEST(IndexedLookup, StatementShapesGiveTheFullScansResults)
         {join + rx("a"), QStringLiteral(" ORDER BY d.myBook DESC, d.original")},
         {join + rx("a"), QStringLiteral(" ORDER BY myBook, original")},
         {join + rx("a"), QStringLiteral(" ORDER BY d.translated")},
+        {join + rx("a"), QStringLiteral(" ORDER BY d.myBook ASC, d.original ASC")},
+        {join + rx("a"), QStringLiteral(" ORDER BY d.myBook, d.original COLLATE BINARY")},
+        {join + rx("a"), order + QStringLiteral(" LIMIT 5")},
+        {join + rx("a"), order + QStringLiteral(" LIMIT 200 OFFSET 100")},
     };
     const QString select = QStringLiteral("SELECT d.original, d.translated, d.myBook FROM [Dictionary] d, [books] b WHERE ");
     int indexed = 0;
     for (const Shape &shape : shapes)
         indexed += expectStatementSameBothWays(db, select + shape.where + shape.order, shape.tiesOpen) ? 1 : 0;
     EXPECT_GT(indexed, int(shapes.size()) / 2);
-    // The same through a self join of the dictionary.
-    expectStatementSameBothWays(db, QStringLiteral("SELECT d.original, e.translated FROM [Dictionary] d, [Dictionary] e "
-                                                   "WHERE d.RecID = e.RecID AND ")
-                                    + rx("kiosk") + order);
+    // Other spellings: a self join, names in other cases, tables without
+    // aliases, and aliases that are the other table's names.
+    const QString kiosk = LookupQuery::searchPattern(QStringLiteral("kiosk"));
+    const QStringList statements = {
+        QStringLiteral("SELECT d.original, e.translated FROM [Dictionary] d, [Dictionary] e WHERE d.RecID = e.RecID AND ")
+            + rx("kiosk") + order,
+        QStringLiteral("SELECT D.original, D.translated FROM [dictionary] D, [BOOKS] B WHERE D.MYBOOK = B.recid AND "
+                       "D.SEARCHIN REGEX '%1' ORDER BY D.MyBook, D.Original").arg(kiosk),
+        QStringLiteral("SELECT Dictionary.original, Dictionary.translated FROM [Dictionary], [books] WHERE "
+                       "Dictionary.myBook = books.RecID AND Dictionary.searchIn REGEX '%1' "
+                       "ORDER BY Dictionary.myBook, Dictionary.original").arg(kiosk),
+        QStringLiteral("SELECT original, translated FROM [Dictionary] WHERE searchIn REGEX '%1' ORDER BY myBook, original")
+            .arg(kiosk),
+        QStringLiteral("SELECT b.original, b.translated, d.bookName FROM [Dictionary] b, [books] d WHERE "
+                       "b.myBook = d.RecID AND b.searchIn REGEX '%1' ORDER BY b.myBook, b.original").arg(kiosk),
+        QStringLiteral("SELECT d.original, d.translated FROM [Dictionary] d, [books] b WHERE d.myBook = b.RecID AND "
+                       "d.original REGEX '^k' ORDER BY d.myBook, d.original"),
+    };
+    for (const QString &sql : statements)
+        expectStatementSameBothWays(db, sql);
 }
 
 // Open builds the index and the order on a worker thread: closing at once
