@@ -191,8 +191,8 @@ bool expectStatementSameBothWays(EIdb &db, const QString &sql, bool tiesOpen = f
 // the ends, capital sharp s, long s, the Kelvin and Ångström signs, dotless
 // and dotted i, macrons, a combining acute, the Greek question mark
 // (canonically ";"), the ellipsis, a tab, Nordic letters, kana with and
-// without voicing marks, CJK, the word-boundary punctuation and nearly
-// empty texts. Each text stands once at the start and once at the end of
+// without voicing marks, CJK, the word-boundary punctuation, nearly empty
+// texts, more caseless partners and letters that decompose to plain ones. Each text stands once at the start and once at the end of
 // its record's searchIn, in three books.
 std::vector<LookupDatabase::Entry> trickyEntries()
 {
@@ -219,6 +219,16 @@ std::vector<LookupDatabase::Entry> trickyEntries()
         QStringLiteral("\u00B5m"), QStringLiteral("\u03BCm"), QStringLiteral("\u01C5ungla"), QStringLiteral("\u13A0"),
         QStringLiteral("\uAB70"), QStringLiteral("\U00010400"), QStringLiteral("\uFB05"), QStringLiteral("\uFB06"),
         QStringLiteral("\u2126"), QStringLiteral("\u1E9B"), QStringLiteral("\u1E61"),
+        // Letters that decompose (or fold compatibly) to plain letters the
+        // patterns name alone: rarer accents, strokes, fullwidth, circled,
+        // mathematical and small capital letters, ligatures, Roman numerals.
+        QStringLiteral("\u015Bl\u0105sk"), QStringLiteral("\u0161ta"), QStringLiteral("\u015Fey"),
+        QStringLiteral("\u0137epa"), QStringLiteral("\u0165ava"), QStringLiteral("\u0117\u011B\u0119"),
+        QStringLiteral("\u0151\u0171\u016F"), QStringLiteral("\u0142\u00F3d\u017A"), QStringLiteral("\u0111i"),
+        QStringLiteral("\u0127a"), QStringLiteral("\uFF53\uFF54\uFF52\uFF41\uFF53\uFF53\uFF45"),
+        QStringLiteral("\u24E2\u24E2"), QStringLiteral("\U0001D42C\U0001D42C"), QStringLiteral("\uFB01le"),
+        QStringLiteral("\u2170\u2171"), QStringLiteral("\u01C8ubljana"), QStringLiteral("\uA731"),
+        QStringLiteral("\u1EC7"), QStringLiteral("j\u030C"), QStringLiteral("\u0149"), QStringLiteral("i\u0307"),
     };
     const QStringList books = {QStringLiteral("Main"), QStringLiteral("Other"), QStringLiteral("Third")};
     std::vector<LookupDatabase::Entry> entries;
@@ -426,6 +436,12 @@ TEST(IndexedLookup, RawPatternsOverTrickyTexts)
         QStringLiteral("\uAB70"), QStringLiteral("\u13A0"), QStringLiteral("\U00010428"), QStringLiteral("\uFB06"),
         QStringLiteral("st"), QStringLiteral("\u03C9"), QStringLiteral("\u2126"), QStringLiteral("\u1E61"),
         QStringLiteral("\u1E9B"), QStringLiteral("\u1E60"), QStringLiteral("m$"), QStringLiteral("^m"),
+        QStringLiteral("ss"), QStringLiteral("t"), QStringLiteral("z"), QStringLiteral("d"), QStringLiteral("h"),
+        QStringLiteral("l"), QStringLiteral("j"), QStringLiteral("e"), QStringLiteral("o"), QStringLiteral("u"),
+        QStringLiteral("fi"), QStringLiteral("lj"), QStringLiteral("ii"), QStringLiteral("\uFF53"),
+        QStringLiteral("\u24E2"), QStringLiteral("\u24C8"), QStringLiteral("\U0001D42C"), QStringLiteral("\uFB01"),
+        QStringLiteral("\u2170"), QStringLiteral("\u2160"), QStringLiteral("\u01C9"), QStringLiteral("\u01C8"),
+        QStringLiteral("\u0142"), QStringLiteral("\uA731"), QStringLiteral("\u015B"), QStringLiteral("\u0149"),
         // The lookup's own forms, which the index decides exactly.
         LookupQuery::searchPattern(QStringLiteral("strasse")), LookupQuery::searchPattern(QStringLiteral("ma\u00DF")),
         LookupQuery::searchPattern(QStringLiteral("kiosk")), LookupQuery::searchPattern(QStringLiteral("istanbul")),
@@ -437,6 +453,9 @@ TEST(IndexedLookup, RawPatternsOverTrickyTexts)
         QStringLiteral("[ (?.,;]") + LookupQuery::searchPattern(QStringLiteral("as")) + QStringLiteral("$"),
         QStringLiteral("^") + LookupQuery::searchPattern(QStringLiteral("a")) + QStringLiteral("[ )?.,;]"),
         QStringLiteral("^") + LookupQuery::searchPattern(QStringLiteral("ss")) + QStringLiteral("[ )?.,;]"),
+        LookupQuery::searchPattern(QStringLiteral("lodz")), LookupQuery::searchPattern(QStringLiteral("slask")),
+        LookupQuery::searchPattern(QStringLiteral("file")), LookupQuery::searchPattern(QStringLiteral("ljubljana")),
+        LookupQuery::searchPattern(QStringLiteral("sey")), LookupQuery::searchPattern(QStringLiteral("ta")),
     };
     const QStringList bookFilters = {QString(), QStringLiteral(" AND d.myBook = 1"),
                                      QStringLiteral(" AND (d.myBook = 2 OR d.myBook = 3)")};
@@ -448,6 +467,23 @@ TEST(IndexedLookup, RawPatternsOverTrickyTexts)
     }
     // The index, not the full scan, answered most of them.
     EXPECT_GT(indexed, int(patterns.size()));
+}
+
+// The lookup itself, every kind, over the tricky texts: each text as the
+// query, in upper and lower case, with and without a book filter.
+TEST(IndexedLookup, LookupsOfTheTrickyTexts)
+{
+    const std::vector<LookupDatabase::Entry> entries = trickyEntries();
+    LookupDatabase fixture(entries);
+    QStringList queries;
+    for (const LookupDatabase::Entry &e : entries) {
+        if (e.original == QLatin1String("w") || e.original.trimmed().isEmpty())
+            continue;
+        queries << e.original << e.original.toUpper() << e.original.toLower();
+    }
+    queries.removeDuplicates();
+    const int indexed = expectSameBothWays(fixture.db(), queries, {{}, {1, 3}});
+    EXPECT_GT(indexed, int(queries.size()));
 }
 
 // Patterns put together from pieces that the index reads in different
