@@ -117,9 +117,8 @@ QStringList generatedQueries(EIdb &db)
 // Every row of a statement, its columns joined by "|", then the first row
 // again after the end and how many rows a second reading gives; *count is RecordCount, read before the rows (or
 // after them when countLast).
-QStringList readStatement(EIdb &db, bool useIndex, const QString &sql, qint64 *count, bool countLast = false)
+QStringList readRows(EIdb &db, const QString &sql, qint64 *count, bool countLast = false)
 {
-    db.setUseIndex(useIndex);
     auto cursor = db.SqlSelect(sql, 1, 2, 1);
     if (!countLast)
         *count = cursor->RecordCount();
@@ -145,6 +144,12 @@ QStringList readStatement(EIdb &db, bool useIndex, const QString &sql, qint64 *c
         rows << again;
     }
     return rows;
+}
+
+QStringList readStatement(EIdb &db, bool useIndex, const QString &sql, qint64 *count, bool countLast = false)
+{
+    db.setUseIndex(useIndex);
+    return readRows(db, sql, count, countLast);
 }
 
 // Runs the statement through the index and as the full scan, the count
@@ -650,6 +655,39 @@ TEST(IndexedLookup, StatementShapesGiveTheFullScansResults)
     };
     for (const QString &sql : statements)
         expectStatementSameBothWays(db, sql);
+}
+
+// DICTIONARY_NO_INDEX=1 makes a database opened afterwards scan every
+// record, with the same results; any other value leaves the index on.
+TEST(IndexedLookup, EnvironmentTurnsTheIndexOff)
+{
+    const QByteArray saved = qgetenv("DICTIONARY_NO_INDEX");
+    const bool wasSet = qEnvironmentVariableIsSet("DICTIONARY_NO_INDEX");
+    const QString sql = patternStatement(LookupQuery::searchPattern(QStringLiteral("strasse")));
+    struct Case {
+        const char *value; // nullptr: unset
+        bool indexed;
+    };
+    const Case cases[] = {{"1", false}, {"0", true}, {"", true}, {nullptr, true}};
+    QStringList expected;
+    for (const Case &c : cases) {
+        if (c.value)
+            qputenv("DICTIONARY_NO_INDEX", c.value);
+        else
+            qunsetenv("DICTIONARY_NO_INDEX");
+        LookupDatabase fixture(trickyEntries());
+        qint64 count = -1;
+        const QStringList rows = readRows(fixture.db(), sql, &count);
+        EXPECT_EQ(fixture.db().lastSelectUsedIndex(), c.indexed) << (c.value ? c.value : "(unset)");
+        if (expected.isEmpty())
+            expected = rows;
+        EXPECT_EQ(rows, expected) << (c.value ? c.value : "(unset)");
+        EXPECT_GT(count, 0);
+    }
+    if (wasSet)
+        qputenv("DICTIONARY_NO_INDEX", saved);
+    else
+        qunsetenv("DICTIONARY_NO_INDEX");
 }
 
 // Open builds the index and the order on a worker thread: closing at once
