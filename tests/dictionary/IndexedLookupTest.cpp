@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <limits>
 #include <memory>
 
 // The query planner answers the lookup's REGEX conditions through the
@@ -115,12 +116,13 @@ QStringList generatedQueries(EIdb &db)
 }
 
 // Every row of a statement, its columns joined by "|", then the first row
-// again after the end and how many rows a second reading gives; *count is RecordCount, read before the rows (or
-// after them when countLast).
-QStringList readRows(EIdb &db, const QString &sql, qint64 *count, bool countLast = false)
+// again after the end and how many rows a second reading gives. *count is
+// RecordCount, read before the first row when countAfter is negative,
+// otherwise once countAfter rows (or all) have been read.
+QStringList readRows(EIdb &db, const QString &sql, qint64 *count, qint64 countAfter = -1)
 {
     auto cursor = db.SqlSelect(sql, 1, 2, 1);
-    if (!countLast)
+    if (countAfter < 0)
         *count = cursor->RecordCount();
     QStringList rows;
     if (cursor->FirstRecord()) {
@@ -129,9 +131,11 @@ QStringList readRows(EIdb &db, const QString &sql, qint64 *count, bool countLast
             for (int c = 1; c <= cursor->ColumnCount(); ++c)
                 row << cursor->value(c).toString();
             rows << row.join(QLatin1Char('|'));
+            if (rows.size() == countAfter)
+                *count = cursor->RecordCount();
         } while (cursor->NextRecord());
     }
-    if (countLast)
+    if (countAfter >= 0 && rows.size() < countAfter)
         *count = cursor->RecordCount();
     // Back to the first record after the end, and to the end once more.
     if (cursor->FirstRecord()) {
@@ -146,27 +150,28 @@ QStringList readRows(EIdb &db, const QString &sql, qint64 *count, bool countLast
     return rows;
 }
 
-QStringList readStatement(EIdb &db, bool useIndex, const QString &sql, qint64 *count, bool countLast = false)
+QStringList readStatement(EIdb &db, bool useIndex, const QString &sql, qint64 *count, qint64 countAfter = -1)
 {
     db.setUseIndex(useIndex);
-    return readRows(db, sql, count, countLast);
+    return readRows(db, sql, count, countAfter);
 }
 
 // Runs the statement through the index and as the full scan, the count
-// read first and, once more, last: count and rows must be the same. With
+// read first, then once more after 130 rows (past the records the ordered
+// path sorts itself), then last: count and rows must be the same. With
 // tiesOpen (an order that leaves rows of different records tied) only the
 // order of those ties may differ: the rows are compared sorted. Returns
 // whether the index restricted the first run.
 bool expectStatementSameBothWays(EIdb &db, const QString &sql, bool tiesOpen = false)
 {
     bool indexed = false;
-    for (const bool countLast : {false, true}) {
+    for (const qint64 countAfter : {qint64(-1), qint64(130), std::numeric_limits<qint64>::max()}) {
         qint64 fastCount = -1;
         qint64 scanCount = -1;
-        QStringList fast = readStatement(db, true, sql, &fastCount, countLast);
-        if (!countLast)
+        QStringList fast = readStatement(db, true, sql, &fastCount, countAfter);
+        if (countAfter < 0)
             indexed = db.lastSelectUsedIndex();
-        QStringList scan = readStatement(db, false, sql, &scanCount, countLast);
+        QStringList scan = readStatement(db, false, sql, &scanCount, countAfter);
         if (tiesOpen) {
             for (QStringList *rows : {&fast, &scan}) {
                 if (!rows->isEmpty())
@@ -175,7 +180,7 @@ bool expectStatementSameBothWays(EIdb &db, const QString &sql, bool tiesOpen = f
             }
         }
         EXPECT_FALSE(db.lastSelectUsedIndex());
-        const std::string where = sql.toStdString() + (countLast ? " (count read last)" : "");
+        const std::string where = sql.toStdString() + " (count read after " + std::to_string(countAfter) + " rows)";
         EXPECT_EQ(fastCount, scanCount) << where;
         if (fast != scan) {
             qsizetype k = 0;
@@ -197,8 +202,9 @@ bool expectStatementSameBothWays(EIdb &db, const QString &sql, bool tiesOpen = f
 // and dotted i, macrons, a combining acute, the Greek question mark
 // (canonically ";"), the ellipsis, a tab, Nordic letters, kana with and
 // without voicing marks, CJK, the word-boundary punctuation, nearly empty
-// texts, more caseless partners and letters that decompose to plain ones. Each text stands once at the start and once at the end of
-// its record's searchIn, in three books.
+// texts, more caseless partners and letters that decompose to plain ones.
+// Each text stands once at the start and once at the end of its record's
+// searchIn, in three books.
 std::vector<LookupDatabase::Entry> trickyEntries()
 {
     const QStringList texts = {
