@@ -536,6 +536,90 @@ TEST(IndexedLookup, GeneratedPatternsOverTrickyTexts)
     EXPECT_GT(indexed, int(patterns.size()) / 2);
 }
 
+// Texts and patterns drawn (by a fixed walk) from small alphabets of
+// the characters the folding treats specially, over enough records that
+// results pass the records the ordered path sorts itself.
+TEST(IndexedLookup, DrawnTextsAndPatterns)
+{
+    const QStringList letters = {
+        QStringLiteral("s"), QStringLiteral("S"), QStringLiteral("\u00DF"), QStringLiteral("\u1E9E"),
+        QStringLiteral("\u017F"), QStringLiteral("a"), QStringLiteral("\u00E1"), QStringLiteral("\u00C1"),
+        QStringLiteral("e"), QStringLiteral("\u00E9"), QStringLiteral("E\u0301"), QStringLiteral("k"),
+        QStringLiteral("K"), QStringLiteral("\u212A"), QStringLiteral("i"), QStringLiteral("\u0131"),
+        QStringLiteral("\u0130"), QStringLiteral("I"), QStringLiteral(";"), QStringLiteral("\u037E"),
+        QStringLiteral("."), QStringLiteral(" "), QStringLiteral("("), QStringLiteral(")"), QStringLiteral("?"),
+        QStringLiteral(","), QStringLiteral("-"), QStringLiteral("'"), QStringLiteral("o"), QStringLiteral("\u00F6"),
+        QStringLiteral("\u00F8"), QStringLiteral("\u014D"), QStringLiteral("\u304B"), QStringLiteral("\u304C"),
+        QStringLiteral("\u304B\u3099"), QStringLiteral("\u65E5"), QStringLiteral("\t"), QStringLiteral("\uFB06"),
+        QStringLiteral("\uFF53"), QStringLiteral("\u00E5"), QStringLiteral("\u212B"), QStringLiteral("\u2026"),
+    };
+    const QStringList pieces = {
+        QStringLiteral("s"), QStringLiteral("ss"), QStringLiteral("\u00DF"), QStringLiteral("(ss|\u00DF)"),
+        QStringLiteral("a"), QStringLiteral("(a|\u00E1|\u00E0|\u00E2|\u00E4|\u00E3|\u00E5)"), QStringLiteral("e"),
+        QStringLiteral("(e|\u00E9|\u00E8|\u00EA|\u00EB)"), QStringLiteral("k"), QStringLiteral("i"),
+        QStringLiteral("(i|\u00ED|\u00EC|\u00EE|\u00EF)"), QStringLiteral("\u0131"), QStringLiteral("o"),
+        QStringLiteral("(o|\u00F3|\u00F2|\u00F4|\u00F6|\u00F5)"), QStringLiteral("\u00F8"), QStringLiteral("\\;"),
+        QStringLiteral("\\."), QStringLiteral(" "), QStringLiteral("[ (?.,;]"), QStringLiteral("[ )?.,;]"),
+        QStringLiteral("\\'"), QStringLiteral("\\-"), QStringLiteral("\u304B"), QStringLiteral("\u304C"),
+        QStringLiteral("."), QStringLiteral("st"),
+    };
+    quint32 state = 2024;
+    const auto draw = [&](qsizetype n) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % quint32(n));
+    };
+    const QStringList books = {QStringLiteral("Main"), QStringLiteral("Other")};
+    std::vector<LookupDatabase::Entry> entries;
+    for (int r = 0; r < 1500; ++r) {
+        QString text;
+        for (int n = 1 + draw(7); n > 0; --n)
+            text += letters.at(draw(letters.size()));
+        // Few distinct headwords, so that many records sort equal.
+        entries.push_back({books.at(draw(2)), text.left(2), text, r % 5 == 0 ? letters.at(draw(letters.size())) : QString()});
+    }
+    LookupDatabase fixture(entries);
+    int indexed = 0;
+    const int patterns = 300;
+    for (int n = 0; n < patterns; ++n) {
+        QString pattern;
+        for (int k = 1 + draw(3); k > 0; --k)
+            pattern += pieces.at(draw(pieces.size()));
+        const int anchors = draw(4);
+        if (anchors & 1)
+            pattern.prepend(QLatin1Char('^'));
+        if (anchors & 2)
+            pattern.append(QLatin1Char('$'));
+        indexed += expectStatementSameBothWays(fixture.db(), patternStatement(pattern, n % 4 ? QString() : QStringLiteral(" AND d.myBook = 2")))
+            ? 1
+            : 0;
+    }
+    EXPECT_GT(indexed, patterns / 2);
+}
+
+// The combining kana voiced and semi-voiced sound marks (U+3099, U+309A)
+// that write "が" and "ぱ" decomposed: REGEX "かな" does not match "がな",
+// so neither the count nor the lookup's "really" may take it in. (They lie
+// in the kana block, yet fold away like accents.)
+TEST(IndexedLookup, CombiningKanaSoundMarksCountAsTheFullScan)
+{
+    LookupDatabase fixture({
+        {QStringLiteral("Main"), QStringLiteral("\u304B\u306A"), QStringLiteral("kana"), {}},
+        {QStringLiteral("Main"), QStringLiteral("\u304B\u3099\u306A"), QStringLiteral("gana, decomposed"), {}},
+        {QStringLiteral("Main"), QStringLiteral("\u306F\u309A\u3093"), QStringLiteral("pan, decomposed"), {}},
+        {QStringLiteral("Main"), QStringLiteral("\u306F\u3093"), QStringLiteral("han"), {}},
+        {QStringLiteral("Other"), QStringLiteral("tr"), QStringLiteral("x"), {}},
+        {QStringLiteral("Other"), QStringLiteral("t\u3099r"), QStringLiteral("y"), {}},
+    });
+    const QStringList patterns = {
+        QStringLiteral("\u304B\u306A"), QStringLiteral("\u306F\u3093"), QStringLiteral("tr"),
+        QStringLiteral("^\u304B "), QStringLiteral("^\u306F\u3093 "),
+    };
+    for (const QString &pattern : patterns)
+        expectStatementSameBothWays(fixture.db(), patternStatement(pattern));
+    expectSameBothWays(fixture.db(), {QStringLiteral("\u304B\u306A"), QStringLiteral("\u304B"), QStringLiteral("\u306F\u3093"), QStringLiteral("tr")},
+                       {{}, {1}});
+}
+
 // Statement shapes around the planner's counted path, on a dictionary with
 // many records that sort equal (some with the Kelvin sign, which the index
 // checks with REGEX itself) and results larger than the records it sorts
