@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <limits>
 #include <memory>
 
 // The query planner answers the lookup's REGEX conditions through the
@@ -112,6 +113,149 @@ QStringList generatedQueries(EIdb &db)
     QStringList list(out.begin(), out.end());
     list.sort();
     return list;
+}
+
+// Every row of a statement, its columns joined by "|", then the first row
+// again after the end and how many rows a second reading gives. *count is
+// RecordCount, read before the first row when countAfter is negative,
+// otherwise once countAfter rows (or all) have been read.
+QStringList readRows(EIdb &db, const QString &sql, qint64 *count, qint64 countAfter = -1)
+{
+    auto cursor = db.SqlSelect(sql, 1, 2, 1);
+    if (countAfter < 0)
+        *count = cursor->RecordCount();
+    QStringList rows;
+    if (cursor->FirstRecord()) {
+        do {
+            QStringList row;
+            for (int c = 1; c <= cursor->ColumnCount(); ++c)
+                row << cursor->value(c).toString();
+            rows << row.join(QLatin1Char('|'));
+            if (rows.size() == countAfter)
+                *count = cursor->RecordCount();
+        } while (cursor->NextRecord());
+    }
+    if (countAfter >= 0 && rows.size() < countAfter)
+        *count = cursor->RecordCount();
+    // Back to the first record after the end, and to the end once more.
+    if (cursor->FirstRecord()) {
+        QString again = QStringLiteral("first: ") + cursor->value(1).toString() + QLatin1Char('|')
+            + cursor->value(cursor->ColumnCount()).toString();
+        qint64 read = 1;
+        while (cursor->NextRecord())
+            ++read;
+        again += QStringLiteral(" again: %1 rows, position %2").arg(read).arg(cursor->Position());
+        rows << again;
+    }
+    return rows;
+}
+
+QStringList readStatement(EIdb &db, bool useIndex, const QString &sql, qint64 *count, qint64 countAfter = -1)
+{
+    db.setUseIndex(useIndex);
+    return readRows(db, sql, count, countAfter);
+}
+
+// Runs the statement through the index and as the full scan, the count
+// read first, then once more after 130 rows (past the records the ordered
+// path sorts itself), then last: count and rows must be the same. With
+// tiesOpen (an order that leaves rows of different records tied) only the
+// order of those ties may differ: the rows are compared sorted. Returns
+// whether the index restricted the first run.
+bool expectStatementSameBothWays(EIdb &db, const QString &sql, bool tiesOpen = false)
+{
+    bool indexed = false;
+    for (const qint64 countAfter : {qint64(-1), qint64(130), std::numeric_limits<qint64>::max()}) {
+        qint64 fastCount = -1;
+        qint64 scanCount = -1;
+        QStringList fast = readStatement(db, true, sql, &fastCount, countAfter);
+        if (countAfter < 0)
+            indexed = db.lastSelectUsedIndex();
+        QStringList scan = readStatement(db, false, sql, &scanCount, countAfter);
+        if (tiesOpen) {
+            for (QStringList *rows : {&fast, &scan}) {
+                if (!rows->isEmpty())
+                    rows->removeLast(); // the first record again, one of the tied
+                rows->sort();
+            }
+        }
+        EXPECT_FALSE(db.lastSelectUsedIndex());
+        const std::string where = sql.toStdString() + " (count read after " + std::to_string(countAfter) + " rows)";
+        EXPECT_EQ(fastCount, scanCount) << where;
+        if (fast != scan) {
+            qsizetype k = 0;
+            while (k < fast.size() && k < scan.size() && fast.at(k) == scan.at(k))
+                ++k;
+            ADD_FAILURE() << where << ": " << fast.size() << " rows against " << scan.size()
+                          << ", first difference at row " << k << ": \""
+                          << (k < fast.size() ? fast.at(k).toStdString() : "(none)") << "\" against \""
+                          << (k < scan.size() ? scan.at(k).toStdString() : "(none)") << "\"";
+        }
+        EXPECT_EQ(qint64(scan.size()) - (scan.isEmpty() || tiesOpen ? 0 : 1), scanCount) << where;
+    }
+    db.setUseIndex(true);
+    return indexed;
+}
+
+// Texts whose folding is tricky: "ß" against "ss" on either side and at
+// the ends, capital sharp s, long s, the Kelvin and Ångström signs, dotless
+// and dotted i, macrons, a combining acute, the Greek question mark
+// (canonically ";"), the ellipsis, a tab, Nordic letters, kana with and
+// without voicing marks, CJK, the word-boundary punctuation, nearly empty
+// texts, more caseless partners and letters that decompose to plain ones.
+// Each text stands once at the start and once at the end of its record's
+// searchIn, in three books.
+std::vector<LookupDatabase::Entry> trickyEntries()
+{
+    const QStringList texts = {
+        QStringLiteral("Stra\u00DFe"), QStringLiteral("Strasse"), QStringLiteral("a\u00DF"), QStringLiteral("s\u00DF"),
+        QStringLiteral("\u00DFs"), QStringLiteral("Ma\u00DF"), QStringLiteral("Masse"), QStringLiteral("\u00DF"),
+        QStringLiteral("ss"), QStringLiteral("s"), QStringLiteral("STRA\u1E9EE"), QStringLiteral("\u1E9E"),
+        QStringLiteral("Mu\u017Fter"), QStringLiteral("\u017F"), QStringLiteral("\u212Aiosk"), QStringLiteral("Kiosk"),
+        QStringLiteral("\u212A"), QStringLiteral("\u212Bngstr\u00F6m"), QStringLiteral("\u00C5ngstr\u00F6m"),
+        QStringLiteral("\u0131"), QStringLiteral("\u0130stanbul"), QStringLiteral("\u0131stanbul"),
+        QStringLiteral("Istanbul"), QStringLiteral("T\u014Dky\u014D"), QStringLiteral("\u012Bsland"),
+        QStringLiteral("cafe\u0301"), QStringLiteral("caf\u00E9"), QStringLiteral("cafe"), QStringLiteral("CAF\u00C9"),
+        QStringLiteral("what\u037E"), QStringLiteral("what;"), QStringLiteral("and so\u2026"),
+        QStringLiteral("tab\there"), QStringLiteral("\u00F8re"), QStringLiteral("\u00E6ble"),
+        QStringLiteral("\u00C6r\u00F8"), QStringLiteral("\u304B\u306A"), QStringLiteral("\u304C\u304B"),
+        QStringLiteral("\u65E5\u672C\u8A9E"), QStringLiteral("\u65E5"), QStringLiteral("(sth.)"),
+        QStringLiteral("e.g., a; b?"), QStringLiteral("don't"), QStringLiteral("half-way"), QStringLiteral("(s)"),
+        QStringLiteral(" "), QStringLiteral(""), QStringLiteral("?"), QStringLiteral("a"), QStringLiteral("b"),
+        QStringLiteral("as"), QStringLiteral("Kiosk"),
+        // More caseless partners: sigma's three forms, micro sign and mu,
+        // the titlecase digraph, Cherokee, Deseret (outside the BMP), the
+        // "st" ligatures, the Ohm sign, long s with dot.
+        QStringLiteral("\u03A3\u03AF\u03C3\u03C5\u03C6\u03BF\u03C2"), QStringLiteral("\u03C2"),
+        QStringLiteral("\u00B5m"), QStringLiteral("\u03BCm"), QStringLiteral("\u01C5ungla"), QStringLiteral("\u13A0"),
+        QStringLiteral("\uAB70"), QStringLiteral("\U00010400"), QStringLiteral("\uFB05"), QStringLiteral("\uFB06"),
+        QStringLiteral("\u2126"), QStringLiteral("\u1E9B"), QStringLiteral("\u1E61"),
+        // Letters that decompose (or fold compatibly) to plain letters the
+        // patterns name alone: rarer accents, strokes, fullwidth, circled,
+        // mathematical and small capital letters, ligatures, Roman numerals.
+        QStringLiteral("\u015Bl\u0105sk"), QStringLiteral("\u0161ta"), QStringLiteral("\u015Fey"),
+        QStringLiteral("\u0137epa"), QStringLiteral("\u0165ava"), QStringLiteral("\u0117\u011B\u0119"),
+        QStringLiteral("\u0151\u0171\u016F"), QStringLiteral("\u0142\u00F3d\u017A"), QStringLiteral("\u0111i"),
+        QStringLiteral("\u0127a"), QStringLiteral("\uFF53\uFF54\uFF52\uFF41\uFF53\uFF53\uFF45"),
+        QStringLiteral("\u24E2\u24E2"), QStringLiteral("\U0001D42C\U0001D42C"), QStringLiteral("\uFB01le"),
+        QStringLiteral("\u2170\u2171"), QStringLiteral("\u01C8ubljana"), QStringLiteral("\uA731"),
+        QStringLiteral("\u1EC7"), QStringLiteral("j\u030C"), QStringLiteral("\u0149"), QStringLiteral("i\u0307"),
+    };
+    const QStringList books = {QStringLiteral("Main"), QStringLiteral("Other"), QStringLiteral("Third")};
+    std::vector<LookupDatabase::Entry> entries;
+    for (int i = 0; i < int(texts.size()); ++i) {
+        entries.push_back({books.at(i % 3), texts.at(i), QStringLiteral("tr%1").arg(i), {}});
+        entries.push_back({books.at((i + 1) % 3), QStringLiteral("w"), QStringLiteral("x%1").arg(i), texts.at(i)});
+    }
+    return entries;
+}
+
+// A raw pattern (as it stands in the literal) in the lookup's statement.
+QString patternStatement(const QString &pattern, const QString &bookFilter = {})
+{
+    return QStringLiteral("SELECT d.original, d.translated FROM [Dictionary] d, [books] b "
+                          "WHERE d.myBook=b.RecID AND (d.searchIn REGEX '%1')%2 ORDER BY d.myBook, d.original")
+        .arg(pattern, bookFilter);
 }
 
 } // namespace
@@ -240,34 +384,400 @@ TEST(IndexedLookup, LargeResultsReadToTheEndAreTheFullScans)
         LookupQuery::statement(QStringLiteral("(sth.)"), LookupQuery::Contain, {2, 1}),
         LookupQuery::statement(QStringLiteral("zzz"), LookupQuery::Contain, {}),
     };
-    auto readAll = [&](bool useIndex, const QString &sql, qint64 *count) {
-        db.setUseIndex(useIndex);
-        auto cursor = db.SqlSelect(sql, 1, 2, 1);
-        *count = cursor->RecordCount();
-        QStringList rows;
-        if (cursor->FirstRecord()) {
-            do {
-                QStringList row;
-                for (int c = 1; c <= cursor->ColumnCount(); ++c)
-                    row << cursor->value(c).toString();
-                rows << row.join(QLatin1Char('|'));
-            } while (cursor->NextRecord());
-        }
-        // Back to the first record after the end.
-        if (cursor->FirstRecord())
-            rows << QStringLiteral("first: ") + cursor->value(1).toString() + cursor->value(3).toString();
-        return rows;
-    };
-    for (const QString &sql : statements) {
-        qint64 fastCount = -1;
-        qint64 scanCount = -1;
-        const QStringList fast = readAll(true, sql, &fastCount);
-        const QStringList scan = readAll(false, sql, &scanCount);
-        EXPECT_EQ(fastCount, scanCount) << sql.toStdString();
-        EXPECT_EQ(fast, scan) << sql.toStdString();
-        EXPECT_EQ(qint64(fast.size()) - (fast.isEmpty() ? 0 : 1), fastCount) << sql.toStdString();
-    }
+    for (const QString &sql : statements)
+        expectStatementSameBothWays(db, sql);
     db.setUseIndex(true);
+}
+
+// Raw patterns, not only the lookup's own, over the tricky texts, with
+// and without a book filter.
+TEST(IndexedLookup, RawPatternsOverTrickyTexts)
+{
+    LookupDatabase fixture(trickyEntries());
+    // As they stand in the statement's literal: an apostrophe as "\'".
+    const QStringList patterns = {
+        QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("i"), QStringLiteral("k"), QStringLiteral("\u00DF"),
+        QStringLiteral("\u0131"), QStringLiteral("\u0130"), QStringLiteral("\u017F"), QStringLiteral("\u1E9E"),
+        QStringLiteral("\u212A"), QStringLiteral("\u212B"), QStringLiteral("as"), QStringLiteral("(ss|\u00DF)"),
+        QStringLiteral("a(ss|\u00DF)e"), QStringLiteral("^s"), QStringLiteral("s$"), QStringLiteral("^(ss|\u00DF)$"),
+        QStringLiteral("^(ss|\u00DF) "), QStringLiteral(" (ss|\u00DF)$"),
+        QStringLiteral("(a|\u00E1|\u00E0|\u00E2|\u00E4|\u00E3|\u00E5)(ss|\u00DF)"), QStringLiteral("[ (?.,;]s"),
+        QStringLiteral("s[ )?.,;]"), QStringLiteral("[ (?.,;](ss|\u00DF)[ )?.,;]"), QStringLiteral("[ab]"),
+        QStringLiteral("^$"), QStringLiteral("^"), QStringLiteral(""), QStringLiteral("$"), QStringLiteral("e$"),
+        QStringLiteral("caf(e|\u00E9|\u00E8|\u00EA|\u00EB)$"), QStringLiteral("caf(e|\u00E9|\u00E8|\u00EA|\u00EB) "),
+        QStringLiteral("caf\u00E9"), QStringLiteral("cafe"), QStringLiteral("\\;"), QStringLiteral("what\\;"),
+        QStringLiteral("\\."), QStringLiteral("\u2026"), QStringLiteral("\\.\\.\\."), QStringLiteral("\t"),
+        QStringLiteral("tab\\there"), QStringLiteral("k"), QStringLiteral("(k|K)"), QStringLiteral("kiosk"),
+        QStringLiteral("\u304B"), QStringLiteral("\u304C"), QStringLiteral("\u65E5\u672C"), QStringLiteral("\u00F8"),
+        QStringLiteral("\u00E6"), QStringLiteral("\u00C6"), QStringLiteral("(o|\u00F3|\u00F2|\u00F4|\u00F6|\u00F5)"),
+        QStringLiteral("t(o|\u00F3|\u00F2|\u00F4|\u00F6|\u00F5)ky"), QStringLiteral("\u014D"), QStringLiteral("\u012B"),
+        QStringLiteral("istanbul"), QStringLiteral("^istanbul"), QStringLiteral("[ (?.,;]istanbul"),
+        QStringLiteral("angstr"), QStringLiteral("\u00E5ngstr"), QStringLiteral("muster"), QStringLiteral("mu.ter"),
+        QStringLiteral("stra.e"), QStringLiteral("stra..e"), QStringLiteral("s.s"), QStringLiteral("a."),
+        QStringLiteral(".s"), QStringLiteral("[^a]s"), QStringLiteral("s[^s]"), QStringLiteral("^[^ ]"),
+        QStringLiteral("ma[^ ]"), QStringLiteral("don\\'t"), QStringLiteral("\\(s\\)"), QStringLiteral("\\(sth\\.\\)"),
+        QStringLiteral("half-way"), QStringLiteral("\\?"), QStringLiteral("b\\?"), QStringLiteral(", a"),
+        QStringLiteral("tr1"), QStringLiteral("x1"), QStringLiteral("zzz"),
+        // Near-misses of the forms the index reads exactly: negated and
+        // repeated boundary classes, groups in another order, incomplete or
+        // with an extra letter, quantifiers, escapes and inline options.
+        QStringLiteral("[^ (?.,;]s"), QStringLiteral("s[^ )?.,;]"), QStringLiteral("[ (?.,;]+s"),
+        QStringLiteral("[ (?.,;]?s"), QStringLiteral("[(?.,; ]s"), QStringLiteral("[ (?.,;a]s"), QStringLiteral("[ ]s"),
+        QStringLiteral("s{2}"), QStringLiteral("(ss|\u00DF)+"), QStringLiteral("(?:ss|\u00DF)"), QStringLiteral("(\u00DF|ss)"),
+        QStringLiteral("(ss|\u00DF|s)"), QStringLiteral("(s|ss)"), QStringLiteral("a(ss|\u00DF)?e"), QStringLiteral("(ss)"),
+        QStringLiteral("(ss|\u1E9E)"), QStringLiteral("(s|\u017F)"), QStringLiteral("(k|\u212A)"), QStringLiteral("(i|\u0131)"),
+        QStringLiteral("(i|\u0130)"), QStringLiteral("(e|\u00E9)"), QStringLiteral("caf(e|\u00E9)$"),
+        QStringLiteral("(a|\u00E1|\u00E0|\u00E2|\u00E4|\u00E3|\u00E5|\u0101)"),
+        QStringLiteral("(o|\u00F3|\u00F2|\u00F4|\u00F6|\u00F5|\u014D)"), QStringLiteral("(\u00F8|o)"),
+        QStringLiteral("\\bs"), QStringLiteral("s\\b"), QStringLiteral("\\Bs"), QStringLiteral("\\x{df}"),
+        QStringLiteral("\\x{212a}"), QStringLiteral("(?-i)S"), QStringLiteral("(?-i)s"), QStringLiteral("(?i)\u00DF"),
+        QStringLiteral("\\Q\u00DF\\E"), QStringLiteral("[\u00DF]"), QStringLiteral("[s\u00DF]"), QStringLiteral("[[:alpha:]]s"),
+        QStringLiteral("\\p{Lu}"), QStringLiteral("ss|\u00DF"), QStringLiteral("^ss|\u00DF$"), QStringLiteral("a\\s"),
+        QStringLiteral("\\,"), QStringLiteral("\\ "), QStringLiteral("\\("), QStringLiteral("\\-"), QStringLiteral("\\'"),
+        QStringLiteral("\\\\"), QStringLiteral("^\\?"), QStringLiteral("^ "), QStringLiteral(" $"), QStringLiteral("  "),
+        QStringLiteral("^\t"), QStringLiteral("[\t ]"), QStringLiteral("\u3099"), QStringLiteral("\u304B\u3099"),
+        QStringLiteral("e\u0301"), QStringLiteral("\u0301"), QStringLiteral("\u037E"), QStringLiteral("what\u037E"),
+        QStringLiteral("\u00E5"), QStringLiteral("\u00C5ngstr"), QStringLiteral("\u0131stanbul"), QStringLiteral("\u0130stanbul"),
+        QStringLiteral("\u0130"), QStringLiteral("i\u0307"), QStringLiteral("mu\u017Fter"), QStringLiteral("STRA\u1E9EE"),
+        QStringLiteral("stra\u00DFe$"), QStringLiteral("^stra(ss|\u00DF)e"), QStringLiteral("\u00DFs$"), QStringLiteral("s\u00DF"),
+        QStringLiteral("s(ss|\u00DF)"), QStringLiteral("(ss|\u00DF)s"), QStringLiteral("(ss|\u00DF)(ss|\u00DF)"),
+        QStringLiteral("sss"), QStringLiteral("^sss"), QStringLiteral("m(a|\u00E1|\u00E0|\u00E2|\u00E4|\u00E3|\u00E5)(ss|\u00DF)$"),
+        QStringLiteral("\u03C3"), QStringLiteral("\u03C2"), QStringLiteral("\u03A3"), QStringLiteral("\u00B5"),
+        QStringLiteral("\u03BC"), QStringLiteral("\u039C"), QStringLiteral("\u01C6"), QStringLiteral("\u01C4"),
+        QStringLiteral("\uAB70"), QStringLiteral("\u13A0"), QStringLiteral("\U00010428"), QStringLiteral("\uFB06"),
+        QStringLiteral("st"), QStringLiteral("\u03C9"), QStringLiteral("\u2126"), QStringLiteral("\u1E61"),
+        QStringLiteral("\u1E9B"), QStringLiteral("\u1E60"), QStringLiteral("m$"), QStringLiteral("^m"),
+        QStringLiteral("ss"), QStringLiteral("t"), QStringLiteral("z"), QStringLiteral("d"), QStringLiteral("h"),
+        QStringLiteral("l"), QStringLiteral("j"), QStringLiteral("e"), QStringLiteral("o"), QStringLiteral("u"),
+        QStringLiteral("fi"), QStringLiteral("lj"), QStringLiteral("ii"), QStringLiteral("\uFF53"),
+        QStringLiteral("\u24E2"), QStringLiteral("\u24C8"), QStringLiteral("\U0001D42C"), QStringLiteral("\uFB01"),
+        QStringLiteral("\u2170"), QStringLiteral("\u2160"), QStringLiteral("\u01C9"), QStringLiteral("\u01C8"),
+        QStringLiteral("\u0142"), QStringLiteral("\uA731"), QStringLiteral("\u015B"), QStringLiteral("\u0149"),
+        // The lookup's own forms, which the index decides exactly.
+        LookupQuery::searchPattern(QStringLiteral("strasse")), LookupQuery::searchPattern(QStringLiteral("ma\u00DF")),
+        LookupQuery::searchPattern(QStringLiteral("kiosk")), LookupQuery::searchPattern(QStringLiteral("istanbul")),
+        LookupQuery::searchPattern(QStringLiteral("tokyo")), LookupQuery::searchPattern(QStringLiteral("cafe")),
+        LookupQuery::searchPattern(QStringLiteral("muster")), LookupQuery::searchPattern(QStringLiteral("angstrom")),
+        LookupQuery::searchPattern(QStringLiteral("i")), LookupQuery::searchPattern(QStringLiteral("e")),
+        LookupQuery::searchPattern(QStringLiteral("u")), LookupQuery::searchPattern(QStringLiteral("what;")),
+        QStringLiteral("^") + LookupQuery::searchPattern(QStringLiteral("istanbul")),
+        QStringLiteral("[ (?.,;]") + LookupQuery::searchPattern(QStringLiteral("as")) + QStringLiteral("$"),
+        QStringLiteral("^") + LookupQuery::searchPattern(QStringLiteral("a")) + QStringLiteral("[ )?.,;]"),
+        QStringLiteral("^") + LookupQuery::searchPattern(QStringLiteral("ss")) + QStringLiteral("[ )?.,;]"),
+        LookupQuery::searchPattern(QStringLiteral("lodz")), LookupQuery::searchPattern(QStringLiteral("slask")),
+        LookupQuery::searchPattern(QStringLiteral("file")), LookupQuery::searchPattern(QStringLiteral("ljubljana")),
+        LookupQuery::searchPattern(QStringLiteral("sey")), LookupQuery::searchPattern(QStringLiteral("ta")),
+    };
+    const QStringList bookFilters = {QString(), QStringLiteral(" AND d.myBook = 1"),
+                                     QStringLiteral(" AND (d.myBook = 2 OR d.myBook = 3)")};
+    int indexed = 0;
+    for (const QString &filter : bookFilters) {
+        for (const QString &pattern : patterns) {
+            indexed += expectStatementSameBothWays(fixture.db(), patternStatement(pattern, filter)) ? 1 : 0;
+        }
+    }
+    // The index, not the full scan, answered most of them.
+    EXPECT_GT(indexed, int(patterns.size()));
+}
+
+// The lookup itself, every kind, over the tricky texts: each text as the
+// query, in upper and lower case, with and without a book filter.
+TEST(IndexedLookup, LookupsOfTheTrickyTexts)
+{
+    const std::vector<LookupDatabase::Entry> entries = trickyEntries();
+    LookupDatabase fixture(entries);
+    QStringList queries;
+    for (const LookupDatabase::Entry &e : entries) {
+        if (e.original == QLatin1String("w") || e.original.trimmed().isEmpty())
+            continue;
+        queries << e.original << e.original.toUpper() << e.original.toLower();
+    }
+    queries.removeDuplicates();
+    const int indexed = expectSameBothWays(fixture.db(), queries, {{}, {1, 3}});
+    EXPECT_GT(indexed, int(queries.size()));
+}
+
+// Patterns put together from pieces that the index reads in different
+// ways (letters with and without caseless partners that fold apart, groups
+// of alternatives, boundary classes, anchors, escaped punctuation, "." and
+// negated classes): every sequence of one and two pieces, and a fixed
+// sample of three, each over the tricky texts both ways.
+TEST(IndexedLookup, GeneratedPatternsOverTrickyTexts)
+{
+    LookupDatabase fixture(trickyEntries());
+    const QStringList pieces = {
+        QStringLiteral("s"), QStringLiteral("a"), QStringLiteral("k"), QStringLiteral("i"), QStringLiteral("e"),
+        QStringLiteral("t"), QStringLiteral("\u00DF"), QStringLiteral("\u0131"), QStringLiteral("\u00E9"),
+        QStringLiteral("(ss|\u00DF)"), QStringLiteral("(a|\u00E1|\u00E0|\u00E2|\u00E4|\u00E3|\u00E5)"),
+        QStringLiteral("(e|\u00E9|\u00E8|\u00EA|\u00EB)"), QStringLiteral("(i|\u00ED|\u00EC|\u00EE|\u00EF)"),
+        QStringLiteral("[ (?.,;]"), QStringLiteral("[ )?.,;]"), QStringLiteral("\\."), QStringLiteral("\\;"),
+        QStringLiteral("\\'"), QStringLiteral(" "), QStringLiteral("."), QStringLiteral("[^s]"),
+        QStringLiteral("\u304B"), QStringLiteral("\u00F8"),
+    };
+    QStringList patterns;
+    for (const QString &p : pieces) {
+        patterns << p << QStringLiteral("^") + p << p + QStringLiteral("$");
+        for (const QString &q : pieces)
+            patterns << p + q;
+    }
+    // A fixed walk through the pieces for sequences of three.
+    quint32 state = 12345;
+    const auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % quint32(pieces.size()));
+    };
+    for (int n = 0; n < 400; ++n) {
+        const QString p = pieces.at(next()) + pieces.at(next()) + pieces.at(next());
+        patterns << (n % 3 == 0 ? QStringLiteral("^") + p : n % 3 == 1 ? p + QStringLiteral("$") : p);
+    }
+    int indexed = 0;
+    for (const QString &pattern : std::as_const(patterns))
+        indexed += expectStatementSameBothWays(fixture.db(), patternStatement(pattern)) ? 1 : 0;
+    EXPECT_GT(indexed, int(patterns.size()) / 2);
+}
+
+// Texts and patterns drawn (by a fixed walk) from small alphabets of
+// the characters the folding treats specially, over enough records that
+// results pass the records the ordered path sorts itself.
+TEST(IndexedLookup, DrawnTextsAndPatterns)
+{
+    const QStringList letters = {
+        QStringLiteral("s"), QStringLiteral("S"), QStringLiteral("\u00DF"), QStringLiteral("\u1E9E"),
+        QStringLiteral("\u017F"), QStringLiteral("a"), QStringLiteral("\u00E1"), QStringLiteral("\u00C1"),
+        QStringLiteral("e"), QStringLiteral("\u00E9"), QStringLiteral("E\u0301"), QStringLiteral("k"),
+        QStringLiteral("K"), QStringLiteral("\u212A"), QStringLiteral("i"), QStringLiteral("\u0131"),
+        QStringLiteral("\u0130"), QStringLiteral("I"), QStringLiteral(";"), QStringLiteral("\u037E"),
+        QStringLiteral("."), QStringLiteral(" "), QStringLiteral("("), QStringLiteral(")"), QStringLiteral("?"),
+        QStringLiteral(","), QStringLiteral("-"), QStringLiteral("'"), QStringLiteral("o"), QStringLiteral("\u00F6"),
+        QStringLiteral("\u00F8"), QStringLiteral("\u014D"), QStringLiteral("\u304B"), QStringLiteral("\u304C"),
+        QStringLiteral("\u304B\u3099"), QStringLiteral("\u65E5"), QStringLiteral("\t"), QStringLiteral("\uFB06"),
+        QStringLiteral("\uFF53"), QStringLiteral("\u00E5"), QStringLiteral("\u212B"), QStringLiteral("\u2026"),
+    };
+    const QStringList pieces = {
+        QStringLiteral("s"), QStringLiteral("ss"), QStringLiteral("\u00DF"), QStringLiteral("(ss|\u00DF)"),
+        QStringLiteral("a"), QStringLiteral("(a|\u00E1|\u00E0|\u00E2|\u00E4|\u00E3|\u00E5)"), QStringLiteral("e"),
+        QStringLiteral("(e|\u00E9|\u00E8|\u00EA|\u00EB)"), QStringLiteral("k"), QStringLiteral("i"),
+        QStringLiteral("(i|\u00ED|\u00EC|\u00EE|\u00EF)"), QStringLiteral("\u0131"), QStringLiteral("o"),
+        QStringLiteral("(o|\u00F3|\u00F2|\u00F4|\u00F6|\u00F5)"), QStringLiteral("\u00F8"), QStringLiteral("\\;"),
+        QStringLiteral("\\."), QStringLiteral(" "), QStringLiteral("[ (?.,;]"), QStringLiteral("[ )?.,;]"),
+        QStringLiteral("\\'"), QStringLiteral("\\-"), QStringLiteral("\u304B"), QStringLiteral("\u304C"),
+        QStringLiteral("."), QStringLiteral("st"),
+    };
+    quint32 state = 2024;
+    const auto draw = [&](qsizetype n) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 16) % quint32(n));
+    };
+    const QStringList books = {QStringLiteral("Main"), QStringLiteral("Other")};
+    std::vector<LookupDatabase::Entry> entries;
+    for (int r = 0; r < 1500; ++r) {
+        QString text;
+        for (int n = 1 + draw(7); n > 0; --n)
+            text += letters.at(draw(letters.size()));
+        // Few distinct headwords, so that many records sort equal.
+        entries.push_back({books.at(draw(2)), text.left(2), text, r % 5 == 0 ? letters.at(draw(letters.size())) : QString()});
+    }
+    LookupDatabase fixture(entries);
+    int indexed = 0;
+    const int patterns = 300;
+    for (int n = 0; n < patterns; ++n) {
+        QString pattern;
+        for (int k = 1 + draw(3); k > 0; --k)
+            pattern += pieces.at(draw(pieces.size()));
+        const int anchors = draw(4);
+        if (anchors & 1)
+            pattern.prepend(QLatin1Char('^'));
+        if (anchors & 2)
+            pattern.append(QLatin1Char('$'));
+        indexed += expectStatementSameBothWays(fixture.db(), patternStatement(pattern, n % 4 ? QString() : QStringLiteral(" AND d.myBook = 2")))
+            ? 1
+            : 0;
+    }
+    EXPECT_GT(indexed, patterns / 2);
+}
+
+// The combining kana voiced and semi-voiced sound marks (U+3099, U+309A)
+// that write "が" and "ぱ" decomposed: REGEX "かな" does not match "がな",
+// so neither the count nor the lookup's "really" may take it in. (They lie
+// in the kana block, yet fold away like accents.)
+TEST(IndexedLookup, CombiningKanaSoundMarksCountAsTheFullScan)
+{
+    LookupDatabase fixture({
+        {QStringLiteral("Main"), QStringLiteral("\u304B\u306A"), QStringLiteral("kana"), {}},
+        {QStringLiteral("Main"), QStringLiteral("\u304B\u3099\u306A"), QStringLiteral("gana, decomposed"), {}},
+        {QStringLiteral("Main"), QStringLiteral("\u306F\u309A\u3093"), QStringLiteral("pan, decomposed"), {}},
+        {QStringLiteral("Main"), QStringLiteral("\u306F\u3093"), QStringLiteral("han"), {}},
+        {QStringLiteral("Other"), QStringLiteral("tr"), QStringLiteral("x"), {}},
+        {QStringLiteral("Other"), QStringLiteral("t\u3099r"), QStringLiteral("y"), {}},
+    });
+    const QStringList patterns = {
+        QStringLiteral("\u304B\u306A"), QStringLiteral("\u306F\u3093"), QStringLiteral("tr"),
+        QStringLiteral("^\u304B "), QStringLiteral("^\u306F\u3093 "),
+    };
+    for (const QString &pattern : patterns)
+        expectStatementSameBothWays(fixture.db(), patternStatement(pattern));
+    expectSameBothWays(fixture.db(), {QStringLiteral("\u304B\u306A"), QStringLiteral("\u304B"), QStringLiteral("\u306F\u3093"), QStringLiteral("tr")},
+                       {{}, {1}});
+}
+
+// Statement shapes around the planner's counted path, on a dictionary with
+// many records that sort equal (some with the Kelvin sign, which the index
+// checks with REGEX itself) and results larger than the records it sorts
+// itself: a cross product, rests that read only the other table, a
+// column of the dictionary, a function, OR beside a REGEX, two REGEX parts,
+// no ORDER BY, an order by the other table or by a text column first. The
+// patterns are the lookup's (accents in groups, "ß" for "ss"), which the
+// index decides exactly, and a few raw ones it only narrows. Each statement
+// is read to the end and from the first again, the count first and last.
+TEST(IndexedLookup, StatementShapesGiveTheFullScansResults)
+{
+    std::vector<LookupDatabase::Entry> entries;
+    const QStringList heads = {QStringLiteral("Kiosk"), QStringLiteral("kiosk"), QStringLiteral("Stra\u00DFe"),
+                               QStringLiteral("Strasse"), QStringLiteral("Masse"), QStringLiteral("Ma\u00DF"),
+                               QStringLiteral("caf\u00E9"), QStringLiteral("K\u00EDosk"), QStringLiteral("\u212Aiosk")};
+    const QStringList books = {QStringLiteral("Main"), QStringLiteral("Other"), QStringLiteral("Third")};
+    for (int i = 0; i < 600; ++i) {
+        const QString head = heads.at(i % heads.size()) + (i % 7 == 0 ? QString::number(i % 3) : QString());
+        entries.push_back({books.at((i / 5) % 3), head, QStringLiteral("t%1 \u00E1s").arg(i % 11),
+                           i % 6 == 0 ? QStringLiteral("alt") : QString()});
+    }
+    LookupDatabase fixture(entries);
+    EIdb &db = fixture.db();
+    // The lookup's condition for a query, and a raw one.
+    const auto rx = [](const char *query) {
+        return QStringLiteral("d.searchIn REGEX '") + LookupQuery::searchPattern(QString::fromUtf8(query))
+            + QLatin1Char('\'');
+    };
+    const auto raw = [](const char *pattern) {
+        return QStringLiteral("d.searchIn REGEX '") + QString::fromUtf8(pattern) + QLatin1Char('\'');
+    };
+    const QString join = QStringLiteral("d.myBook=b.RecID AND ");
+    const QString order = QStringLiteral(" ORDER BY d.myBook, d.original");
+    struct Shape {
+        QString where;
+        QString order;
+        bool tiesOpen = false;
+    };
+    const std::vector<Shape> shapes = {
+        // No join condition: every record gives one row per book.
+        {rx("kiosk"), order},
+        {rx("s"), order},
+        {rx("as"), order},
+        {rx("zzz"), order},
+        {raw(""), order},
+        {raw("kiosk"), order},
+        {QStringLiteral("b.RecID = 2 AND ") + rx("a"), order},
+        {QStringLiteral("b.bookName = 'Other' AND ") + rx("a"), order},
+        // Three rows for each record (the rest reads the first column of
+        // the order): ordered on to the last column no tie shows; ordered
+        // by book and headword only, the tied rows may come in another
+        // order, but none may be lost or doubled where the first sorted
+        // records end.
+        {QStringLiteral("d.myBook = 2 AND ") + rx("a"), order + QStringLiteral(", d.translated")},
+        {QStringLiteral("d.myBook = 2 AND ") + rx("a"), order, true},
+        {QStringLiteral("d.myBook = 2 AND ") + rx("s"), order, true},
+        {QStringLiteral("d.myBook = 2 AND ") + rx("a"), QStringLiteral(" ORDER BY d.original, d.translated, d.myBook")},
+        // The lookup's join, either way round; rests that read only the
+        // other table, or the first column of the order.
+        {join + rx("a"), order},
+        {rx("a") + QStringLiteral(" AND b.RecID = d.myBook"), order},
+        {join + QStringLiteral("b.bookName = 'Main' AND ") + rx("kiosk"), order},
+        {join + QStringLiteral("b.bookName <> 'Main' AND (") + rx("strasse") + QLatin1Char(')'), order},
+        {join + QStringLiteral("(d.myBook = 1 OR d.myBook = 3) AND ") + rx("kiosk"), order},
+        {join + QStringLiteral("(") + rx("kiosk") + QStringLiteral(" AND (b.RecID = 1 OR b.RecID = 3))"), order},
+        // Rests that read another column of the dictionary, or its RecID.
+        {join + QStringLiteral("d.original <> 'Kiosk' AND ") + rx("k"), order},
+        {join + QStringLiteral("d.translated = 't3 \u00E1s' AND ") + rx("as"), order},
+        {join + QStringLiteral("d.RecID > 300 AND ") + rx("as"), order},
+        {QStringLiteral("d.RecID = b.RecID AND ") + rx("as"), order},
+        // A rest that calls a function.
+        {join + QStringLiteral("length(b.bookName) > 4 AND ") + rx("a"), order},
+        // OR beside a REGEX, two REGEX parts, the same pattern twice.
+        {join + QStringLiteral("(") + rx("kiosk") + QStringLiteral(" OR b.bookName = 'Other')"), order},
+        {join + QStringLiteral("(") + rx("kiosk") + QStringLiteral(" OR d.original = 'Masse')"), order},
+        {join + rx("stra") + QStringLiteral(" AND ") + rx("ss"), order},
+        {join + rx("kiosk") + QStringLiteral(" AND ") + rx("alt"), order},
+        {join + rx("as") + QStringLiteral(" AND ") + rx("as"), order},
+        {join + QStringLiteral("(") + rx("as") + QStringLiteral(" OR ") + rx("as") + QLatin1Char(')'), order},
+        {join + QStringLiteral("(") + raw("^m(a|á|à|â|ä|ã|å)") + QStringLiteral(" OR ")
+             + rx("kiosk") + QLatin1Char(')'),
+         order},
+        {raw("^m(a|á|à|â|ä|ã|å)") + QStringLiteral(" OR ") + rx("kiosk"), order},
+        {join + rx("kiosk") + QStringLiteral(" AND ") + raw("alt"), order},
+        {QStringLiteral("b.bookName REGEX 'o' AND ") + rx("kiosk") + QStringLiteral(" AND d.myBook = b.RecID"), order},
+        // No ORDER BY; an order by the other table, by a text column
+        // first (with a rest that reads it), descending, by unqualified
+        // names, by a column the rest does not read.
+        {join + rx("kiosk"), {}},
+        {join + rx("kiosk"), QStringLiteral(" ORDER BY b.bookName, d.original")},
+        {join + rx("a"), QStringLiteral(" ORDER BY d.original, d.myBook")},
+        {join + QStringLiteral("d.original <> 'Kiosk' AND ") + rx("a"), QStringLiteral(" ORDER BY d.original, d.myBook")},
+        {join + rx("a"), QStringLiteral(" ORDER BY d.myBook DESC, d.original")},
+        {join + rx("a"), QStringLiteral(" ORDER BY myBook, original")},
+        {join + rx("a"), QStringLiteral(" ORDER BY d.translated")},
+        {join + rx("a"), QStringLiteral(" ORDER BY d.myBook ASC, d.original ASC")},
+        {join + rx("a"), QStringLiteral(" ORDER BY d.myBook, d.original COLLATE BINARY")},
+        {join + rx("a"), order + QStringLiteral(" LIMIT 5")},
+        {join + rx("a"), order + QStringLiteral(" LIMIT 200 OFFSET 100")},
+    };
+    const QString select = QStringLiteral("SELECT d.original, d.translated, d.myBook FROM [Dictionary] d, [books] b WHERE ");
+    int indexed = 0;
+    for (const Shape &shape : shapes)
+        indexed += expectStatementSameBothWays(db, select + shape.where + shape.order, shape.tiesOpen) ? 1 : 0;
+    EXPECT_GT(indexed, int(shapes.size()) / 2);
+    // Other spellings: a self join, names in other cases, tables without
+    // aliases, and aliases that are the other table's names.
+    const QString kiosk = LookupQuery::searchPattern(QStringLiteral("kiosk"));
+    const QStringList statements = {
+        QStringLiteral("SELECT d.original, e.translated FROM [Dictionary] d, [Dictionary] e WHERE d.RecID = e.RecID AND ")
+            + rx("kiosk") + order,
+        QStringLiteral("SELECT D.original, D.translated FROM [dictionary] D, [BOOKS] B WHERE D.MYBOOK = B.recid AND "
+                       "D.SEARCHIN REGEX '%1' ORDER BY D.MyBook, D.Original").arg(kiosk),
+        QStringLiteral("SELECT Dictionary.original, Dictionary.translated FROM [Dictionary], [books] WHERE "
+                       "Dictionary.myBook = books.RecID AND Dictionary.searchIn REGEX '%1' "
+                       "ORDER BY Dictionary.myBook, Dictionary.original").arg(kiosk),
+        QStringLiteral("SELECT original, translated FROM [Dictionary] WHERE searchIn REGEX '%1' ORDER BY myBook, original")
+            .arg(kiosk),
+        QStringLiteral("SELECT b.original, b.translated, d.bookName FROM [Dictionary] b, [books] d WHERE "
+                       "b.myBook = d.RecID AND b.searchIn REGEX '%1' ORDER BY b.myBook, b.original").arg(kiosk),
+        QStringLiteral("SELECT d.original, d.translated FROM [Dictionary] d, [books] b WHERE d.myBook = b.RecID AND "
+                       "d.original REGEX '^k' ORDER BY d.myBook, d.original"),
+    };
+    for (const QString &sql : statements)
+        expectStatementSameBothWays(db, sql);
+}
+
+// DICTIONARY_NO_INDEX=1 makes a database opened afterwards scan every
+// record, with the same results; any other value leaves the index on.
+TEST(IndexedLookup, EnvironmentTurnsTheIndexOff)
+{
+    const QByteArray saved = qgetenv("DICTIONARY_NO_INDEX");
+    const bool wasSet = qEnvironmentVariableIsSet("DICTIONARY_NO_INDEX");
+    const QString sql = patternStatement(LookupQuery::searchPattern(QStringLiteral("strasse")));
+    struct Case {
+        const char *value; // nullptr: unset
+        bool indexed;
+    };
+    const Case cases[] = {{"1", false}, {"0", true}, {"", true}, {nullptr, true}};
+    QStringList expected;
+    for (const Case &c : cases) {
+        if (c.value)
+            qputenv("DICTIONARY_NO_INDEX", c.value);
+        else
+            qunsetenv("DICTIONARY_NO_INDEX");
+        LookupDatabase fixture(trickyEntries());
+        qint64 count = -1;
+        const QStringList rows = readRows(fixture.db(), sql, &count);
+        EXPECT_EQ(fixture.db().lastSelectUsedIndex(), c.indexed) << (c.value ? c.value : "(unset)");
+        if (expected.isEmpty())
+            expected = rows;
+        EXPECT_EQ(rows, expected) << (c.value ? c.value : "(unset)");
+        EXPECT_GT(count, 0);
+    }
+    if (wasSet)
+        qputenv("DICTIONARY_NO_INDEX", saved);
+    else
+        qunsetenv("DICTIONARY_NO_INDEX");
 }
 
 // Open builds the index and the order on a worker thread: closing at once
