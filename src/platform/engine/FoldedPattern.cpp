@@ -34,9 +34,12 @@ const std::u32string &groupLetters()
     return letters;
 }
 
+// Kana and CJK ideographs, which have no case and fold to themselves (the
+// two combining sound marks among the kana are marks, which fold to
+// nothing).
 bool isKanaOrIdeograph(char32_t c)
 {
-    return c >= 0x3040 && c <= 0x9FFF;
+    return c >= 0x3040 && c <= 0x9FFF && c != 0x3099 && c != 0x309A;
 }
 
 // The characters whose folding the exact forms are made of: printable

@@ -850,7 +850,8 @@ std::optional<bool> VDatabase::restReads(const QString &fromAndRest, const QStri
     if (rc != SQLITE_OK || reads.callsFunction)
         answer = std::nullopt;
     for (const auto &[t, c] : reads.columns) {
-        if (!answer || t.compare(table, Qt::CaseInsensitive) != 0)
+        // (An empty name: the table is read, but none of its columns.)
+        if (!answer || c.isEmpty() || t.compare(table, Qt::CaseInsensitive) != 0)
             continue;
         if (c.compare(column, Qt::CaseInsensitive) == 0)
             answer = true;
