@@ -45,41 +45,17 @@ bool isPlainText(const unsigned char *p, size_t length)
 {
     const unsigned char *end = p + length;
     while (p < end) {
-        const unsigned char c = *p;
-        if (c < 0x80) {
-            if (c < 0x20 || c == 0x7F)
-                return false;
+        if (*p >= 0x20 && *p < 0x7F) {
             ++p;
             continue;
         }
-        int extra;
-        char32_t cp;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
+        const unsigned char *at = p;
+        const char32_t c = engine::decodeUtf8(p, end);
+        // Invalid bytes decode as surrogates, which do not keep the fold
+        // exact; an overlong form is not valid UTF-8 either.
+        const ptrdiff_t shortest = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+        if (p - at != shortest || c > 0x10FFFF || !FoldedPattern::keepsTextExact(c))
             return false;
-        }
-        if (end - p <= extra)
-            return false;
-        for (int k = 1; k <= extra; ++k) {
-            if ((p[k] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[k] & 0x3F);
-        }
-        // Overlong forms and surrogates are not valid UTF-8.
-        if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000)
-            || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-            return false;
-        if (!FoldedPattern::keepsTextExact(cp))
-            return false;
-        p += extra + 1;
     }
     return true;
 }

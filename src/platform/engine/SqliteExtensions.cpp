@@ -496,6 +496,11 @@ void foldForIndex(const char *text, int length, std::string &out, SharpS sharpS)
     }
 }
 
+char32_t decodeUtf8(const unsigned char *&p, const unsigned char *end)
+{
+    return decode(p, end);
+}
+
 RegexMatcher::RegexMatcher(const QString &pattern, bool jit)
 {
     const QByteArray utf8 = pattern.toUtf8();

@@ -33,6 +33,11 @@ quint32 regexOptions();
 // Empty when the pattern compiles, otherwise PCRE2's message.
 QString checkPattern(const QString &pattern);
 
+// Decodes the code point at p (which must be before end) and moves p past
+// it; an invalid byte decodes as 0xDC00 plus the byte (a lone surrogate,
+// never a real character) and moves p by one.
+char32_t decodeUtf8(const unsigned char *&p, const unsigned char *end);
+
 struct CompiledPattern;
 
 // REGEX outside SQLite, with the same options and the same answers: for

@@ -5,10 +5,25 @@
 #include "platform/engine/VTable.h"
 #include "platform/engine/VVarChar.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // A small database of one table of words for the engine's tests.
+// A whole file, or nothing when it cannot be read.
+inline QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void writeAll(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(data);
+}
+
 class WordsTable : public VTable {
 public:
     WordsTable()

@@ -11,17 +11,6 @@
 namespace {
 constexpr auto kKey = "testkey0123456789abcdefghi";
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
 
 // What Open raises for the file, with the read-ahead or without; nullopt
 // when it opens.

@@ -7,20 +7,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-namespace {
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-void writeAll(const QString &path, const QByteArray &data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(data);
-}
-} // namespace
-
 using SealedFile = WordsFixture;
 
 TEST_F(SealedFile, RoundTripAndReadOnlyAfterOpen)
