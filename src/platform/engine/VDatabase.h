@@ -75,10 +75,13 @@ public:
     // The query planner of read-only databases answers the REGEX conditions
     // of a statement through a search index of the column (built at its
     // first use) and runs the statement on the records the index finds,
-    // with every condition checked as written: the result is the full
-    // scan's, record for record. Off, every statement reads every record.
-    // On by default, unless the environment variable DICTIONARY_NO_INDEX
-    // is set to 1.
+    // with every other condition checked as written: the result is the
+    // full scan's, record for record. Where the index decides the REGEX
+    // conditions itself and the statement is ordered by its table's
+    // columns, the result is counted without reading its records, and only
+    // its first records are read and sorted until a reader goes further.
+    // Off, every statement reads every record. On by default, unless the
+    // environment variable DICTIONARY_NO_INDEX is set to 1.
     void setUseIndex(bool use) { useIndex_ = use; }
     bool useIndex() const { return useIndex_; }
     // Builds the search index of a column now (so that the first lookup
