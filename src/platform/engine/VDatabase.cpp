@@ -153,12 +153,14 @@ void VDatabase::Open(const QString &file, std::unique_ptr<ImageReadAhead> readAh
     if (IsOpen())
         throw VException(QStringLiteral("the database is already open"));
 #ifdef __GLIBC__
-    // A lookup of one letter works on lists of megabytes: kept in the heap
-    // between lookups, instead of new pages from the system each time.
+    // A lookup of one letter works on lists of some megabytes: kept in the
+    // heap between lookups, instead of new pages from the system each time
+    // (larger blocks, such as those of building the search index, still go
+    // back to the system when freed).
     static std::once_flag tuned;
     std::call_once(tuned, [] {
-        mallopt(M_MMAP_THRESHOLD, 64 << 20);
-        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+        mallopt(M_MMAP_THRESHOLD, 16 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
     });
 #endif
     const QByteArray key = derivedKey();
