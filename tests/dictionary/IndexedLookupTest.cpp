@@ -418,6 +418,10 @@ TEST(IndexedLookup, RawPatternsOverTrickyTexts)
         QStringLiteral("ma[^ ]"), QStringLiteral("don\\'t"), QStringLiteral("\\(s\\)"), QStringLiteral("\\(sth\\.\\)"),
         QStringLiteral("half-way"), QStringLiteral("\\?"), QStringLiteral("b\\?"), QStringLiteral(", a"),
         QStringLiteral("tr1"), QStringLiteral("x1"), QStringLiteral("zzz"),
+        // Classes with ranges, and groups of letters that fold to nothing.
+        QStringLiteral("[a-z]"), QStringLiteral("[r-t]a"), QStringLiteral("st[ -;]"), QStringLiteral("[-a]s"),
+        QStringLiteral("[a-]s"), QStringLiteral("caf(e)(\u0301)"), QStringLiteral("e(\u0301|\u0300)"),
+        QStringLiteral("(\u0301)"),
         // Near-misses of the forms the index reads exactly: negated and
         // repeated boundary classes, groups in another order, incomplete or
         // with an extra letter, quantifiers, escapes and inline options.

@@ -196,6 +196,11 @@ std::string foldOf(const std::u32string &text, SharpS sharpS)
 // letter of that fold.
 bool computeIsExactGroup(const std::vector<std::u32string> &alternatives)
 {
+    // An alternative that folds to nothing (combining marks) is not there
+    // in the folding at all.
+    if (std::any_of(alternatives.begin(), alternatives.end(),
+                    [](const std::u32string &a) { return foldOf(a, SharpS::Kept).empty(); }))
+        return false;
     const bool letterByLetter = std::all_of(alternatives.begin(), alternatives.end(), [](const std::u32string &a) {
         return std::all_of(a.begin(), a.end(), [](char32_t c) { return letterInfo(c).exact; });
     });
@@ -387,9 +392,11 @@ std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
             if (j >= p.size())
                 return std::nullopt;
             const std::u32string members = p.substr(first, j - first);
-            bool boundaries = !negated && !members.empty();
+            // A "-" between two members makes a range.
+            const bool range = members.size() > 2 && members.find(U'-', 1) < members.size() - 1;
+            bool boundaries = !negated && !members.empty() && !range;
             ByteSet bytes;
-            bool exactClass = !negated && !members.empty();
+            bool exactClass = !negated && !members.empty() && !range;
             for (const char32_t m : members) {
                 boundaries = boundaries && m < 0x80 && isWordBoundary(static_cast<unsigned char>(m));
                 const LetterInfo info = letterInfo(m);
