@@ -10,6 +10,10 @@
 // taken as raw bytes (bit 6) or decoded from tokens; byte 1 = flags ("^",
 // "$", raw text); then the pattern bytes, then the text bytes. Tokens lean
 // toward what the lookups build, so that the exact forms are reached.
+//
+// Run: build-fuzz/bin/fuzz_pattern -max_total_time=600 -jobs=1 CORPUS_DIR
+// (seeds in tests/fuzz/pattern/corpus; inputs that show known faults in
+// tests/fuzz/pattern/crashes, run one with build-fuzz/bin/fuzz_pattern FILE).
 #include "platform/engine/FoldedPattern.h"
 #include "platform/engine/SqliteExtensions.h"
 
@@ -18,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -150,6 +155,36 @@ std::string markedAsIndex(const std::string &text)
     return out;
 }
 
+// Whether a class of the pattern holds a "-" (a range, or a literal "-"
+// read() cannot tell apart). FUZZ_PATTERN_SKIP_RANGES=1 skips such
+// patterns, to look for other faults while ranges are known to break the
+// exact forms.
+bool hasDashInClass(const std::string &pattern)
+{
+    bool inClass = false;
+    for (size_t k = 0; k < pattern.size(); ++k) {
+        if (pattern[k] == '\\') {
+            ++k;
+        } else if (!inClass && pattern[k] == '[') {
+            inClass = true;
+        } else if (inClass && pattern[k] == ']') {
+            inClass = false;
+        } else if (inClass && pattern[k] == '-') {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool skipRanges()
+{
+    static const bool skip = [] {
+        const char *value = std::getenv("FUZZ_PATTERN_SKIP_RANGES");
+        return value && *value == '1';
+    }();
+    return skip;
+}
+
 [[noreturn]] void fail(const char *claim, const std::string &pattern, const std::string &text,
                        const std::string &detail)
 {
@@ -200,6 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             text += kTextTokens[textBytes[k] % kTextTokenCount];
     }
 
+    if (skipRanges() && hasDashInClass(pattern))
+        return 0;
     const QString qpattern = QString::fromUtf8(pattern.data(), qsizetype(pattern.size()));
     const std::optional<FoldedPattern> reading = FoldedPattern::read(qpattern);
     if (!reading)
