@@ -34,7 +34,7 @@ const char *const kPatternTokens[] = {
     // accented letters, sharp s and the tricky cases
     "é", "É", "è", "ä", "Ä", "ö", "Ö", "ü", "Ü", "ñ", "Ñ", "ç", "Ç", "ÿ", "Ÿ", "å", "ã", "ê", "í", "ú",
     "ß", "ẞ", "ſ", "\u212A", "ı", "İ", "ø", "Ø", "æ", "œ", "µ", "Σ", "ς", "σ", "я", "Я",
-    "か", "が", "カ", "日", "本",
+    "か", "が", "カ", "日", "本", "\u3099", "\u30FC", "\u2126", "\u03C9", "\uFB06", "\u0390", "\u1FD3",
     // escaped punctuation and plain punctuation
     "\\.", "\\'", "\\(", "\\)", "\\?", "\\-", "\\,", "\\;", "\\/", "\\!", "\\*", "\\[", "\\$", "\\^", "\\|",
     "\\\\", " ", "'", "-", ",", ";", "!", "/", ":", "&",
@@ -58,6 +58,8 @@ const char *const kTextTokens[] = {
     " ", ".", ",", ";", "(", ")", "?", "'", "-", "!", "/", ":", "\\", "$", "^", "|", "*",
     "\t", "\n", "\r", "\u0301", "\u0308", "\u037E", "…", "\uFB01", "\uFB00", "\u00A0", "\u2019",
     "\u1E9E", "\u0130", "\u03C2", "\u1FB3", "\u0345", "\U0001D400", "\U00010400", "\U00010428",
+    "\u3099", "\u309A", "\u309B", "\u30FC", "\u3005", "\u4E00", "\uFF76", "\u3000", "\u2126", "\u00B5", "\u03BC",
+    "\u0149", "\u01F0", "\u1E96", "\uFB05", "\uFB06", "\u0390", "\u1FD3",
 };
 
 constexpr size_t kPatternTokenCount = sizeof(kPatternTokens) / sizeof(kPatternTokens[0]);
@@ -155,10 +157,14 @@ std::string markedAsIndex(const std::string &text)
     return out;
 }
 
-// Whether a class of the pattern holds a "-" (a range, or a literal "-"
-// read() cannot tell apart). FUZZ_PATTERN_SKIP_RANGES=1 skips such
-// patterns, to look for other faults while ranges are known to break the
-// exact forms.
+// Faults known so far, which FUZZ_PATTERN_SKIP_KNOWN=1 steps around to
+// look for others (see tests/fuzz/pattern/crashes):
+// - a class holding "-" (a range, which read() takes as its two ends and
+//   a "-");
+// - a text holding the combining kana sound marks U+3099 or U+309A, which
+//   the folding drops while keepsTextExact takes them as plain;
+// - a group holding a character that folds to nothing (a combining mark),
+//   which the exact form takes as matching everywhere.
 bool hasDashInClass(const std::string &pattern)
 {
     bool inClass = false;
@@ -176,10 +182,35 @@ bool hasDashInClass(const std::string &pattern)
     return false;
 }
 
-bool skipRanges()
+bool hasKanaSoundMark(const std::string &text)
+{
+    return text.find("\u3099") != std::string::npos || text.find("\u309A") != std::string::npos;
+}
+
+bool hasEmptyFoldInGroup(const std::string &pattern)
+{
+    const QString p = QString::fromUtf8(pattern.data(), qsizetype(pattern.size()));
+    int depth = 0;
+    for (const char32_t c : p.toStdU32String()) {
+        if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (depth > 0 && c >= 0x80) {
+            const std::string utf8 = QString::fromUcs4(&c, 1).toStdString();
+            std::string folded;
+            engine::foldForIndex(utf8.data(), int(utf8.size()), folded, engine::SharpS::Kept);
+            if (folded.empty())
+                return true;
+        }
+    }
+    return false;
+}
+
+bool skipKnown()
 {
     static const bool skip = [] {
-        const char *value = std::getenv("FUZZ_PATTERN_SKIP_RANGES");
+        const char *value = std::getenv("FUZZ_PATTERN_SKIP_KNOWN");
         return value && *value == '1';
     }();
     return skip;
@@ -235,7 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             text += kTextTokens[textBytes[k] % kTextTokenCount];
     }
 
-    if (skipRanges() && hasDashInClass(pattern))
+    if (skipKnown() && (hasDashInClass(pattern) || hasKanaSoundMark(text) || hasEmptyFoldInGroup(pattern)))
         return 0;
     const QString qpattern = QString::fromUtf8(pattern.data(), qsizetype(pattern.size()));
     const std::optional<FoldedPattern> reading = FoldedPattern::read(qpattern);
