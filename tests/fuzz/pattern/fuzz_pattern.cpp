@@ -12,8 +12,9 @@
 // toward what the lookups build, so that the exact forms are reached.
 //
 // Run: build-fuzz/bin/fuzz_pattern -max_total_time=600 -jobs=1 CORPUS_DIR
-// (seeds in tests/fuzz/pattern/corpus; inputs that show known faults in
-// tests/fuzz/pattern/crashes, run one with build-fuzz/bin/fuzz_pattern FILE).
+// (seeds in tests/fuzz/pattern/corpus, among them the inputs that showed
+// faults of the exact forms once: classes with ranges, kana sound marks,
+// groups of letters that fold to nothing).
 #include "platform/engine/FoldedPattern.h"
 #include "platform/engine/SqliteExtensions.h"
 
@@ -157,65 +158,6 @@ std::string markedAsIndex(const std::string &text)
     return out;
 }
 
-// Faults known so far, which FUZZ_PATTERN_SKIP_KNOWN=1 steps around to
-// look for others (see tests/fuzz/pattern/crashes):
-// - a class holding "-" (a range, which read() takes as its two ends and
-//   a "-");
-// - a text holding the combining kana sound marks U+3099 or U+309A, which
-//   the folding drops while keepsTextExact takes them as plain;
-// - a group holding a character that folds to nothing (a combining mark),
-//   which the exact form takes as matching everywhere.
-bool hasDashInClass(const std::string &pattern)
-{
-    bool inClass = false;
-    for (size_t k = 0; k < pattern.size(); ++k) {
-        if (pattern[k] == '\\') {
-            ++k;
-        } else if (!inClass && pattern[k] == '[') {
-            inClass = true;
-        } else if (inClass && pattern[k] == ']') {
-            inClass = false;
-        } else if (inClass && pattern[k] == '-') {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool hasKanaSoundMark(const std::string &text)
-{
-    return text.find("\u3099") != std::string::npos || text.find("\u309A") != std::string::npos;
-}
-
-bool hasEmptyFoldInGroup(const std::string &pattern)
-{
-    const QString p = QString::fromUtf8(pattern.data(), qsizetype(pattern.size()));
-    int depth = 0;
-    for (const char32_t c : p.toStdU32String()) {
-        if (c == '(') {
-            ++depth;
-        } else if (c == ')') {
-            --depth;
-        } else if (depth > 0 && c >= 0x80) {
-            const std::string utf8 = QString::fromUcs4(&c, 1).toStdString();
-            std::string folded;
-            engine::foldForIndex(utf8.data(), int(utf8.size()), folded, engine::SharpS::Kept);
-            if (folded.empty())
-                return true;
-        }
-    }
-    return false;
-}
-
-bool skipKnown()
-{
-    static const bool skip = [] {
-        const char *value = std::getenv("FUZZ_PATTERN_SKIP_KNOWN");
-        return value && *value == '1';
-    }();
-    return skip;
-}
-
 [[noreturn]] void fail(const char *claim, const std::string &pattern, const std::string &text,
                        const std::string &detail)
 {
@@ -266,8 +208,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             text += kTextTokens[textBytes[k] % kTextTokenCount];
     }
 
-    if (skipKnown() && (hasDashInClass(pattern) || hasKanaSoundMark(text) || hasEmptyFoldInGroup(pattern)))
-        return 0;
     const QString qpattern = QString::fromUtf8(pattern.data(), qsizetype(pattern.size()));
     const std::optional<FoldedPattern> reading = FoldedPattern::read(qpattern);
     if (!reading)
