@@ -4,6 +4,7 @@
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"
+#include "platform/engine/FoldedPattern.h"
 #include "platform/engine/SearchIndex.h"
 
 #include <gtest/gtest.h>
@@ -746,9 +747,40 @@ TEST(IndexedLookup, StatementShapesGiveTheFullScansResults)
                        "b.myBook = d.RecID AND b.searchIn REGEX '%1' ORDER BY b.myBook, b.original").arg(kiosk),
         QStringLiteral("SELECT d.original, d.translated FROM [Dictionary] d, [books] b WHERE d.myBook = b.RecID AND "
                        "d.original REGEX '^k' ORDER BY d.myBook, d.original"),
+        // Select lists that do not give one row per row: aggregates and
+        // DISTINCT, with and without a REGEX.
+        QStringLiteral("SELECT count(*) FROM [Dictionary] d WHERE ") + rx("kiosk") + order,
+        QStringLiteral("SELECT count(*) FROM [Dictionary] d WHERE ") + rx("zzz") + order,
+        QStringLiteral("SELECT max(d.original) FROM [Dictionary] d, [books] b WHERE ") + join + rx("a") + order,
+        QStringLiteral("SELECT DISTINCT d.myBook FROM [Dictionary] d WHERE ") + rx("a") + order,
+        QStringLiteral("SELECT count(*) FROM [Dictionary] d WHERE d.RecID > 0") + order,
     };
     for (const QString &sql : statements)
         expectStatementSameBothWays(db, sql);
+}
+
+// Patterns whose exact form the index must not take: a range read as its
+// two ends, a group that folds to nothing (which would match anywhere),
+// and alternatives one of which begins another (whose matching could take
+// exponential time); and the lookups' own forms, which it must take.
+TEST(IndexedLookup, PatternsWithAndWithoutAnExactForm)
+{
+    const std::vector<std::pair<QString, bool>> cases = {
+        {QStringLiteral("[b-d]"), false},
+        {QStringLiteral("x[ -.]"), false},
+        {QStringLiteral("(\u0301)"), false},
+        {QStringLiteral("(s|ss)x"), false},
+        {QStringLiteral("(ss|s)(ss|s)(ss|s)"), false},
+        {QStringLiteral("[-.]"), true},
+        {QStringLiteral("(ss|\u00DF)"), true},
+        {LookupQuery::searchPattern(QStringLiteral("Stra\u00DFe")), true},
+        {QStringLiteral("[ (?.,;]") + LookupQuery::searchPattern(QStringLiteral("house")) + QStringLiteral("[ )?.,;]"), true},
+    };
+    for (const auto &[pattern, exact] : cases) {
+        const std::optional<FoldedPattern> read = FoldedPattern::read(pattern);
+        ASSERT_TRUE(read.has_value()) << pattern.toStdString();
+        EXPECT_EQ(read->isExact(), exact) << pattern.toStdString();
+    }
 }
 
 // DICTIONARY_NO_INDEX=1 makes a database opened afterwards scan every

@@ -365,7 +365,14 @@ std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
                     folds.push_back(foldOf(a, SharpS::Kept));
                 std::sort(folds.begin(), folds.end());
                 folds.erase(std::unique(folds.begin(), folds.end()), folds.end());
-                if (folds.size() == 1)
+                // With no fold the beginning of another, at most one
+                // alternative can match at a place: the match stays linear.
+                bool prefixFree = true;
+                for (size_t k = 0; k + 1 < folds.size(); ++k)
+                    prefixFree = prefixFree && folds[k + 1].compare(0, folds[k].size(), folds[k]) != 0;
+                if (!prefixFree)
+                    exact = false;
+                else if (folds.size() == 1)
                     addBytes(folds.front());
                 else
                     out.steps_.push_back({ByteSet(), std::move(folds)});

@@ -342,11 +342,9 @@ std::optional<SearchIndex::Matches> SearchIndex::matches(const QString &pattern,
         found = memo->emplace(read->runs(), candidates(read->runs())).first;
     const std::vector<uint32_t> *candidateList = found->second ? &*found->second : nullptr;
     if (!read->isExact()) {
-        // A scan of the folded texts pays off only for a run with a letter.
-        const bool letters = std::any_of(read->runs().begin(), read->runs().end(), [](const std::string &run) {
-            return run.find_first_not_of(kWordMark) != std::string::npos;
-        });
-        if (!candidateList && !letters)
+        // With no key the statement's own reading of every record is
+        // faster than a pass over the folded texts.
+        if (!candidateList)
             return std::nullopt;
         return holdingRuns(*read, candidateList);
     }
@@ -393,7 +391,7 @@ std::optional<SearchIndex::Matches> SearchIndex::matches(const QString &pattern,
     }
     // A match that failed is left to the statement, which reports it.
     if (failed)
-        return holdingRuns(*read, candidateList);
+        return candidateList ? std::optional(holdingRuns(*read, candidateList)) : std::nullopt;
     return out;
 }
 
@@ -408,13 +406,4 @@ std::vector<uint32_t> SearchIndex::decode(uint32_t bucket) const
         out.push_back(current);
     }
     return out;
-}
-
-size_t SearchIndex::memoryBytes() const
-{
-    return recordIds_.capacity() * sizeof(long long) + folded_.capacity() + ends_.capacity() * sizeof(uint32_t)
-        + special_.capacity() * sizeof(uint32_t) + specialEnds_.capacity() * sizeof(uint32_t)
-        + specialTexts_.capacity() + isSpecial_.capacity() / 8 + isNull_.capacity() / 8
-        + offsets_.capacity() * sizeof(uint32_t) + postings_.capacity() + skips_.capacity() * sizeof(Skip)
-        + skipsOf_.size() * 32;
 }

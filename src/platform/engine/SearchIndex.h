@@ -55,8 +55,6 @@ public:
     // nullopt (every record) when the index knows nothing of the pattern.
     std::optional<Matches> matches(const QString &pattern, CandidateMemo *memo = nullptr) const;
 
-    qsizetype recordCount() const { return qsizetype(ends_.size()); }
-    size_t memoryBytes() const;
 
 private:
     static constexpr int kBucketBits = 21;

@@ -290,6 +290,7 @@ std::optional<TranslatedSql::Plan> planOf(const std::vector<Token> &tokens, cons
     }
     if (i >= tokens.size())
         return std::nullopt;
+    const size_t fromAt = i;
     TranslatedSql::Plan plan;
     plan.fromStart = sqlAt[i];
     ++i;
@@ -324,8 +325,17 @@ std::optional<TranslatedSql::Plan> planOf(const std::vector<Token> &tokens, cons
         return std::nullopt;
     plan.whereStart = sqlAt[i];
     plan.whereEnd = end < tokens.size() ? sqlAt[end] - 1 : sqlSize; // before the space
+    // A select list of plain names gives one row per row of the tables
+    // (no aggregate, no DISTINCT): only then does the order by their
+    // columns tell the order of the rows.
+    bool plainList = true;
+    for (size_t k = 1; k < fromAt && plainList; ++k) {
+        const Token &t = tokens[k];
+        plainList = (isName(t) && !isKeyword(t, "DISTINCT") && !isKeyword(t, "ALL")) || t.kind == TokenKind::Dot
+            || (t.kind == TokenKind::Operator && (t.text == QLatin1String(",") || t.text == QLatin1String("*")));
+    }
     // ORDER BY name [ASC], name [ASC] ... up to the end.
-    if (end + 1 < tokens.size() && isKeyword(tokens[end + 1], "BY")) {
+    if (plainList && end + 1 < tokens.size() && isKeyword(tokens[end + 1], "BY")) {
         QStringList names;
         size_t k = end + 2;
         bool plain = true;

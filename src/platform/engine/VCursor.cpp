@@ -55,8 +55,11 @@ bool VCursor::stepStatement()
             statement_ = whole;
             for (qint64 k = 0; k < statementRow_; ++k) {
                 const int skipped = sqlite3_step(statement_);
-                if (skipped == SQLITE_DONE)
-                    break;
+                if (skipped == SQLITE_DONE) {
+                    statementDone_ = true;
+                    count_ = k;
+                    return false;
+                }
                 if (skipped != SQLITE_ROW)
                     raise();
             }

@@ -63,8 +63,7 @@ VDatabase::VDatabase(int storageType)
 
 VDatabase::~VDatabase()
 {
-    if (preparing_.valid())
-        preparing_.wait();
+    stopPreparing();
     // The tables may be gone already (they are members of the subclass);
     // each finalizes its own statements, and SQLite closes the connection
     // once the last statement is finalized.
@@ -214,6 +213,16 @@ QString orderKey(const QString &table, const QStringList &columns)
 }
 } // namespace
 
+bool VDatabase::isPrepared(const QString &key)
+{
+    if (preparedSearch_
+        && (key == indexKey(preparedSearch_->table, preparedSearch_->column)
+            || key == orderKey(preparedSearch_->table, preparedSearch_->orderColumns)))
+        return true;
+    std::lock_guard lock(mutex_);
+    return indexes_.count(key) > 0 || orders_.count(key) > 0;
+}
+
 void VDatabase::startPreparing()
 {
     if (!preparedSearch_ || !useIndex_)
@@ -283,20 +292,23 @@ void VDatabase::Flush()
         throw VException(QStringLiteral("cannot write %1: %2").arg(file_, out.errorString()));
 }
 
+void VDatabase::stopPreparing()
+{
+    std::lock_guard lock(preparingMutex_);
+    if (preparing_.valid()) {
+        // A worker still building is stopped: its statement ends with an
+        // interrupt, which it takes as the end of its work.
+        stopPreparing_ = true;
+        if (preparing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready && connection_)
+            sqlite3_interrupt(handle());
+        preparing_.get();
+    }
+    preparingKeys_.clear();
+}
+
 void VDatabase::Close()
 {
-    {
-        std::lock_guard lock(preparingMutex_);
-        if (preparing_.valid()) {
-            // A worker still building is stopped: its statement ends with
-            // an interrupt, which it takes as the end of its work.
-            stopPreparing_ = true;
-            if (preparing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready && connection_)
-                sqlite3_interrupt(handle());
-            preparing_.get();
-        }
-        preparingKeys_.clear();
-    }
+    stopPreparing();
     for (VTable *t : tables_)
         t->finalizeStatements();
     connection_.reset();
@@ -453,14 +465,14 @@ VDatabase::Restriction VDatabase::restriction(const TranslatedSql &translated)
         if (column.isEmpty() || column.contains(QLatin1Char('.')) || subjectAlias.isEmpty())
             continue;
         QString table;
-        int matches = 0;
+        int aliasMatches = 0;
         for (const auto &[a, t] : plan.tables) {
             if (a.compare(subjectAlias, Qt::CaseInsensitive) == 0) {
                 table = t;
-                ++matches;
+                ++aliasMatches;
             }
         }
-        if (matches != 1)
+        if (aliasMatches != 1)
             continue;
         if (out.alias.isEmpty()) {
             VTable *declared = Table(table);
@@ -472,7 +484,7 @@ VDatabase::Restriction VDatabase::restriction(const TranslatedSql &translated)
             continue;
         }
         VField *field = Table(out.table)->Field(column);
-        if (!field)
+        if (!field || !isPrepared(indexKey(out.table, field->Name())))
             continue;
         const QString key = column.toLower() + QLatin1Char('\n') + condition.pattern;
         auto found = byPattern.find(key);
@@ -529,7 +541,6 @@ VDatabase::Restriction VDatabase::restriction(const TranslatedSql &translated)
     out.ids = candidatesOf(plan.where, leaves);
     return out;
 }
-
 
 namespace {
 
@@ -734,14 +745,14 @@ bool VDatabase::orderColumns(const TranslatedSql &translated, QString *alias, QS
         *alias = a;
         *columns << column;
     }
-    int matches = 0;
+    int aliasMatches = 0;
     for (const auto &[a, t] : plan.tables) {
         if (a.compare(*alias, Qt::CaseInsensitive) == 0) {
             *table = t;
-            ++matches;
+            ++aliasMatches;
         }
     }
-    VTable *declared = matches == 1 ? Table(*table) : nullptr;
+    VTable *declared = aliasMatches == 1 ? Table(*table) : nullptr;
     if (!declared)
         return false;
     *table = declared->Name();
@@ -801,9 +812,8 @@ std::shared_ptr<VCursor> VDatabase::orderedSelect(const TranslatedSql &translate
     QString alias;
     QString table;
     QStringList columns;
-    if (!useIndex_ || !readOnly_ || !orderColumns(translated, &alias, &table, &columns))
-        return nullptr;
-    if (restricted.ids && alias.compare(restricted.alias, Qt::CaseInsensitive) != 0)
+    if (!useIndex_ || !readOnly_ || !restricted.ids || !orderColumns(translated, &alias, &table, &columns)
+        || alias.compare(restricted.alias, Qt::CaseInsensitive) != 0 || !isPrepared(orderKey(table, columns)))
         return nullptr;
     const std::shared_ptr<const RecordOrder> order = orderOf(table, columns);
     if (!order)
@@ -827,9 +837,9 @@ std::shared_ptr<VCursor> VDatabase::orderedSelect(const TranslatedSql &translate
             raise(handle());
     }
     const auto count = qint64(places.size());
-    Restriction whole = restricted;
-    whole.alias = alias;
-    return prefixCursor(translated, whole, *order, places, nullptr, count);
+    Restriction aliased = restricted;
+    aliased.alias = alias;
+    return prefixCursor(translated, aliased, *order, places, nullptr, count);
 }
 
 std::optional<bool> VDatabase::restReads(const QString &fromAndRest, const QString &table, const QString &column)
@@ -881,6 +891,12 @@ std::shared_ptr<VCursor> VDatabase::decidedSelect(const TranslatedSql &translate
         tableCount += t.compare(table, Qt::CaseInsensitive) == 0 ? 1 : 0;
     if (tableCount != 1)
         return nullptr;
+    if (!isPrepared(orderKey(table, columns)))
+        return nullptr;
+    // (Waits for Open's worker, which may still be building the order.)
+    const std::shared_ptr<const RecordOrder> order = orderOf(table, columns);
+    if (!order)
+        return nullptr;
     const QString from = translated.sql.mid(plan.fromStart, plan.whereStart - plan.fromStart);
     sqlite3 *db = handle();
 
@@ -889,9 +905,6 @@ std::shared_ptr<VCursor> VDatabase::decidedSelect(const TranslatedSql &translate
     // every record of one value of that column.
     const std::optional<bool> readsFirstColumn = restReads(from + *restricted.rest, table, columns.front());
     if (!readsFirstColumn)
-        return nullptr;
-    const std::shared_ptr<const RecordOrder> order = orderOf(table, columns);
-    if (!order)
         return nullptr;
 
     // The records by their places, and how many of them each value of the
@@ -964,7 +977,6 @@ std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int
     cursor->FirstRecord();
     return cursor;
 }
-
 
 void VDatabase::SqlExecute(const QString &statement)
 {

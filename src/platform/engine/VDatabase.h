@@ -176,6 +176,12 @@ private:
     bool lastSelectUsedIndex_ = false;
     void startPreparing();
     void waitForPreparing(const QString &key);
+    // Stops Open's worker (if it still builds) and waits for it to end.
+    void stopPreparing();
+    // Whether the index or order of the key ("table.column" or
+    // "table.column,column", lower case) is built or declared for Open's
+    // worker: the planner builds nothing else of its own accord.
+    bool isPrepared(const QString &key);
 
     // The maps are shared with the worker thread of Open, under mutex_.
     std::mutex mutex_;
