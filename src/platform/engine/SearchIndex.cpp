@@ -131,13 +131,15 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
     // per bucket).
     const size_t buckets = size_t(1) << kBucketBits;
     // Per bucket, side by side so that a key touches one place: the last
-    // ordinal that took it, and its size in bytes and entries so far.
-    struct Counting {
+    // ordinal that took it, its size in bytes and entries so far (first
+    // counted, then written), and where its next entry point goes.
+    struct Bucket {
         uint32_t last = UINT32_MAX;
         uint32_t bytes = 0;
         uint32_t entries = 0;
+        uint32_t skip = 0;
     };
-    std::vector<Counting> counting(buckets);
+    std::vector<Bucket> perBucket(buckets);
     RecordIds ids;
     std::string marked;
     int rc;
@@ -167,7 +169,7 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
         }
         index->markedText(ordinal, marked);
         forEachKey(marked, [&](uint32_t b) {
-            Counting &c = counting[b];
+            Bucket &c = perBucket[b];
             if (c.last != ordinal) {
                 c.bytes += varintSize(c.last == UINT32_MAX ? ordinal : ordinal - c.last);
                 ++c.entries;
@@ -180,32 +182,28 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
     index->folded_.shrink_to_fit();
     index->specialTexts_.shrink_to_fit();
 
-    // Where each bucket's list and its entries for skipping begin.
-    struct Filling {
-        uint32_t last = UINT32_MAX;
-        uint32_t fill = 0;
-        uint32_t entries = 0;
-        uint32_t skip = 0;
-    };
-    std::vector<Filling> filling(buckets);
+    // Where each bucket's list and its entries for skipping begin; the same
+    // places then hold where the second pass writes.
     index->offsets_.assign(buckets + 1, 0);
     uint64_t total = 0;
     uint32_t skips = 0;
     for (size_t b = 0; b < buckets; ++b) {
+        Bucket &f = perBucket[b];
         index->offsets_[b] = uint32_t(total);
-        filling[b].fill = uint32_t(total);
-        total += counting[b].bytes;
+        total += f.bytes;
         if (total > UINT32_MAX)
             throw VException(QStringLiteral("the search index is too large"));
-        if (counting[b].bytes >= 4 * kSkipEvery && counting[b].entries > kSkipEvery) {
-            const uint32_t n = (counting[b].entries - 1) / kSkipEvery;
-            filling[b].skip = skips;
+        if (f.bytes >= 4 * kSkipEvery && f.entries > kSkipEvery) {
+            const uint32_t n = (f.entries - 1) / kSkipEvery;
+            f.skip = skips;
             index->skipsOf_.emplace(uint32_t(b), std::make_pair(skips, skips + n));
             skips += n;
         }
+        f.last = UINT32_MAX;
+        f.bytes = index->offsets_[b]; // from here: where the next byte goes
+        f.entries = 0;
     }
     index->offsets_[buckets] = uint32_t(total);
-    counting = {};
     index->postings_.resize(total);
     index->skips_.resize(skips);
 
@@ -216,19 +214,19 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
             checkStop();
         index->markedText(ordinal, marked);
         forEachKey(marked, [&](uint32_t b) {
-            Filling &f = filling[b];
+            Bucket &f = perBucket[b];
             if (f.last == ordinal)
                 return;
             if (f.entries % kSkipEvery == 0 && f.entries > 0 && index->skipsOf_.count(b))
-                index->skips_[f.skip++] = {f.last, f.fill - index->offsets_[b]};
+                index->skips_[f.skip++] = {f.last, f.bytes - index->offsets_[b]};
             uint32_t delta = f.last == UINT32_MAX ? ordinal : ordinal - f.last;
             f.last = ordinal;
             ++f.entries;
             while (delta >= 0x80) {
-                index->postings_[f.fill++] = uint8_t(0x80 | (delta & 0x7F));
+                index->postings_[f.bytes++] = uint8_t(0x80 | (delta & 0x7F));
                 delta >>= 7;
             }
-            index->postings_[f.fill++] = uint8_t(delta);
+            index->postings_[f.bytes++] = uint8_t(delta);
         });
     }
 
