@@ -62,7 +62,8 @@ void LookupHistory::recordLookup(const LookupResult &result)
 {
     if (result.outcome != LookupResult::Outcome::Found)
         return;
-    record({result.query, result.status, result.textString(), result.styleBase64(), result.map});
+    record({result.query, result.status, result.textString(), result.styleBase64(), result.map, result.displayed,
+            result.really});
 }
 
 const LookupHistory::Entry *LookupHistory::back()

@@ -25,6 +25,8 @@ public:
         QString text;   // paroleTrovate, ends with its CR
         QString style;  // paroleTrovateStile: Base64, lines of 76
         ResultMap map;  // vettoreCparallela
+        int displayed = 0; // the found counts shown with it
+        int really = 0;
     };
 
     // What the window does after a lookup that found nothing.

@@ -315,7 +315,6 @@ void MainWindow::Event_Open()
     toolItem(QStringLiteral("SpeakBTN"))->setEnabled(app && app->theSpeech);
 
     history.clear();
-    historyCounts_.clear();
     loadStartup();
     theSearchTHREAD->setDatabase(theDatabase.get());
 
@@ -599,9 +598,8 @@ void MainWindow::writeStartup()
     const LookupHistory::Entry *entry = history.current();
     if (entry) {
         // The counts of the view on display, which Back may have changed.
-        const QPair<int, int> counts = historyCounts_.value(history.position() - 1, {FoundDisplayed, FoundReally});
-        state.foundDisplayed = counts.first;
-        state.foundReally = counts.second;
+        state.foundDisplayed = entry->displayed;
+        state.foundReally = entry->really;
     }
     if (entry && !MainFLD->Text().isEmpty())
         state.view = StartupStateFile::viewOf(entry->text, entry->style, cParallela);
@@ -938,9 +936,8 @@ void MainWindow::showHistoryEntry(const LookupHistory::Entry &entry, bool setQue
     }
     AbbreviationsTEXT.at(0)->setText(entry.status);
     // The entry shown is the current one: its counts are those on display.
-    const QPair<int, int> counts = historyCounts_.value(history.position() - 1, {FoundDisplayed, FoundReally});
-    FoundDisplayed = counts.first;
-    FoundReally = counts.second;
+    FoundDisplayed = entry.displayed;
+    FoundReally = entry.really;
     cParallela = entry.map;
     if (setQuery)
         FindWordFLD->setText(entry.query);
@@ -948,29 +945,30 @@ void MainWindow::showHistoryEntry(const LookupHistory::Entry &entry, bool setQue
     FindWordFLD->selectAll();
 }
 
-void MainWindow::recordHistoryEntry(const LookupHistory::Entry &entry)
+void MainWindow::recordHistoryEntry(LookupHistory::Entry entry)
 {
+    // The entry's counts are those setFound keeps.
+    entry.displayed = FoundDisplayed;
+    entry.really = FoundReally;
     history.record(entry);
-    // The new position's counts are those setFound keeps.
-    historyCounts_.resize(history.count());
-    historyCounts_.last() = {FoundDisplayed, FoundReally};
     updateHistoryButtons();
 }
 
 void MainWindow::goBack()
 {
-    if (theSearchTHREAD->isRunning())
-        return;
-    if (const LookupHistory::Entry *entry = history.back())
-        showHistoryEntry(*entry, true);
-    updateHistoryButtons();
+    goInHistory(&LookupHistory::back);
 }
 
 void MainWindow::goForward()
 {
+    goInHistory(&LookupHistory::forward);
+}
+
+void MainWindow::goInHistory(const LookupHistory::Entry *(LookupHistory::*step)())
+{
     if (theSearchTHREAD->isRunning())
         return;
-    if (const LookupHistory::Entry *entry = history.forward())
+    if (const LookupHistory::Entry *entry = (history.*step)())
         showHistoryEntry(*entry, true);
     updateHistoryButtons();
 }

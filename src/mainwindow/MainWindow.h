@@ -87,7 +87,9 @@ public:
     // Shows a history entry: text and styles, status, result map, query.
     void showHistoryEntry(const LookupHistory::Entry &entry, bool setQuery);
     // Records an entry (the start-up state reader uses it too).
-    void recordHistoryEntry(const LookupHistory::Entry &entry);
+    void recordHistoryEntry(LookupHistory::Entry entry);
+    // Back or Forward: the entry it steps to is shown.
+    void goInHistory(const LookupHistory::Entry *(LookupHistory::*step)());
     void updateHistoryButtons();
     void doSpeakText();
     // The alert of a text that the speech engine refused or failed to speak.
@@ -180,9 +182,6 @@ private:
     // Selects the found text in the results view and keeps it for Find Again.
     void findInResults(const QString &text);
 
-    // The status counts (shown, found) of each history position, dropped
-    // and appended with the history's entries.
-    QList<QPair<int, int>> historyCounts_;
     // The lookup holds the results view's click guard while it runs.
     bool lookupHoldsGuard_ = false;
 
