@@ -5,7 +5,6 @@
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"
 #include "platform/engine/FoldedPattern.h"
-#include "platform/engine/SearchIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -355,8 +354,10 @@ TEST(IndexedLookup, LiteralRunsOfPatterns)
         {QStringLiteral("a$b"), std::nullopt},
         {QStringLiteral("a[\\]]b"), std::nullopt},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(SearchIndex::literalRuns(c.pattern), c.runs) << c.pattern.toStdString();
+    for (const Case &c : cases) {
+        const std::optional<FoldedPattern> read = FoldedPattern::read(c.pattern);
+        EXPECT_EQ(read ? std::optional(read->runs()) : std::nullopt, c.runs) << c.pattern.toStdString();
+    }
 }
 
 // Results far larger than the records the ordered path sorts itself: every

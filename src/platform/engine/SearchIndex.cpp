@@ -62,14 +62,6 @@ bool isPlainText(const unsigned char *p, size_t length)
 
 } // namespace
 
-std::optional<std::vector<std::string>> SearchIndex::literalRuns(const QString &pattern)
-{
-    const std::optional<FoldedPattern> read = FoldedPattern::read(pattern);
-    if (!read)
-        return std::nullopt;
-    return read->runs();
-}
-
 // Calls key(bucket) for every three-byte sequence of the marked text and
 // for every two-byte one that begins with the mark (as the pair and
 // kPairEnd, a byte that UTF-8 never holds): the word starts.

@@ -44,8 +44,6 @@ public:
     static std::shared_ptr<const SearchIndex> build(sqlite3 *db, const QString &table, const QString &column,
                                                     const std::atomic<bool> *stop = nullptr);
 
-    // The literal runs of a pattern (see FoldedPattern), for tests.
-    static std::optional<std::vector<std::string>> literalRuns(const QString &pattern);
 
     // The candidates of literal runs, kept by a caller that asks about
     // several patterns of the same runs.
