@@ -21,7 +21,7 @@ TEST(SqlTranslator, BracketsRegexAndLiteralsAsParameters)
 // text by its span and puts "1" in its place: every span, cut from sql,
 // must be the part's own text, its parentheses included (a blank after it
 // is allowed), and the tree must have the statement's shape.
-TEST(SqlTranslator, ConditionSpansAreThePartsOwnText)
+TEST(SqlTranslator, ConditionSpansCoverEachConditionsOwnText)
 {
     struct Case {
         const char *statement;
