@@ -14,7 +14,7 @@
 #include "mainwindow/SelectAllEditField.h"
 #include "mainwindow/SelectDictionariesWD.h"
 #include "mainwindow/Select_Clicked_Word.h"
-#include "mainwindow/StartupStateFile.h"
+#include "dictionary/StartupStateFile.h"
 #include "platform/core/DataDirectory.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/MenuItem.h"

@@ -1,6 +1,6 @@
 #include "prefs/PrefsFileFormat.h"
 
-#include "prefs/MacRoman.h"
+#include "platform/core/MacRoman.h"
 #include "prefs/PrefsInStream.h"
 #include "prefs/PrefsOutStream.h"
 

@@ -1,7 +1,7 @@
 #include "prefs/TarvexPrefs.h"
 
 #include "platform/core/DataDirectory.h"
-#include "prefs/MacRoman.h"
+#include "platform/core/MacRoman.h"
 #include "prefs/PrefKeys.h"
 #include "prefs/PrefsFileFormat.h"
 

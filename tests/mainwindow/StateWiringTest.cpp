@@ -4,7 +4,7 @@
 #include "mainwindow/FindFieldWindow.h"
 #include "mainwindow/SafePopupMenu.h"
 #include "mainwindow/SelectDictionariesWD.h"
-#include "mainwindow/StartupStateFile.h"
+#include "dictionary/StartupStateFile.h"
 #include "prefs/PrefsIntArray.h"
 
 #include <QDir>

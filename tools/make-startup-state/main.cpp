@@ -8,7 +8,7 @@
 // in the default result font (Baskerville 16).
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
-#include "mainwindow/StartupStateFile.h"
+#include "dictionary/StartupStateFile.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

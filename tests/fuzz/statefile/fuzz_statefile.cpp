@@ -1,6 +1,6 @@
 // The start-up state file lies in the user's folder: its reader must take
 // any bytes. A file it accepts must come back the same through the writer.
-#include "mainwindow/StartupStateFile.h"
+#include "dictionary/StartupStateFile.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "prefs/MacRoman.h"
+#include "platform/core/MacRoman.h"
 
 #include <QHash>
 #include <array>

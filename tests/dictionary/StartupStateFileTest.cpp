@@ -1,5 +1,5 @@
 #include "dictionary/LookupHistory.h"
-#include "mainwindow/StartupStateFile.h"
+#include "dictionary/StartupStateFile.h"
 
 #include <QDir>
 #include <QFile>

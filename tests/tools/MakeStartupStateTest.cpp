@@ -1,4 +1,4 @@
-#include "mainwindow/StartupStateFile.h"
+#include "dictionary/StartupStateFile.h"
 
 #include <QDir>
 #include <QFile>
