@@ -51,7 +51,7 @@ int main(int argc, char **argv)
 
     FileTypes::_Initialize();
     App app;
-    MainWindow::instance();   // the default window, opened by the start-up
+    app.mainWindow();   // the default window, opened by the start-up
 
     QObject::connect(&single, &platform::SingleInstance::messageReceived, &app, [&app](const QString &message) {
         if (message == QLatin1String("reopen"))

@@ -1,8 +1,5 @@
 #include "mainwindow/MainWindow.h"
 
-#include "app/App.h"
-#include "app/Globals.h"
-#include "app/Menu.h"
 #include "dictionary/CStyleData.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
@@ -16,15 +13,16 @@
 #include "mainwindow/Select_Clicked_Word.h"
 #include "dictionary/StartupStateFile.h"
 #include "platform/core/DataDirectory.h"
-#include "platform/gui/MenuDispatcher.h"
+#include "platform/engine/ImageReadAhead.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/SystemServices.h"
-#include "prefs/PrefKeys.h"
 #include "prefs/PrefsIntArray.h"
+#include "prefs/Settings.h"
+#include "resources/AppTypeConst.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 #include "windowmenu/IconizeWindow.h"
-#include "windowmenu/WindowMenuItem.h"
+#include "windowmenu/MenuNames.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -45,19 +43,6 @@
 #include <QToolButton>
 
 namespace {
-QPointer<MainWindow> theWindow;
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-TarvexPrefs *prefs()
-{
-    App *app = App::instance();
-    return app ? app->prefs.get() : nullptr;
-}
-
 // A toolbar icon: the picture with its mask's opaque pixels deciding which
 // of its pixels show.
 QIcon toolIcon(const ResourceItems::Picture &picture, const ResourceItems::Picture &mask)
@@ -78,25 +63,12 @@ QIcon toolIcon(const ResourceItems::Picture &picture, const ResourceItems::Pictu
 constexpr int kLinkLabels = 12;
 } // namespace
 
-MainWindow *MainWindow::instance()
-{
-    if (!theWindow)
-        theWindow = new MainWindow;
-    return theWindow;
-}
-
-MainWindow *MainWindow::existing()
-{
-    return theWindow;
-}
-
-MainWindow::MainWindow()
+MainWindow::MainWindow(const WindowServices &services) : ProgramWindow(this, services)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("%a"));
-    if (App *app = App::instance())
-        app->menuDispatcher().installMenuBar(this);
+    installMenuBar();
     CreateControls();
     ToolbarDict_Open();
     setWindowHeight(kDesignHeight + toolbarHeight());
@@ -109,6 +81,19 @@ MainWindow::~MainWindow()
 {
     if (theSearchTHREAD)
         theSearchTHREAD->waitForDone();
+}
+
+void MainWindow::setDictionaryFile(const QString &path, std::unique_ptr<ImageReadAhead> readAhead)
+{
+    databasePath_ = path;
+    databaseReadAhead_ = std::move(readAhead);
+}
+
+void MainWindow::setSpeech(platform::SpeechSynthesizer *speech)
+{
+    services_.speech = speech;
+    if (QAction *speak = toolItem(QStringLiteral("SpeakBTN")))
+        speak->setEnabled(speech != nullptr);
 }
 
 void MainWindow::CreateControls()
@@ -191,7 +176,6 @@ void MainWindow::CreateControls()
     AbbreviationsTRIANGLE->setArrowType(Qt::DownArrow);
     AbbreviationsTRIANGLE->setAutoRaise(true);
     AbbreviationsTRIANGLE->setFocusPolicy(Qt::NoFocus);
-    Globals::valueAbbrevation = true;
     connect(AbbreviationsTRIANGLE, &QToolButton::toggled, this, [this] { AbbreviationsTRIANGLE_Action(); });
 
     WorkingARROWS = new QProgressBar(central);
@@ -244,15 +228,14 @@ void MainWindow::CreateControls()
 
 void MainWindow::AddMenuHandlers()
 {
-    menuHandlers().add(QStringLiteral("MenuEditUndo"), [this] { return _MenuEditUndo_Action(), true; });
-    menuHandlers().add(QStringLiteral("MenuEditFind"), [this] { return _MenuEditFind_Action(), true; });
-    menuHandlers().add(QStringLiteral("MenuEditFindAgain"), [this] { return _MenuEditFindAgain_Action(), true; });
-    menuHandlers().add(QStringLiteral("MenuFileClose"), [this] { return _MenuFileClose_Action(), true; });
-    menuHandlers().add(QStringLiteral("MenuFileVisitUs"), [this] { return _MenuFileVisitUs_Action(), true; });
-    menuHandlers().add(QStringLiteral("MENUEditSpeak"), [this] { return _MENUEditSpeak_Action(), true; });
-    menuHandlers().add(QStringLiteral("MENUEditFindClipboard"),
-                       [this] { return _MENUEditFindClipboard_Action(), true; });
-    menuHandlers().add(QStringLiteral("EditSelectAll"), [this] {
+    menuHandlers().add(MenuName::MenuEditUndo, [this] { return _MenuEditUndo_Action(), true; });
+    menuHandlers().add(MenuName::MenuEditFind, [this] { return _MenuEditFind_Action(), true; });
+    menuHandlers().add(MenuName::MenuEditFindAgain, [this] { return _MenuEditFindAgain_Action(), true; });
+    menuHandlers().add(MenuName::MenuFileClose, [this] { return _MenuFileClose_Action(), true; });
+    menuHandlers().add(MenuName::MenuFileVisitUs, [this] { return _MenuFileVisitUs_Action(), true; });
+    menuHandlers().add(MenuName::MENUEditSpeak, [this] { return _MENUEditSpeak_Action(), true; });
+    menuHandlers().add(MenuName::MENUEditFindClipboard, [this] { return _MENUEditFindClipboard_Action(), true; });
+    menuHandlers().add(MenuName::EditSelectAll, [this] {
         if (MainFLD->hasFocus())
             MainFLD->selectAll();
         else
@@ -263,23 +246,23 @@ void MainWindow::AddMenuHandlers()
 
 void MainWindow::enableMenuItems(platform::MenuItem &bar)
 {
-    auto enable = [&bar](const char *name, bool on) {
-        if (platform::MenuItem *item = bar.find(QString::fromLatin1(name)))
+    auto enable = [&bar](QLatin1String name, bool on) {
+        if (platform::MenuItem *item = bar.find(name))
             item->setEnabled(on);
     };
-    enable("MenuEditUndo", !undoDone);
-    for (const char *name : {"MenuFileClose", "MenuEditFind", "MenuEditFindAgain", "MenuFileVisitUs",
-                             "MENUEditFindClipboard"})
+    enable(MenuName::MenuEditUndo, !undoDone);
+    for (QLatin1String name : {MenuName::MenuFileClose, MenuName::MenuEditFind, MenuName::MenuEditFindAgain,
+                               MenuName::MenuFileVisitUs, MenuName::MENUEditFindClipboard})
         enable(name, true);
     // Speak is usable whenever the toolbar's Speak button is.
     if (QAction *speak = toolItem(QStringLiteral("SpeakBTN")))
-        enable("MENUEditSpeak", speak->isEnabled());
-    if (platform::MenuItem *find = bar.find(QStringLiteral("MenuEditFind")))
+        enable(MenuName::MENUEditSpeak, speak->isEnabled());
+    if (platform::MenuItem *find = bar.find(MenuName::MenuEditFind))
         find->setText(Locales::kMENUEditFind());
     if (FindWordFLD->hasFocus())
         FindWordFLD->Event_EnableMenuItems(bar);
     else if (MainFLD->hasFocus())
-        enable("EditSelectAll", MainFLD->selLength() != MainFLD->textLength());
+        enable(MenuName::EditSelectAll, MainFLD->selLength() != MainFLD->textLength());
 }
 
 void MainWindow::Show()
@@ -295,43 +278,46 @@ void MainWindow::Show()
 
 void MainWindow::Event_Open()
 {
-    App *app = App::instance();
-    if (app && app->AppType)
-        setWindowTitle(app->AppType->ApplicationName);
+    if (services_.edition)
+        setWindowTitle(services_.edition->ApplicationName);
 
     // The dictionary database: opened when the file exists, created
     // otherwise. An engine failure goes to the caller (the start-up), which
     // reports it and ends the program.
-    if (app && !app->percorsoDB.isEmpty()) {
-        if (QFileInfo::exists(app->percorsoDB)) {
+    if (!databasePath_.isEmpty()) {
+        if (QFileInfo::exists(databasePath_)) {
             theDatabase = std::make_unique<EIdb>();
-            theDatabase->Open(app->percorsoDB, std::move(app->databaseReadAhead));
+            theDatabase->Open(databasePath_, std::move(databaseReadAhead_));
         } else {
-            theDatabase = std::make_unique<EIdb>(app->percorsoDB);
+            theDatabase = std::make_unique<EIdb>(databasePath_);
         }
     }
 
     // Speak works only with a speech synthesizer.
-    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(app && app->theSpeech);
+    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(services_.speech != nullptr);
 
     history.clear();
     loadStartup();
     theSearchTHREAD->setDatabase(theDatabase.get());
 
-    TarvexPrefs *store = prefs();
-    int kind = store ? store->getIntValue(key(PrefKeys::kWINkindOfSearch)) : 0;
+    Settings *settings = services_.settings;
+    int kind = settings ? settings->kindOfSearch() : 0;
     if (kind < 0 || kind > 3 || kind == 1)
         kind = 0;
     kindOfSearchPOP->setCurrentIndex(kind);
 
-    // Geometry: the saved frame when a height was saved, else the default.
-    const int h = store ? store->getIntValue(key(PrefKeys::kWINheight)) : 0;
-    if (h > 0) {
-        const bool showLinks = store->getBoolValue(key(PrefKeys::kWINshowAbbr));
-        setGeometry(store->getIntValue(key(PrefKeys::kWINleft)), store->getIntValue(key(PrefKeys::kWINtop)),
-                    store->getIntValue(key(PrefKeys::kWINwidth)), geometry().height());
+    // Geometry: the saved frame when a height was saved (and lies on a
+    // screen), else the default. The stored height is the window's height
+    // below the menu bar.
+    const std::optional<QRect> frame = settings
+        ? settings->windowFrame(Settings::Frame::MainWindow, QRect(geometry().topLeft(), QSize(width(), windowHeight())))
+        : std::nullopt;
+    if (frame) {
+        const bool showLinks = settings->showLinks();
+        setGeometry(frame->left(), frame->top(), frame->width(), geometry().height());
         // Saved with the links hidden: the height before the links close,
         // so that closing them gives back the saved height.
+        const int h = frame->height();
         setWindowHeight(showLinks ? h : h + linksHeight());
         if (linksOpen() != showLinks)
             setLinksOpen(showLinks);
@@ -351,8 +337,7 @@ void MainWindow::Event_Open()
 
     FindWordFLD->setFocus();
     FindWordFLD->selectAll();
-    if (Menu *menu = Menu::instance(); menu && menu->windowMenu())
-        menu->windowMenu()->AddWindowToMenu(this);
+    joinWindowMenu();
 }
 
 QRect MainWindow::placeOnScreen(const QRect &frame, const QList<QRect> &available)
@@ -460,12 +445,9 @@ void MainWindow::Event_Resized()
 
 bool MainWindow::Event_CancelClose(bool quitting)
 {
-    if (TarvexPrefs *store = prefs()) {
-        store->setValue(key(PrefKeys::kWINheight), windowHeight());
-        store->setValue(key(PrefKeys::kWINwidth), width());
-        store->setValue(key(PrefKeys::kWINleft), geometry().left());
-        store->setValue(key(PrefKeys::kWINtop), geometry().top());
-    }
+    if (Settings *settings = services_.settings)
+        settings->setWindowFrame(Settings::Frame::MainWindow,
+                                 QRect(geometry().topLeft(), QSize(width(), windowHeight())));
     if (NOsearch)
         writeStartup();
     if (!quitting) {
@@ -477,19 +459,22 @@ bool MainWindow::Event_CancelClose(bool quitting)
 
 void MainWindow::Event_Close()
 {
-    App *app = App::instance();
-    if (app && app->prefs && !app->percorsoDB.isEmpty()) {
-        app->prefs->setValue(key(PrefKeys::kWINshowAbbr), Globals::valueAbbrevation);
-        app->prefs->setValue(key(PrefKeys::kWINkindOfSearch), kindOfSearchPOP->currentIndex());
+    if (Settings *settings = services_.settings; settings && !databasePath_.isEmpty()) {
+        settings->setShowLinks(linksOpen());
+        settings->setKindOfSearch(kindOfSearchPOP->currentIndex());
     }
-    if (Menu *menu = Menu::instance(); menu && menu->windowMenu())
-        menu->windowMenu()->RemoveWindowFromMenu(this);
+    leaveWindowMenu();
+}
+
+void MainWindow::closeForQuit()
+{
+    quitting_ = true;
+    close();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    App *app = App::instance();
-    const bool quitting = app && app->isQuitting();
+    const bool quitting = quitting_;
     if (!opened_) {
         // Never opened: nothing of the window's state to keep.
         if (quitting) event->accept(); else { event->ignore(); hide(); }
@@ -560,20 +545,19 @@ bool MainWindow::_MENUEditFindClipboard_Action()
     return false;
 }
 
-QString MainWindow::startupFilePath()
+QString MainWindow::startupFilePath() const
 {
-    const App *app = App::instance();
-    return app ? QDir(app->EIFolder2).filePath(Globals::kStartupFileNAME) : QString();
+    return services_.dataFolder.isEmpty()
+        ? QString()
+        : QDir(services_.dataFolder).filePath(StartupStateFile::fileName());
 }
 
 void MainWindow::loadStartup()
 {
-    const App *app = App::instance();
-    if (!app)
-        return;
-    const QString edition = app->AppType ? app->AppType->versionCheckingTag : QString();
+    const QString edition = services_.edition ? services_.edition->versionCheckingTag : QString();
     const StartupStateFile::Loaded L = StartupStateFile::load(
-        startupFilePath(), QDir(platform::dataDirectory()).filePath(Globals::kStartupFileNAME),
+        startupFilePath(),
+        QDir(platform::dataDirectory()).filePath(StartupStateFile::fileName()),
         StartupStateFile::editionDefaultCounts(edition));
     setFound(L.foundDisplayed, L.foundReally);
     if (!L.view)
@@ -608,23 +592,35 @@ void MainWindow::writeStartup()
 
 void MainWindow::chooseDictFilePOP_Change()
 {
-    if (!Globals::seldict2)
+    Settings *settings = services_.settings;
+    if (!settings)
         return;
-    if (DictionaryChoice::chooseDictFilePOP_Change(*chooseDictFilePOP, *Globals::seldict2)
-        != DictionaryChoice::Choice::OpenSheet)
+    PrefsIntArray books(settings->selectedBooks());
+    const DictionaryChoice::Choice choice = DictionaryChoice::chooseDictFilePOP_Change(*chooseDictFilePOP, books);
+    settings->setSelectedBooks(books.arr);
+    if (choice != DictionaryChoice::Choice::OpenSheet)
         return;
     if (!theDatabase || !theDatabase->booksT)
         return;
     auto *sheet = SelectDictionariesWD::instance();
-    connect(sheet, &SelectDictionariesWD::choiceDone, this, &MainWindow::setChooseFileDictPopSelection,
-            Qt::UniqueConnection);
-    sheet->prompt(this, *theDatabase->booksT, Globals::seldict2);
+    connect(sheet, &SelectDictionariesWD::choiceDone, this, &MainWindow::sheetChoiceDone, Qt::UniqueConnection);
+    sheetChoice_ = std::make_shared<PrefsIntArray>(books.arr);
+    sheet->prompt(this, *theDatabase->booksT, sheetChoice_);
+}
+
+void MainWindow::sheetChoiceDone()
+{
+    // OK wrote the ticked books into the sheet's list; Cancel left it.
+    if (sheetChoice_ && services_.settings)
+        services_.settings->setSelectedBooks(sheetChoice_->arr);
+    sheetChoice_.reset();
+    setChooseFileDictPopSelection();
 }
 
 void MainWindow::setChooseFileDictPopSelection()
 {
     DictionaryChoice::setChooseFileDictPopSelection(
-        *chooseDictFilePOP, Globals::seldict2 ? Globals::seldict2->arr : QList<qint32>());
+        *chooseDictFilePOP, services_.settings ? services_.settings->selectedBooks() : QList<qint32>());
 }
 
 void MainWindow::updateChooseDictFilePOP()
@@ -633,8 +629,8 @@ void MainWindow::updateChooseDictFilePOP()
     QList<qint32> ids;
     if (theDatabase && theDatabase->booksT)
         theDatabase->booksT->getList(names, ids);
-    DictionaryChoice::updateChooseDictFilePOP(*chooseDictFilePOP, names, ids,
-                                              Globals::seldict2 ? Globals::seldict2->arr : QList<qint32>());
+    DictionaryChoice::updateChooseDictFilePOP(
+        *chooseDictFilePOP, names, ids, services_.settings ? services_.settings->selectedBooks() : QList<qint32>());
 }
 
 // --- Links panel's triangle ------------------------------------------------------
@@ -657,7 +653,6 @@ void MainWindow::AbbreviationsTRIANGLE_Action()
     setWindowHeight(windowHeight() + (open ? linksHeight() : -linksHeight()));
     for (int i = 1; i <= kLinkLabels; ++i)
         AbbreviationsTEXT[i]->setVisible(open);
-    Globals::valueAbbrevation = open;
     Event_Resized();
     CheckExpandCollapseStatus();
 }
@@ -700,11 +695,10 @@ LookupInput MainWindow::lookupInput() const
     LookupInput input;
     input.query = FindWordFLD->text();
     input.kindRow = kindOfSearchPOP->currentIndex();
-    if (Globals::seldict2)
-        input.books = QList<qint32>(Globals::seldict2->arr.begin(), Globals::seldict2->arr.end());
-    if (TarvexPrefs *store = prefs()) {
-        input.fontName = store->getStrValue(key(PrefKeys::kMainWDTextFont));
-        input.fontSize = store->getIntValue(key(PrefKeys::kMainWDTextSize));
+    if (const Settings *settings = services_.settings) {
+        input.books = settings->selectedBooks();
+        input.fontName = settings->resultsFont();
+        input.fontSize = settings->resultsSize();
     }
     input.texts.foundLabel = Locales::kMainWDFoundLABEL();
     input.texts.foundTooManyLabel = Locales::kMainWDFoundTooManyLABEL();
@@ -807,15 +801,11 @@ void MainWindow::applyLookupResult(const LookupResult &result)
 
 // --- Results view -----------------------------------------------------------------
 
-QUrl MainWindow::searchUrl(const QString &headword, bool images)
+QUrl MainWindow::searchUrl(const QString &headword, bool images) const
 {
     QString host = QString::fromLatin1(kDefaultSearchHost);
-    if (TarvexPrefs *store = prefs()) {
-        const QString setting = store->getStrValue(images ? QStringLiteral("ImageSearchHost")
-                                                          : QStringLiteral("WebSearchHost"));
-        if (!setting.trimmed().isEmpty())
-            host = setting.trimmed();
-    }
+    if (const Settings *settings = services_.settings; settings && !settings->searchHost(images).isEmpty())
+        host = settings->searchHost(images);
     // The headword is percent-encoded whole: it can never add a parameter.
     const QByteArray q = QUrl::toPercentEncoding(headword);
     const QByteArray address = "https://" + QUrl::toAce(host)
@@ -877,8 +867,7 @@ void MainWindow::ToolbarDict_Open()
         QAction *action = ToolbarDict->addAction(toolIcon(item.icon(), item.mask()), item.caption);
         action->setObjectName(QString::fromLatin1(item.name));
     }
-    App *app = App::instance();
-    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(app && app->theSpeech);
+    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(services_.speech != nullptr);
     updateHistoryButtons();
 }
 
@@ -1037,6 +1026,9 @@ void MainWindow::CheckMinSize()
 
 void MainWindow::iconize()
 {
-    IconizeWindow::instance()->show();
+    IconizeWindow *mini = IconizeWindow::instance(services_);
+    connect(mini, &IconizeWindow::restoreRequested, this, &MainWindow::Show, Qt::UniqueConnection);
+    mini->show();
     hide();
+    emit iconized();
 }

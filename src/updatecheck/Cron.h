@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-// The update-check timer. Mode 0 is off, 2 repeating. (A first version:
-// the daily background check that its ticks start comes later.)
+// The update-check timer. Mode 0 is off, 1 fires once, 2 repeats; each tick
+// emits Action. Nothing starts a check from its ticks yet.
 class Cron : public QTimer {
     Q_OBJECT
 public:

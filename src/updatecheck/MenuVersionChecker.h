@@ -1,15 +1,21 @@
 #pragma once
 
+#include "platform/gui/SystemServices.h"
+
 #include <QObject>
 #include <QString>
 
-// The update check started from the File menu. (A first version: the
-// request to the maker's versions file comes later; until then the check
-// ends at once with the error report.)
+class Settings;
+
+// The update check started from the File menu. The request to the maker's
+// versions file is not built yet: the check ends at once with the error
+// report. Every outcome stores the time of the check and hands the message
+// the user reads to whoever started the check (finished), which also clears
+// the flag of a running check.
 class MenuVersionChecker : public QObject {
     Q_OBJECT
 public:
-    explicit MenuVersionChecker(QObject *parent = nullptr);
+    explicit MenuVersionChecker(Settings *settings, QObject *parent = nullptr);
 
     QString productLocalization;
     QString productName;
@@ -23,4 +29,11 @@ public:
 
     void CallError(int code);
     void CallUpdateAvailable();
+
+signals:
+    // The check ended; the message is empty when there is nothing to say.
+    void finished(const platform::MessageRequest &message);
+
+private:
+    Settings *settings_;
 };

@@ -88,7 +88,7 @@ struct Startup : ::testing::Test {
     {
         App::Hooks h;
         h.showSplash = [this] { calls << "splash"; };
-        h.showAbout = [this] { calls << "about"; };
+        h.showAbout = [this](const QString &) { calls << "about"; };
         h.setThemeProperties = [this](const QString &id) { calls << "theme:" + id; };
         h.startEngine = [this](qint64 bytes) {
             calls << "engine:" + QString::number(bytes);
@@ -106,7 +106,7 @@ struct Startup : ::testing::Test {
     App::StartResult start()
     {
         app = std::make_unique<App>(hooks());
-        MainWindow::instance();
+        app->mainWindow();
         return app->Event_Open();
     }
 
@@ -146,7 +146,7 @@ TEST_F(Startup, MissingDictionaryOnlyShowsItsMessageAndQuits)
     EXPECT_TRUE(app->isQuitting());
     EXPECT_EQ(app->exitCode(), 1);
     EXPECT_EQ(app->prefs, nullptr);
-    EXPECT_FALSE(MainWindow::instance()->isVisible());
+    EXPECT_FALSE(app->mainWindow()->isVisible());
     stop();
     EXPECT_FALSE(tarvexFolderExists());
     EXPECT_FALSE(calls.contains("shutdown"));
@@ -243,7 +243,7 @@ TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMai
             }
         };
         app = std::make_unique<App>(h);
-        MainWindow::instance();
+        app->mainWindow();
         const App::StartResult result = app->Event_Open();
         EXPECT_TRUE(readAheadBeforeSplash);
         EXPECT_EQ(app->databaseReadAhead, nullptr);   // taken, or dropped at quit
@@ -266,8 +266,8 @@ TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMai
         } else {
             EXPECT_EQ(result, App::StartResult::Running);
             EXPECT_TRUE(services.messages.isEmpty());
-            ASSERT_NE(MainWindow::existing()->theDatabase, nullptr);
-            EXPECT_TRUE(MainWindow::existing()->theDatabase->IsOpen());
+            ASSERT_NE(app->mainWindow()->theDatabase, nullptr);
+            EXPECT_TRUE(app->mainWindow()->theDatabase->IsOpen());
         }
         stop();
         QFile::remove(path);
@@ -332,7 +332,7 @@ TEST_F(Startup, StartUpTaskFillsTheDictionaryPopupAfterTheStartUpReturned)
 {
     addDictionary();
     ASSERT_EQ(start(), App::StartResult::Running);
-    QComboBox *popup = MainWindow::existing()->chooseDictFilePOP;
+    QComboBox *popup = app->mainWindow()->chooseDictFilePOP;
     EXPECT_EQ(popup->count(), 0);   // queued, not run within the start-up
     QCoreApplication::processEvents();
     ASSERT_GT(popup->count(), 4);
@@ -344,8 +344,8 @@ TEST_F(Startup, LaterRunRestoresTheSavedState)
 {
     addDictionary();
     ASSERT_EQ(start(), App::StartResult::Running);
-    Globals::seldict2->arr = {5, 7};
-    Globals::unfoundWord->arr = {QStringLiteral("xyzzy")};
+    app->settings.setSelectedBooks({5, 7});
+    app->settings.setUnfoundWords({QStringLiteral("xyzzy")});
     app->prefs->setValue(key(PrefKeys::kVOICEindex), 3);
     app->prefs->setValue(key(PrefKeys::kVOICErate), 200.0);
     app->prefs->setValue(key(PrefKeys::kAutoCheckForUpdates), false);
@@ -361,11 +361,11 @@ TEST_F(Startup, LaterRunRestoresTheSavedState)
     ASSERT_NE(w->SpeechVoice, nullptr);
     EXPECT_EQ(w->SpeechVoice->voice(), 3);
     EXPECT_DOUBLE_EQ(w->SpeechVoice->rate(), 200.0);
-    EXPECT_EQ(Globals::seldict2->arr, (QList<qint32>{5, 7}));
-    EXPECT_EQ(Globals::unfoundWord->arr, QStringList{"xyzzy"});
-    // The globals are the very lists the store holds.
-    EXPECT_EQ(Globals::seldict2, app->prefs->getIntArrValue(key(PrefKeys::kSelectedDictionaries)));
-    EXPECT_EQ(Globals::unfoundWord, app->prefs->getStringArrValue(key(PrefKeys::kUnfoundedWords)));
+    EXPECT_EQ(app->settings.selectedBooks(), (QList<qint32>{5, 7}));
+    EXPECT_EQ(app->settings.unfoundWords(), QStringList{"xyzzy"});
+    // The settings are the lists the store holds.
+    EXPECT_EQ(app->settings.selectedBooks(), app->prefs->getIntArrValue(key(PrefKeys::kSelectedDictionaries))->arr);
+    EXPECT_EQ(app->settings.unfoundWords(), app->prefs->getStringArrValue(key(PrefKeys::kUnfoundedWords))->arr);
     EXPECT_EQ(app->CheckTimer->mode(), Cron::ModeOff);
     EXPECT_FALSE(app->CheckTimer->isActive());
 }
@@ -374,7 +374,7 @@ TEST_F(Startup, QuitWritesEmptyListsAndTheMainWindowsState)
 {
     addDictionary();
     ASSERT_EQ(start(), App::StartResult::Running);
-    MainWindow::existing()->kindOfSearchPOP->setCurrentIndex(3);
+    app->mainWindow()->kindOfSearchPOP->setCurrentIndex(3);
     stop();
     TarvexPrefs onDisk(prefsFile(), key(PrefKeys::kVersionName));
     EXPECT_TRUE(onDisk.getVariantValue(key(PrefKeys::kSelectedDictionaries)).has_value());
@@ -389,7 +389,7 @@ TEST_F(Startup, WithoutSpeechNoVoiceIsStored)
     speech = false;
     ASSERT_EQ(start(), App::StartResult::Running);
     EXPECT_EQ(app->theSpeech, nullptr);
-    EXPECT_EQ(MainWindow::existing()->SpeechVoice, nullptr);
+    EXPECT_EQ(app->mainWindow()->SpeechVoice, nullptr);
     EXPECT_FALSE(app->prefs->getVariantValue(key(PrefKeys::kVOICEindex)).has_value());
     EXPECT_FALSE(app->prefs->getVariantValue(key(PrefKeys::kVOICErate)).has_value());
     EXPECT_TRUE(app->prefs->getBoolValue(key(PrefKeys::kAutoCheckForUpdates)));
@@ -415,7 +415,7 @@ TEST_F(Startup, DamagedPreferencesQuitWithoutTouchingTheStore)
     EXPECT_EQ(services.messages[0].message, Locales::kErrorPref());
     EXPECT_EQ(app->prefs, nullptr);
     EXPECT_EQ(app->exitCode(), 1);
-    EXPECT_FALSE(MainWindow::existing()->isVisible());
+    EXPECT_FALSE(app->mainWindow()->isVisible());
     stop();
     EXPECT_TRUE(calls.contains("shutdown"));   // the engine had started
     // The restored backup stands in the file's place; the quit wrote nothing over it.
@@ -450,8 +450,7 @@ TEST_F(Startup, ReopenShowsTheMainWindowAndNeverMakesAMiniWindowToCloseIt)
     EXPECT_EQ(IconizeWindow::existing(), nullptr);
 
     // Iconized: the mini window is open; reopening closes it.
-    IconizeWindow::instance()->show();
-    w->hide();
+    w->iconize();
     EXPECT_TRUE(app->chiusura);
     EXPECT_TRUE(app->Event_HandleAppleEvent("aevt", "rapp"));
     QCoreApplication::processEvents();

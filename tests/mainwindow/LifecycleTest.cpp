@@ -47,8 +47,8 @@ TEST_F(MainWindowTest, FirstRunDefaultGeometryAndClosingHides)
     w->close();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(MainWindow::existing(), w);
-    EXPECT_EQ(app->prefs->getIntValue(key(PrefKeys::kWINwidth)), 680);
-    EXPECT_EQ(app->prefs->getIntValue(key(PrefKeys::kWINheight)), w->windowHeight());
+    EXPECT_EQ(store->getIntValue(key(PrefKeys::kWINwidth)), 680);
+    EXPECT_EQ(store->getIntValue(key(PrefKeys::kWINheight)), w->windowHeight());
 }
 
 TEST_F(MainWindowTest, SavedGeometryIsRestored)
@@ -77,9 +77,9 @@ TEST_F(MainWindowTest, SavedLinksClosedAndOffScreenFrame)
     EXPECT_FALSE(w->linksOpen());
     EXPECT_EQ(w->windowHeight(), saved);
     // An off-screen frame and a bad kind of search.
-    app->prefs->setValue(key(PrefKeys::kWINleft), 20000);
-    app->prefs->setValue(key(PrefKeys::kWINtop), 20000);
-    app->prefs->setValue(key(PrefKeys::kWINkindOfSearch), 7);
+    store->setValue(key(PrefKeys::kWINleft), 20000);
+    store->setValue(key(PrefKeys::kWINtop), 20000);
+    store->setValue(key(PrefKeys::kWINkindOfSearch), 7);
     w->hide();
     stop();
     start();
@@ -113,8 +113,8 @@ TEST_F(MainWindowTest, ResizeLaysOutResultsAndLinks)
 TEST_F(MainWindowTest, MenuEnablingAndCommands)
 {
     start();
-    platform::MenuDispatcher &menus = app->menuDispatcher();
-    menus.runEnablingPass(w);
+    platform::MenuDispatcher &dispatcher = *menus;
+    dispatcher.runEnablingPass(w);
     // Undo is enabled until it is used.
     EXPECT_TRUE(w->menuHandlers().has(QStringLiteral("MenuEditUndo")));
     w->menuHandlers().run(QStringLiteral("MenuEditUndo"));
@@ -138,8 +138,8 @@ TEST_F(MainWindowTest, OneWindowThatStaysHiddenWhenAskedFor)
 {
     start();
     w->hide();
-    EXPECT_EQ(MainWindow::instance(), w);
-    EXPECT_EQ(MainWindow::instance(), w);
+    EXPECT_EQ(MainWindow::instance(windowServices()), w);
+    EXPECT_EQ(MainWindow::existing(), w);
     EXPECT_FALSE(w->isVisible());
 }
 

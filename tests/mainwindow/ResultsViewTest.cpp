@@ -153,11 +153,11 @@ TEST_F(MainWindowTest, LinkCountsOnlyMarkersInsideLinkTexts)
 TEST_F(MainWindowTest, SearchHostIsASetting)
 {
     start();
-    app->prefs->setValue(QStringLiteral("WebSearchHost"), QStringLiteral("search.example.org"));
-    const QUrl web = MainWindow::searchUrl(QStringLiteral("C++ #1"), false);
+    store->setValue(QStringLiteral("WebSearchHost"), QStringLiteral("search.example.org"));
+    const QUrl web = w->searchUrl(QStringLiteral("C++ #1"), false);
     EXPECT_EQ(web.host(), QStringLiteral("search.example.org"));
     EXPECT_TRUE(web.toString(QUrl::FullyEncoded).contains(QStringLiteral("q=C%2B%2B%20%231&btnG=")));
-    const QUrl images = MainWindow::searchUrl(QStringLiteral("Haus"), true);
+    const QUrl images = w->searchUrl(QStringLiteral("Haus"), true);
     EXPECT_EQ(images.host(), QStringLiteral("www.google.com"));
     EXPECT_EQ(images.toString(QUrl::FullyEncoded),
               QStringLiteral("https://www.google.com/images?hl=en&q=Haus&btnG=Search+Images&gbv=2"));

@@ -45,7 +45,7 @@ TEST_F(MainWindowTest, QuitWritesTheViewOnDisplayAndTheNextRunShowsItAgain)
     EXPECT_EQ(w->FoundDisplayed, hausCounts.first);
     EXPECT_EQ(w->FoundReally, hausCounts.second);
 
-    const QString path = MainWindow::startupFilePath();
+    const QString path = w->startupFilePath();
     stop();   // quitting closes the window, which writes the file
 
     ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, AFirstStartShowsTheDefaultCopy)
     EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("apple"));
     EXPECT_EQ(w->history.position(), 1);
     // Nothing was looked up: closing writes no user file.
-    const QString path = MainWindow::startupFilePath();
+    const QString path = w->startupFilePath();
     stop();
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, AFirstStartShowsTheDefaultCopy)
 TEST_F(MainWindowTest, ClosingWithoutALookupWritesNothing)
 {
     start();
-    const QString path = MainWindow::startupFilePath();
+    const QString path = w->startupFilePath();
     QFile::remove(path);
     stop();
     EXPECT_FALSE(QFile::exists(path));
@@ -163,7 +163,7 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
     sheet->OkBTN_Action();
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(Globals::seldict2->arr, QList<qint32>{idiomsId});
+    EXPECT_EQ(settings.selectedBooks(), QList<qint32>{idiomsId});
     EXPECT_EQ(popup->itemText(popup->ListIndex()), QStringLiteral("Idioms"));
     EXPECT_EQ(w->lookupInput().books, QList<qint32>{idiomsId});
 
@@ -172,15 +172,14 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
 
     // The start-up refill keeps the choice.
     w->updateChooseDictFilePOP();
-    EXPECT_EQ(Globals::seldict2->arr, QList<qint32>{idiomsId});
+    EXPECT_EQ(settings.selectedBooks(), QList<qint32>{idiomsId});
     EXPECT_EQ(popup->itemText(popup->ListIndex()), QStringLiteral("Idioms"));
 
     // The choice survives a restart and shows in the refilled popup.
     stop();
     start();
     QCoreApplication::processEvents();   // the start-up's refill of the popup
-    ASSERT_TRUE(Globals::seldict2);
-    EXPECT_EQ(Globals::seldict2->arr, QList<qint32>{idiomsId});
+    EXPECT_EQ(settings.selectedBooks(), QList<qint32>{idiomsId});
     popup = w->chooseDictFilePOP;
     EXPECT_EQ(popup->itemText(popup->ListIndex()), QStringLiteral("Idioms"));
     find(QStringLiteral("Haus"));
@@ -189,7 +188,7 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
     // "all the dictionaries" empties the choice again.
     popup->setListIndex(DictionaryChoice::kAllRow);
     emit popup->activated(DictionaryChoice::kAllRow);
-    EXPECT_TRUE(Globals::seldict2->arr.isEmpty());
+    EXPECT_TRUE(settings.selectedBooks().isEmpty());
 }
 
 TEST_F(MainWindowTest, FindInTheResultsViewSelectsTheText)

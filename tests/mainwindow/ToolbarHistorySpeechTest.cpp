@@ -222,7 +222,6 @@ TEST_F(MainWindowTest, CollapseAndExpand)
     EXPECT_FALSE(w->IsWindowToExpand);
     w->ToolbarDict_Action(w->toolItem("ExpandCollapseBTN"));
     EXPECT_FALSE(w->linksOpen());
-    EXPECT_FALSE(Globals::valueAbbrevation);
     EXPECT_FALSE(w->AbbreviationsTEXT.at(1)->isVisibleTo(w));
     EXPECT_TRUE(w->IsWindowToExpand);
     EXPECT_LT(w->windowHeight(), 424);
