@@ -11,6 +11,11 @@ LinkLabel LinkLabel::fromFile(const LinkFile &file)
     return LinkLabel{file.caption + kCR + kCR + file.address, file.toolTip};
 }
 
+QString linkCaption(const QString &labelText)
+{
+    return labelText.section(kCR, 0, 0);
+}
+
 QString linkAddress(const QString &labelText)
 {
     return labelText.section(kCR, 2, 2);

@@ -24,6 +24,10 @@ struct LinkLabel {
     friend bool operator==(const LinkLabel &, const LinkLabel &) = default;
 };
 
+// What the single-line label shows of its text: the caption, the text up
+// to its first CR.
+QString linkCaption(const QString &labelText);
+
 // The address that a label's text carries: its third CR-separated field,
 // "" when there is none.
 QString linkAddress(const QString &labelText);

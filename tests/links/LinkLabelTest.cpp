@@ -13,6 +13,7 @@ TEST(LinkLabelText, CarriesCaptionAndAddressAndTakesTheAddressBack)
     EXPECT_EQ(full.text, u"Cap\r\rhttps://a.example/");
     EXPECT_EQ(full.toolTip, u"Tip");
     EXPECT_EQ(linkAddress(full.text), u"https://a.example/");
+    EXPECT_EQ(linkCaption(full.text), u"Cap");
 
     // A link file of one line: the text ends with CR CR, the address is empty.
     const LinkLabel oneLine = LinkLabel::fromFile(LinkFile::parse("Cap\n"));
@@ -26,6 +27,7 @@ TEST(LinkLabelText, CarriesCaptionAndAddressAndTakesTheAddressBack)
 
     EXPECT_EQ(linkAddress(QString()), u"");
     EXPECT_EQ(linkAddress(QStringLiteral("Cap")), u"");
+    EXPECT_EQ(linkCaption(QStringLiteral("Cap")), u"Cap");
 }
 
 struct ClickCase {

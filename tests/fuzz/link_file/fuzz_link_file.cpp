@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the link-file reader. A line never holds a line
 // end nor exceeds its length limit; nothing past the read limit counts; the
-// label made from the file gives its address back; a click never opens
+// label made from the file gives its caption and address back; a click never opens
 // anything but an http or https address with a host; and the lines written
 // out again as MacRoman read back the same.
 #include "links/LinkFile.h"
@@ -36,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(LinkFile::parse(bytes.first(std::min(bytes.size(), LinkFile::kMaxFileBytes))) == file);
 
     const links::LinkLabel label = links::LinkLabel::fromFile(file);
+    check(links::linkCaption(label.text) == file.caption);
     check(links::linkAddress(label.text) == file.address);
     check(label.toolTip == file.toolTip);
 
