@@ -74,6 +74,8 @@ App::App(Hooks hooks, QObject *parent)
 {
     Q_ASSERT(!anAppExists);
     anAppExists = true;
+    // The program's windows and messages carry the application name.
+    QGuiApplication::setApplicationDisplayName(AppType->ApplicationName);
     // The per-user folders' places; the start-up makes them.
     const QString editionFolder = AppType->DictTypeE + QStringLiteral(" Dict");
     EIFolder = QDir(QDir(platform::preferencesFolder()).filePath(QStringLiteral("Tarvex"))).filePath(editionFolder);
@@ -248,10 +250,10 @@ App::StartResult App::runStartup()
         fail(Locales::kErrorPref(), QString(), QString());
         return StartResult::PrefsDamaged;
     case PrefsLoadStatus::Unreadable:
-        showMessageBox(Locales::kErrorPref(), store->loadMessage(), 1, QString());
+        showMessageBox(Locales::kErrorPrefUnreadable(), store->loadMessage(), 1, QString());
         break;
     case PrefsLoadStatus::DamagedStartedFresh:
-        showMessageBox(Locales::kErrorPref(),
+        showMessageBox(Locales::kErrorPrefSetAside(),
                        store->loadMessage() + QLatin1Char('\r') + store->setAsideFiles().join(QLatin1Char('\r')),
                        1, QString());
         break;
@@ -375,13 +377,14 @@ void App::Event_Close()
     closed_ = true;
     if (percorsoDB.isEmpty())
         return;
-    // After an early start-up failure there is no store to save.
-    if (prefs) {
+    // Only a start-up that finished has settings of its own to save: after
+    // an early failure the file keeps what the last run saved.
+    if (prefs && started_) {
         const PrefsWriteResult written =
             PrefKeys::saveAtQuit(*prefs, prefs->getIntArrValue(key(PrefKeys::kSelectedDictionaries)),
                                  prefs->getStringArrValue(key(PrefKeys::kUnfoundedWords)));
         if (!written.ok())
-            showMessageBox(Locales::kErrorPref(), written.message, 1, QString());
+            showMessageBox(Locales::kErrorPrefNotSaved(), written.message, 1, QString());
     }
     // An image read ahead but never taken goes before the engine stops.
     databaseReadAhead.reset();

@@ -1,5 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
+#include "dictionary/BooksTable.h"
 #include "dictionary/CStyleData.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
@@ -134,8 +135,9 @@ void MainWindow::CreateControls()
     MainFLD = new Select_Clicked_Word(central);
     MainFLD->setObjectName(QStringLiteral("MainFLD"));
     MainFLD->setGeometry(-1, 47, 681, 265);
+    // Sizes of the results text are pixels on the screen.
     QFont results(QStringLiteral("Baskerville"));
-    results.setPointSize(16);
+    results.setPixelSize(16);
     MainFLD->setFont(results);
     MainFLD->onLink = [this](int entry, Select_Clicked_Word::LinkKind kind) { openLink(entry, int(kind)); };
     MainFLD->onWord = [this](const QString &word) { lookUpWord(word); };
@@ -267,10 +269,14 @@ void MainWindow::enableMenuItems(platform::MenuItem &bar)
 
 void MainWindow::Show()
 {
+    // The window counts as open once its opening has succeeded: a failed
+    // opening leaves nothing of its defaults to be saved.
     if (!opened_) {
-        opened_ = true;
         Event_Open();
+        opened_ = true;
     }
+    // A window minimized earlier comes back as it was before.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -292,6 +298,8 @@ void MainWindow::Event_Open()
             theDatabase = std::make_unique<EIdb>(databasePath_);
         }
     }
+    // The built-in books are listed under their names in the interface language.
+    BooksTable::setBuiltInLabels(Locales::kMainWDchooseDictFilePOP2(), Locales::kMainWDchooseDictFilePOP3());
 
     // Speak works only with a speech synthesizer.
     toolItem(QStringLiteral("SpeakBTN"))->setEnabled(services_.speech != nullptr);
@@ -629,8 +637,15 @@ void MainWindow::updateChooseDictFilePOP()
     QList<qint32> ids;
     if (theDatabase && theDatabase->booksT)
         theDatabase->booksT->getList(names, ids);
-    DictionaryChoice::updateChooseDictFilePOP(
-        *chooseDictFilePOP, names, ids, services_.settings ? services_.settings->selectedBooks() : QList<qint32>());
+    QList<qint32> selected = services_.settings ? services_.settings->selectedBooks() : QList<qint32>();
+    // A stored book that the dictionary no longer holds is dropped: the
+    // popup and the lookups then agree on what is chosen.
+    if (!ids.isEmpty()) {
+        selected.removeIf([&ids](qint32 id) { return id < 0 || !ids.contains(id); });
+        if (services_.settings)
+            services_.settings->setSelectedBooks(selected);
+    }
+    DictionaryChoice::updateChooseDictFilePOP(*chooseDictFilePOP, names, ids, selected);
 }
 
 // --- Links panel's triangle ------------------------------------------------------
@@ -672,7 +687,11 @@ void MainWindow::FindBTN_Action()
 
 QString MainWindow::clipboardQuery(const QString &clipboard)
 {
-    QString text = clipboard.left(30).trimmed();
+    // The first 30 characters, whatever their size in UTF-16.
+    const QList<uint> characters = clipboard.toUcs4();
+    QString text = QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()),
+                                     std::min<qsizetype>(characters.size(), 30))
+                       .trimmed();
     const qsizetype space = text.indexOf(QLatin1Char(' '));
     return space >= 0 ? text.left(space) : text;
 }

@@ -19,9 +19,11 @@ public:
     template <class... Args>
     static Window *instance(Args &&...args)
     {
-        if (!slot())
-            slot() = new Window(std::forward<Args>(args)...);
-        return slot();
+        if (Window *open = slot().data())
+            return open;
+        auto *window = new Window(std::forward<Args>(args)...);
+        slot() = window;
+        return window;
     }
 
     static Window *existing() { return slot(); }

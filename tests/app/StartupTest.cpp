@@ -513,3 +513,65 @@ TEST_F(Startup, ApplicationMenuCommandsAndEnabling)
     EXPECT_EQ(app->exitCode(), 0);
     EXPECT_EQ(calls, QStringList{"shutdown"});
 }
+
+// A start-up that fails at the dictionary leaves the saved settings as the
+// last run saved them: neither the quit-time save of the lists nor the main
+// window's frame and kind of search of a window that never opened reach the
+// file.
+TEST_F(Startup, AFailedStartKeepsTheSavedSettings)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    app->settings.setSelectedBooks({5, 7});
+    app->settings.setUnfoundWords({QStringLiteral("xyzzy")});
+    MainWindow *w = app->mainWindow();
+    w->kindOfSearchPOP->setCurrentIndex(3);
+    w->setGeometry(w->geometry().translated(17, 9));
+    stop();
+    const QByteArray saved = [this] { QFile f(prefsFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    TarvexPrefs before(prefsFile(), key(PrefKeys::kVersionName));
+    ASSERT_EQ(before.getIntValue(key(PrefKeys::kWINkindOfSearch)), 3);
+
+    {
+        QFile dictionary(data.filePath(QStringLiteral("database_01.vdb")));
+        ASSERT_TRUE(dictionary.resize(dictionary.size() / 2));
+    }
+    services.messages.clear();
+    EXPECT_EQ(start(), App::StartResult::DictionaryUnreadable);
+    stop();
+
+    TarvexPrefs after(prefsFile(), key(PrefKeys::kVersionName));
+    EXPECT_EQ(after.getIntArrValue(key(PrefKeys::kSelectedDictionaries))->arr, (QList<qint32>{5, 7}));
+    EXPECT_EQ(after.getStringArrValue(key(PrefKeys::kUnfoundedWords))->arr, QStringList{"xyzzy"});
+    EXPECT_EQ(after.getIntValue(key(PrefKeys::kWINkindOfSearch)), 3);
+    for (const char *frameKey : {PrefKeys::kWINleft, PrefKeys::kWINtop, PrefKeys::kWINwidth, PrefKeys::kWINheight})
+        EXPECT_EQ(after.getIntValue(key(frameKey)), before.getIntValue(key(frameKey))) << frameKey;
+    const QByteArray now = [this] { QFile f(prefsFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    EXPECT_EQ(now, saved);
+}
+
+// Each fault of the preferences file says what happened to the settings.
+TEST_F(Startup, PreferencesFaultsHaveTheirOwnMessages)
+{
+    addDictionary();
+    QDir().mkpath(QFileInfo(prefsFile()).path());
+    {
+        QFile file(prefsFile());   // damaged, and no backup yet
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("abc");
+    }
+    ASSERT_EQ(start(), App::StartResult::Running);
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].message, Locales::kErrorPrefSetAside());
+    services.messages.clear();
+
+    // The settings cannot be written at quit: a folder stands where the file goes.
+    QFile::remove(prefsFile());
+    QFile::remove(TarvexPrefs::backupPathFor(prefsFile()));
+    ASSERT_TRUE(QDir().mkpath(prefsFile()));
+    app->settings.setResultsSize(18);
+    stop();
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].message, Locales::kErrorPrefNotSaved());
+    EXPECT_NE(services.messages[0].message, Locales::kErrorPref());
+}

@@ -156,3 +156,31 @@ TEST_F(MainWindowTest, SearchFieldSelectAll)
     field->clear();
     EXPECT_FALSE(field->selectAllEnabled());   // empty
 }
+
+// Minimized once and hidden, the window comes back in its normal state
+// whenever it is shown again.
+TEST_F(MainWindowTest, ShowingAgainUndoesAMinimize)
+{
+    start();
+    w->showMinimized();
+    QCoreApplication::processEvents();
+    w->hide();
+    w->Show();
+    EXPECT_FALSE(w->isMinimized());
+    EXPECT_TRUE(w->isVisible());
+}
+
+// A stored book that the dictionary no longer holds is dropped when the
+// popup is filled: the popup shows "all the dictionaries" and the lookups
+// search them all.
+TEST_F(MainWindowTest, AStoredBookTheDictionaryLacksIsDropped)
+{
+    start();
+    settings.setSelectedBooks({99999});
+    stop();
+    start();
+    EXPECT_TRUE(settings.selectedBooks().isEmpty());
+    EXPECT_EQ(w->chooseDictFilePOP->currentIndex(), 0);
+    find(QStringLiteral("Haus"));
+    EXPECT_GT(w->FoundDisplayed, 0);
+}

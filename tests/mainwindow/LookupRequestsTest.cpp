@@ -112,6 +112,11 @@ TEST_F(MainWindowTest, ClipboardLookups)
         {QStringLiteral("Haus\tHof und mehr"), QStringLiteral("Haus\tHof")},
         {QStringLiteral("apple"), QStringLiteral("apple")},
         {QString(30, QLatin1Char(' ')) + QStringLiteral("ab cd"), QString()},
+        // Characters, not UTF-16 units: a character outside the basic plane
+        // is kept whole, and 30 of them are kept.
+        {QString(29, QLatin1Char('a')) + QStringLiteral("\U0001D11E tail"),
+         QString(29, QLatin1Char('a')) + QStringLiteral("\U0001D11E")},
+        {QStringLiteral("\U0001D11E").repeated(35), QStringLiteral("\U0001D11E").repeated(30)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MainWindow::clipboardQuery(c.clipboard), c.query) << c.clipboard.toStdString();

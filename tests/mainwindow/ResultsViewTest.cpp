@@ -2,7 +2,9 @@
 
 #include "dictionary/CStyleData.h"
 
+#include <QFontInfo>
 #include <QTest>
+#include <QTextCursor>
 #include <QUrlQuery>
 
 using mwtest::MainWindowTest;
@@ -221,4 +223,19 @@ TEST_F(MainWindowTest, StyleRunsCountUtf8BytesOnMultiByteText)
     w->MainFLD->setTextAndStyle(text, QByteArray("\x05\x00garbage", 9));
     EXPECT_EQ(w->MainFLD->Text(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     EXPECT_FALSE(formatAt(at).font().bold());
+}
+
+// The sizes of the results text are pixels on the screen: the default 16
+// shows 16 pixels high, as designed, so that the separator line fits.
+TEST_F(MainWindowTest, ResultSizesArePixels)
+{
+    start();
+    EXPECT_EQ(QFontInfo(w->MainFLD->font()).pixelSize(), 16);
+    find(QStringLiteral("Haus"));
+    QTextCursor cursor(w->MainFLD->document());
+    cursor.setPosition(1);
+    const QTextCharFormat headword = cursor.charFormat();
+    EXPECT_TRUE(headword.font().bold());
+    EXPECT_EQ(headword.property(QTextFormat::FontPixelSize).toInt(), 16);
+    EXPECT_EQ(QFontInfo(headword.font()).pixelSize(), 16);
 }

@@ -6,6 +6,7 @@
 #include "mainwindow/SelectDictionariesWD.h"
 #include "dictionary/StartupStateFile.h"
 #include "prefs/PrefsIntArray.h"
+#include "resources/LocalizedTexts.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -258,4 +259,28 @@ TEST_F(MainWindowTest, AFindDuringALookupKeepsClicksOffUntilTheResultArrives)
     EXPECT_TRUE(w->MainFLD->avoidClickWord.isSet());
     waitForLookup();
     EXPECT_FALSE(w->MainFLD->avoidClickWord.isSet());
+}
+
+// The built-in books carry their names in the interface language in the
+// popup and in the selection sheet.
+TEST_F(MainWindowTest, BuiltInBooksAreNamedInTheInterfaceLanguage)
+{
+    QDir(data.path()).mkpath(QStringLiteral("locales"));
+    {
+        QFile file(data.filePath(QStringLiteral("locales/zz.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Locales.kMainWDchooseDictFilePOP2 = \"Redewendungen\"\n"
+                   "Locales.kMainWDchooseDictFilePOP3 = \"Hauptwoerterbuch\"\n");
+    }
+    resources::setInterfaceLanguage(QStringLiteral("zz"));
+    resources::reloadLocalizedTexts();
+    start();
+    QStringList rows;
+    for (int i = 0; i < w->chooseDictFilePOP->count(); ++i)
+        rows << w->chooseDictFilePOP->itemText(i);
+    resources::setInterfaceLanguage(QString());
+    resources::reloadLocalizedTexts();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Redewendungen"))) << rows.join(u',').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Hauptwoerterbuch"))) << rows.join(u',').toStdString();
+    EXPECT_FALSE(rows.contains(QStringLiteral("Main Dictionary")));
 }
