@@ -16,6 +16,11 @@ struct RequestCase {
     QByteArray userAgent;
 };
 
+void PrintTo(const RequestCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class SuggestionRequest : public testing::TestWithParam<RequestCase> {};
 
 TEST_P(SuggestionRequest, AsksForTheVersionsFile)
@@ -61,6 +66,11 @@ struct RecipientCase {
     QByteArray file;
     std::optional<QString> mailbox;
 };
+
+void PrintTo(const RecipientCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SuggestionRecipient : public testing::TestWithParam<RecipientCase> {};
 

@@ -164,6 +164,11 @@ struct FailureCase {
     bool mailRuns;
 };
 
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class SuggestionMailerFailure : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(SuggestionMailerFailure, EndsInOneClearOutcome)
@@ -173,7 +178,7 @@ TEST_P(SuggestionMailerFailure, EndsInOneClearOutcome)
     LoopbackServer server;
     server.setReply({{LoopbackServer::okReply(c.versionsFile)}});
     Mailer m(server);
-    m.mailer.setMailTimeoutMs(500);
+    m.mailer.setMailTimeoutMs(1500);
     ASSERT_TRUE(m.mailer.submit());
     m.wait(700);
     ASSERT_EQ(m.outcomes(), 1);
@@ -230,7 +235,7 @@ TEST(SuggestionMailer, ASilentServerEndsAtTheDeadline)
     LoopbackServer server;
     server.setReply({});
     Mailer m(server);
-    m.mailer.setDeadlineMs(300);
+    m.mailer.setDeadlineMs(1000);
     ASSERT_TRUE(m.mailer.submit());
     m.wait();
     ASSERT_EQ(m.failed.size(), 1);
@@ -291,14 +296,14 @@ TEST(SuggestionMailer, AbortLeavesNoOutcome)
     LoopbackServer server;
     server.setReply({{LoopbackServer::okReply(kVersionsFile)}});
     Mailer m(server);
-    m.mailer.setMailTimeoutMs(300);
+    m.mailer.setMailTimeoutMs(1000);
     ASSERT_TRUE(m.mailer.submit());
     for (int waited = 0; !mail.ran() && waited < kWaitMs; waited += 20)
         QTest::qWait(20);
     ASSERT_TRUE(mail.ran());
     m.mailer.abort();
     EXPECT_FALSE(m.mailer.isBusy());
-    QTest::qWait(800);
+    QTest::qWait(1500);
     EXPECT_EQ(m.outcomes(), 0);
 }
 

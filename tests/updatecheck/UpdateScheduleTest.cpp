@@ -18,6 +18,11 @@ struct ScheduleCase {
     bool due;
 };
 
+void PrintTo(const ScheduleCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class UpdateSchedule : public testing::TestWithParam<ScheduleCase> {};
 
 TEST_P(UpdateSchedule, StartsOnceADayHasPassed)

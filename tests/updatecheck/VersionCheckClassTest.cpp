@@ -76,6 +76,11 @@ struct OutcomeCase {
     int code; // when not available
 };
 
+void PrintTo(const OutcomeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class VersionCheckOutcome : public testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(VersionCheckOutcome, ComparesTheVersionWithTheRunningOne)

@@ -21,6 +21,11 @@ struct RecordCase {
     QByteArray downloadurl = "https://d.example/903";
 };
 
+void PrintTo(const RecordCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class VersionsFileRecord : public testing::TestWithParam<RecordCase> {};
 
 TEST_P(VersionsFileRecord, ReadsTheEditionsLanguageSection)
@@ -95,6 +100,15 @@ struct VersionCase {
     const char *running;
     std::optional<bool> newer;
 };
+
+// "902\n" shows as 902\n, so that the case's name stays on one line.
+void PrintTo(const VersionCase &c, std::ostream *os)
+{
+    const auto shown = [](const char *text) {
+        return QByteArray(text).replace('\n', "\\n").replace('\r', "\\r").replace('\t', "\\t").toStdString();
+    };
+    *os << shown(c.latest) << " against " << shown(c.running);
+}
 
 class VersionComparison : public testing::TestWithParam<VersionCase> {};
 

@@ -83,6 +83,11 @@ struct PiecesCase {
     bool replies; // else fails with kNoReply
 };
 
+void PrintTo(const PiecesCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class HttpExchangePieces : public testing::TestWithParam<PiecesCase> {};
 
 TEST_P(HttpExchangePieces, FramesTheReplyAcrossReads)
@@ -158,6 +163,11 @@ struct ErrorCase {
     int code;
 };
 
+void PrintTo(const ErrorCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class HttpExchangeErrors : public testing::TestWithParam<ErrorCase> {};
 
 TEST_P(HttpExchangeErrors, MapsSocketFailuresToTheirCodes)
@@ -186,6 +196,11 @@ struct NestedCase {
     QList<LoopbackServer::Piece> pieces;
     bool refused;
 };
+
+void PrintTo(const NestedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class HttpExchangeOneOutcome : public testing::TestWithParam<NestedCase> {};
 

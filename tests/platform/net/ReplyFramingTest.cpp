@@ -20,6 +20,11 @@ struct FrameCase {
     QByteArray body;
 };
 
+void PrintTo(const FrameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class ReplyFraming : public testing::TestWithParam<FrameCase> {};
 
 TEST_P(ReplyFraming, JudgesTheBytesReceivedSoFar)
