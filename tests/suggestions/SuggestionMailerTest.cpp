@@ -1,3 +1,4 @@
+#include "EnvironmentVariable.h"
 #include "LoopbackServer.h"
 #include "resources/Locales.h"
 #include "suggestions/SuggestionMailer.h"
@@ -10,34 +11,13 @@
 
 #include <gtest/gtest.h>
 
+using testsupport::EnvironmentVariable;
 using testsupport::LoopbackServer;
 using Failure = SuggestionMailer::Failure;
 
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-// Sets an environment variable for one test and restores it after.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char *name, const QByteArray &value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~EnvironmentVariable()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    bool had_;
-    QByteArray old_;
-};
 
 // A `mail` of the test's own, first on PATH: it records its arguments (one
 // per line) and its standard input, then exits with the status it is told.

@@ -1,3 +1,4 @@
+#include "EnvironmentVariable.h"
 #include "LoopbackServer.h"
 #include "platform/net/SocketErrorCodes.h"
 #include "resources/Locales.h"
@@ -162,16 +163,10 @@ TEST(VersionCheckClass, TheMakersSiteComesFromTheEnvironment)
 {
     LoopbackServer server;
     server.setReply({{LoopbackServer::okReply(versionsFile("902"))}});
-    const bool hadSite = qEnvironmentVariableIsSet("DICTIONARY_SITE");
-    const QByteArray oldSite = qgetenv("DICTIONARY_SITE");
-    qputenv("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
+    const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
     Check c(0);
     c.check.siteHost.clear();
     c.run();
-    if (hadSite)
-        qputenv("DICTIONARY_SITE", oldSite);
-    else
-        qunsetenv("DICTIONARY_SITE");
     EXPECT_EQ(c.check.siteHost, QStringLiteral("127.0.0.1"));
     EXPECT_EQ(c.check.sitePort, server.port());
     EXPECT_EQ(c.error(), VersionCheckClass::kNoUpdate);

@@ -1,3 +1,4 @@
+#include "EnvironmentVariable.h"
 #include "platform/net/MakerSite.h"
 
 #include <gtest/gtest.h>
@@ -8,28 +9,9 @@ using platform::SiteAddress;
 
 namespace {
 
-// Sets DICTIONARY_SITE (or unsets it) for one test and restores it after.
-class SiteVariable {
-public:
-    explicit SiteVariable(const char *value)
-        : had_(qEnvironmentVariableIsSet("DICTIONARY_SITE")), old_(qgetenv("DICTIONARY_SITE"))
-    {
-        if (value)
-            qputenv("DICTIONARY_SITE", value);
-        else
-            qunsetenv("DICTIONARY_SITE");
-    }
-    ~SiteVariable()
-    {
-        if (had_)
-            qputenv("DICTIONARY_SITE", old_);
-        else
-            qunsetenv("DICTIONARY_SITE");
-    }
-
-private:
-    bool had_;
-    QByteArray old_;
+// DICTIONARY_SITE for one test; null unsets it.
+struct SiteVariable : testsupport::EnvironmentVariable {
+    explicit SiteVariable(const char *value) : EnvironmentVariable("DICTIONARY_SITE", value) {}
 };
 
 const SiteAddress kBuiltIn{QString::fromLatin1(platform::kMakerHost), platform::kMakerPort};
