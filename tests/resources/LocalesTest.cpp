@@ -108,7 +108,7 @@ const Expected kExpected[] = {
     TEXT(kNewModifyEntryWDButton2, "Show Unfounded Words"),
     TEXT(kNewModifyEntryWDCancelButton, "Cancel"),
     TEXT(kNewModifyEntryWDSubmitButton, "Submit"),
-    TEXT(kNewEntryWDAlertMessage, "To send an entry suggestion to our language experts please be sure to fill either the \"Word\" and the \"Transation\" fields.\r\rThank you."),
+    TEXT(kNewEntryWDAlertMessage, "To send an entry suggestion to our language experts please be sure to fill in both the \"Word\" and the \"Translation\" fields.\r\rThank you."),
     TEXT(kconstantAmericanSlang, "American Slang"),
     TEXT(kconstantIngleseCommerciale, "Business English"),
     TEXT(kconstantInternet, "Internet Words\r"),
