@@ -62,6 +62,14 @@ QIcon toolIcon(const ResourceItems::Picture &picture, const ResourceItems::Pictu
 }
 
 constexpr int kLinkLabels = 12;
+
+// The texts shown while the Alt (Option) key is held: a dedication in place
+// of Edit > Find in Field, and a short story before the find dialog. They
+// are the author's own words and stay as they are in every language.
+constexpr char kDedication[] = "Per Chiara, che trova sempre tutto";
+constexpr char kFindAnecdote[] =
+    "Quando ho cominciato questo dizionario cercavo le parole su un vecchio libro "
+    "con le pagine piegate. Adesso le trovo qui, ma il libro lo tengo ancora sulla scrivania.";
 } // namespace
 
 MainWindow::MainWindow(const WindowServices &services) : ProgramWindow(this, services)
@@ -259,8 +267,10 @@ void MainWindow::enableMenuItems(platform::MenuItem &bar)
     // Speak is usable whenever the toolbar's Speak button is.
     if (QAction *speak = toolItem(QStringLiteral("SpeakBTN")))
         enable(MenuName::MENUEditSpeak, speak->isEnabled());
+    // Holding Alt (the Option key) while the menus are brought up to date
+    // shows a dedication in place of the command's name.
     if (platform::MenuItem *find = bar.find(MenuName::MenuEditFind))
-        find->setText(Locales::kMENUEditFind());
+        find->setText(optionKeyDown() ? QString::fromUtf8(kDedication) : Locales::kMENUEditFind());
     if (FindWordFLD->hasFocus())
         FindWordFLD->Event_EnableMenuItems(bar);
     else if (MainFLD->hasFocus())
@@ -513,8 +523,20 @@ void MainWindow::findInResults(const QString &wanted)
     searchedString = wanted;
 }
 
+bool MainWindow::optionKeyDown() const
+{
+    return services_.system && services_.system->keyboardModifiers().testFlag(Qt::AltModifier);
+}
+
 bool MainWindow::_MenuEditFind_Action()
 {
+    // With Alt held, a few words of the program's author first.
+    if (optionKeyDown() && services_.system) {
+        platform::MessageRequest anecdote;
+        anecdote.message = QString::fromUtf8(kFindAnecdote);
+        anecdote.alertType = 1;
+        services_.system->showMessage(anecdote);
+    }
     if (FindInField::prepareFindFieldWindow(*MainFLD) == FindInField::Outcome::Empty)
         return false;
     FindFieldWindow::open(this, searchedString, [this](const QString &t) { findInResults(t); });

@@ -196,6 +196,8 @@ private:
     void settleLayout() const;
     // Selects the found text in the results view and keeps it for Find Again.
     void findInResults(const QString &text);
+    // Whether the Alt (Option) key is held down now.
+    bool optionKeyDown() const;
     // The selection sheet ended: its choice becomes the selected books.
     void sheetChoiceDone();
 

@@ -2,7 +2,9 @@
 
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/MenuItem.h"
+#include "mainwindow/FindFieldWindow.h"
 #include "prefs/PrefKeys.h"
+#include "resources/Locales.h"
 
 #include <QComboBox>
 #include <QProgressBar>
@@ -183,4 +185,35 @@ TEST_F(MainWindowTest, AStoredBookTheDictionaryLacksIsDropped)
     EXPECT_EQ(w->chooseDictFilePOP->currentIndex(), 0);
     find(QStringLiteral("Haus"));
     EXPECT_GT(w->FoundDisplayed, 0);
+}
+
+// While Alt (the Option key) is held, Edit > Find in Field reads as a
+// dedication, and the command first tells a short story, then opens the
+// find dialog as always.
+TEST_F(MainWindowTest, TheOptionKeyShowsTheAuthorsWords)
+{
+    start();
+    find(QStringLiteral("Haus"));
+    platform::MenuItem *item = Menu::instance()->find(QStringLiteral("MenuEditFind"));
+    ASSERT_NE(item, nullptr);
+
+    services.modifiers = Qt::AltModifier;
+    menus->runEnablingPass(w);
+    const QString dedication = item->text();
+    EXPECT_NE(dedication, Locales::kMENUEditFind());
+    EXPECT_FALSE(dedication.isEmpty());
+    w->menuHandlers().run(QStringLiteral("MenuEditFind"));
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_FALSE(services.messages[0].message.isEmpty());
+    FindFieldWindow *dialog = FindFieldWindow::existing();
+    ASSERT_NE(dialog, nullptr);
+    delete dialog;
+
+    services.modifiers = Qt::NoModifier;
+    menus->runEnablingPass(w);
+    EXPECT_EQ(item->text(), Locales::kMENUEditFind());
+    w->menuHandlers().run(QStringLiteral("MenuEditFind"));
+    EXPECT_EQ(services.messages.size(), 1);   // no story without Alt
+    EXPECT_NE(FindFieldWindow::existing(), nullptr);
+    delete FindFieldWindow::existing();
 }
