@@ -3,7 +3,6 @@
 #include "links/LinkLabel.h"
 
 #include <QMouseEvent>
-#include <QTextDocument>
 
 PanelLabel::PanelLabel(int index, const QString &text, QWidget *parent) : QLabel(text, parent), index_(index)
 {
@@ -17,8 +16,10 @@ void PanelLabel::setLink(const QString &linkText, const QString &toolTip)
     linkText_ = linkText;
     setText(links::linkCaption(linkText));
     // A link file is the user's to write: its tooltip is shown as it
-    // stands, never read as markup.
-    setToolTip(toolTip.isEmpty() ? QString() : Qt::convertFromPlainText(toolTip, Qt::WhiteSpaceNormal));
+    // stands, on one line, never read as markup.
+    setToolTip(toolTip.isEmpty() ? QString()
+                                 : QStringLiteral("<p style='white-space:pre'>") + toolTip.toHtmlEscaped()
+                                       + QStringLiteral("</p>"));
 }
 
 void PanelLabel::enterEvent(QEnterEvent *event)
