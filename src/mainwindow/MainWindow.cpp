@@ -131,9 +131,6 @@ void MainWindow::CreateControls()
     status->setFont(small);
     status->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     status->setGeometry(-1, 312, 681, 18);
-    QPalette statusColours = status->palette();
-    statusColours.setColor(QPalette::WindowText, QColor(125, 125, 125));
-    status->setPalette(statusColours);
     AbbreviationsTEXT[0] = status;
     for (PanelLabel *label : std::as_const(AbbreviationsTEXT)) {
         connect(label, &PanelLabel::mouseDown, this, &MainWindow::AbbreviationsTEXT_MouseDown);
@@ -654,6 +651,7 @@ void MainWindow::updateChooseDictFilePOP()
 
 void MainWindow::AbbreviationsTEXT_Open()
 {
+    // The status label reads in a light grey.
     QPalette statusColours = AbbreviationsTEXT[0]->palette();
     statusColours.setColor(QPalette::WindowText, QColor(147, 147, 147));
     AbbreviationsTEXT[0]->setPalette(statusColours);
