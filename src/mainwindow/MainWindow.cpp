@@ -13,6 +13,9 @@
 #include "mainwindow/SelectDictionariesWD.h"
 #include "mainwindow/Select_Clicked_Word.h"
 #include "dictionary/StartupStateFile.h"
+#include "links/LinkLabel.h"
+#include "links/LinksPanelModel.h"
+#include "links/PanelHeight.h"
 #include "platform/core/DataDirectory.h"
 #include "platform/engine/ImageReadAhead.h"
 #include "platform/gui/MenuItem.h"
@@ -20,6 +23,7 @@
 #include "prefs/PrefsIntArray.h"
 #include "prefs/Settings.h"
 #include "resources/AppTypeConst.h"
+#include "resources/GlobalTexts.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 #include "windowmenu/IconizeWindow.h"
@@ -61,7 +65,7 @@ QIcon toolIcon(const ResourceItems::Picture &picture, const ResourceItems::Pictu
     return QIcon(QPixmap::fromImage(image));
 }
 
-constexpr int kLinkLabels = 12;
+constexpr int kLinkLabels = links::kLinkSlots;
 
 // The texts shown while the Alt (Option) key is held: a dedication in place
 // of Edit > Find in Field, and a short story before the find dialog. They
@@ -122,7 +126,7 @@ void MainWindow::CreateControls()
     static const char *placeholders[kLinkLabels] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "l", "m", "n"};
     AbbreviationsTEXT.resize(kLinkLabels + 1);
     for (int i = 1; i <= kLinkLabels; ++i) {
-        auto *label = new QLabel(QString::fromLatin1(placeholders[i - 1]), controlGROUP);
+        auto *label = new PanelLabel(i, QString::fromLatin1(placeholders[i - 1]), controlGROUP);
         label->setObjectName(QStringLiteral("AbbreviationsTEXT%1").arg(i));
         label->setFont(small);
         const int column = (i - 1) / 3;
@@ -131,14 +135,18 @@ void MainWindow::CreateControls()
         AbbreviationsTEXT[i] = label;
     }
 
-    auto *status = new QLabel(Locales::kMainWDFoundLABEL(), central);
+    auto *status = new PanelLabel(0, Locales::kMainWDFoundLABEL(), central);
     status->setObjectName(QStringLiteral("AbbreviationsTEXT0"));
     status->setFont(small);
     status->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     status->setGeometry(-1, 312, 681, 18);
-    // The status label reads in a light grey once opened.
-    status->setStyleSheet(QStringLiteral("color: rgb(147,147,147);"));
     AbbreviationsTEXT[0] = status;
+    for (PanelLabel *label : std::as_const(AbbreviationsTEXT)) {
+        connect(label, &PanelLabel::mouseDown, this, &MainWindow::AbbreviationsTEXT_MouseDown);
+        connect(label, &PanelLabel::mouseEnter, this, &MainWindow::AbbreviationsTEXT_MouseEnter);
+        connect(label, &PanelLabel::mouseMove, this, &MainWindow::AbbreviationsTEXT_MouseMove);
+        connect(label, &PanelLabel::mouseExit, this, &MainWindow::AbbreviationsTEXT_MouseExit);
+    }
 
     MainFLD = new Select_Clicked_Word(central);
     MainFLD->setObjectName(QStringLiteral("MainFLD"));
@@ -183,10 +191,11 @@ void MainWindow::CreateControls()
     AbbreviationsTRIANGLE->setGeometry(13, 314, 12, 12);
     AbbreviationsTRIANGLE->setCheckable(true);
     AbbreviationsTRIANGLE->setChecked(true);
-    AbbreviationsTRIANGLE->setArrowType(Qt::DownArrow);
     AbbreviationsTRIANGLE->setAutoRaise(true);
     AbbreviationsTRIANGLE->setFocusPolicy(Qt::NoFocus);
+    AbbreviationsTRIANGLE->installEventFilter(this);
     connect(AbbreviationsTRIANGLE, &QToolButton::toggled, this, [this] { AbbreviationsTRIANGLE_Action(); });
+    AbbreviationsTRIANGLE_Open();
 
     WorkingARROWS = new QProgressBar(central);
     WorkingARROWS->setObjectName(QStringLiteral("WorkingARROWS"));
@@ -282,6 +291,7 @@ void MainWindow::Show()
     // The window counts as open once its opening has succeeded: a failed
     // opening leaves nothing of its defaults to be saved.
     if (!opened_) {
+        AbbreviationsTEXT_Open();
         Event_Open();
         opened_ = true;
     }
@@ -431,6 +441,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         Event_Resized();
+    if (watched == AbbreviationsTRIANGLE && event->type() == QEvent::Enter)
+        AbbreviationsTRIANGLE_MouseEnter();
+    if (watched == AbbreviationsTRIANGLE && event->type() == QEvent::Leave)
+        AbbreviationsTRIANGLE_MouseExit();
     // A contextual click on the search bar's background shows nothing.
     return QMainWindow::eventFilter(watched, event);
 }
@@ -670,7 +684,71 @@ void MainWindow::updateChooseDictFilePOP()
     DictionaryChoice::updateChooseDictFilePOP(*chooseDictFilePOP, names, ids, selected);
 }
 
-// --- Links panel's triangle ------------------------------------------------------
+// --- Links panel -------------------------------------------------------------------
+
+void MainWindow::AbbreviationsTEXT_Open()
+{
+    // The status label reads in a light grey.
+    QPalette statusColours = AbbreviationsTEXT[0]->palette();
+    statusColours.setColor(QPalette::WindowText, QColor(147, 147, 147));
+    AbbreviationsTEXT[0]->setPalette(statusColours);
+
+    const QString edition = services_.edition ? services_.edition->versionCheckingTag.left(2)
+                                              : QStringLiteral(EDITION_CODE);
+    const links::LinksPanelModel model =
+        links::LinksPanelModel::load(services_.dataFolder, Globals::kLangVersion(), edition);
+    for (int i = 1; i <= kLinkLabels; ++i)
+        AbbreviationsTEXT[i]->setLink(model.label(i).text, model.label(i).toolTip);
+}
+
+bool MainWindow::AbbreviationsTEXT_MouseDown(PanelLabel *label)
+{
+    const links::LinkClick click = links::clickOnLabel(label->index(), label->linkText());
+    platform::SystemServices &system = services_.system ? *services_.system : platform::SystemServices::current();
+    if (click.action == links::LinkClick::Action::Open)
+        system.openUrl(click.url);
+    else if (click.action == links::LinkClick::Action::Beep)
+        system.beep();
+    return false;
+}
+
+const QCursor &MainWindow::linkCursor()
+{
+    if (!linkCursor_)
+        linkCursor_ = ResourceItems::pointingHandCursor();
+    return *linkCursor_;
+}
+
+void MainWindow::AbbreviationsTEXT_MouseEnter(PanelLabel *label)
+{
+    if (links::hasLink(label->index(), label->linkText()))
+        label->setCursor(linkCursor());
+}
+
+void MainWindow::AbbreviationsTEXT_MouseMove(PanelLabel *label)
+{
+    AbbreviationsTEXT_MouseEnter(label);
+}
+
+void MainWindow::AbbreviationsTEXT_MouseExit(PanelLabel *label)
+{
+    label->setCursor(Qt::ArrowCursor);
+}
+
+void MainWindow::AbbreviationsTRIANGLE_Open()
+{
+    AbbreviationsTRIANGLE->setArrowType(linksOpen() ? Qt::DownArrow : Qt::RightArrow);
+}
+
+void MainWindow::AbbreviationsTRIANGLE_MouseEnter()
+{
+    AbbreviationsTRIANGLE->setCursor(Qt::ArrowCursor);
+}
+
+void MainWindow::AbbreviationsTRIANGLE_MouseExit()
+{
+    AbbreviationsTRIANGLE->setCursor(Qt::ArrowCursor);
+}
 
 bool MainWindow::linksOpen() const
 {
@@ -690,6 +768,7 @@ void MainWindow::AbbreviationsTRIANGLE_Action()
     setWindowHeight(windowHeight() + (open ? linksHeight() : -linksHeight()));
     for (int i = 1; i <= kLinkLabels; ++i)
         AbbreviationsTEXT[i]->setVisible(open);
+    AbbreviationsTEXT[0]->setVisible(true);
     Event_Resized();
     CheckExpandCollapseStatus();
 }
@@ -1047,7 +1126,7 @@ void MainWindow::expandCollapse()
 
 void MainWindow::CheckExpandCollapseStatus()
 {
-    IsWindowToExpand = windowHeight() < 424;
+    IsWindowToExpand = links::isWindowToExpand(windowHeight());
     if (!isVisible())
         return;
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -1055,14 +1134,18 @@ void MainWindow::CheckExpandCollapseStatus()
         return;
     const QRect area = screen->availableGeometry();
     const QRect frame = geometry();
-    const int bottom = area.top() + area.height();
-    if (frame.top() + frame.height() > bottom)
-        resize(width(), std::max(minimumHeight(), bottom - frame.top()));
+    const int fitted = links::heightOnScreen(frame.top(), frame.height(), area.top() + area.height(), minimumHeight());
+    if (fitted != frame.height())
+        resize(width(), fitted);
 }
 
 void MainWindow::CheckMinSize()
 {
-    setMinimumHeight((linksOpen() ? 183 : 136) + chromeHeight());
+    // The minimum counts the toolbar while it is enabled, and the menu bar
+    // where it stands inside the window.
+    const int toolbar = ToolbarDict->isEnabled() ? toolbarHeight() : 0;
+    const int menuBar = chromeHeight() - toolbarHeight();
+    setMinimumHeight(links::panelMinimumHeight(linksOpen(), toolbar) + menuBar);
 }
 
 void MainWindow::iconize()

@@ -3,6 +3,7 @@
 #include "dictionary/LookupHistory.h"
 #include "dictionary/ResultMap.h"
 #include "platform/engine/ImageReadAhead.h"
+#include "mainwindow/PanelLabel.h"
 #include "mainwindow/SafePopupMenu.h"
 #include "mainwindow/SelectAllEditField.h"
 #include "mainwindow/Select_Clicked_Word.h"
@@ -10,12 +11,14 @@
 #include "windowmenu/ProgramWindow.h"
 #include "windowmenu/SingleWindow.h"
 
+#include <QCursor>
 #include <QList>
 #include <QMainWindow>
 #include <QPair>
 #include <QRect>
 
 #include <memory>
+#include <optional>
 
 class EIdb;
 class PrefsIntArray;
@@ -142,9 +145,32 @@ public:
     void setChooseFileDictPopSelection();
     // The path of the user's start-up state file.
     QString startupFilePath() const;
+
+    // --- Links panel ----------------------------------------------------------
+    // The triangle's state: the link labels shown or hidden.
     void setLinksOpen(bool open);
     bool linksOpen() const;
+    // Fills the labels as the window opens: the status label's colour, and
+    // each link label's text and tooltip from its slot's link file (the
+    // edition's link files are installed first when the user has none).
+    void AbbreviationsTEXT_Open();
+    // A press on a label opens its link in the browser; a link that must
+    // not be opened beeps. Never claims the press.
+    bool AbbreviationsTEXT_MouseDown(PanelLabel *label);
+    // The pointer over a label: the link cursor over a link, the arrow
+    // once it leaves any label.
+    void AbbreviationsTEXT_MouseEnter(PanelLabel *label);
+    void AbbreviationsTEXT_MouseMove(PanelLabel *label);
+    void AbbreviationsTEXT_MouseExit(PanelLabel *label);
+    void AbbreviationsTRIANGLE_Open();
+    void AbbreviationsTRIANGLE_MouseEnter();
+    void AbbreviationsTRIANGLE_MouseExit();
+    // Runs at every change of the triangle's state, a click or the
+    // program's: sets the minimum height, grows or shrinks the window by
+    // one column of link labels, shows or hides them.
     void AbbreviationsTRIANGLE_Action();
+    // The pointing hand shown over a link, read on first use and kept.
+    const QCursor &linkCursor();
 
     void enableMenuItems(platform::MenuItem &bar) override;
 
@@ -159,7 +185,7 @@ public:
     QComboBox *kindOfSearchPOP = nullptr;
     SafePopupMenu *chooseDictFilePOP = nullptr;
     Select_Clicked_Word *MainFLD = nullptr;
-    QList<QLabel *> AbbreviationsTEXT;   // 0: the status label; 1 to 12: links
+    QList<PanelLabel *> AbbreviationsTEXT;   // 0: the status label; 1 to 12: links
     QList<QLabel *> text;                // captions of the two popups
     QList<QWidget *> BorderLine;         // hidden edge lines
     QToolButton *AbbreviationsTRIANGLE = nullptr;
@@ -200,6 +226,8 @@ private:
     bool optionKeyDown() const;
     // The selection sheet ended: its choice becomes the selected books.
     void sheetChoiceDone();
+
+    std::optional<QCursor> linkCursor_;
 
     // The lookup holds the results view's click guard while it runs.
     bool lookupHoldsGuard_ = false;

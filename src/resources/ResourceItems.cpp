@@ -31,7 +31,7 @@ Store &store()
     return s;
 }
 
-QImage renderSvg(const QString &path)
+QImage renderSvg(const QString &path, qreal pixelRatio)
 {
     QSvgRenderer renderer(path);
     if (!renderer.isValid())
@@ -39,14 +39,14 @@ QImage renderSvg(const QString &path)
     const QSize logical = renderer.defaultSize();
     if (logical.isEmpty())
         return {};
-    QImage image(logical * kPixelRatio, QImage::Format_ARGB32_Premultiplied);
+    QImage image(logical * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         renderer.render(&painter);
     }
-    image.setDevicePixelRatio(kPixelRatio);
+    image.setDevicePixelRatio(pixelRatio);
     return image;
 }
 
@@ -54,7 +54,7 @@ QImage readPicture(int number)
 {
     const QString base = platform::dataDirectory() + QStringLiteral("/pictures/") + QString::number(number);
     if (QFile::exists(base + QStringLiteral(".svg")))
-        return renderSvg(base + QStringLiteral(".svg"));
+        return renderSvg(base + QStringLiteral(".svg"), kPixelRatio);
     QImage image(base + QStringLiteral(".png"));
     return image;
 }
@@ -125,8 +125,12 @@ void releaseResourceItems()
 
 QCursor getCursor(int number, QPoint hotSpot, Qt::CursorShape fallback)
 {
+    // The window system takes a cursor's picture pixel for pixel and its hot
+    // spot as given, whatever the picture's pixel ratio: drawn at twice its
+    // size, a cursor would show twice as large with its click point off the
+    // drawing's tip. Cursors are drawn at their own size.
     const QImage image = renderSvg(platform::dataDirectory() + QStringLiteral("/cursors/")
-                                   + QString::number(number) + QStringLiteral(".svg"));
+                                   + QString::number(number) + QStringLiteral(".svg"), 1.0);
     if (image.isNull() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return QCursor(fallback);
     return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());

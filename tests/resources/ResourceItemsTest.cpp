@@ -139,6 +139,9 @@ TEST_F(ShippedItems, ThePointingHandIsOurDrawing)
     const QCursor hand = pointingHandCursor();
     EXPECT_EQ(hand.shape(), Qt::BitmapCursor);
     EXPECT_EQ(hand.hotSpot(), QPoint(6, 1));
+    // Shown pixel for pixel: the drawing's own size, so that the hot spot
+    // stays on the fingertip.
+    EXPECT_EQ(hand.pixmap().size(), QSize(24, 24));
 }
 
 // An empty data directory: nothing can be found.
