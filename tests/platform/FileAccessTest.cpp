@@ -10,10 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -134,15 +132,8 @@ TEST_F(FileAccess, AFailedWriteKeepsTheOldFile)
 {
     ASSERT_TRUE(put(at("prefs"), "previous"));
     const QByteArray bigger(3000, 'n');
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString error = platform::writeFileAtomically(at("prefs"), bigger);
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    const QString error =
+        fullfs::withFileSizeLimit(1024, [&] { return platform::writeFileAtomically(at("prefs"), bigger); });
 
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(get(at("prefs")), QByteArray("previous"));

@@ -1,19 +1,27 @@
 #pragma once
 
-// Runs a piece of a test on a small file system that is really full: a
-// child process enters mount and user namespaces of its own, mounts a
-// 64 KB tmpfs on a folder, fills it up, and runs the body there. Nothing
+// Writes that fail as on a full disk, for tests.
+//
+// runWhenFull runs a piece of a test on a small file system that is really
+// full: a child process enters mount and user namespaces of its own, mounts
+// a 64 KB tmpfs on a folder, fills it up, and runs the body there. Nothing
 // is mounted outside the child. Where the namespaces are not allowed, the
 // caller skips the test.
+//
+// withFileSizeLimit runs a function while this process may not make a file
+// larger than a number of bytes: a write beyond it fails (EFBIG) at the
+// byte where a full disk would.
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +99,21 @@ inline int runWhenFull(const QString &folder, const std::function<int()> &prepar
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+template <typename Function>
+auto withFileSizeLimit(rlim_t bytes, Function function)
+{
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    auto result = function();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    return result;
 }
 
 } // namespace fullfs

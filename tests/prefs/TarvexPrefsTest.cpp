@@ -8,9 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -350,15 +348,7 @@ TEST_F(PrefsStore, FailedWriteLeavesThePreviousFileWhole)
     prefs.setValue("big", QString(20000, 'b'));
 
     // The file-size limit makes the write fail half-way, as a full disk would.
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const PrefsWriteResult result = prefs.writeToFile();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    const PrefsWriteResult result = fullfs::withFileSizeLimit(4096, [&] { return prefs.writeToFile(); });
 
     EXPECT_EQ(result.status, PrefsWriteStatus::WriteFailed);
     EXPECT_FALSE(result.message.isEmpty());
@@ -379,15 +369,7 @@ TEST_F(PrefsStore, WriteThatFailsWhenFlushedIsReportedAndKeepsTheFile)
     TarvexPrefs prefs(path, k685);
     prefs.setValue("words", QString(1500, 'w'));
 
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const PrefsWriteResult result = prefs.writeToFile();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    const PrefsWriteResult result = fullfs::withFileSizeLimit(1024, [&] { return prefs.writeToFile(); });
 
     EXPECT_EQ(result.status, PrefsWriteStatus::WriteFailed);
     EXPECT_EQ(readFileBytes(path), workedExample());
