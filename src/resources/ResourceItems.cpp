@@ -1,8 +1,9 @@
 #include "resources/ResourceItems.h"
 
 #include "platform/core/DataDirectory.h"
+#include "platform/core/RegularFile.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -10,6 +11,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace ResourceItems {
 
@@ -31,9 +33,27 @@ Store &store()
     return s;
 }
 
+// The largest picture or cursor file read (the shipped ones take a few
+// kilobytes), and the largest text item (some hundred bytes).
+constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxTextBytes = 1024 * 1024;
+
+// The file's bytes, or nothing when it is missing, no regular file or too
+// large.
+std::optional<QByteArray> readItemFile(const QString &path, qint64 maxBytes)
+{
+    platform::RegularFileBytes file = platform::readRegularFile(path, maxBytes);
+    if (!file.ok())
+        return std::nullopt;
+    return std::move(file.bytes);
+}
+
 QImage renderSvg(const QString &path, qreal pixelRatio)
 {
-    QSvgRenderer renderer(path);
+    const std::optional<QByteArray> bytes = readItemFile(path, kMaxPictureBytes);
+    if (!bytes)
+        return {};
+    QSvgRenderer renderer(*bytes);
     if (!renderer.isValid())
         return {};
     const QSize logical = renderer.defaultSize();
@@ -53,18 +73,18 @@ QImage renderSvg(const QString &path, qreal pixelRatio)
 QImage readPicture(int number)
 {
     const QString base = platform::dataDirectory() + QStringLiteral("/pictures/") + QString::number(number);
-    if (QFile::exists(base + QStringLiteral(".svg")))
+    if (QFileInfo::exists(base + QStringLiteral(".svg")))
         return renderSvg(base + QStringLiteral(".svg"), kPixelRatio);
-    QImage image(base + QStringLiteral(".png"));
-    return image;
+    const std::optional<QByteArray> png = readItemFile(base + QStringLiteral(".png"), kMaxPictureBytes);
+    return png ? QImage::fromData(*png) : QImage();
 }
 
 QString readText(int number)
 {
-    QFile file(platform::dataDirectory() + QStringLiteral("/texts/") + QString::number(number) + QStringLiteral(".txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    const std::optional<QByteArray> bytes = readItemFile(
+        platform::dataDirectory() + QStringLiteral("/texts/") + QString::number(number) + QStringLiteral(".txt"),
+        kMaxTextBytes);
+    return bytes ? QString::fromUtf8(*bytes) : QString();
 }
 
 } // namespace

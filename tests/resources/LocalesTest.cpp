@@ -1,4 +1,5 @@
 #include "resources/Locales.h"
+#include "resources/LocaleFile.h"
 #include "resources/LocalizedTexts.h"
 
 #include "platform/core/DataDirectory.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -275,6 +277,51 @@ TEST_F(LocalesFixture, ALanguageNameCannotReachOutsideTheLocalesFolder)
     outside.close();
     resources::setInterfaceLanguage(QStringLiteral("../evil"));
     EXPECT_EQ(Locales::kMENUfile(), QStringLiteral("File"));
+}
+
+// A FIFO hung the start-up; a link to a device made it read until the
+// program was killed (the exception left the application's constructor).
+TEST_F(LocalesFixture, ALanguageFileThatIsNoRegularFileOrTooLargeLeavesTheBuiltInTexts)
+{
+    const QString file = dir_.path() + QStringLiteral("/locales/xx.txt");
+    const auto check = [&](const char *what) {
+        SCOPED_TRACE(what);
+        resources::reloadLocalizedTexts();
+        EXPECT_EQ(Locales::kMENUfile(), QStringLiteral("File"));
+        EXPECT_TRUE(resources::interfaceLanguage().isEmpty());
+        ASSERT_EQ(resources::localizedTextProblems().size(), 1);
+        EXPECT_TRUE(resources::localizedTextProblems().first().contains(QStringLiteral("cannot be read")));
+        QFile::remove(file);
+    };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    check("FIFO");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
+    check("/dev/zero");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/urandom"), file));
+    check("/dev/urandom");
+    {
+        QFile big(file);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write("Locales.kMENUfile = \"Datei\"\n");
+        ASSERT_TRUE(big.resize(2 * 1024 * 1024));
+    }
+    check("2 MB");
+}
+
+TEST_F(LocalesFixture, AFileOfBadLinesKeepsAFewProblemsAndItsGoodEntries)
+{
+    QByteArray text = QByteArray("bad line\n").repeated(100000);
+    text += "Locales.kMENUfile = \"Datei\"\n";
+    {
+        QFile f(dir_.path() + QStringLiteral("/locales/xx.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    resources::reloadLocalizedTexts();
+    EXPECT_EQ(Locales::kMENUfile(), QStringLiteral("Datei"));
+    const QStringList problems = resources::localizedTextProblems();
+    ASSERT_EQ(problems.size(), resources::kMaxLocaleFileErrors + 1);
+    EXPECT_TRUE(problems.last().contains(QStringLiteral("99900 more errors")));
 }
 
 } // namespace
