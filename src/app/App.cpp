@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "app/Menu.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/DataDirectory.h"
 #include "platform/engine/DatabaseKey.h"
 #include "platform/engine/ImageReadAhead.h"
@@ -233,9 +234,12 @@ App::StartResult App::runStartup()
         theSpeech.reset();
     steps_ << QStringLiteral("speech");
 
-    // 9. Per-user folders, with "Tarvex" around them.
+    // 9. Per-user folders, with "Tarvex" around them; what an interrupted
+    // save of an earlier run left behind goes.
     makeFolder(EIFolder);
     makeFolder(EIFolder2);
+    platform::removeStaleTemporaryFiles(EIFolder);
+    platform::removeStaleTemporaryFiles(EIFolder2);
     steps_ << QStringLiteral("folders");
 
     // 10. Preferences: read, written back at once.
@@ -246,8 +250,11 @@ App::StartResult App::runStartup()
         // The backup copy took the damaged file's place; the next start
         // reads it. This run ends without touching the store.
         steps_ << QStringLiteral("prefs-damaged");
-        store.reset();
-        fail(Locales::kErrorPref(), QString(), QString());
+        {
+            const QString keptAside = store->setAsideFiles().join(QLatin1Char('\r'));
+            store.reset();
+            fail(Locales::kErrorPref(), keptAside, QString());
+        }
         return StartResult::PrefsDamaged;
     case PrefsLoadStatus::Unreadable:
         showMessageBox(Locales::kErrorPrefUnreadable(), store->loadMessage(), 1, QString());

@@ -826,6 +826,7 @@ LookupInput MainWindow::lookupInput() const
     input.texts.googleImagesSearch = Locales::kGoogleImagesSearch();
     input.texts.mainDictionary = Locales::kMainWDchooseDictFilePOP3();
     input.texts.phraseBook = Locales::kMainWDchooseDictFilePOP2();
+    input.texts.queryTooLong = Locales::kMainWDQueryTooLongTEXT();
     return input;
 }
 

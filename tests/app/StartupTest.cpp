@@ -575,3 +575,26 @@ TEST_F(Startup, PreferencesFaultsHaveTheirOwnMessages)
     EXPECT_EQ(services.messages[0].message, Locales::kErrorPrefNotSaved());
     EXPECT_NE(services.messages[0].message, Locales::kErrorPref());
 }
+
+// A save cut short by a killed program leaves its temporary file; the next
+// start removes such files from the per-user folders, and nothing else.
+TEST_F(Startup, LeftoversOfInterruptedSavesGoAtTheNextStart)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    const QString prefsFolder = app->EIFolder;
+    const QString dataFolder = app->EIFolder2;
+    stop();
+    const QStringList leftovers{prefsFolder + "/.Preferences_02.saving-Ab12Cd",
+                                dataFolder + "/.Application Startup Settings Intel.saving-x1Y2z3"};
+    const QString kept = dataFolder + "/notes.saving-Ab12Cd";
+    for (const QString &path : leftovers + QStringList{kept}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write("half");
+    }
+    ASSERT_EQ(start(), App::StartResult::Running);
+    for (const QString &path : leftovers)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFile::exists(kept));
+}

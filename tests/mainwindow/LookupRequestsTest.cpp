@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "resources/Locales.h"
 
 #include "prefs/PrefKeys.h"
 
@@ -182,4 +183,17 @@ TEST_F(MainWindowTest, ContextualClickOnTheSearchBarShowsNothing)
     QTest::mouseClick(w->controlGROUP, Qt::LeftButton, Qt::ControlModifier, QPoint(250, 40));
     EXPECT_TRUE(services.messages.isEmpty());
     EXPECT_TRUE(services.modalRuns.isEmpty());
+}
+
+// A word too long to be looked up is said so in the program's words, and the
+// view stays as it was.
+TEST_F(MainWindowTest, AWordTooLongIsSaidInTheProgramsWords)
+{
+    start();
+    find(QStringLiteral("Haus"));
+    const QString shown = w->MainFLD->Text();
+    find(QString(1500, QLatin1Char('a')));
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].message, Locales::kMainWDQueryTooLongTEXT());
+    EXPECT_EQ(w->MainFLD->Text(), shown);
 }
