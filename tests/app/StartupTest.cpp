@@ -12,6 +12,7 @@
 #include "resources/Locales.h"
 #include "support/EnvironmentVariable.h"
 #include "support/LoopbackServer.h"
+#include "support/VersionsFileSample.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnvironment.h"
 #include "updatecheck/VersionCheckResultsWD.h"
@@ -592,13 +593,6 @@ TEST_F(Startup, PreferencesFaultsHaveTheirOwnMessages)
 
 namespace {
 
-QByteArray versionsFile(const QByteArray &lastversion)
-{
-    return "<egdictionary><english><lastversion>" + lastversion
-        + "</lastversion><downloadurl>https://dictionary.example.org/download</downloadurl>"
-          "<titletext>Version 9.0.3</titletext><infotext>Faster lookups.</infotext></english></egdictionary>";
-}
-
 template <class Done>
 void waitUntil(Done done)
 {
@@ -623,7 +617,7 @@ TEST_F(Startup, TheMenuCheckShowsAnUpdateAndStaysDisabledUntilItsWindowCloses)
 {
     addDictionary();
     testsupport::LoopbackServer server;
-    server.setReply({{testsupport::LoopbackServer::okReply(versionsFile("903"))}});
+    server.setReply({{testsupport::LoopbackServer::okReply(testsupport::versionsFile("903"))}});
     const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
     ASSERT_EQ(start(), App::StartResult::Running);
     MainWindow *w = MainWindow::existing();
@@ -669,7 +663,7 @@ TEST_F(Startup, TheTimerStartsTheDailyCheckWhenItIsDue)
     addDictionary();
     testsupport::LoopbackServer server;
     // The reply comes late enough to see the check under way.
-    server.setReply({{testsupport::LoopbackServer::okReply(versionsFile("902")), 150}});
+    server.setReply({{testsupport::LoopbackServer::okReply(testsupport::versionsFile("902")), 150}});
     const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
     struct Case {
         const char *name;

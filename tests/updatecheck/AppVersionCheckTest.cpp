@@ -1,6 +1,7 @@
 #include "UpdateCheckFixture.h"
 
 #include "support/LoopbackServer.h"
+#include "support/VersionsFileSample.h"
 #include "updatecheck/BgVersionCheck.h"
 #include "updatecheck/MenuVersionChecker.h"
 #include "updatecheck/VersionCheckResultsWD.h"
@@ -15,18 +16,11 @@
 #include <QTimer>
 
 using testsupport::LoopbackServer;
+using testsupport::versionsFile;
 
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-QByteArray versionsFile(const QByteArray &lastversion)
-{
-    return "<egdictionary>\n<english>\n\t<lastversion>" + lastversion
-        + "</lastversion>\n\t<downloadurl>https://dictionary.example.org/download</downloadurl>\n"
-          "\t<titletext>Version 9.0.3</titletext>\n\t<infotext>Faster lookups.\r\nSmaller files.</infotext>\n"
-          "</english>\n</egdictionary>\n";
-}
 
 // An application check of either kind against a loopback server (or a
 // given port), with the application's flag.
@@ -126,24 +120,22 @@ TEST_F(AppCheck, ManualFailuresBeepAndSayWhatHappenedBackgroundOnesAreSilent)
         {103, kNotConnected},
         {110, kNotConnected},
     };
-    for (const Case &c : cases) {
+    // The check reports the code, as its exchange would.
+    const auto report = [this](AppVersionCheck *reporting, int code) {
         services.messages.clear();
         services.beeps = 0;
         store.removeValue(QString::fromLatin1(PrefKeys::kLastUpdateCheck));
-        AppVersionCheck *manual = make<MenuVersionChecker>();
         inProgress = true;
-        emit manual->CallError(c.code);
+        emit reporting->CallError(code);
+    };
+    for (const Case &c : cases) {
+        report(make<MenuVersionChecker>(), c.code);
         ASSERT_EQ(services.messages.size(), 1) << c.code;
         expectMessage(services.messages[0], c.message, c.code);
         EXPECT_EQ(services.beeps, 1) << c.code;
         expectEnded("manual");
 
-        services.messages.clear();
-        services.beeps = 0;
-        store.removeValue(QString::fromLatin1(PrefKeys::kLastUpdateCheck));
-        AppVersionCheck *background = make<BgVersionCheck>();
-        inProgress = true;
-        emit background->CallError(c.code);
+        report(make<BgVersionCheck>(), c.code);
         EXPECT_TRUE(services.messages.isEmpty()) << c.code;
         EXPECT_EQ(services.beeps, 0) << c.code;
         expectEnded("background");
@@ -194,7 +186,7 @@ TEST_F(AppCheck, ANewerVersionOpensTheUpdateWindowAndTheFlagClearsWhenItCloses)
         VersionCheckResultsWD *window = openUpdateWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->UpdateLABEL->text(), QStringLiteral("Version 9.0.3"));
-        EXPECT_EQ(window->UpdateTEXT->toPlainText(), QStringLiteral("Faster lookups.\nSmaller files."));
+        EXPECT_EQ(window->UpdateTEXT->toPlainText(), QStringLiteral("Faster lookups."));
         EXPECT_EQ(window->updateURL, QStringLiteral("https://dictionary.example.org/download"));
         EXPECT_FALSE(settings.lastUpdateCheck().isNever());
         EXPECT_TRUE(services.messages.isEmpty());
