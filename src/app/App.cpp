@@ -467,7 +467,8 @@ void App::startUpdateCheck(AppVersionCheck *check)
     // The check's outcome clears the flag and deletes the check.
     connect(check, &AppVersionCheck::disableCheckingRequested, this, [this] {
         // The update window's Disable Checking: the preferences window,
-        // shown (not modally) on its Update page.
+        // shown (not modally), where its Update page turns automatic
+        // checking off.
         PreferencesWD::instance(windowServices())->show();
     });
     check->CallCheckForUpdate();
