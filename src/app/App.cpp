@@ -21,6 +21,7 @@
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 #include "suggestions/ModifyEntryWD.h"
+#include "updatecheck/BgVersionCheck.h"
 #include "updatecheck/MenuVersionChecker.h"
 #include "windowmenu/IconizeWindow.h"
 #include "windowmenu/MenuNames.h"
@@ -324,8 +325,22 @@ App::StartResult App::runStartup()
     startCheckPlugins();
     steps_ << QStringLiteral("start-up-task");
 
-    // 16. The update-check timer.
+    // 16. The update-check timer. A tick that finds the daily check due
+    // sets the check flag and queues the background check, which then runs
+    // from the event loop.
     CheckTimer = std::make_unique<Cron>(60000);
+    CheckTimer->setBackgroundCheck({[this]() -> std::optional<QDateTime> {
+                                        const PrefDate last = settings.lastUpdateCheck();
+                                        if (last.isNever())
+                                            return std::nullopt;
+                                        return last.toDateTime();
+                                    },
+                                    &updateCheckInProgress, [this] {
+                                        QTimer::singleShot(0, this, [this] {
+                                            startUpdateCheck(new BgVersionCheck(
+                                                windowServices(), &updateCheckInProgress, this));
+                                        });
+                                    }});
     CheckTimer->setMode(prefs->getBoolValue(key(PrefKeys::kAutoCheckForUpdates)) ? Cron::ModeMultiple
                                                                                 : Cron::ModeOff);
     steps_ << QStringLiteral("update-timer");
@@ -446,19 +461,24 @@ bool App::_MENUEditPreferences_Action()
 
 bool App::_MenuFileCheckUpdates_Action()
 {
-    auto *checker = new MenuVersionChecker(&settings, this);
-    connect(checker, &MenuVersionChecker::finished, this, [this](const platform::MessageRequest &message) {
-        updateCheckInProgress = false;
-        if (!message.message.isEmpty())
-            platform::SystemServices::current().showMessage(message);
-    });
-    checker->productLocalization = QStringLiteral("english");
-    checker->productName = AppType ? AppType->ApplicationName : QString();
-    checker->productTag = AppType ? AppType->versionCheckingTag : QString();
-    checker->productVersion = AppType ? AppType->version : QString();
+    // The item is disabled while a check runs; two checks never overlap.
+    if (updateCheckInProgress)
+        return false;
     updateCheckInProgress = true;
-    checker->CallCheckForUpdate();
+    startUpdateCheck(new MenuVersionChecker(windowServices(), &updateCheckInProgress, this));
     return false;
+}
+
+void App::startUpdateCheck(AppVersionCheck *check)
+{
+    // The check's outcome clears the flag and deletes the check.
+    connect(check, &AppVersionCheck::disableCheckingRequested, this, [this] {
+        // The update window's Disable Checking: the preferences window,
+        // shown (not modally), where its Update page turns automatic
+        // checking off.
+        PreferencesWD::instance(windowServices())->show();
+    });
+    check->CallCheckForUpdate();
 }
 
 bool App::_MENUFileQuit_Action()

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class AppVersionCheck;
 class ImageReadAhead;
 class MainWindow;
 
@@ -131,6 +132,9 @@ private:
     // start-up has returned.
     void startCheckPlugins();
     void iconizeMainWindow();
+    // Starts an update check of the File menu or the daily schedule, the
+    // check flag already set.
+    void startUpdateCheck(AppVersionCheck *check);
 
     Hooks hooks_;
     std::unique_ptr<platform::MenuDispatcher> dispatcher_;

@@ -189,7 +189,11 @@ void Settings::setAutoCheckForUpdates(bool on)
 
 PrefDate Settings::lastUpdateCheck() const
 {
-    return store_ ? store_->getDateValue(key(PrefKeys::kLastUpdateCheck)) : PrefDate();
+    // A missing date counts as never checked (the store would answer with
+    // the current time, and the daily check would wait for ever).
+    if (!store_ || !store_->getVariantValue(key(PrefKeys::kLastUpdateCheck)))
+        return PrefDate();
+    return store_->getDateValue(key(PrefKeys::kLastUpdateCheck));
 }
 
 void Settings::setLastUpdateCheck(PrefDate date)

@@ -1,34 +1,30 @@
 #include "updatecheck/MenuVersionChecker.h"
 
-#include "prefs/PrefDate.h"
-#include "prefs/Settings.h"
+#include "platform/gui/SystemServices.h"
+#include "resources/AppTypeConst.h"
 #include "resources/Locales.h"
 
-#include <QTimer>
-
-MenuVersionChecker::MenuVersionChecker(Settings *settings, QObject *parent) : QObject(parent), settings_(settings) {}
-
-void MenuVersionChecker::CallCheckForUpdate()
+void MenuVersionChecker::reportFailure(int code)
 {
-    QTimer::singleShot(0, this, [this] { CallError(-1); });
-}
-
-void MenuVersionChecker::CallError(int code)
-{
-    if (settings_)
-        settings_->setLastUpdateCheck(PrefDate::now());
+    platform::SystemServices &system = *services().system;
+    system.beep();
     platform::MessageRequest message;
-    message.message = Locales::kMENUFileCheckUpdatesErrorTEXT();
-    message.explanation = QStringLiteral("(%1)").arg(code);
-    message.alertType = 1;
-    emit finished(message);
-    deleteLater();
-}
-
-void MenuVersionChecker::CallUpdateAvailable()
-{
-    if (settings_)
-        settings_->setLastUpdateCheck(PrefDate::now());
-    emit finished({});
-    deleteLater();
+    if (code == kNoUpdate) {
+        message.alertType = 1;
+        message.message = Locales::kMENUFileCheckUpdatesErrorTEXT2();
+        const QString explanation = Locales::kMENUFileCheckUpdatesNoUpdatesTEXT();
+        message.explanation = services().edition ? services().edition->addAppName(explanation) : explanation;
+    } else if (code >= 1 && code <= 98) {
+        // The versions file could not be read (or another error of the
+        // check itself).
+        message.alertType = 1;
+        message.message = Locales::kMENUFileCheckUpdatesErrorTEXT();
+        message.explanation = errorText(code);
+    } else {
+        // No reply in time, or the connection failed.
+        message.alertType = 0;
+        message.message = Locales::kMessageAlertSendEmail();
+        message.explanation = Locales::kExplanationAlertSendEmail();
+    }
+    system.showMessage(message);
 }

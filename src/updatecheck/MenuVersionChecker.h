@@ -1,39 +1,14 @@
 #pragma once
 
-#include "platform/gui/SystemServices.h"
+#include "updatecheck/AppVersionCheck.h"
 
-#include <QObject>
-#include <QString>
-
-class Settings;
-
-// The update check started from the File menu. The request to the maker's
-// versions file is not built yet: the check ends at once with the error
-// report. Every outcome stores the time of the check and hands the message
-// the user reads to whoever started the check (finished), which also clears
-// the flag of a running check.
-class MenuVersionChecker : public QObject {
+// The update check of the File menu: every failed check beeps and tells the
+// user what happened; a newer version opens the update-available window.
+class MenuVersionChecker : public AppVersionCheck {
     Q_OBJECT
 public:
-    explicit MenuVersionChecker(Settings *settings, QObject *parent = nullptr);
+    using AppVersionCheck::AppVersionCheck;
 
-    QString productLocalization;
-    QString productName;
-    QString productTag;
-    QString productVersion;
-
-    // Starts the check and returns at once; the outcome arrives later
-    // through CallError or CallUpdateAvailable. The checker deletes itself
-    // when it has reported.
-    void CallCheckForUpdate();
-
-    void CallError(int code);
-    void CallUpdateAvailable();
-
-signals:
-    // The check ended; the message is empty when there is nothing to say.
-    void finished(const platform::MessageRequest &message);
-
-private:
-    Settings *settings_;
+protected:
+    void reportFailure(int code) override;
 };

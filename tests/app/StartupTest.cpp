@@ -10,15 +10,23 @@
 #include "platform/gui/MenuDispatcher.h"
 #include "prefs/PrefKeys.h"
 #include "resources/Locales.h"
+#include "support/EnvironmentVariable.h"
+#include "support/LoopbackServer.h"
+#include "support/VersionsFileSample.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnvironment.h"
+#include "updatecheck/VersionCheckResultsWD.h"
+#include "prefswindow/PreferencesWD.h"
 #include "windowmenu/IconizeWindow.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -474,6 +482,9 @@ TEST_F(Startup, AppearanceChangeRefreshesTheThemeValues)
 TEST_F(Startup, ApplicationMenuCommandsAndEnabling)
 {
     addDictionary();
+    // The maker's site: a port on which nothing listens.
+    const testsupport::EnvironmentVariable site(
+        "DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(testsupport::LoopbackServer::closedPort()));
     ASSERT_EQ(start(), App::StartResult::Running);
     MainWindow *w = MainWindow::existing();
     platform::MenuDispatcher &menus = app->menuDispatcher();
@@ -488,9 +499,13 @@ TEST_F(Startup, ApplicationMenuCommandsAndEnabling)
     menus.runEnablingPass(w);
     EXPECT_FALSE(Menu::MenuFileCheckUpdates()->enabled());
     EXPECT_TRUE(Menu::MENUAppleAboutThisApplication()->enabled());
-    QCoreApplication::processEvents();   // the check ends and reports
+    // The check ends and reports.
+    for (int waited = 0; app->updateCheckInProgress && waited < 20000; waited += 10)
+        QTest::qWait(10);
     EXPECT_FALSE(app->updateCheckInProgress);
-    EXPECT_EQ(services.messages.size(), 1);
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].message, Locales::kMessageAlertSendEmail());
+    EXPECT_EQ(services.beeps, 1);
 
     menus.choose(QStringLiteral("MENUHelp"), w);
     ASSERT_EQ(services.urls.size(), 1);
@@ -597,4 +612,133 @@ TEST_F(Startup, LeftoversOfInterruptedSavesGoAtTheNextStart)
     for (const QString &path : leftovers)
         EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
     EXPECT_TRUE(QFile::exists(kept));
+}
+
+namespace {
+
+template <class Done>
+void waitUntil(Done done)
+{
+    for (int waited = 0; !done() && waited < 20000; waited += 10)
+        QTest::qWait(10);
+}
+
+VersionCheckResultsWD *openUpdateWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<VersionCheckResultsWD *>(w); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+} // namespace
+
+// File > Check for Updates against a server that offers a newer version:
+// the update window opens, the item stays disabled until it closes, and
+// its Disable Checking opens the preferences window.
+TEST_F(Startup, TheMenuCheckShowsAnUpdateAndStaysDisabledUntilItsWindowCloses)
+{
+    addDictionary();
+    testsupport::LoopbackServer server;
+    server.setReply({{testsupport::LoopbackServer::okReply(testsupport::versionsFile("903"))}});
+    const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
+    ASSERT_EQ(start(), App::StartResult::Running);
+    MainWindow *w = MainWindow::existing();
+    platform::MenuDispatcher &menus = app->menuDispatcher();
+    app->settings.setLastUpdateCheck(PrefDate());
+
+    menus.choose(QStringLiteral("MenuFileCheckUpdates"), w);
+    EXPECT_TRUE(app->updateCheckInProgress);
+    waitUntil([] { return openUpdateWindow() != nullptr; });
+    VersionCheckResultsWD *window = openUpdateWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
+    EXPECT_EQ(window->UpdateLABEL->text(), QStringLiteral("Version 9.0.3"));
+    EXPECT_FALSE(app->settings.lastUpdateCheck().isNever());
+    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_EQ(services.beeps, 0);
+
+    EXPECT_TRUE(app->updateCheckInProgress);
+    menus.runEnablingPass(w);
+    EXPECT_FALSE(Menu::MenuFileCheckUpdates()->enabled());
+    menus.choose(QStringLiteral("MenuFileCheckUpdates"), w);
+    QTest::qWait(50);
+    EXPECT_EQ(server.requests(), 1) << "no second check while one runs";
+
+    window->VersChecResWDdisableBTN->click();
+    QTest::qWait(1);
+    EXPECT_EQ(openUpdateWindow(), nullptr);
+    const PreferencesWD *preferences = PreferencesWD::existing();
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_TRUE(preferences->isVisible());
+    EXPECT_FALSE(preferences->isModal()) << "shown, not run modally";
+    EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
+    EXPECT_FALSE(app->updateCheckInProgress);
+    menus.runEnablingPass(w);
+    EXPECT_TRUE(Menu::MenuFileCheckUpdates()->enabled());
+}
+
+// The update-check timer of the application starts the daily check when it
+// is due; the check is silent unless it finds an update. (When a check is
+// due is the schedule's own test; this is how the application wires it.)
+TEST_F(Startup, TheTimerStartsTheDailyCheckWhenItIsDue)
+{
+    addDictionary();
+    testsupport::LoopbackServer server;
+    // The reply comes late enough to see the check under way.
+    server.setReply({{testsupport::LoopbackServer::okReply(testsupport::versionsFile("902")), 150}});
+    const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
+    struct Case {
+        const char *name;
+        std::optional<qint64> secondsAgo; // none: no date stored
+        bool checkRuns;
+        bool automatic;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"never checked", std::nullopt, false, true, true},
+        {"two days ago", 2 * 86400, false, true, true},
+        {"an hour ago", 3600, false, true, false},
+        {"in the future", -3600, false, true, false},
+        {"another check runs", std::nullopt, true, true, false},
+        {"automatic checking off", std::nullopt, false, false, false},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(start(), App::StartResult::Running) << c.name;
+        MainWindow *w = MainWindow::existing();
+        if (c.secondsAgo)
+            app->settings.setLastUpdateCheck(
+                PrefDate::fromDateTime(QDateTime::currentDateTimeUtc().addSecs(-*c.secondsAgo)));
+        else
+            app->prefs->removeValue(key(PrefKeys::kLastUpdateCheck));
+        const PrefDate before = app->settings.lastUpdateCheck();
+        app->updateCheckInProgress = c.checkRuns;
+        if (!c.automatic)
+            app->CheckTimer->setMode(Cron::ModeOff);
+        app->CheckTimer->setInterval(10);
+        const int requests = server.requests();
+
+        if (c.starts) {
+            waitUntil([&] { return server.requests() > requests; });
+            EXPECT_TRUE(app->updateCheckInProgress) << c.name << ": set before the check began";
+            app->menuDispatcher().choose(QStringLiteral("MenuFileCheckUpdates"), w);
+            waitUntil([&] { return !app->updateCheckInProgress; });
+            QTest::qWait(50);
+            EXPECT_EQ(server.requests(), requests + 1) << c.name;
+            EXPECT_GT(app->settings.lastUpdateCheck().totalSeconds(), before.totalSeconds()) << c.name;
+        } else {
+            QTest::qWait(200);
+            EXPECT_EQ(server.requests(), requests) << c.name;
+            EXPECT_EQ(app->updateCheckInProgress, c.checkRuns) << c.name;
+            EXPECT_EQ(app->settings.lastUpdateCheck(), before) << c.name;
+            if (!c.automatic) {
+                EXPECT_EQ(app->CheckTimer->ticks(), 0) << c.name;
+            }
+        }
+        EXPECT_TRUE(services.messages.isEmpty()) << c.name;
+        EXPECT_EQ(services.beeps, 0) << c.name;
+        EXPECT_TRUE(services.modalRuns.isEmpty()) << c.name;
+        app->updateCheckInProgress = false;
+        stop();
+    }
 }

@@ -111,3 +111,15 @@ TEST_F(SettingsTest, WithoutAStoreNothingIsKept)
     EXPECT_FALSE(detached.windowFrame(Settings::Frame::MainWindow, QRect()).has_value());
     EXPECT_TRUE(changed.isEmpty());
 }
+
+// Without a stored date no check has run yet: the daily check must not
+// take the missing date for "just now" and wait for ever.
+TEST_F(SettingsTest, AMissingLastUpdateCheckMeansNever)
+{
+    EXPECT_TRUE(settings.lastUpdateCheck().isNever());
+    const PrefDate yesterday = PrefDate::fromDateTime(QDateTime::currentDateTimeUtc().addDays(-1));
+    settings.setLastUpdateCheck(yesterday);
+    EXPECT_EQ(settings.lastUpdateCheck(), yesterday);
+    store.removeValue(key(PrefKeys::kLastUpdateCheck));
+    EXPECT_TRUE(settings.lastUpdateCheck().isNever());
+}

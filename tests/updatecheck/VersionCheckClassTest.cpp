@@ -1,5 +1,6 @@
 #include "support/EnvironmentVariable.h"
 #include "support/LoopbackServer.h"
+#include "support/VersionsFileSample.h"
 #include "platform/net/SocketErrorCodes.h"
 #include "resources/Locales.h"
 #include "updatecheck/VersionCheckClass.h"
@@ -10,18 +11,11 @@
 #include <gtest/gtest.h>
 
 using testsupport::LoopbackServer;
+using testsupport::versionsFile;
 
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-QByteArray versionsFile(const QByteArray &lastversion)
-{
-    return "<egdictionary>\n<english>\n\t<lastversion>" + lastversion
-        + "</lastversion>\n\t<downloadurl>https://dictionary.example.org/download</downloadurl>\n"
-          "\t<titletext>Version 9.0.3</titletext>\n\t<infotext>Faster lookups.</infotext>\n"
-          "</english>\n</egdictionary>\n";
-}
 
 // A check of the English-German edition against a loopback server.
 struct Check {
