@@ -52,7 +52,8 @@ ExampleWD::ExampleWD(const WindowServices &services, QWidget *beside)
 {
     setObjectName(QStringLiteral("ExampleWD"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString());
+    // No title: a blank one, so that the desktop shows none of its own.
+    setWindowTitle(QStringLiteral(" "));
     setFixedSize(kWidth, kHeight);
     CreateControls();
 

@@ -2,7 +2,9 @@
 
 #include "prefs/Settings.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -26,6 +28,16 @@ QFont resultsFont(const Settings *settings, const QFont &fallback)
     if (const int size = settings->resultsSize(); size > 0)
         font.setPixelSize(size);
     return font;
+}
+
+QPoint centredOnMainScreen(const QSize &size)
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return {};
+    const QRect area = screen->availableGeometry();
+    return {area.left() + std::max(0, (area.width() - size.width()) / 2),
+            area.top() + std::max(0, (area.height() - size.height()) / 2)};
 }
 
 QLabel *label(QWidget *parent, const QRect &geometry, const QString &text, const QFont &font, const QColor &colour)

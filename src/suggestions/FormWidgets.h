@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -21,6 +22,10 @@ QFont smallFont(const QFont &base);
 // The font of the results text (name and pixel size from the settings),
 // for the fields in which entries are typed.
 QFont resultsFont(const Settings *settings, const QFont &fallback);
+
+// The top left of a frame of this size centred on the main screen's
+// available area (at the area's top left when larger than the area).
+QPoint centredOnMainScreen(const QSize &size);
 
 // A label at a fixed place, text at its top left.
 QLabel *label(QWidget *parent, const QRect &geometry, const QString &text, const QFont &font,

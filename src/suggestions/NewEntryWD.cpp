@@ -13,16 +13,13 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 
-#include <algorithm>
 
 namespace {
 
@@ -199,17 +196,10 @@ void NewEntryWD::Event_Open()
 
 void NewEntryWD::moveToDefaultPlace()
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
     // The layout gives the window the size of its fixed content.
     layout()->activate();
-    const QSize size = this->size();
-    const int pairWidth = size.width() + ExampleWD::kGap + ExampleWD::kWidth;
-    const int left = area.left() + std::max(0, (area.width() - pairWidth) / 2);
-    const int top = area.top() + std::max(0, (area.height() - size.height()) / 2);
-    setGeometry(QRect(QPoint(left, top), size));
+    const QSize pair(width() + ExampleWD::kGap + ExampleWD::kWidth, height());
+    setGeometry(QRect(FormWidgets::centredOnMainScreen(pair), size()));
 }
 
 void NewEntryWD::PopulatePopupMenu()

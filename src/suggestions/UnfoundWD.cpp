@@ -64,10 +64,10 @@ void UnfoundWD::Event_Open()
 {
     ListBoxUnfoundWords->setFont(FormWidgets::resultsFont(services_.settings, ListBoxUnfoundWords->font()));
 
-    // The default frame: the content area at its design size where the
-    // desktop places the window; then the stored frame when it is usable.
+    // The default frame: the content area at its design size, centred on
+    // the main screen; then the stored frame when it is usable.
     layout()->activate();
-    resize(minimumSize());
+    setGeometry(QRect(FormWidgets::centredOnMainScreen(minimumSize()), minimumSize()));
     restoreFrame(Settings::Frame::UnfoundWords);
 
     if (services_.settings)
