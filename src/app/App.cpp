@@ -6,6 +6,8 @@
 #include "app/EISplashScreenWD.h"
 #include "app/Globals.h"
 #include "app/Menu.h"
+#include "dictionary/BooksTable.h"
+#include "dictionary/EIdb.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/DataDirectory.h"
@@ -89,6 +91,19 @@ App::App(Hooks hooks, QObject *parent)
     connect(Menu::instance()->windowMenu(), &WindowMenuItem::iconizeRequested, this, &App::iconizeMainWindow);
     _ApplicationAddMenuHandlers();
     qApp->installEventFilter(this);
+
+    // The suggestion windows offer the books of the main window's open
+    // dictionary, and Cancel in the new-entry window brings the main window
+    // back. The mailer takes the new-entry suggestions (sendNewEntry).
+    suggestions_.bookList = [](QStringList &names, QList<qint32> &ids) {
+        const MainWindow *window = MainWindow::existing();
+        if (window && window->theDatabase && window->theDatabase->booksT)
+            window->theDatabase->booksT->getList(names, ids);
+    };
+    suggestions_.showMainWindow = [this] {
+        if (started_ && !quitting_)
+            mainWindow()->Show();
+    };
 }
 
 App::~App()
@@ -108,6 +123,7 @@ WindowServices App::windowServices()
     s.speech = theSpeech.get();
     s.system = &platform::SystemServices::current();
     s.dataFolder = EIFolder2;
+    s.suggestions = &suggestions_;
     return s;
 }
 

@@ -5,6 +5,7 @@
 #include "prefs/Settings.h"
 #include "prefs/TarvexPrefs.h"
 #include "resources/AppTypeConst.h"
+#include "suggestions/SuggestionServices.h"
 #include "updatecheck/Cron.h"
 #include "windowmenu/WindowServices.h"
 
@@ -138,6 +139,8 @@ private:
 
     Hooks hooks_;
     std::unique_ptr<platform::MenuDispatcher> dispatcher_;
+    // The book list and the main window for the suggestion windows.
+    SuggestionServices suggestions_;
     QStringList steps_;
     bool started_ = false;
     bool quitting_ = false;

@@ -10,6 +10,8 @@
 #include "platform/gui/MenuDispatcher.h"
 #include "prefs/PrefKeys.h"
 #include "resources/Locales.h"
+#include "suggestions/NewEntryWD.h"
+#include "suggestions/UnfoundWD.h"
 #include "support/EnvironmentVariable.h"
 #include "support/LoopbackServer.h"
 #include "support/VersionsFileSample.h"
@@ -25,6 +27,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QTemporaryDir>
@@ -389,6 +392,41 @@ TEST_F(Startup, QuitWritesEmptyListsAndTheMainWindowsState)
     EXPECT_TRUE(onDisk.getVariantValue(key(PrefKeys::kUnfoundedWords)).has_value());
     EXPECT_EQ(onDisk.getIntValue(key(PrefKeys::kWINkindOfSearch)), 3);
     EXPECT_GT(onDisk.getIntValue(key(PrefKeys::kWINheight)), 0);
+}
+
+// The new-entry window offers the books of the main window's dictionary and
+// brings the main window back on Cancel; the places of the suggestion
+// windows and the cleared unfound words reach the file at quit.
+TEST_F(Startup, SuggestionWindowsUseTheOpenDictionaryAndReachTheFileAtQuit)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    app->settings.setUnfoundWords({QStringLiteral("xyzzy"), QStringLiteral("frobnicate")});
+    NewEntryWD *entry = NewEntryWD::instance(app->windowServices());
+    ASSERT_GT(entry->PopupDictionary->count(), 2);
+    EXPECT_EQ(entry->PopupDictionary->itemText(0), Locales::kMainWDchooseDictFilePOP2());
+    EXPECT_EQ(entry->PopupDictionary->currentText(), Locales::kMainWDchooseDictFilePOP3());
+
+    app->mainWindow()->hide();
+    entry->CancelButton->click();
+    EXPECT_TRUE(app->mainWindow()->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(NewEntryWD::existing(), nullptr);
+
+    entry = NewEntryWD::instance(app->windowServices());
+    entry->OtherActionButton->click();
+    UnfoundWD *list = UnfoundWD::existing();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ListBoxUnfoundWords->count(), 2);
+    list->ClearUnfoundedBTN->click();
+    const int top = entry->geometry().top();
+    stop();
+    TarvexPrefs onDisk(prefsFile(), key(PrefKeys::kVersionName));
+    EXPECT_EQ(onDisk.getIntValue(key(PrefKeys::kNewEntryTOP)), top);
+    EXPECT_EQ(onDisk.getIntValue(key(PrefKeys::kNewEntryExampleTOP)), top);
+    EXPECT_GT(onDisk.getIntValue(key(PrefKeys::kUnfoundedWordsTOP)), 0);
+    ASSERT_NE(onDisk.getStringArrValue(key(PrefKeys::kUnfoundedWords)), nullptr);
+    EXPECT_TRUE(onDisk.getStringArrValue(key(PrefKeys::kUnfoundedWords))->arr.isEmpty());
 }
 
 TEST_F(Startup, WithoutSpeechNoVoiceIsStored)

@@ -21,8 +21,10 @@ struct Expected {
 #define TEXT(name, value) Expected{#name, &Locales::name, value}
 
 // The English texts, byte for byte. Departures from the first wording of
-// the program: "occured" is spelt "occurred", and the engine message names
-// our database engine instead of a product we no longer use.
+// the program: "occured" is spelt "occurred", the engine message names our
+// database engine instead of a product we no longer use, and the new-entry
+// window's keys note and alert read "will not be shown", "have to be" and
+// "Translation".
 const Expected kExpected[] = {
     TEXT(kLangItalian, "Italian"),
     TEXT(kLangEnglish, "English"),
@@ -99,11 +101,13 @@ const Expected kExpected[] = {
     TEXT(kNewModifyEntryWDTitle, "Suggest New Entry"),
     TEXT(kNewModifyEntryWDLabel1, "Suggest new entry for"),
     TEXT(kNewModifyEntryWDWordLabel1, "English entry:"),
+    TEXT(kNewModifyEntryWDWordLabel1bis, "Japanese entry:"),
     TEXT(kNewModifyEntryWDTranslateLabel1, "Italian translation:"),
     TEXT(kNewModifyEntryWDTranslateLabel1bis, "German translation:"),
     TEXT(kNewModifyEntryWDTranslateLabel1tris, "Spanish translation:"),
+    TEXT(kNewModifyEntryWDTranslateLabel1quater, "English translation:"),
     TEXT(kNewModifyEntryWDKeysLabel, "More keys:"),
-    TEXT(kNewModifyEntryWDKeysInfo, "Enter here eventually words not included in the other two fields (for example plural versions of a term). They will not sown in the result but help the searching. The words has to be separated by spaces."),
+    TEXT(kNewModifyEntryWDKeysInfo, "Enter here eventually words not included in the other two fields (for example plural versions of a term). They will not be shown in the result but help the searching. The words have to be separated by spaces."),
     TEXT(kNewModifyEntryWDAbbreviations, "Abbreviations to use in translation field:"),
     TEXT(kNewEntryWDexampleBTNCaption, "Example"),
     TEXT(kNewModifyEntryWDButton1, "Suggest New Entry..."),
