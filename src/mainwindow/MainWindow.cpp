@@ -270,6 +270,12 @@ void MainWindow::Show()
     if (!opened_) {
         opened_ = true;
         Event_Open();
+    } else if (!isVisible()) {
+        // A window that Window > Minimize minimized once and the desktop
+        // restored still asks to be mapped minimized; passing through the
+        // minimized state clears that, so it shows as a normal window.
+        setWindowState(windowState() | Qt::WindowMinimized);
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     }
     show();
     raise();

@@ -1,4 +1,5 @@
 #include <functional>
+#include "app/AboutBox.h"
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/Menu.h"
@@ -503,7 +504,7 @@ TEST_F(Startup, TheAboutWindowIsListedInTheWindowMenuWhileItIsOpen)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     QWidget *box = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == QStringLiteral("AboutBox") && widget->isVisible())
+        if (dynamic_cast<AboutBox *>(widget) && widget->isVisible())
             box = widget;
     ASSERT_NE(box, nullptr);
     ASSERT_TRUE(windowMenu->isRegistered(box));
