@@ -4,12 +4,8 @@
 #include "windowmenu/WindowList.h"
 
 MinimizeWindowMenuHandler::MinimizeWindowMenuHandler(QWidget *window)
+    : WindowBoundMenuHandler(window, "MinimizeWindowMenuHandler.Constructor")
 {
-    DBCModule::logged("MinimizeWindowMenuHandler.Constructor", [&] {
-        DBCModule::Require(window != nullptr);
-        window_ = window;
-        DBCModule::Ensure(window_ != nullptr);
-    });
 }
 
 bool MinimizeWindowMenuHandler::isCollapsable(const QWidget *window)
@@ -20,7 +16,7 @@ bool MinimizeWindowMenuHandler::isCollapsable(const QWidget *window)
 bool MinimizeWindowMenuHandler::Event_Action(NotifyingMenuItem &)
 {
     return DBCModule::logged("MinimizeWindowMenuHandler.Action", [&] {
-        if (QWidget *window = window_.data(); window && isCollapsable(window))
+        if (QWidget *window = this->window(); window && isCollapsable(window))
             window->showMinimized();
         return false;
     });
@@ -29,7 +25,7 @@ bool MinimizeWindowMenuHandler::Event_Action(NotifyingMenuItem &)
 void MinimizeWindowMenuHandler::Event_EnableMenu(NotifyingMenuItem &item)
 {
     DBCModule::logged("MinimizeWindowMenuHandler.EnableMenu", [&] {
-        QWidget *window = window_.data();
+        QWidget *window = this->window();
         if (window && window == WindowList::instance().frontNonFloatingWindow())
             claim(item);
     });

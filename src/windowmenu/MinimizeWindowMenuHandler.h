@@ -1,26 +1,21 @@
 #pragma once
 
-#include "windowmenu/AbstractMenuHandler.h"
+#include "windowmenu/WindowBoundMenuHandler.h"
 
-#include <QPointer>
 #include <QWidget>
 
 // Window > Minimize for one window: claims the item while its window is
 // the front window (floating windows aside) and minimizes it, when the
 // window can be minimized.
-class MinimizeWindowMenuHandler : public AbstractMenuHandler {
+class MinimizeWindowMenuHandler : public WindowBoundMenuHandler {
 public:
     // Requires a window.
     explicit MinimizeWindowMenuHandler(QWidget *window);
 
-    QWidget *window() const { return window_; }
     // Whether the window has a minimize button.
     static bool isCollapsable(const QWidget *window);
 
 protected:
     bool Event_Action(NotifyingMenuItem &item) override;
     void Event_EnableMenu(NotifyingMenuItem &item) override;
-
-private:
-    QPointer<QWidget> window_;
 };

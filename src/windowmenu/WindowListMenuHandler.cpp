@@ -6,18 +6,14 @@
 #include "windowmenu/WindowMenuRules.h"
 
 WindowListMenuHandler::WindowListMenuHandler(QWidget *window)
+    : WindowBoundMenuHandler(window, "WindowListMenuHandler.Constructor")
 {
-    DBCModule::logged("WindowListMenuHandler.Constructor", [&] {
-        DBCModule::Require(window != nullptr);
-        window_ = window;
-        DBCModule::Ensure(window_ != nullptr);
-    });
 }
 
 bool WindowListMenuHandler::Event_Action(NotifyingMenuItem &)
 {
     return DBCModule::logged("WindowListMenuHandler.Action", [&] {
-        QWidget *window = window_.data();
+        QWidget *window = this->window();
         if (!window)
             return false;
         if (window->isMinimized())
@@ -32,7 +28,7 @@ bool WindowListMenuHandler::Event_Action(NotifyingMenuItem &)
 void WindowListMenuHandler::Event_EnableMenu(NotifyingMenuItem &item)
 {
     DBCModule::logged("WindowListMenuHandler.EnableMenu", [&] {
-        QWidget *window = window_.data();
+        QWidget *window = this->window();
         if (!window)
             return;
         item.setActiveHandler(shared_from_this());

@@ -1,25 +1,19 @@
 #pragma once
 
-#include "windowmenu/AbstractMenuHandler.h"
+#include "windowmenu/WindowBoundMenuHandler.h"
 
-#include <QPointer>
 #include <QWidget>
 
 // A window's own entry in the Window menu: always enabled, it shows the
 // first 31 characters of the window's current title and a check mark
 // while the window is the frontmost; choosing it brings the window to the
 // front.
-class WindowListMenuHandler : public AbstractMenuHandler {
+class WindowListMenuHandler : public WindowBoundMenuHandler {
 public:
     // Requires a window.
     explicit WindowListMenuHandler(QWidget *window);
 
-    QWidget *window() const { return window_; }
-
 protected:
     bool Event_Action(NotifyingMenuItem &item) override;
     void Event_EnableMenu(NotifyingMenuItem &item) override;
-
-private:
-    QPointer<QWidget> window_;
 };

@@ -8,12 +8,8 @@
 #include <QScreen>
 
 ZoomWindowMenuHandler::ZoomWindowMenuHandler(QWidget *window)
+    : WindowBoundMenuHandler(window, "ZoomWindowMenuHandler.Constructor")
 {
-    DBCModule::logged("ZoomWindowMenuHandler.Constructor", [&] {
-        DBCModule::Require(window != nullptr);
-        window_ = window;
-        DBCModule::Ensure(window_ != nullptr);
-    });
 }
 
 bool ZoomWindowMenuHandler::hasZoomBox(const QWidget *window)
@@ -25,7 +21,7 @@ bool ZoomWindowMenuHandler::hasZoomBox(const QWidget *window)
 bool ZoomWindowMenuHandler::Event_Action(NotifyingMenuItem &)
 {
     return DBCModule::logged("ZoomWindowMenuHandler.Action", [&] {
-        QWidget *window = window_.data();
+        QWidget *window = this->window();
         if (!window)
             return false;
         if (zoomed_) {
@@ -45,7 +41,7 @@ bool ZoomWindowMenuHandler::Event_Action(NotifyingMenuItem &)
 void ZoomWindowMenuHandler::Event_EnableMenu(NotifyingMenuItem &item)
 {
     DBCModule::logged("ZoomWindowMenuHandler.EnableMenu", [&] {
-        QWidget *window = window_.data();
+        QWidget *window = this->window();
         if (window && window == WindowList::instance().window(0) && hasZoomBox(window))
             claim(item);
     });

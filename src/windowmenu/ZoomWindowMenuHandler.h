@@ -1,8 +1,7 @@
 #pragma once
 
-#include "windowmenu/AbstractMenuHandler.h"
+#include "windowmenu/WindowBoundMenuHandler.h"
 
-#include <QPointer>
 #include <QRect>
 #include <QWidget>
 
@@ -11,12 +10,11 @@
 // available area (full width, from top 100 to the bottom); the next Zoom
 // puts it back to the exact frame it had before, wherever the user moved
 // it meanwhile.
-class ZoomWindowMenuHandler : public AbstractMenuHandler {
+class ZoomWindowMenuHandler : public WindowBoundMenuHandler {
 public:
     // Requires a window.
     explicit ZoomWindowMenuHandler(QWidget *window);
 
-    QWidget *window() const { return window_; }
     bool IsZoomed() const { return zoomed_; }
     // Whether the window has a maximize button and may change its size.
     static bool hasZoomBox(const QWidget *window);
@@ -26,7 +24,6 @@ protected:
     void Event_EnableMenu(NotifyingMenuItem &item) override;
 
 private:
-    QPointer<QWidget> window_;
     QRect old_;   // the frame before the last zoom
     bool zoomed_ = false;
 };

@@ -2,7 +2,10 @@
 
 #include "windowmenu/DBCModule.h"
 #include "windowmenu/MenuNames.h"
+#include "windowmenu/MinimizeWindowMenuHandler.h"
+#include "windowmenu/WindowListMenuHandler.h"
 #include "windowmenu/WindowMenuRules.h"
+#include "windowmenu/ZoomWindowMenuHandler.h"
 
 #include <QDialog>
 #include <QScreen>
@@ -222,6 +225,10 @@ TEST_F(WindowMenuTest, AMissingWindowBreaksThePreconditionAndChangesNothing)
     EXPECT_THROW(menu->AddWindowToMenu(nullptr), RequireException);
     EXPECT_THROW(menu->RemoveWindowFromMenu(nullptr), RequireException);
     EXPECT_EQ(menu->count(), before);
+    // Nor can a handler of one window be made without one.
+    EXPECT_THROW(std::make_shared<ZoomWindowMenuHandler>(nullptr), RequireException);
+    EXPECT_THROW(std::make_shared<MinimizeWindowMenuHandler>(nullptr), RequireException);
+    EXPECT_THROW(std::make_shared<WindowListMenuHandler>(nullptr), RequireException);
 }
 
 TEST_F(WindowMenuTest, EntriesFollowInTheOrderOfRegistrationEachWithItsOwnName)
