@@ -150,6 +150,7 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
     popup->setListIndex(DictionaryChoice::kSomeRow);
     emit popup->activated(DictionaryChoice::kSomeRow);
     SelectDictionariesWD *sheet = SelectDictionariesWD::instance();
+    ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->myWin(), w);
     sheet->DeselectAllBTN_Action();

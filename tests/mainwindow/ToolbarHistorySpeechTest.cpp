@@ -241,6 +241,7 @@ TEST_F(MainWindowTest, IconizeShowsTheMiniWindow)
     start();
     w->ToolbarDict_Action(w->toolItem("iconizeBTN"));
     EXPECT_FALSE(w->isVisible());
-    ASSERT_NE(IconizeWindow::existing(), nullptr);
-    EXPECT_TRUE(IconizeWindow::existing()->isVisible());
+    IconizeWindow *mini = IconizeWindow::existing();
+    ASSERT_NE(mini, nullptr);
+    EXPECT_TRUE(mini->isVisible());
 }
