@@ -294,6 +294,12 @@ void MainWindow::Show()
         AbbreviationsTEXT_Open();
         Event_Open();
         opened_ = true;
+    } else if (!isVisible()) {
+        // A window that Window > Minimize minimized once and the desktop
+        // restored still asks to be mapped minimized; passing through the
+        // minimized state clears that, so it shows as a normal window.
+        setWindowState(windowState() | Qt::WindowMinimized);
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     }
     // A window minimized earlier comes back as it was before.
     setWindowState(windowState() & ~Qt::WindowMinimized);

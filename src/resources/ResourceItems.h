@@ -45,6 +45,7 @@ Picture Icona_Italiano();          // 207: English-Italian application icon
 Picture SplashScreen_ita();        // 208: English-Italian splash and about picture
 Picture SplashScreen_deu();        // 209: English-German splash and about picture
 Picture SplashScreen_esp();        // 210: English-Spanish splash and about picture
+Picture Icona_Giapponese();        // 211: Japanese-English application icon
 Picture back_available();          // 213: toolbar Back, enabled
 Picture back_unavailable();        // 214: toolbar Back, disabled
 Picture back_forwardmask();        // 215: mask of the four Back/Forward icons

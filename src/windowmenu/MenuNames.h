@@ -34,7 +34,9 @@ inline constexpr QLatin1String WindowMenu{"WindowMenu"};
 inline constexpr QLatin1String WindowMinimizeWindow{"WindowMinimizeWindow"};
 inline constexpr QLatin1String WindowIconizeWindow{"WindowIconizeWindow"};
 inline constexpr QLatin1String WindowZoomWindow{"WindowZoomWindow"};
+inline constexpr QLatin1String WindowSeparator1{"WindowSeparator1"};
 inline constexpr QLatin1String WindowBringAllToFront{"WindowBringAllToFront"};
+inline constexpr QLatin1String WindowSeparator3{"WindowSeparator3"};
 inline constexpr QLatin1String MENUAppleAboutThisApplication{"MENUAppleAboutThisApplication"};
 
 // Help

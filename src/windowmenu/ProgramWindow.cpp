@@ -3,6 +3,8 @@
 #include "platform/gui/MenuDispatcher.h"
 #include <QMainWindow>
 
+#include <exception>
+
 ProgramWindow::ProgramWindow(QWidget *window, const WindowServices &services)
     : services_(services), window_(window), windowMenu_(services.windowMenu)
 {
@@ -19,16 +21,26 @@ void ProgramWindow::installMenuBar()
         services_.menus->installMenuBar(main);
 }
 
+// Joining and leaving run from window events and the destructor: a
+// failure is reported and goes no further.
 void ProgramWindow::joinWindowMenu()
 {
-    if (windowMenu_)
-        windowMenu_->AddWindowToMenu(window_);
+    try {
+        if (windowMenu_)
+            windowMenu_->AddWindowToMenu(window_);
+    } catch (const std::exception &e) {
+        qWarning("%s could not join the Window menu: %s", qPrintable(window_->objectName()), e.what());
+    }
 }
 
 void ProgramWindow::leaveWindowMenu()
 {
-    if (windowMenu_)
-        windowMenu_->RemoveWindowFromMenu(window_);
+    try {
+        if (windowMenu_)
+            windowMenu_->RemoveWindowFromMenu(window_);
+    } catch (const std::exception &e) {
+        qWarning("%s could not leave the Window menu: %s", qPrintable(window_->objectName()), e.what());
+    }
 }
 
 bool ProgramWindow::restoreFrame(Settings::Frame id)

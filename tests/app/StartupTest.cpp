@@ -1,4 +1,5 @@
 #include <functional>
+#include "app/AboutBox.h"
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/Menu.h"
@@ -20,7 +21,10 @@
 #include "updatecheck/VersionCheckResultsWD.h"
 #include "prefswindow/PreferencesWD.h"
 #include "windowmenu/IconizeWindow.h"
+#include "windowmenu/NotifyingMenuItem.h"
+#include "windowmenu/WindowMenuItem.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +35,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -506,6 +511,54 @@ TEST_F(Startup, ReopenShowsTheMainWindowAndNeverMakesAMiniWindowToCloseIt)
     EXPECT_TRUE(app->Event_HandleAppleEvent("aevt", "rapp"));
     EXPECT_EQ(IconizeWindow::existing(), nullptr);
     EXPECT_FALSE(app->Event_HandleAppleEvent("xxxx", "yyyy"));
+}
+
+TEST_F(Startup, WindowIconizeGoesIntoTheMiniWindowAndAClickBringsTheMainWindowBack)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    MainWindow *w = MainWindow::existing();
+    WindowMenuItem *windowMenu = Menu::instance()->windowMenu();
+    ASSERT_TRUE(windowMenu->isRegistered(w));
+
+    // Chosen twice (the shortcut pressed again): one mini window.
+    EXPECT_FALSE(app->menuDispatcher().choose(QStringLiteral("WindowIconizeWindow"), w));
+    IconizeWindow *mini = IconizeWindow::existing();
+    ASSERT_NE(mini, nullptr);
+    EXPECT_TRUE(mini->isVisible());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(app->chiusura);
+    w->iconize();
+    EXPECT_EQ(IconizeWindow::existing(), mini);
+    EXPECT_FALSE(w->isVisible());
+
+    QTest::mouseClick(mini, Qt::LeftButton, {}, QPoint(32, 32));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(IconizeWindow::existing(), nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(app->prefs->getIntValue(key(PrefKeys::kICONtop)) > 0);
+}
+
+TEST_F(Startup, TheAboutWindowIsListedInTheWindowMenuWhileItIsOpen)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    WindowMenuItem *windowMenu = Menu::instance()->windowMenu();
+    const int before = windowMenu->count();
+    App::Hooks::defaults().showAbout(app->AppType->ApplicationName);
+    // Modeless: the main window's menus stay usable.
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QWidget *box = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (dynamic_cast<AboutBox *>(widget) && widget->isVisible())
+            box = widget;
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(windowMenu->isRegistered(box));
+    EXPECT_EQ(windowMenu->count(), before + 1);
+    EXPECT_EQ(windowMenu->entryFor(box)->text(), app->AppType->ApplicationName.left(31));
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(windowMenu->count(), before);
 }
 
 TEST_F(Startup, AppearanceChangeRefreshesTheThemeValues)

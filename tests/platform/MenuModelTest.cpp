@@ -18,7 +18,7 @@ TEST(MenuShortcut, MenuNotationBecomesQtKeys)
     struct Case { const char *notation; const char *portable; };
     const Case cases[] = {
         {"Cmd+W", "Ctrl+W"},   {"Cmd+Q", "Ctrl+Q"},       {"Cmd+,", "Ctrl+,"},
-        {"Cmd+?", "Ctrl+?"},   {"M", "Ctrl+M"},           {"Option-M", "Alt+M"},
+        {"Cmd+?", "Ctrl+?"},   {"M", "Ctrl+M"},           {"Option-M", "Ctrl+Alt+M"},
         {"Cmd+Option-M", "Ctrl+Alt+M"}, {"Cmd+Shift+S", "Ctrl+Shift+S"}, {"", ""},
     };
     for (const Case &c : cases)
@@ -203,4 +203,19 @@ TEST_F(MenuFixture, MenusFollowTextChangesAndNewItems)
     EXPECT_EQ(menu->actions().size(), before + 1);
     dispatcher->actionFor(&window, QStringLiteral("Window1"))->trigger();
     EXPECT_TRUE(chosen);
+}
+
+TEST_F(MenuFixture, AMenuThatChangesWhileAWindowWithItsBarIsDestroyedIsLeftAlone)
+{
+    // A window that takes its entry out of a menu as it goes (the Window
+    // menu does so), and shows that menu in its own menu bar.
+    auto other = std::make_unique<QMainWindow>();
+    dispatcher->installMenuBar(other.get());
+    MenuItem *file = bar.child(QStringLiteral("File"));
+    MenuItem *entry = file->append(std::make_unique<MenuItem>(QStringLiteral("Window1"), QStringLiteral("Other")));
+    QObject::connect(other.get(), &QObject::destroyed, file, [file, entry] { file->remove(entry); });
+    other.reset();
+    EXPECT_EQ(file->child(QStringLiteral("Window1")), nullptr);
+    // The other windows' menus follow the change.
+    EXPECT_EQ(dispatcher->actionFor(&window, QStringLiteral("Window1")), nullptr);
 }

@@ -84,10 +84,14 @@ void MenuDispatcher::buildMenu(View &view, QMenu *menu, MenuItem *parent)
         connect(item, &MenuItem::changed, action, [this, action, item] { syncAction(action, item); });
     }
     // Menus whose items change at run time (the Window menu) are rebuilt.
+    // The view is looked up each time: it goes when its window starts to
+    // be destroyed, before the window's menus.
     disconnect(parent, &MenuItem::childrenChanged, menu, nullptr);
-    View *viewPtr = &view;
-    connect(parent, &MenuItem::childrenChanged, menu,
-            [this, viewPtr, menu, parent] { buildMenu(*viewPtr, menu, parent); });
+    QWidget *windowKey = view.window;
+    connect(parent, &MenuItem::childrenChanged, menu, [this, windowKey, menu, parent] {
+        if (View *current = views_.value(windowKey))
+            buildMenu(*current, menu, parent);
+    });
 }
 
 void MenuDispatcher::syncAction(QAction *action, MenuItem *item)
@@ -126,9 +130,11 @@ void MenuDispatcher::runEnablingPass(QWidget *window)
     for (MenuItem *item : items) {
         const QString name = item->name();
         if ((application_ && application_->menuHandlers().has(name))
-            || (windowTarget && windowTarget->menuHandlers().has(name)) || item->action())
+            || (windowTarget && windowTarget->menuHandlers().has(name)))
             item->setEnabled(true);
     }
+    for (MenuItem *item : items)
+        item->enableMenu();
     enableEditCommands(*bar_);
     if (application_)
         application_->enableMenuItems(*bar_);
@@ -152,8 +158,8 @@ bool MenuDispatcher::choose(const QString &itemName, QWidget *window)
         return windowTarget->menuHandlers().run(itemName);
     if (application_ && application_->menuHandlers().has(itemName))
         return application_->menuHandlers().run(itemName);
-    if (item->action())
-        return item->action()();
+    if (item->hasOwnCommand())
+        return item->runAction();
     if (item->editCommand() != MenuItem::EditCommand::None)
         return runEditCommand(item->editCommand());
     if (item->kind() == MenuItem::Kind::Quit && quitHandler_) {

@@ -47,6 +47,22 @@ void MenuItem::setChecked(bool on)
     emit changed();
 }
 
+void MenuItem::enableMenu()
+{
+    if (action_)
+        setEnabled(true);
+}
+
+bool MenuItem::hasOwnCommand() const
+{
+    return bool(action_);
+}
+
+bool MenuItem::runAction()
+{
+    return action_ ? action_() : false;
+}
+
 MenuItem *MenuItem::append(std::unique_ptr<MenuItem> item)
 {
     return insert(int(children_.size()), std::move(item));
@@ -130,10 +146,9 @@ QKeySequence shortcutToKeySequence(const QString &shortcut)
             }
         }
     }
-    // A key without the command key or the option key is a command-key
-    // shortcut, as on the Mac where a menu key always needs the command key.
-    if (!(mods & (Qt::ControlModifier | Qt::AltModifier)))
-        mods |= Qt::ControlModifier;
+    // Every menu key needs the command key, as on the Mac: a bare key and
+    // an Option combination are command-key shortcuts too.
+    mods |= Qt::ControlModifier;
     QStringList parts;
     if (mods & Qt::MetaModifier) parts << QStringLiteral("Meta");
     if (mods & Qt::ControlModifier) parts << QStringLiteral("Ctrl");

@@ -63,6 +63,17 @@ public:
     const Action &action() const { return action_; }
     void setAction(Action action) { action_ = std::move(action); }
 
+    // The item's own part of the enabling pass, after every item has been
+    // reset and the items with a registered handler enabled: an item with
+    // an action of its own enables itself. Items that decide their
+    // enabling themselves (the Window menu's) override it.
+    virtual void enableMenu();
+    // Whether the item has a command of its own, and running it (false
+    // when it declined). The menu dispatcher runs it when neither the
+    // front window nor the application registered a handler for the item.
+    virtual bool hasOwnCommand() const;
+    virtual bool runAction();
+
     // Children keep the order in which they were appended. The item takes
     // ownership.
     MenuItem *append(std::unique_ptr<MenuItem> item);
@@ -100,8 +111,9 @@ private:
 };
 
 // Translates the menu tables' shortcut notation into a Qt key sequence:
-// "Cmd" becomes Ctrl, "Option" becomes Alt, "Shift" stays Shift; a bare key
-// ("M") is a command-key shortcut, so it becomes Ctrl+M. Modifiers may be
+// "Cmd" becomes Ctrl, "Option" becomes Alt, "Shift" stays Shift; every
+// shortcut is a command-key shortcut, so "M" becomes Ctrl+M and
+// "Option-M" Ctrl+Alt+M. Modifiers may be
 // joined with "+" or "-". An empty text gives an empty sequence.
 QKeySequence shortcutToKeySequence(const QString &shortcut);
 
