@@ -61,9 +61,7 @@ QString AboutBox::versionLine(const QString &shortVersion)
 void AboutBox::Layout()
 {
     setWindowTitle(Locales::kAboutBoxWDTITLE());
-    // Modeless, so that the main window's menu bar stays usable: the
-    // Window menu lists the about window and brings it back to the front.
-    setWindowModality(Qt::NonModal);
+    setWindowModality(Qt::ApplicationModal);
     setFixedSize(517, variant_ == Variant::Brindlet ? 316 : 393);
     setAutoFillBackground(true);
     QPalette p = palette();

@@ -12,9 +12,9 @@ class QPushButton;
 // The about window of the English-Italian, English-German and
 // English-Spanish editions: the edition's picture, the version line, the
 // rights notice, Credits and OK. An invisible hot spot over the upper right
-// of the picture opens the maker's web site. A modeless dialog, listed in
-// the Window menu while it is open; OK closes and deletes it.
-// AboutBoxNOBrindlet is the Japanese-English edition's variant.
+// of the picture opens the maker's web site. A movable modal dialog, shown
+// without waiting; OK closes and deletes it. AboutBoxNOBrindlet is the
+// Japanese-English edition's variant.
 class AboutBox : public QDialog, public SingleWindow<AboutBox> {
 public:
     // instance(applicationName): the open about window, or a new one;

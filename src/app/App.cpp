@@ -55,14 +55,10 @@ App::Hooks App::Hooks::defaults()
     // The splash closes itself after one second; the modal run returns then.
     h.showSplash = [] { platform::SystemServices::current().execModal(EISplashScreenWD::instance()); };
     h.showAbout = [](const QString &name) {
-        AboutBox *box = nullptr;
         if constexpr (kJapaneseEnglishEdition)
-            box = AboutBoxNOBrindlet::instance(name);
+            AboutBoxNOBrindlet::instance(name)->show();
         else
-            box = AboutBox::instance(name);
-        // Listed in the Window menu while it is open.
-        Menu::instance()->windowMenu()->AddWindowToMenu(box);
-        box->show();
+            AboutBox::instance(name)->show();
     };
     h.setThemeProperties = [](const QString &which) { AppearanceModule::SetThemeProperties(which); };
     h.startEngine = [](qint64 bytes) {

@@ -67,8 +67,7 @@ TEST_F(AboutWindows, AboutBoxLayoutTitleAndVersionLine)
     EXPECT_EQ(box->OKBTN->text(), QStringLiteral("OK"));
     EXPECT_EQ(box->CreditsBTN->text(), QStringLiteral("Credits..."));
     EXPECT_TRUE(box->OKBTN->isDefault());
-    // Modeless: the Window menu of the main window stays usable.
-    EXPECT_EQ(box->windowModality(), Qt::NonModal);
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
 #if defined(EDITION_EG902)
     EXPECT_EQ(box->Canvas1->backdrop().get(), ResourceItems::SplashScreen_deu().get());
 #endif

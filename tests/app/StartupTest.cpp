@@ -539,28 +539,6 @@ TEST_F(Startup, WindowIconizeGoesIntoTheMiniWindowAndAClickBringsTheMainWindowBa
     EXPECT_TRUE(app->prefs->getIntValue(key(PrefKeys::kICONtop)) > 0);
 }
 
-TEST_F(Startup, TheAboutWindowIsListedInTheWindowMenuWhileItIsOpen)
-{
-    addDictionary();
-    ASSERT_EQ(start(), App::StartResult::Running);
-    WindowMenuItem *windowMenu = Menu::instance()->windowMenu();
-    const int before = windowMenu->count();
-    App::Hooks::defaults().showAbout(app->AppType->ApplicationName);
-    // Modeless: the main window's menus stay usable.
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    QWidget *box = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (dynamic_cast<AboutBox *>(widget) && widget->isVisible())
-            box = widget;
-    ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(windowMenu->isRegistered(box));
-    EXPECT_EQ(windowMenu->count(), before + 1);
-    EXPECT_EQ(windowMenu->entryFor(box)->text(), app->AppType->ApplicationName.left(31));
-    box->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(windowMenu->count(), before);
-}
-
 TEST_F(Startup, AppearanceChangeRefreshesTheThemeValues)
 {
     addDictionary();
