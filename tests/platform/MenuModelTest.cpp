@@ -18,8 +18,9 @@ TEST(MenuShortcut, MenuNotationBecomesQtKeys)
     struct Case { const char *notation; const char *portable; };
     const Case cases[] = {
         {"Cmd+W", "Ctrl+W"},   {"Cmd+Q", "Ctrl+Q"},       {"Cmd+,", "Ctrl+,"},
-        {"Cmd+?", "Ctrl+?"},   {"M", "Ctrl+M"},           {"Option-M", "Alt+M"},
-        {"Cmd+Option-M", "Ctrl+Alt+M"}, {"Cmd+Shift+S", "Ctrl+Shift+S"}, {"", ""},
+        {"Cmd+?", "Ctrl+?"},   {"M", "Ctrl+M"},           {"Option-M", "Ctrl+Alt+M"},
+        {"Cmd+Option-M", "Ctrl+Alt+M"}, {"Cmd+Shift+S", "Ctrl+Shift+S"}, {"Option-Shift-K", "Ctrl+Alt+Shift+K"},
+        {"Ctrl+K", "Meta+Ctrl+K"}, {"", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(platform::shortcutToKeySequence(QString::fromLatin1(c.notation)).toString(QKeySequence::PortableText),

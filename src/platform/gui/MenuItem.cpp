@@ -130,10 +130,9 @@ QKeySequence shortcutToKeySequence(const QString &shortcut)
             }
         }
     }
-    // A key without the command key or the option key is a command-key
-    // shortcut, as on the Mac where a menu key always needs the command key.
-    if (!(mods & (Qt::ControlModifier | Qt::AltModifier)))
-        mods |= Qt::ControlModifier;
+    // Every menu key needs the command key, as on the Mac: "M" is
+    // Command-M and "Option-M" is Command-Option-M.
+    mods |= Qt::ControlModifier;
     QStringList parts;
     if (mods & Qt::MetaModifier) parts << QStringLiteral("Meta");
     if (mods & Qt::ControlModifier) parts << QStringLiteral("Ctrl");

@@ -100,9 +100,10 @@ private:
 };
 
 // Translates the menu tables' shortcut notation into a Qt key sequence:
-// "Cmd" becomes Ctrl, "Option" becomes Alt, "Shift" stays Shift; a bare key
-// ("M") is a command-key shortcut, so it becomes Ctrl+M. Modifiers may be
-// joined with "+" or "-". An empty text gives an empty sequence.
+// "Cmd" becomes Ctrl, "Option" becomes Alt, "Shift" stays Shift; every
+// shortcut holds the command key, so "M" becomes Ctrl+M and "Option-M"
+// Ctrl+Alt+M. Modifiers may be joined with "+" or "-". An empty text gives
+// an empty sequence.
 QKeySequence shortcutToKeySequence(const QString &shortcut);
 
 } // namespace platform
