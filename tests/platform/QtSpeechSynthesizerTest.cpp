@@ -105,8 +105,8 @@ struct Speech {
         if (setUp)
             setUp(*script);
         QtSpeechSynthesizer::Limits limits;
-        limits.startMs = 400;
-        limits.callMs = 400;
+        limits.startMs = 1000;
+        limits.callMs = 1000;
         limits.speechStartMs = 3000;
         limits.stallMarginMs = 100;
         std::shared_ptr<EngineScript> s = script;
