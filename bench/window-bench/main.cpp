@@ -83,10 +83,10 @@ int main(int argc, char **argv)
     platform::setDataDirectory(dataDir);
     App::Hooks hooks = App::Hooks::defaults();
     hooks.showSplash = [] {};
-    hooks.showAbout = [] {};
+    hooks.showAbout = [](const QString &) {};
     hooks.makeSpeech = []() -> std::unique_ptr<platform::SpeechSynthesizer> { return nullptr; };
     auto app = std::make_unique<App>(hooks);
-    MainWindow::instance();
+    app->mainWindow();
     if (app->Event_Open() != App::StartResult::Running || !MainWindow::existing()) {
         QTextStream(stderr) << "window-bench: the program did not start on " << dataDir << "\n";
         return 1;

@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -42,14 +41,6 @@ QLabel *makeLabel(QWidget *parent, const QRect &geometry, const QFont &font, con
 }
 
 } // namespace
-
-AboutBox *AboutBox::instance(const QString &applicationName)
-{
-    static QPointer<AboutBox> window;
-    if (!window)
-        window = new AboutBox(Variant::Brindlet, applicationName);
-    return window;
-}
 
 AboutBox::AboutBox(Variant variant, const QString &applicationName)
     : variant_(variant), applicationName_(applicationName)

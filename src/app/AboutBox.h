@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowmenu/SingleWindow.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -13,11 +15,10 @@ class QPushButton;
 // of the picture opens the maker's web site. A movable modal dialog, shown
 // without waiting; OK closes and deletes it. AboutBoxNOBrindlet is the
 // Japanese-English edition's variant.
-class AboutBox : public QDialog {
+class AboutBox : public QDialog, public SingleWindow<AboutBox> {
 public:
-    // The open about window, or a new one. applicationName fills the "%a"
-    // of the title.
-    static AboutBox *instance(const QString &applicationName);
+    // instance(applicationName): the open about window, or a new one;
+    // applicationName fills the "%a" of the title.
 
     BackdropCanvas *Canvas1 = nullptr;
     QPushButton *OKBTN = nullptr;
@@ -38,6 +39,8 @@ public:
 protected:
     enum class Variant { Brindlet, NoBrindlet };
     AboutBox(Variant variant, const QString &applicationName);
+    explicit AboutBox(const QString &applicationName) : AboutBox(Variant::Brindlet, applicationName) {}
+    friend SingleWindow<AboutBox>;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;

@@ -4,10 +4,13 @@
 
 // The Japanese-English edition's about window: taller, its own picture, and
 // a third label with the acknowledgement of the dictionary data.
-class AboutBoxNOBrindlet : public AboutBox {
+class AboutBoxNOBrindlet : public AboutBox, public SingleWindow<AboutBoxNOBrindlet> {
 public:
-    static AboutBoxNOBrindlet *instance(const QString &applicationName);
+    // The open window of this variant, or a new one.
+    using SingleWindow<AboutBoxNOBrindlet>::instance;
+    using SingleWindow<AboutBoxNOBrindlet>::existing;
 
 private:
+    friend SingleWindow<AboutBoxNOBrindlet>;
     explicit AboutBoxNOBrindlet(const QString &applicationName);
 };

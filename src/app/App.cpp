@@ -6,7 +6,10 @@
 #include "app/EISplashScreenWD.h"
 #include "app/Globals.h"
 #include "app/Menu.h"
+#include "dictionary/BooksTable.h"
+#include "dictionary/EIdb.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/core/AtomicFile.h"
 #include "platform/core/DataDirectory.h"
 #include "platform/engine/DatabaseKey.h"
 #include "platform/engine/ImageReadAhead.h"
@@ -20,8 +23,11 @@
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 #include "suggestions/ModifyEntryWD.h"
+#include "updatecheck/BgVersionCheck.h"
 #include "updatecheck/MenuVersionChecker.h"
 #include "windowmenu/IconizeWindow.h"
+#include "windowmenu/MenuNames.h"
+#include "windowmenu/WindowMenuItem.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,7 +41,7 @@
 #include <exception>
 
 namespace {
-App *theApp = nullptr;
+bool anAppExists = false;
 
 QString key(const char *name)
 {
@@ -48,9 +54,7 @@ App::Hooks App::Hooks::defaults()
     Hooks h;
     // The splash closes itself after one second; the modal run returns then.
     h.showSplash = [] { platform::SystemServices::current().execModal(EISplashScreenWD::instance()); };
-    h.showAbout = [] {
-        const App *app = App::instance();
-        const QString name = app && app->AppType ? app->AppType->ApplicationName : QString();
+    h.showAbout = [](const QString &name) {
         if constexpr (kJapaneseEnglishEdition)
             AboutBoxNOBrindlet::instance(name)->show();
         else
@@ -69,40 +73,86 @@ App::Hooks App::Hooks::defaults()
     return h;
 }
 
-App *App::instance()
+App::App(Hooks hooks, QObject *parent)
+    : QObject(parent), AppType(std::make_unique<AppTypeConst>()), hooks_(std::move(hooks))
 {
-    return theApp;
-}
-
-App::App(Hooks hooks, QObject *parent) : QObject(parent), hooks_(std::move(hooks))
-{
-    Q_ASSERT(!theApp);
-    theApp = this;
+    Q_ASSERT(!anAppExists);
+    anAppExists = true;
+    // The program's windows and messages carry the application name.
+    QGuiApplication::setApplicationDisplayName(AppType->ApplicationName);
+    // The per-user folders' places; the start-up makes them.
+    const QString editionFolder = AppType->DictTypeE + QStringLiteral(" Dict");
+    EIFolder = QDir(QDir(platform::preferencesFolder()).filePath(QStringLiteral("Tarvex"))).filePath(editionFolder);
+    EIFolder2 =
+        QDir(QDir(platform::applicationSupportFolder()).filePath(QStringLiteral("Tarvex"))).filePath(editionFolder);
     // The menu bar is built before any window exists.
     dispatcher_ = std::make_unique<platform::MenuDispatcher>(Menu::instance(), this);
     dispatcher_->setQuitHandler([this] { _MENUFileQuit_Action(); });
+    connect(Menu::instance()->windowMenu(), &WindowMenuItem::iconizeRequested, this, &App::iconizeMainWindow);
     _ApplicationAddMenuHandlers();
     qApp->installEventFilter(this);
+
+    // The suggestion windows offer the books of the main window's open
+    // dictionary, and Cancel in the new-entry window brings the main window
+    // back. The mailer takes the new-entry suggestions (sendNewEntry).
+    suggestions_.bookList = [](QStringList &names, QList<qint32> &ids) {
+        const MainWindow *window = MainWindow::existing();
+        if (window && window->theDatabase && window->theDatabase->booksT)
+            window->theDatabase->booksT->getList(names, ids);
+    };
+    suggestions_.showMainWindow = [this] {
+        if (started_ && !quitting_)
+            mainWindow()->Show();
+    };
 }
 
 App::~App()
 {
     qApp->removeEventFilter(this);
     dispatcher_.reset();
-    if (theApp == this)
-        theApp = nullptr;
+    anAppExists = false;
+}
+
+WindowServices App::windowServices()
+{
+    WindowServices s;
+    s.settings = &settings;
+    s.edition = AppType.get();
+    s.menus = dispatcher_.get();
+    s.windowMenu = Menu::instance()->windowMenu();
+    s.speech = theSpeech.get();
+    s.system = &platform::SystemServices::current();
+    s.dataFolder = EIFolder2;
+    s.suggestions = &suggestions_;
+    return s;
+}
+
+MainWindow *App::mainWindow()
+{
+    if (MainWindow *window = MainWindow::existing())
+        return window;
+    MainWindow *window = MainWindow::instance(windowServices());
+    connect(window, &MainWindow::iconized, this, [this] { chiusura = true; });
+    return window;
+}
+
+void App::iconizeMainWindow()
+{
+    MainWindow *window = MainWindow::existing();
+    if (window && window->isVisible())
+        window->iconize();
 }
 
 void App::_ApplicationAddMenuHandlers()
 {
     platform::MenuHandlers &h = menuHandlers();
-    h.add(QStringLiteral("MENUAppleAboutThisApplication"), [this] { return _MENUAppleAboutThisApplication_Action(); });
-    h.add(QStringLiteral("MENUEditPreferences"), [this] { return _MENUEditPreferences_Action(); });
-    h.add(QStringLiteral("MenuFileCheckUpdates"), [this] { return _MenuFileCheckUpdates_Action(); });
+    h.add(MenuName::MENUAppleAboutThisApplication, [this] { return _MENUAppleAboutThisApplication_Action(); });
+    h.add(MenuName::MENUEditPreferences, [this] { return _MENUEditPreferences_Action(); });
+    h.add(MenuName::MenuFileCheckUpdates, [this] { return _MenuFileCheckUpdates_Action(); });
     // No item bears this name: the quit item reaches the action through
     // the dispatcher's quit handling.
-    h.add(QStringLiteral("MENUFileQuit"), [this] { return _MENUFileQuit_Action(); });
-    h.add(QStringLiteral("MENUHelp"), [this] { return _MENUHelp_Action(); });
+    h.add(MenuName::MENUFileQuit, [this] { return _MENUFileQuit_Action(); });
+    h.add(MenuName::MENUHelp, [this] { return _MENUHelp_Action(); });
 }
 
 App::StartResult App::Event_Open()
@@ -135,8 +185,7 @@ void App::fail(const QString &message, const QString &explanation, const QString
 
 App::StartResult App::runStartup()
 {
-    // 1. Edition constants.
-    AppType = std::make_unique<AppTypeConst>();
+    // 1. Edition constants (derived when the application object was made).
     steps_ << QStringLiteral("edition");
 
     // 2. The dictionary file.
@@ -202,16 +251,12 @@ App::StartResult App::runStartup()
         theSpeech.reset();
     steps_ << QStringLiteral("speech");
 
-    // 9. Per-user folders.
-    const QString tarvexPrefs = QDir(platform::preferencesFolder()).filePath(QStringLiteral("Tarvex"));
-    const QString tarvexSupport = QDir(platform::applicationSupportFolder()).filePath(QStringLiteral("Tarvex"));
-    const QString editionFolder = AppType->DictTypeE + QStringLiteral(" Dict");
-    makeFolder(tarvexPrefs);
-    makeFolder(tarvexSupport);
-    EIFolder = QDir(tarvexPrefs).filePath(editionFolder);
-    EIFolder2 = QDir(tarvexSupport).filePath(editionFolder);
+    // 9. Per-user folders, with "Tarvex" around them; what an interrupted
+    // save of an earlier run left behind goes.
     makeFolder(EIFolder);
     makeFolder(EIFolder2);
+    platform::removeStaleTemporaryFiles(EIFolder);
+    platform::removeStaleTemporaryFiles(EIFolder2);
     steps_ << QStringLiteral("folders");
 
     // 10. Preferences: read, written back at once.
@@ -222,14 +267,17 @@ App::StartResult App::runStartup()
         // The backup copy took the damaged file's place; the next start
         // reads it. This run ends without touching the store.
         steps_ << QStringLiteral("prefs-damaged");
-        store.reset();
-        fail(Locales::kErrorPref(), QString(), QString());
+        {
+            const QString keptAside = store->setAsideFiles().join(QLatin1Char('\r'));
+            store.reset();
+            fail(Locales::kErrorPref(), keptAside, QString());
+        }
         return StartResult::PrefsDamaged;
     case PrefsLoadStatus::Unreadable:
-        showMessageBox(Locales::kErrorPref(), store->loadMessage(), 1, QString());
+        showMessageBox(Locales::kErrorPrefUnreadable(), store->loadMessage(), 1, QString());
         break;
     case PrefsLoadStatus::DamagedStartedFresh:
-        showMessageBox(Locales::kErrorPref(),
+        showMessageBox(Locales::kErrorPrefSetAside(),
                        store->loadMessage() + QLatin1Char('\r') + store->setAsideFiles().join(QLatin1Char('\r')),
                        1, QString());
         break;
@@ -238,18 +286,19 @@ App::StartResult App::runStartup()
         break;
     }
     prefs = std::move(store);
+    settings.attach(prefs.get());
     prefs->writeToFile();
     const bool firstRun = prefs->isEmpty();
     steps_ << QStringLiteral("prefs");
 
-    // 11. The global lists.
-    Globals::seldict2 = std::make_shared<PrefsIntArray>();
-    Globals::unfoundWord = std::make_shared<PrefStringArray>();
-    Globals::kStartupFileNAME = QStringLiteral("Application Startup Settings Intel");
+    // 11. The global lists: the selected books and the unfound words are
+    // the settings' own (empty on the first run).
     steps_ << QStringLiteral("globals");
 
     // 12. The main window.
-    MainWindow *window = MainWindow::instance();
+    MainWindow *window = mainWindow();
+    window->setDictionaryFile(percorsoDB, std::move(databaseReadAhead));
+    window->setSpeech(theSpeech.get());
     window->Show();
     steps_ << QStringLiteral("main-window");
 
@@ -268,7 +317,7 @@ App::StartResult App::runStartup()
             const int voice = theSpeech->defaultVoice();
             window->SpeechVoice = theSpeech->newChannel(voice);
             PrefKeys::SpeechDefaults d;
-            d.voiceIndex = Globals::getVoiceIndex(theSpeech->voiceName(voice));
+            d.voiceIndex = Globals::getVoiceIndex(theSpeech.get(), theSpeech->voiceName(voice));
             d.rate = window->SpeechVoice ? window->SpeechVoice->rate() : 0.0;
             speech = d;
         }
@@ -285,25 +334,46 @@ App::StartResult App::runStartup()
             if (window->SpeechVoice && state.voiceRate > 0)
                 window->SpeechVoice->setRate(state.voiceRate);
         }
-        if (state.selectedDictionaries)
-            Globals::seldict2 = state.selectedDictionaries;
-        if (state.unfoundWords)
-            Globals::unfoundWord = state.unfoundWords;
         steps_ << QStringLiteral("restored-state");
     }
 
     // 15. The start-up task: the dictionary popup, once the start-up returned.
-    Globals::startCheckPlugins();
+    startCheckPlugins();
     steps_ << QStringLiteral("start-up-task");
 
-    // 16. The update-check timer.
+    // 16. The update-check timer. A tick that finds the daily check due
+    // sets the check flag and queues the background check, which then runs
+    // from the event loop.
     CheckTimer = std::make_unique<Cron>(60000);
+    CheckTimer->setBackgroundCheck({[this]() -> std::optional<QDateTime> {
+                                        const PrefDate last = settings.lastUpdateCheck();
+                                        if (last.isNever())
+                                            return std::nullopt;
+                                        return last.toDateTime();
+                                    },
+                                    &updateCheckInProgress, [this] {
+                                        QTimer::singleShot(0, this, [this] {
+                                            startUpdateCheck(new BgVersionCheck(
+                                                windowServices(), &updateCheckInProgress, this));
+                                        });
+                                    }});
     CheckTimer->setMode(prefs->getBoolValue(key(PrefKeys::kAutoCheckForUpdates)) ? Cron::ModeMultiple
                                                                                 : Cron::ModeOff);
     steps_ << QStringLiteral("update-timer");
 
     started_ = true;
     return StartResult::Running;
+}
+
+void App::startCheckPlugins()
+{
+    // Queued on the event loop: it runs once the start-up has returned;
+    // nothing to fill when the program quit before the task ran.
+    QTimer::singleShot(0, this, [this] {
+        MainWindow *window = MainWindow::existing();
+        if (window && !quitting_)
+            window->updateChooseDictFilePOP();
+    });
 }
 
 void App::makeFolder(const QString &path)
@@ -327,7 +397,7 @@ void App::quit(int exitCode)
         w->close();
     // The main window saves its state when it closes, also when hidden.
     if (MainWindow *w = MainWindow::existing())
-        w->close();
+        w->closeForQuit();
     QApplication::closeAllWindows();
     Event_Close();
     QCoreApplication::exit(exitCode);
@@ -336,8 +406,6 @@ void App::quit(int exitCode)
 void App::forgetRunState()
 {
     Menu::release();
-    Globals::seldict2.reset();
-    Globals::unfoundWord.reset();
 }
 
 void App::Event_Close()
@@ -347,11 +415,14 @@ void App::Event_Close()
     closed_ = true;
     if (percorsoDB.isEmpty())
         return;
-    // After an early start-up failure there is no store to save.
-    if (prefs) {
-        const PrefsWriteResult written = PrefKeys::saveAtQuit(*prefs, Globals::seldict2, Globals::unfoundWord);
+    // Only a start-up that finished has settings of its own to save: after
+    // an early failure the file keeps what the last run saved.
+    if (prefs && started_) {
+        const PrefsWriteResult written =
+            PrefKeys::saveAtQuit(*prefs, prefs->getIntArrValue(key(PrefKeys::kSelectedDictionaries)),
+                                 prefs->getStringArrValue(key(PrefKeys::kUnfoundedWords)));
         if (!written.ok())
-            showMessageBox(Locales::kErrorPref(), written.message, 1, QString());
+            showMessageBox(Locales::kErrorPrefNotSaved(), written.message, 1, QString());
     }
     // An image read ahead but never taken goes before the engine stops.
     databaseReadAhead.reset();
@@ -380,7 +451,7 @@ bool App::Event_HandleAppleEvent(const QString &eventClass, const QString &event
         // The start-up shows the main window itself.
         if (!started_ || quitting_)
             return false;
-        MainWindow::instance()->Show();
+        mainWindow()->Show();
         if (!chiusura)
             return false;
         // Close the mini window when one is open; none is made only to be
@@ -394,26 +465,36 @@ bool App::Event_HandleAppleEvent(const QString &eventClass, const QString &event
 
 bool App::_MENUAppleAboutThisApplication_Action()
 {
-    hooks_.showAbout();
+    hooks_.showAbout(AppType->ApplicationName);
     return false;
 }
 
 bool App::_MENUEditPreferences_Action()
 {
-    platform::SystemServices::current().execModal(PreferencesWD::instance());
+    platform::SystemServices::current().execModal(PreferencesWD::instance(windowServices()));
     return false;
 }
 
 bool App::_MenuFileCheckUpdates_Action()
 {
-    auto *checker = new MenuVersionChecker(this);
-    checker->productLocalization = QStringLiteral("english");
-    checker->productName = AppType ? AppType->ApplicationName : QString();
-    checker->productTag = AppType ? AppType->versionCheckingTag : QString();
-    checker->productVersion = AppType ? AppType->version : QString();
+    // The item is disabled while a check runs; two checks never overlap.
+    if (updateCheckInProgress)
+        return false;
     updateCheckInProgress = true;
-    checker->CallCheckForUpdate();
+    startUpdateCheck(new MenuVersionChecker(windowServices(), &updateCheckInProgress, this));
     return false;
+}
+
+void App::startUpdateCheck(AppVersionCheck *check)
+{
+    // The check's outcome clears the flag and deletes the check.
+    connect(check, &AppVersionCheck::disableCheckingRequested, this, [this] {
+        // The update window's Disable Checking: the preferences window,
+        // shown (not modally), where its Update page turns automatic
+        // checking off.
+        PreferencesWD::instance(windowServices())->show();
+    });
+    check->CallCheckForUpdate();
 }
 
 bool App::_MENUFileQuit_Action()

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "app/AppTypeConst.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/SpeechSynthesizer.h"
+#include "prefs/Settings.h"
 #include "prefs/TarvexPrefs.h"
+#include "resources/AppTypeConst.h"
+#include "suggestions/SuggestionServices.h"
 #include "updatecheck/Cron.h"
+#include "windowmenu/WindowServices.h"
 
 #include <QObject>
 #include <QString>
@@ -12,7 +15,9 @@
 #include <functional>
 #include <memory>
 
+class AppVersionCheck;
 class ImageReadAhead;
+class MainWindow;
 
 namespace platform {
 class MenuDispatcher;
@@ -32,7 +37,7 @@ public:
     // synthesizer.
     struct Hooks {
         std::function<void()> showSplash;
-        std::function<void()> showAbout;
+        std::function<void(const QString &applicationName)> showAbout;
         std::function<void(const QString &)> setThemeProperties;
         std::function<qint64(qint64 cacheBytes)> startEngine;  // the cache size, 0 when it failed
         std::function<void()> shutDownEngine;
@@ -48,13 +53,11 @@ public:
 
     static constexpr qint64 kEngineCacheBytes = 10485760;
 
-    // Creates the application object with its menu bar and binds the
-    // application's menu commands. One at a time.
+    // Creates the application object with its menu bar, binds the
+    // application's menu commands and derives the edition constants and the
+    // per-user folders' places (made by the start-up). One at a time.
     explicit App(Hooks hooks = Hooks::defaults(), QObject *parent = nullptr);
     ~App() override;
-
-    // The application object, or nullptr when none exists.
-    static App *instance();
 
     // Shared properties.
     QString EIFolder;    // <Preferences folder>/Tarvex/<DictTypeE> Dict
@@ -69,9 +72,15 @@ public:
     std::unique_ptr<platform::SpeechSynthesizer> theSpeech;
     std::unique_ptr<AppTypeConst> AppType;
     std::unique_ptr<TarvexPrefs> prefs;
+    // The typed settings over `prefs`, which the windows use.
+    Settings settings;
     bool chiusura = false;
 
     platform::MenuDispatcher &menuDispatcher() { return *dispatcher_; }
+    // What a window is made with.
+    WindowServices windowServices();
+    // The main window, made (not opened) on the first call.
+    MainWindow *mainWindow();
 
     // The start-up; the program runs on when the result is Running. Every
     // other result has shown its message and quit the program.
@@ -83,8 +92,8 @@ public:
     // second call does nothing.
     void quit(int exitCode = 0);
     bool isQuitting() const { return quitting_; }
-    // Forgets what a run leaves behind once its App is gone: the menu bar
-    // and the selected books and unfound words, so another run starts clean.
+    // Forgets what a run leaves behind once its App is gone: the menu bar,
+    // so another run starts clean.
     static void forgetRunState();
     int exitCode() const { return exitCode_; }
 
@@ -120,9 +129,18 @@ private:
     void _ApplicationAddMenuHandlers();
     void makeFolder(const QString &path);
     void fail(const QString &message, const QString &explanation, const QString &button);
+    // The start-up task: the main window's dictionary popup, filled once the
+    // start-up has returned.
+    void startCheckPlugins();
+    void iconizeMainWindow();
+    // Starts an update check of the File menu or the daily schedule, the
+    // check flag already set.
+    void startUpdateCheck(AppVersionCheck *check);
 
     Hooks hooks_;
     std::unique_ptr<platform::MenuDispatcher> dispatcher_;
+    // The book list and the main window for the suggestion windows.
+    SuggestionServices suggestions_;
     QStringList steps_;
     bool started_ = false;
     bool quitting_ = false;

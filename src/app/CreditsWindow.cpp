@@ -5,7 +5,6 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -25,14 +24,6 @@ QString creditsText()
     return text;
 }
 } // namespace
-
-CreditsWindow *CreditsWindow::instance()
-{
-    static QPointer<CreditsWindow> window;
-    if (!window)
-        window = new CreditsWindow;
-    return window;
-}
 
 CreditsWindow::CreditsWindow()
 {

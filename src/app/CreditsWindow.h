@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowmenu/SingleWindow.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -8,11 +10,8 @@ class QPushButton;
 // The credits: the people who made the program, by role, over one OK
 // button. Opened by the about windows' Credits button, shown without
 // waiting; OK (or Return) closes and deletes it.
-class CreditsWindow : public QDialog {
+class CreditsWindow : public QDialog, public SingleWindow<CreditsWindow> {
 public:
-    // The open credits window, or a new one.
-    static CreditsWindow *instance();
-
     QLabel *CreditsTEXT = nullptr;
     QPushButton *PushButton1 = nullptr;
 
@@ -26,6 +25,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    friend SingleWindow<CreditsWindow>;
     CreditsWindow();
     void Layout();
     void CreateControls();

@@ -3,23 +3,7 @@
 #include "app/BackdropCanvas.h"
 #include "resources/ResourceItems.h"
 
-#include <QPointer>
 #include <QTimer>
-
-namespace {
-QPointer<EISplashScreenWD> &openWindow()
-{
-    static QPointer<EISplashScreenWD> window;
-    return window;
-}
-} // namespace
-
-EISplashScreenWD *EISplashScreenWD::instance()
-{
-    if (!openWindow())
-        openWindow() = new EISplashScreenWD;
-    return openWindow();
-}
 
 EISplashScreenWD::EISplashScreenWD()
 {

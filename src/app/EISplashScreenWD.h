@@ -1,6 +1,7 @@
 #pragma once
 
 #include "resources/ResourceItems.h"
+#include "windowmenu/SingleWindow.h"
 
 #include <QDialog>
 
@@ -10,11 +11,10 @@ class QTimer;
 // The splash window: the edition's picture for one second while the program
 // starts. The start-up shows it with SystemServices::execModal; the window
 // closes itself at the first tick of its one-second timer and is deleted.
-class EISplashScreenWD : public QDialog {
+class EISplashScreenWD : public QDialog, public SingleWindow<EISplashScreenWD> {
 public:
-    // The open splash window, or a new one (laid out, controls created, open
-    // handlers run; not shown).
-    static EISplashScreenWD *instance();
+    // instance(): the open splash window, or a new one (laid out, controls
+    // created, open handlers run; not shown).
     // The picture the window shows for this edition.
     static ResourceItems::Picture backdropPicture();
 
@@ -28,6 +28,7 @@ public:
     void Timer1_Action();
 
 private:
+    friend SingleWindow<EISplashScreenWD>;
     EISplashScreenWD();
     void Layout();
     void CreateControls();

@@ -1,53 +1,21 @@
 #include "app/Globals.h"
 
-#include "app/App.h"
-#include "mainwindow/MainWindow.h"
 #include "platform/gui/SpeechSynthesizer.h"
-#include "resources/Locales.h"
-#include "resources/LocalizedTexts.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QTimer>
 
 #include <cmath>
 #include <limits>
 
 namespace Globals {
 
-std::shared_ptr<PrefsIntArray> seldict2;
-std::shared_ptr<PrefStringArray> unfoundWord;
-QString kStartupFileNAME;
 QColor colBlue;
 QColor colGreen;
-bool valueAbbrevation = false;
-bool ExampleVisible = false;
-
-QString kAppType2()
-{
-    return resources::localizedText(u"Globals.kAppType2");
-}
-
-QString kLangVersion()
-{
-    return resources::localizedText(u"Globals.kLangVersion");
-}
 
 void setBaseColors()
 {
     colBlue = QColor(0, 0, 255);
     colGreen = QColor(0, 180, 0);
-}
-
-QString FormatString(const QString &templateText, const QString &key, const QString &value)
-{
-    const QString placeholder = QLatin1Char('%') + key;
-    const qsizetype at = templateText.indexOf(placeholder);
-    if (key.isEmpty() || at < 0)
-        return templateText;
-    QString result = templateText;
-    result.replace(at, placeholder.size(), value);
-    return result;
 }
 
 void FindAllMatches(const platform::RegEx &expression, const QString &text, int startOffset,
@@ -56,14 +24,12 @@ void FindAllMatches(const platform::RegEx &expression, const QString &text, int 
     platform::findAllMatches(expression, text.toUtf8(), startOffset, matches);
 }
 
-int getVoiceIndex(const QString &voiceName)
+int getVoiceIndex(const platform::SpeechSynthesizer *speech, const QString &voiceName)
 {
-    const App *app = App::instance();
-    if (!app || !app->theSpeech)
+    if (!speech)
         return 0;
-    const platform::SpeechSynthesizer &speech = *app->theSpeech;
-    for (int i = 1; i <= speech.voiceCount(); ++i)
-        if (speech.voiceName(i) == voiceName)
+    for (int i = 1; i <= speech->voiceCount(); ++i)
+        if (speech->voiceName(i) == voiceName)
             return i;
     return 0;
 }
@@ -164,18 +130,6 @@ int CInt(const QString &text)
     if (rounded <= double(std::numeric_limits<int>::min()))
         return std::numeric_limits<int>::min();
     return int(rounded);
-}
-
-void startCheckPlugins()
-{
-    // Queued on the event loop: it runs once the start-up has returned.
-    QTimer::singleShot(0, qApp, [] {
-        // Nothing to fill when the program quit before the task ran.
-        const App *app = App::instance();
-        MainWindow *window = MainWindow::existing();
-        if (window && app && !app->isQuitting())
-            window->updateChooseDictFilePOP();
-    });
 }
 
 } // namespace Globals

@@ -1,6 +1,7 @@
 #include "app/Menu.h"
 
 #include "resources/Locales.h"
+#include "windowmenu/MenuNames.h"
 #include "windowmenu/WindowMenuItem.h"
 
 using platform::MenuItem;
@@ -8,9 +9,9 @@ using platform::MenuItem;
 namespace {
 Menu *theMenu = nullptr;
 
-MenuItem *item(const char *name)
+MenuItem *item(QLatin1String name)
 {
-    return Menu::instance()->find(QString::fromLatin1(name));
+    return Menu::instance()->find(name);
 }
 } // namespace
 
@@ -47,46 +48,46 @@ MenuItem *Menu::add(const QString &menuName, const QString &name, const QString 
 
 void Menu::Untitled0()
 {
-    auto file = std::make_unique<MenuItem>(QStringLiteral("UntitledMenu9"), Locales::kMENUfile());
+    auto file = std::make_unique<MenuItem>(MenuName::UntitledMenu9, Locales::kMENUfile());
     file->setAutoEnable(false);
     append(std::move(file));
-    const QString m = QStringLiteral("UntitledMenu9");
-    add(m, QStringLiteral("MenuFileCheckUpdates"), Locales::kMENUFileCheckUpdates(), {}, false);
+    const QString m = MenuName::UntitledMenu9;
+    add(m, MenuName::MenuFileCheckUpdates, Locales::kMENUFileCheckUpdates(), {}, false);
     add(m, QStringLiteral("UntitledMenu12"), QStringLiteral("-"), {}, false);
-    add(m, QStringLiteral("MenuFileClose"), Locales::kMENUFileClose(), QStringLiteral("Cmd+W"), false);
-    add(m, QStringLiteral("MENUFileChiudiProgramma"), Locales::kMENUFileQuit(), QStringLiteral("Cmd+Q"),
+    add(m, MenuName::MenuFileClose, Locales::kMENUFileClose(), QStringLiteral("Cmd+W"), false);
+    add(m, MenuName::MENUFileChiudiProgramma, Locales::kMENUFileQuit(), QStringLiteral("Cmd+Q"),
         true, MenuItem::Kind::Quit);
 }
 
 void Menu::Untitled2()
 {
-    auto edit = std::make_unique<MenuItem>(QStringLiteral("UntitledMenu2"), Locales::kMENUEdit());
+    auto edit = std::make_unique<MenuItem>(MenuName::UntitledMenu2, Locales::kMENUEdit());
     edit->setAutoEnable(false);
     append(std::move(edit));
-    const QString m = QStringLiteral("UntitledMenu2");
+    const QString m = MenuName::UntitledMenu2;
     const QString sep = QStringLiteral("-");
-    add(m, QStringLiteral("MenuEditUndo"), Locales::kMENUEditUndo(), QStringLiteral("Cmd+Z"), false);
+    add(m, MenuName::MenuEditUndo, Locales::kMENUEditUndo(), QStringLiteral("Cmd+Z"), false);
     add(m, QStringLiteral("UntitledMenu8"), sep, {}, false);
-    add(m, QStringLiteral("EditCut"), Locales::kMENUEditCut(), QStringLiteral("Cmd+X"), false)
+    add(m, MenuName::EditCut, Locales::kMENUEditCut(), QStringLiteral("Cmd+X"), false)
         ->setEditCommand(MenuItem::EditCommand::Cut);
-    add(m, QStringLiteral("EditCopy"), Locales::kMENUEditCopy(), QStringLiteral("Cmd+C"), false)
+    add(m, MenuName::EditCopy, Locales::kMENUEditCopy(), QStringLiteral("Cmd+C"), false)
         ->setEditCommand(MenuItem::EditCommand::Copy);
-    add(m, QStringLiteral("EditPaste"), Locales::kMENUEditPaste(), QStringLiteral("Cmd+V"), false)
+    add(m, MenuName::EditPaste, Locales::kMENUEditPaste(), QStringLiteral("Cmd+V"), false)
         ->setEditCommand(MenuItem::EditCommand::Paste);
-    add(m, QStringLiteral("EditClear"), Locales::kMENUEditClear(), {}, false)
+    add(m, MenuName::EditClear, Locales::kMENUEditClear(), {}, false)
         ->setEditCommand(MenuItem::EditCommand::Clear);
     add(m, QStringLiteral("UntitledMenu7"), sep, {}, false);
-    add(m, QStringLiteral("EditSelectAll"), Locales::kMENUEditSelectAll(), QStringLiteral("Cmd+A"), false)
+    add(m, MenuName::EditSelectAll, Locales::kMENUEditSelectAll(), QStringLiteral("Cmd+A"), false)
         ->setEditCommand(MenuItem::EditCommand::SelectAll);
     add(m, QStringLiteral("UntitledMenu6"), sep, {}, false);
-    add(m, QStringLiteral("MENUEditSpeak"), Locales::kMENUEditSpeak(), {}, false);
+    add(m, MenuName::MENUEditSpeak, Locales::kMENUEditSpeak(), {}, false);
     add(m, QStringLiteral("UntitledMenu5"), sep, {}, false);
-    add(m, QStringLiteral("MenuEditFind"), Locales::kMENUEditFind(), QStringLiteral("Cmd+F"), false);
-    add(m, QStringLiteral("MenuEditFindAgain"), Locales::kMENUEditFindAgain(), QStringLiteral("Cmd+G"), false);
+    add(m, MenuName::MenuEditFind, Locales::kMENUEditFind(), QStringLiteral("Cmd+F"), false);
+    add(m, MenuName::MenuEditFindAgain, Locales::kMENUEditFindAgain(), QStringLiteral("Cmd+G"), false);
     add(m, QStringLiteral("UntitledMenu4"), sep, {}, false);
-    add(m, QStringLiteral("MENUEditPreferences"), Locales::kMENUEditPreferences(), QStringLiteral("Cmd+,"),
+    add(m, MenuName::MENUEditPreferences, Locales::kMENUEditPreferences(), QStringLiteral("Cmd+,"),
         false, MenuItem::Kind::Preferences);
-    add(m, QStringLiteral("MENUEditFindClipboard"), Locales::kMENUEditFindClipboard(), {}, false);
+    add(m, MenuName::MENUEditFindClipboard, Locales::kMENUEditFindClipboard(), {}, false);
 }
 
 void Menu::Untitled3()
@@ -95,32 +96,32 @@ void Menu::Untitled3()
     window->setText(Locales::klabelmenuwindow0());
     window->setAutoEnable(false);
     append(std::move(window));
-    add(QStringLiteral("WindowMenu"), QStringLiteral("MENUAppleAboutThisApplication"), Locales::kMENUApple(),
+    add(MenuName::WindowMenu, MenuName::MENUAppleAboutThisApplication, Locales::kMENUApple(),
         {}, false, MenuItem::Kind::About);
 }
 
 void Menu::Untitled5()
 {
     // The Help menu's title is the same in every language.
-    auto help = std::make_unique<MenuItem>(QStringLiteral("HelpMenu"), QStringLiteral("Help"));
+    auto help = std::make_unique<MenuItem>(MenuName::HelpMenu, QStringLiteral("Help"));
     help->setAutoEnable(true);
     append(std::move(help));
-    const QString m = QStringLiteral("HelpMenu");
-    add(m, QStringLiteral("MENUHelp"), Locales::kMENUHelpManual2(), QStringLiteral("Cmd+?"), true);
+    const QString m = MenuName::HelpMenu;
+    add(m, MenuName::MENUHelp, Locales::kMENUHelpManual2(), QStringLiteral("Cmd+?"), true);
     add(m, QStringLiteral("UntitledSeparator"), QStringLiteral("-"), {}, true);
-    add(m, QStringLiteral("MenuFileVisitUs"), Locales::kMENUFileVisitUs(), {}, true);
+    add(m, MenuName::MenuFileVisitUs, Locales::kMENUFileVisitUs(), {}, true);
 }
 
 WindowMenuItem *Menu::windowMenu() const
 {
-    return qobject_cast<WindowMenuItem *>(child(QStringLiteral("WindowMenu")));
+    return qobject_cast<WindowMenuItem *>(child(MenuName::WindowMenu));
 }
 
-MenuItem *Menu::MENUAppleAboutThisApplication() { return item("MENUAppleAboutThisApplication"); }
-MenuItem *Menu::MENUEditPreferences() { return item("MENUEditPreferences"); }
-MenuItem *Menu::MENUFileChiudiProgramma() { return item("MENUFileChiudiProgramma"); }
-MenuItem *Menu::MENUHelp() { return item("MENUHelp"); }
-MenuItem *Menu::MenuFileCheckUpdates() { return item("MenuFileCheckUpdates"); }
-MenuItem *Menu::EditPaste() { return item("EditPaste"); }
-MenuItem *Menu::EditSelectAll() { return item("EditSelectAll"); }
-MenuItem *Menu::MenuFileClose() { return item("MenuFileClose"); }
+MenuItem *Menu::MENUAppleAboutThisApplication() { return item(MenuName::MENUAppleAboutThisApplication); }
+MenuItem *Menu::MENUEditPreferences() { return item(MenuName::MENUEditPreferences); }
+MenuItem *Menu::MENUFileChiudiProgramma() { return item(MenuName::MENUFileChiudiProgramma); }
+MenuItem *Menu::MENUHelp() { return item(MenuName::MENUHelp); }
+MenuItem *Menu::MenuFileCheckUpdates() { return item(MenuName::MenuFileCheckUpdates); }
+MenuItem *Menu::EditPaste() { return item(MenuName::EditPaste); }
+MenuItem *Menu::EditSelectAll() { return item(MenuName::EditSelectAll); }
+MenuItem *Menu::MenuFileClose() { return item(MenuName::MenuFileClose); }

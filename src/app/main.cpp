@@ -43,15 +43,14 @@ int main(int argc, char **argv)
     // A second launch asks the running instance of this user and edition
     // to reopen its main window, and ends.
     platform::SingleInstance single(platform::SingleInstance::serverNameFor(QStringLiteral(EDITION_CODE)));
-    if (single.sendToRunning(QStringLiteral("reopen")))
+    if (single.start(QStringLiteral("reopen")) == platform::SingleInstance::Role::HandedOver)
         return 0;
-    single.listen();
     // Drawn on a worker while the main window is made.
     std::future<void> pictures = std::async(std::launch::async, preparePictures);
 
     FileTypes::_Initialize();
     App app;
-    MainWindow::instance();   // the default window, opened by the start-up
+    app.mainWindow();   // the default window, opened by the start-up
 
     QObject::connect(&single, &platform::SingleInstance::messageReceived, &app, [&app](const QString &message) {
         if (message == QLatin1String("reopen"))

@@ -25,7 +25,7 @@ LineMetrics measure(const QString &family, qint32 size)
         return {};
     QFont font(family);
     if (size > 0)
-        font.setPointSize(size);
+        font.setPixelSize(size);
     font.setBold(false);
     font.setItalic(false);
     const QFontMetrics metrics(font);

@@ -1,5 +1,7 @@
 #include "dictionary/FontRegistry.h"
 
+#include "platform/core/RegularFile.h"
+
 #include <QFile>
 #include <QMutexLocker>
 
@@ -94,9 +96,14 @@ void FontRegistry::load(const QByteArray &contents)
 
 void FontRegistry::setStorageFile(const QString &fileName)
 {
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly))
-        load(file.readAll());
+    // A list of some font names; a file that is no regular file or far
+    // larger is not read.
+    // Such a file is not written to either.
+    const platform::RegularFileBytes file = platform::readRegularFile(fileName, 1024 * 1024);
+    if (file.ok())
+        load(file.bytes);
+    else if (file.status != platform::RegularFileBytes::Status::Missing)
+        return;
     QMutexLocker lock(&mutex_);
     storageFile_ = fileName;
 }

@@ -35,6 +35,7 @@ struct LookupResult {
         Found,        // show text and style, record the lookup
         NothingFound, // show the current history entry again
         EngineError,  // keep the view as it is and tell the user errorMessage
+                      // (also for a query too long to be looked up)
     };
 
     Outcome outcome = Outcome::EmptyQuery;

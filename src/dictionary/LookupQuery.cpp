@@ -26,9 +26,12 @@ int effectiveKindRow(int row)
 
 QString escapeString(const QString &s)
 {
+    // The statement goes to the engine as UTF-8, where a lone surrogate
+    // becomes "?": convert first, so that what the engine gets is escaped.
+    const QString text = QString::fromUtf8(s.toUtf8());
     QString out;
-    out.reserve(s.size() * 2);
-    for (const QChar c : s) {
+    out.reserve(text.size() * 2);
+    for (const QChar c : text) {
         if (specialCharacters().contains(c))
             out.append(QLatin1Char('\\'));
         out.append(c);

@@ -15,8 +15,14 @@ enum KindRow { BeginWith = 0, Separator = 1, Equal = 2, Contain = 3 };
 // outside 0 to 3 run as "begin with".
 int effectiveKindRow(int row);
 
-// A backslash before each of \ . + * ? ^ $ { } ( ) [ ] | ' "
+// A backslash before each of \ . + * ? ^ $ { } ( ) [ ] | ' " of the text
+// as UTF-8 will carry it (a lone surrogate is "?" there, and is escaped).
 QString escapeString(const QString &s);
+
+// The longest query looked up, in UTF-16 code units: far beyond any word or
+// phrase, and short enough that every kind of search on any letters stays
+// within the regular-expression engine's size limit (some 1,500 vowels).
+inline constexpr int kMaxQueryLength = 1000;
 
 // Every vowel, n, c, y (either case, with or without the accents the
 // groups list), "ss" and "ß" replaced by its group, e.g. "haus" ->

@@ -21,18 +21,20 @@ LookupResult run(EIdb &db, const LookupInput &input)
         result.outcome = LookupResult::Outcome::EmptyQuery;
         return result;
     }
-    result.sql = LookupQuery::statement(query, result.kindRow, input.books);
-
     // A failed lookup keeps only what it was asked and the statement it ran.
-    const auto failed = [&](QString sql, const QString &why) {
+    const auto failed = [&](QString sql, const QString &message) {
         LookupResult failure;
         failure.outcome = LookupResult::Outcome::EngineError;
         failure.query = input.query;
         failure.kindRow = result.kindRow;
         failure.sql = std::move(sql);
-        failure.errorMessage = input.texts.lookupFailed + QLatin1Char(' ') + why;
+        failure.errorMessage = message;
         return failure;
     };
+    if (query.size() > LookupQuery::kMaxQueryLength)
+        return failed(QString(), input.texts.queryTooLong);
+    result.sql = LookupQuery::statement(query, result.kindRow, input.books);
+
     try {
         std::shared_ptr<VCursor> cursor = db.SqlSelect(result.sql, 1, 2, 1);
         const qint64 count = cursor ? cursor->RecordCount() : 0;
@@ -51,9 +53,9 @@ LookupResult run(EIdb &db, const LookupInput &input)
             : int(count);
         formatEntries(records, shownCount, input, result);
     } catch (const VException &e) {
-        return failed(result.sql, e.message());
+        return failed(result.sql, input.texts.lookupFailed + QLatin1Char(' ') + e.message());
     } catch (const std::exception &e) {
-        return failed(QString(), QString::fromLocal8Bit(e.what()));
+        return failed(QString(), input.texts.lookupFailed + QLatin1Char(' ') + QString::fromLocal8Bit(e.what()));
     }
     return result;
 }

@@ -13,6 +13,8 @@ struct LookupTexts {
     QString mainDictionary = QStringLiteral("Main Dictionary");
     QString phraseBook = QStringLiteral("Phrase Book");
     QString lookupFailed = QStringLiteral("The dictionary could not be searched.");
+    // Locales.kMainWDQueryTooLongTEXT
+    QString queryTooLong = QStringLiteral("The word is too long to be looked up. Please type a shorter word.");
     // Formats the found count with its thousands separator.
     QLocale locale = QLocale(QLocale::English, QLocale::UnitedStates);
 };

@@ -1,9 +1,12 @@
 #include "dictionary/StartupStateFile.h"
 
-#include <QFile>
+#include "dictionary/Lookup.h"
+#include "platform/core/AtomicFile.h"
+#include "platform/core/RegularFile.h"
+
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
+#include <QTextBoundaryFinder>
 
 #include <array>
 
@@ -41,6 +44,14 @@
 // Entries with other names are passed over; an entry inside MainFLD without
 // the folder entry, a folder with data, a repeated name, an unknown kind, a
 // "Found" of another size or with a negative count make the file damaged.
+//
+// The file brings back one results view, so it is held to what a view can
+// be (the limits are in StartupStateFile.h): counts a lookup can give (at
+// most 120 shown; a larger found count only beside 120 shown), at most
+// 4 * 120 + 1 map items, text, style and items within their sizes, and no
+// run of text without a line-break opportunity longer than a word of the
+// dictionary (the results view takes time that grows with the square of
+// such a run). Anything beyond makes the file damaged.
 
 namespace {
 
@@ -135,10 +146,12 @@ QByteArray encodeItems(const ResultMap &map)
 // the query, keyed "ParolaRicercata" as the lookup keys it.
 std::optional<ResultMap> decodeItems(QByteArrayView data)
 {
+    if (data.size() > StartupStateFile::kMaxMapBytes)
+        return std::nullopt;
     Reader r(data);
     const quint32 count = r.u32();
     // Each item needs at least its 4-byte length.
-    if (!r.ok() || count > quint32(r.remaining() / 4))
+    if (!r.ok() || count > quint32(r.remaining() / 4) || count > quint32(StartupStateFile::kMaxMapItems))
         return std::nullopt;
     static const std::array<QString, 4> keys = {QStringLiteral("W"), QStringLiteral("T"),
                                                 QStringLiteral("K"), QStringLiteral("D")};
@@ -161,17 +174,37 @@ QString queryOf(const ResultMap &map)
     return map.count() > 0 ? map.item(map.count()).second : QString();
 }
 
+// Whether the counts are ones a lookup gives: at most the display limit
+// shown, and a found count only when more were found than the full view shows.
+bool soundCounts(qint32 displayed, qint32 really)
+{
+    if (displayed < 0 || displayed > Lookup::kDisplayLimit || really < 0)
+        return false;
+    return really == 0 || (displayed == Lookup::kDisplayLimit && really > displayed
+                           && really <= StartupStateFile::kMaxFoundCount);
+}
+
+// The longest run of the text in which no line may break.
+qsizetype longestUnbreakableRun(const QString &text)
+{
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    qsizetype longest = 0;
+    qsizetype previous = 0;
+    for (qsizetype at = lines.toNextBoundary(); at >= 0; at = lines.toNextBoundary()) {
+        longest = std::max(longest, at - previous);
+        previous = at;
+    }
+    return std::max(longest, text.size() - previous);
+}
+
+// Either the whole file, or nothing when it is no regular file, cannot be
+// read or is larger than any state file.
 std::optional<QByteArray> readWhole(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    platform::RegularFileBytes file = platform::readRegularFile(path, StartupStateFile::kMaxFileBytes);
+    if (!file.ok())
         return std::nullopt;
-    if (file.size() > StartupStateFile::kMaxFileBytes)
-        return std::nullopt;
-    QByteArray bytes = file.read(StartupStateFile::kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError || bytes.size() > StartupStateFile::kMaxFileBytes)
-        return std::nullopt;
-    return bytes;
+    return std::move(file.bytes);
 }
 
 } // namespace
@@ -244,7 +277,7 @@ std::optional<StartupStateFile::State> StartupStateFile::decode(const QByteArray
         Reader f(it->data);
         state.foundDisplayed = qint32(f.u32());
         state.foundReally = qint32(f.u32());
-        if (state.foundDisplayed < 0 || state.foundReally < 0)
+        if (!soundCounts(state.foundDisplayed, state.foundReally))
             return std::nullopt;
         state.hasFound = true;
     }
@@ -266,11 +299,15 @@ std::optional<StartupStateFile::State> StartupStateFile::decode(const QByteArray
         const auto items = entries.constFind(kStylecP);
         // A folder missing one of its files loads no view; the counts stand.
         if (text != entries.constEnd() && style != entries.constEnd() && items != entries.constEnd()) {
+            if (text->data.size() > kMaxTextBytes || style->data.size() > kMaxStyleBytes)
+                return std::nullopt;
             std::optional<ResultMap> map = decodeItems(items->data);
             if (!map)
                 return std::nullopt;
             View view;
             view.text = QString::fromUtf8(text->data);
+            if (longestUnbreakableRun(view.text) > kMaxUnbreakableRun)
+                return std::nullopt;
             view.style = QString::fromUtf8(style->data);
             view.query = queryOf(*map);
             view.map = std::move(*map);
@@ -282,16 +319,7 @@ std::optional<StartupStateFile::State> StartupStateFile::decode(const QByteArray
 
 bool StartupStateFile::write(const QString &path, const State &state)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray bytes = encode(state);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        file.cancelWriting();
-        return false;
-    }
-    // commit syncs the temporary file and renames it over the old one.
-    return file.commit();
+    return platform::writeFileAtomically(path, encode(state)).isEmpty();
 }
 
 StartupStateFile::Loaded StartupStateFile::load(const QString &userPath, const QString &defaultPath,
@@ -300,7 +328,7 @@ StartupStateFile::Loaded StartupStateFile::load(const QString &userPath, const Q
     Loaded loaded;
     const QFileInfo user(userPath);
     if (!userPath.isEmpty() && user.exists()) {
-        const std::optional<QByteArray> bytes = user.isFile() ? readWhole(userPath) : std::nullopt;
+        const std::optional<QByteArray> bytes = readWhole(userPath);
         const std::optional<State> state = bytes ? decode(*bytes) : std::nullopt;
         if (!state) {
             loaded.source = Source::Damaged;

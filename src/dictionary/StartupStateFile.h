@@ -55,14 +55,16 @@ public:
     static QString fileName();
 
     // The whole file's bytes for a state, and the state of a file's bytes.
-    // decode never throws and checks every length; it gives nullopt for
-    // bytes that are not a state file of this version.
+    // decode never throws and checks every length and limit below; it gives
+    // nullopt for bytes that are not a state file of this version.
     static QByteArray encode(const State &state);
     static std::optional<State> decode(const QByteArray &bytes);
 
-    // Writes the file through a temporary file in the same folder, flushed
-    // and renamed over the old one: a failure leaves the previous file whole.
-    // Returns false on any failure (nothing is shown to the user).
+    // Writes the file through a temporary file in the same folder, flushed,
+    // synced and renamed over the old one: a failure (a full disk included)
+    // leaves the previous file whole. A link at the path is replaced, not
+    // written through. Returns false on any failure (nothing is shown to
+    // the user).
     static bool write(const QString &path, const State &state);
 
     // The start-up read: the user's file when it exists, else the default
@@ -83,6 +85,18 @@ public:
     // Builds the view for the writer from what the window shows.
     static View viewOf(const QString &text, const QString &style, const ResultMap &map);
 
+    // What one results view of at most 120 entries can hold, with room to
+    // spare: a file beyond any of these is damaged. A dictionary entry
+    // takes a few hundred bytes of text, a long one some kilobytes.
+    static constexpr qint64 kMaxTextBytes = 1024 * 1024;
+    static constexpr qint64 kMaxStyleBytes = 1024 * 1024;
+    static constexpr qint64 kMaxMapBytes = 1024 * 1024;
+    static constexpr qint64 kMaxMapItems = 4 * 120 + 1;
+    // The longest run of the view's text with no place to break a line:
+    // far above any word of the dictionaries.
+    static constexpr qsizetype kMaxUnbreakableRun = 4096;
+    // A found count beyond the entries of any edition.
+    static constexpr qint32 kMaxFoundCount = 10'000'000;
     // A file larger than this is not read.
-    static constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 };

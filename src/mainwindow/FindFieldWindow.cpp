@@ -3,27 +3,16 @@
 #include "resources/Locales.h"
 
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
-
-namespace {
-QPointer<FindFieldWindow> theDialog;
-}
-
-FindFieldWindow *FindFieldWindow::existing()
-{
-    return theDialog;
-}
 
 FindFieldWindow *FindFieldWindow::open(QWidget *parent, const QString &searchedString, FindAction onFind)
 {
-    if (FindFieldWindow *dialog = theDialog.data()) {
+    if (FindFieldWindow *dialog = existing()) {
         dialog->raise();
         dialog->activateWindow();
         return dialog;
     }
-    auto *dialog = new FindFieldWindow(parent, std::move(onFind));
-    theDialog = dialog;
+    FindFieldWindow *dialog = instance(parent, std::move(onFind));
     if (!searchedString.isEmpty())
         dialog->FindFLD->setText(searchedString);
     dialog->FindFLD->selectAll();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowmenu/SingleWindow.h"
+
 #include <QDialog>
 
 #include <functional>
@@ -11,7 +13,7 @@ class QPushButton;
 // opens with the last searched text; Find hands the text to the window
 // (which searches and keeps it as its searched text) and closes the dialog,
 // found or not. At most one is open; closing deletes it.
-class FindFieldWindow : public QDialog {
+class FindFieldWindow : public QDialog, public SingleWindow<FindFieldWindow> {
     Q_OBJECT
 public:
     using FindAction = std::function<void(const QString &text)>;
@@ -19,7 +21,6 @@ public:
     // The open dialog, or a new one over `parent`, filled with
     // searchedString and shown (modal for the user, without waiting).
     static FindFieldWindow *open(QWidget *parent, const QString &searchedString, FindAction onFind);
-    static FindFieldWindow *existing();
 
     void FindFLD_TextChange();
     void FindBTN_Action();
@@ -30,6 +31,7 @@ public:
     QPushButton *FindBTN = nullptr;
 
 private:
+    friend SingleWindow<FindFieldWindow>;
     FindFieldWindow(QWidget *parent, FindAction onFind);
     FindAction onFind_;
 };

@@ -1,8 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
-#include "app/App.h"
-#include "app/Globals.h"
-#include "app/Menu.h"
+#include "dictionary/BooksTable.h"
 #include "dictionary/CStyleData.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
@@ -15,16 +13,21 @@
 #include "mainwindow/SelectDictionariesWD.h"
 #include "mainwindow/Select_Clicked_Word.h"
 #include "dictionary/StartupStateFile.h"
+#include "links/LinkLabel.h"
+#include "links/LinksPanelModel.h"
+#include "links/PanelHeight.h"
 #include "platform/core/DataDirectory.h"
-#include "platform/gui/MenuDispatcher.h"
+#include "platform/engine/ImageReadAhead.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/SystemServices.h"
-#include "prefs/PrefKeys.h"
 #include "prefs/PrefsIntArray.h"
+#include "prefs/Settings.h"
+#include "resources/AppTypeConst.h"
+#include "resources/GlobalTexts.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 #include "windowmenu/IconizeWindow.h"
-#include "windowmenu/WindowMenuItem.h"
+#include "windowmenu/MenuNames.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -45,19 +48,6 @@
 #include <QToolButton>
 
 namespace {
-QPointer<MainWindow> theWindow;
-
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-TarvexPrefs *prefs()
-{
-    App *app = App::instance();
-    return app ? app->prefs.get() : nullptr;
-}
-
 // A toolbar icon: the picture with its mask's opaque pixels deciding which
 // of its pixels show.
 QIcon toolIcon(const ResourceItems::Picture &picture, const ResourceItems::Picture &mask)
@@ -75,28 +65,23 @@ QIcon toolIcon(const ResourceItems::Picture &picture, const ResourceItems::Pictu
     return QIcon(QPixmap::fromImage(image));
 }
 
-constexpr int kLinkLabels = 12;
+constexpr int kLinkLabels = links::kLinkSlots;
+
+// The texts shown while the Alt (Option) key is held: a dedication in place
+// of Edit > Find in Field, and a short story before the find dialog. They
+// are the author's own words and stay as they are in every language.
+constexpr char kDedication[] = "Per Chiara, che trova sempre tutto";
+constexpr char kFindAnecdote[] =
+    "Quando ho cominciato questo dizionario cercavo le parole su un vecchio libro "
+    "con le pagine piegate. Adesso le trovo qui, ma il libro lo tengo ancora sulla scrivania.";
 } // namespace
 
-MainWindow *MainWindow::instance()
-{
-    if (!theWindow)
-        theWindow = new MainWindow;
-    return theWindow;
-}
-
-MainWindow *MainWindow::existing()
-{
-    return theWindow;
-}
-
-MainWindow::MainWindow()
+MainWindow::MainWindow(const WindowServices &services) : ProgramWindow(this, services)
 {
     setObjectName(QStringLiteral("MainWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("%a"));
-    if (App *app = App::instance())
-        app->menuDispatcher().installMenuBar(this);
+    installMenuBar();
     CreateControls();
     ToolbarDict_Open();
     setWindowHeight(kDesignHeight + toolbarHeight());
@@ -109,6 +94,19 @@ MainWindow::~MainWindow()
 {
     if (theSearchTHREAD)
         theSearchTHREAD->waitForDone();
+}
+
+void MainWindow::setDictionaryFile(const QString &path, std::unique_ptr<ImageReadAhead> readAhead)
+{
+    databasePath_ = path;
+    databaseReadAhead_ = std::move(readAhead);
+}
+
+void MainWindow::setSpeech(platform::SpeechSynthesizer *speech)
+{
+    services_.speech = speech;
+    if (QAction *speak = toolItem(QStringLiteral("SpeakBTN")))
+        speak->setEnabled(speech != nullptr);
 }
 
 void MainWindow::CreateControls()
@@ -128,7 +126,7 @@ void MainWindow::CreateControls()
     static const char *placeholders[kLinkLabels] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "l", "m", "n"};
     AbbreviationsTEXT.resize(kLinkLabels + 1);
     for (int i = 1; i <= kLinkLabels; ++i) {
-        auto *label = new QLabel(QString::fromLatin1(placeholders[i - 1]), controlGROUP);
+        auto *label = new PanelLabel(i, QString::fromLatin1(placeholders[i - 1]), controlGROUP);
         label->setObjectName(QStringLiteral("AbbreviationsTEXT%1").arg(i));
         label->setFont(small);
         const int column = (i - 1) / 3;
@@ -137,20 +135,25 @@ void MainWindow::CreateControls()
         AbbreviationsTEXT[i] = label;
     }
 
-    auto *status = new QLabel(Locales::kMainWDFoundLABEL(), central);
+    auto *status = new PanelLabel(0, Locales::kMainWDFoundLABEL(), central);
     status->setObjectName(QStringLiteral("AbbreviationsTEXT0"));
     status->setFont(small);
     status->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     status->setGeometry(-1, 312, 681, 18);
-    // The status label reads in a light grey once opened.
-    status->setStyleSheet(QStringLiteral("color: rgb(147,147,147);"));
     AbbreviationsTEXT[0] = status;
+    for (PanelLabel *label : std::as_const(AbbreviationsTEXT)) {
+        connect(label, &PanelLabel::mouseDown, this, &MainWindow::AbbreviationsTEXT_MouseDown);
+        connect(label, &PanelLabel::mouseEnter, this, &MainWindow::AbbreviationsTEXT_MouseEnter);
+        connect(label, &PanelLabel::mouseMove, this, &MainWindow::AbbreviationsTEXT_MouseMove);
+        connect(label, &PanelLabel::mouseExit, this, &MainWindow::AbbreviationsTEXT_MouseExit);
+    }
 
     MainFLD = new Select_Clicked_Word(central);
     MainFLD->setObjectName(QStringLiteral("MainFLD"));
     MainFLD->setGeometry(-1, 47, 681, 265);
+    // Sizes of the results text are pixels on the screen.
     QFont results(QStringLiteral("Baskerville"));
-    results.setPointSize(16);
+    results.setPixelSize(16);
     MainFLD->setFont(results);
     MainFLD->onLink = [this](int entry, Select_Clicked_Word::LinkKind kind) { openLink(entry, int(kind)); };
     MainFLD->onWord = [this](const QString &word) { lookUpWord(word); };
@@ -188,11 +191,11 @@ void MainWindow::CreateControls()
     AbbreviationsTRIANGLE->setGeometry(13, 314, 12, 12);
     AbbreviationsTRIANGLE->setCheckable(true);
     AbbreviationsTRIANGLE->setChecked(true);
-    AbbreviationsTRIANGLE->setArrowType(Qt::DownArrow);
     AbbreviationsTRIANGLE->setAutoRaise(true);
     AbbreviationsTRIANGLE->setFocusPolicy(Qt::NoFocus);
-    Globals::valueAbbrevation = true;
+    AbbreviationsTRIANGLE->installEventFilter(this);
     connect(AbbreviationsTRIANGLE, &QToolButton::toggled, this, [this] { AbbreviationsTRIANGLE_Action(); });
+    AbbreviationsTRIANGLE_Open();
 
     WorkingARROWS = new QProgressBar(central);
     WorkingARROWS->setObjectName(QStringLiteral("WorkingARROWS"));
@@ -244,15 +247,14 @@ void MainWindow::CreateControls()
 
 void MainWindow::AddMenuHandlers()
 {
-    menuHandlers().add(QStringLiteral("MenuEditUndo"), [this] { return _MenuEditUndo_Action(), true; });
-    menuHandlers().add(QStringLiteral("MenuEditFind"), [this] { return _MenuEditFind_Action(), true; });
-    menuHandlers().add(QStringLiteral("MenuEditFindAgain"), [this] { return _MenuEditFindAgain_Action(), true; });
-    menuHandlers().add(QStringLiteral("MenuFileClose"), [this] { return _MenuFileClose_Action(), true; });
-    menuHandlers().add(QStringLiteral("MenuFileVisitUs"), [this] { return _MenuFileVisitUs_Action(), true; });
-    menuHandlers().add(QStringLiteral("MENUEditSpeak"), [this] { return _MENUEditSpeak_Action(), true; });
-    menuHandlers().add(QStringLiteral("MENUEditFindClipboard"),
-                       [this] { return _MENUEditFindClipboard_Action(), true; });
-    menuHandlers().add(QStringLiteral("EditSelectAll"), [this] {
+    menuHandlers().add(MenuName::MenuEditUndo, [this] { return _MenuEditUndo_Action(), true; });
+    menuHandlers().add(MenuName::MenuEditFind, [this] { return _MenuEditFind_Action(), true; });
+    menuHandlers().add(MenuName::MenuEditFindAgain, [this] { return _MenuEditFindAgain_Action(), true; });
+    menuHandlers().add(MenuName::MenuFileClose, [this] { return _MenuFileClose_Action(), true; });
+    menuHandlers().add(MenuName::MenuFileVisitUs, [this] { return _MenuFileVisitUs_Action(), true; });
+    menuHandlers().add(MenuName::MENUEditSpeak, [this] { return _MENUEditSpeak_Action(), true; });
+    menuHandlers().add(MenuName::MENUEditFindClipboard, [this] { return _MENUEditFindClipboard_Action(), true; });
+    menuHandlers().add(MenuName::EditSelectAll, [this] {
         if (MainFLD->hasFocus())
             MainFLD->selectAll();
         else
@@ -263,31 +265,38 @@ void MainWindow::AddMenuHandlers()
 
 void MainWindow::enableMenuItems(platform::MenuItem &bar)
 {
-    auto enable = [&bar](const char *name, bool on) {
-        if (platform::MenuItem *item = bar.find(QString::fromLatin1(name)))
+    auto enable = [&bar](QLatin1String name, bool on) {
+        if (platform::MenuItem *item = bar.find(name))
             item->setEnabled(on);
     };
-    enable("MenuEditUndo", !undoDone);
-    for (const char *name : {"MenuFileClose", "MenuEditFind", "MenuEditFindAgain", "MenuFileVisitUs",
-                             "MENUEditFindClipboard"})
+    enable(MenuName::MenuEditUndo, !undoDone);
+    for (QLatin1String name : {MenuName::MenuFileClose, MenuName::MenuEditFind, MenuName::MenuEditFindAgain,
+                               MenuName::MenuFileVisitUs, MenuName::MENUEditFindClipboard})
         enable(name, true);
     // Speak is usable whenever the toolbar's Speak button is.
     if (QAction *speak = toolItem(QStringLiteral("SpeakBTN")))
-        enable("MENUEditSpeak", speak->isEnabled());
-    if (platform::MenuItem *find = bar.find(QStringLiteral("MenuEditFind")))
-        find->setText(Locales::kMENUEditFind());
+        enable(MenuName::MENUEditSpeak, speak->isEnabled());
+    // Holding Alt (the Option key) while the menus are brought up to date
+    // shows a dedication in place of the command's name.
+    if (platform::MenuItem *find = bar.find(MenuName::MenuEditFind))
+        find->setText(optionKeyDown() ? QString::fromUtf8(kDedication) : Locales::kMENUEditFind());
     if (FindWordFLD->hasFocus())
         FindWordFLD->Event_EnableMenuItems(bar);
     else if (MainFLD->hasFocus())
-        enable("EditSelectAll", MainFLD->selLength() != MainFLD->textLength());
+        enable(MenuName::EditSelectAll, MainFLD->selLength() != MainFLD->textLength());
 }
 
 void MainWindow::Show()
 {
+    // The window counts as open once its opening has succeeded: a failed
+    // opening leaves nothing of its defaults to be saved.
     if (!opened_) {
-        opened_ = true;
+        AbbreviationsTEXT_Open();
         Event_Open();
+        opened_ = true;
     }
+    // A window minimized earlier comes back as it was before.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -295,43 +304,48 @@ void MainWindow::Show()
 
 void MainWindow::Event_Open()
 {
-    App *app = App::instance();
-    if (app && app->AppType)
-        setWindowTitle(app->AppType->ApplicationName);
+    if (services_.edition)
+        setWindowTitle(services_.edition->ApplicationName);
 
     // The dictionary database: opened when the file exists, created
     // otherwise. An engine failure goes to the caller (the start-up), which
     // reports it and ends the program.
-    if (app && !app->percorsoDB.isEmpty()) {
-        if (QFileInfo::exists(app->percorsoDB)) {
+    if (!databasePath_.isEmpty()) {
+        if (QFileInfo::exists(databasePath_)) {
             theDatabase = std::make_unique<EIdb>();
-            theDatabase->Open(app->percorsoDB, std::move(app->databaseReadAhead));
+            theDatabase->Open(databasePath_, std::move(databaseReadAhead_));
         } else {
-            theDatabase = std::make_unique<EIdb>(app->percorsoDB);
+            theDatabase = std::make_unique<EIdb>(databasePath_);
         }
     }
+    // The built-in books are listed under their names in the interface language.
+    BooksTable::setBuiltInLabels(Locales::kMainWDchooseDictFilePOP2(), Locales::kMainWDchooseDictFilePOP3());
 
     // Speak works only with a speech synthesizer.
-    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(app && app->theSpeech);
+    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(services_.speech != nullptr);
 
     history.clear();
     loadStartup();
     theSearchTHREAD->setDatabase(theDatabase.get());
 
-    TarvexPrefs *store = prefs();
-    int kind = store ? store->getIntValue(key(PrefKeys::kWINkindOfSearch)) : 0;
+    Settings *settings = services_.settings;
+    int kind = settings ? settings->kindOfSearch() : 0;
     if (kind < 0 || kind > 3 || kind == 1)
         kind = 0;
     kindOfSearchPOP->setCurrentIndex(kind);
 
-    // Geometry: the saved frame when a height was saved, else the default.
-    const int h = store ? store->getIntValue(key(PrefKeys::kWINheight)) : 0;
-    if (h > 0) {
-        const bool showLinks = store->getBoolValue(key(PrefKeys::kWINshowAbbr));
-        setGeometry(store->getIntValue(key(PrefKeys::kWINleft)), store->getIntValue(key(PrefKeys::kWINtop)),
-                    store->getIntValue(key(PrefKeys::kWINwidth)), geometry().height());
+    // Geometry: the saved frame when a height was saved (and lies on a
+    // screen), else the default. The stored height is the window's height
+    // below the menu bar.
+    const std::optional<QRect> frame = settings
+        ? settings->windowFrame(Settings::Frame::MainWindow, QRect(geometry().topLeft(), QSize(width(), windowHeight())))
+        : std::nullopt;
+    if (frame) {
+        const bool showLinks = settings->showLinks();
+        setGeometry(frame->left(), frame->top(), frame->width(), geometry().height());
         // Saved with the links hidden: the height before the links close,
         // so that closing them gives back the saved height.
+        const int h = frame->height();
         setWindowHeight(showLinks ? h : h + linksHeight());
         if (linksOpen() != showLinks)
             setLinksOpen(showLinks);
@@ -351,8 +365,7 @@ void MainWindow::Event_Open()
 
     FindWordFLD->setFocus();
     FindWordFLD->selectAll();
-    if (Menu *menu = Menu::instance(); menu && menu->windowMenu())
-        menu->windowMenu()->AddWindowToMenu(this);
+    joinWindowMenu();
 }
 
 QRect MainWindow::placeOnScreen(const QRect &frame, const QList<QRect> &available)
@@ -428,6 +441,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         Event_Resized();
+    if (watched == AbbreviationsTRIANGLE && event->type() == QEvent::Enter)
+        AbbreviationsTRIANGLE_MouseEnter();
+    if (watched == AbbreviationsTRIANGLE && event->type() == QEvent::Leave)
+        AbbreviationsTRIANGLE_MouseExit();
     // A contextual click on the search bar's background shows nothing.
     return QMainWindow::eventFilter(watched, event);
 }
@@ -460,12 +477,9 @@ void MainWindow::Event_Resized()
 
 bool MainWindow::Event_CancelClose(bool quitting)
 {
-    if (TarvexPrefs *store = prefs()) {
-        store->setValue(key(PrefKeys::kWINheight), windowHeight());
-        store->setValue(key(PrefKeys::kWINwidth), width());
-        store->setValue(key(PrefKeys::kWINleft), geometry().left());
-        store->setValue(key(PrefKeys::kWINtop), geometry().top());
-    }
+    if (Settings *settings = services_.settings)
+        settings->setWindowFrame(Settings::Frame::MainWindow,
+                                 QRect(geometry().topLeft(), QSize(width(), windowHeight())));
     if (NOsearch)
         writeStartup();
     if (!quitting) {
@@ -477,19 +491,22 @@ bool MainWindow::Event_CancelClose(bool quitting)
 
 void MainWindow::Event_Close()
 {
-    App *app = App::instance();
-    if (app && app->prefs && !app->percorsoDB.isEmpty()) {
-        app->prefs->setValue(key(PrefKeys::kWINshowAbbr), Globals::valueAbbrevation);
-        app->prefs->setValue(key(PrefKeys::kWINkindOfSearch), kindOfSearchPOP->currentIndex());
+    if (Settings *settings = services_.settings; settings && !databasePath_.isEmpty()) {
+        settings->setShowLinks(linksOpen());
+        settings->setKindOfSearch(kindOfSearchPOP->currentIndex());
     }
-    if (Menu *menu = Menu::instance(); menu && menu->windowMenu())
-        menu->windowMenu()->RemoveWindowFromMenu(this);
+    leaveWindowMenu();
+}
+
+void MainWindow::closeForQuit()
+{
+    quitting_ = true;
+    close();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    App *app = App::instance();
-    const bool quitting = app && app->isQuitting();
+    const bool quitting = quitting_;
     if (!opened_) {
         // Never opened: nothing of the window's state to keep.
         if (quitting) event->accept(); else { event->ignore(); hide(); }
@@ -520,8 +537,20 @@ void MainWindow::findInResults(const QString &wanted)
     searchedString = wanted;
 }
 
+bool MainWindow::optionKeyDown() const
+{
+    return services_.system && services_.system->keyboardModifiers().testFlag(Qt::AltModifier);
+}
+
 bool MainWindow::_MenuEditFind_Action()
 {
+    // With Alt held, a few words of the program's author first.
+    if (optionKeyDown() && services_.system) {
+        platform::MessageRequest anecdote;
+        anecdote.message = QString::fromUtf8(kFindAnecdote);
+        anecdote.alertType = 1;
+        services_.system->showMessage(anecdote);
+    }
     if (FindInField::prepareFindFieldWindow(*MainFLD) == FindInField::Outcome::Empty)
         return false;
     FindFieldWindow::open(this, searchedString, [this](const QString &t) { findInResults(t); });
@@ -560,20 +589,19 @@ bool MainWindow::_MENUEditFindClipboard_Action()
     return false;
 }
 
-QString MainWindow::startupFilePath()
+QString MainWindow::startupFilePath() const
 {
-    const App *app = App::instance();
-    return app ? QDir(app->EIFolder2).filePath(Globals::kStartupFileNAME) : QString();
+    return services_.dataFolder.isEmpty()
+        ? QString()
+        : QDir(services_.dataFolder).filePath(StartupStateFile::fileName());
 }
 
 void MainWindow::loadStartup()
 {
-    const App *app = App::instance();
-    if (!app)
-        return;
-    const QString edition = app->AppType ? app->AppType->versionCheckingTag : QString();
+    const QString edition = services_.edition ? services_.edition->versionCheckingTag : QString();
     const StartupStateFile::Loaded L = StartupStateFile::load(
-        startupFilePath(), QDir(platform::dataDirectory()).filePath(Globals::kStartupFileNAME),
+        startupFilePath(),
+        QDir(platform::dataDirectory()).filePath(StartupStateFile::fileName()),
         StartupStateFile::editionDefaultCounts(edition));
     setFound(L.foundDisplayed, L.foundReally);
     if (!L.view)
@@ -608,23 +636,35 @@ void MainWindow::writeStartup()
 
 void MainWindow::chooseDictFilePOP_Change()
 {
-    if (!Globals::seldict2)
+    Settings *settings = services_.settings;
+    if (!settings)
         return;
-    if (DictionaryChoice::chooseDictFilePOP_Change(*chooseDictFilePOP, *Globals::seldict2)
-        != DictionaryChoice::Choice::OpenSheet)
+    PrefsIntArray books(settings->selectedBooks());
+    const DictionaryChoice::Choice choice = DictionaryChoice::chooseDictFilePOP_Change(*chooseDictFilePOP, books);
+    settings->setSelectedBooks(books.arr);
+    if (choice != DictionaryChoice::Choice::OpenSheet)
         return;
     if (!theDatabase || !theDatabase->booksT)
         return;
     auto *sheet = SelectDictionariesWD::instance();
-    connect(sheet, &SelectDictionariesWD::choiceDone, this, &MainWindow::setChooseFileDictPopSelection,
-            Qt::UniqueConnection);
-    sheet->prompt(this, *theDatabase->booksT, Globals::seldict2);
+    connect(sheet, &SelectDictionariesWD::choiceDone, this, &MainWindow::sheetChoiceDone, Qt::UniqueConnection);
+    sheetChoice_ = std::make_shared<PrefsIntArray>(books.arr);
+    sheet->prompt(this, *theDatabase->booksT, sheetChoice_);
+}
+
+void MainWindow::sheetChoiceDone()
+{
+    // OK wrote the ticked books into the sheet's list; Cancel left it.
+    if (sheetChoice_ && services_.settings)
+        services_.settings->setSelectedBooks(sheetChoice_->arr);
+    sheetChoice_.reset();
+    setChooseFileDictPopSelection();
 }
 
 void MainWindow::setChooseFileDictPopSelection()
 {
     DictionaryChoice::setChooseFileDictPopSelection(
-        *chooseDictFilePOP, Globals::seldict2 ? Globals::seldict2->arr : QList<qint32>());
+        *chooseDictFilePOP, services_.settings ? services_.settings->selectedBooks() : QList<qint32>());
 }
 
 void MainWindow::updateChooseDictFilePOP()
@@ -633,11 +673,82 @@ void MainWindow::updateChooseDictFilePOP()
     QList<qint32> ids;
     if (theDatabase && theDatabase->booksT)
         theDatabase->booksT->getList(names, ids);
-    DictionaryChoice::updateChooseDictFilePOP(*chooseDictFilePOP, names, ids,
-                                              Globals::seldict2 ? Globals::seldict2->arr : QList<qint32>());
+    QList<qint32> selected = services_.settings ? services_.settings->selectedBooks() : QList<qint32>();
+    // A stored book that the dictionary no longer holds is dropped: the
+    // popup and the lookups then agree on what is chosen.
+    if (!ids.isEmpty()) {
+        selected.removeIf([&ids](qint32 id) { return id < 0 || !ids.contains(id); });
+        if (services_.settings)
+            services_.settings->setSelectedBooks(selected);
+    }
+    DictionaryChoice::updateChooseDictFilePOP(*chooseDictFilePOP, names, ids, selected);
 }
 
-// --- Links panel's triangle ------------------------------------------------------
+// --- Links panel -------------------------------------------------------------------
+
+void MainWindow::AbbreviationsTEXT_Open()
+{
+    // The status label reads in a light grey.
+    QPalette statusColours = AbbreviationsTEXT[0]->palette();
+    statusColours.setColor(QPalette::WindowText, QColor(147, 147, 147));
+    AbbreviationsTEXT[0]->setPalette(statusColours);
+
+    const QString edition = services_.edition ? services_.edition->versionCheckingTag.left(2)
+                                              : QStringLiteral(EDITION_CODE);
+    const links::LinksPanelModel model =
+        links::LinksPanelModel::load(services_.dataFolder, Globals::kLangVersion(), edition);
+    for (int i = 1; i <= kLinkLabels; ++i)
+        AbbreviationsTEXT[i]->setLink(model.label(i).text, model.label(i).toolTip);
+}
+
+bool MainWindow::AbbreviationsTEXT_MouseDown(PanelLabel *label)
+{
+    const links::LinkClick click = links::clickOnLabel(label->index(), label->linkText());
+    platform::SystemServices &system = services_.system ? *services_.system : platform::SystemServices::current();
+    if (click.action == links::LinkClick::Action::Open)
+        system.openUrl(click.url);
+    else if (click.action == links::LinkClick::Action::Beep)
+        system.beep();
+    return false;
+}
+
+const QCursor &MainWindow::linkCursor()
+{
+    if (!linkCursor_)
+        linkCursor_ = ResourceItems::pointingHandCursor();
+    return *linkCursor_;
+}
+
+void MainWindow::AbbreviationsTEXT_MouseEnter(PanelLabel *label)
+{
+    if (links::hasLink(label->index(), label->linkText()))
+        label->setCursor(linkCursor());
+}
+
+void MainWindow::AbbreviationsTEXT_MouseMove(PanelLabel *label)
+{
+    AbbreviationsTEXT_MouseEnter(label);
+}
+
+void MainWindow::AbbreviationsTEXT_MouseExit(PanelLabel *label)
+{
+    label->setCursor(Qt::ArrowCursor);
+}
+
+void MainWindow::AbbreviationsTRIANGLE_Open()
+{
+    AbbreviationsTRIANGLE->setArrowType(linksOpen() ? Qt::DownArrow : Qt::RightArrow);
+}
+
+void MainWindow::AbbreviationsTRIANGLE_MouseEnter()
+{
+    AbbreviationsTRIANGLE->setCursor(Qt::ArrowCursor);
+}
+
+void MainWindow::AbbreviationsTRIANGLE_MouseExit()
+{
+    AbbreviationsTRIANGLE->setCursor(Qt::ArrowCursor);
+}
 
 bool MainWindow::linksOpen() const
 {
@@ -657,7 +768,7 @@ void MainWindow::AbbreviationsTRIANGLE_Action()
     setWindowHeight(windowHeight() + (open ? linksHeight() : -linksHeight()));
     for (int i = 1; i <= kLinkLabels; ++i)
         AbbreviationsTEXT[i]->setVisible(open);
-    Globals::valueAbbrevation = open;
+    AbbreviationsTEXT[0]->setVisible(true);
     Event_Resized();
     CheckExpandCollapseStatus();
 }
@@ -677,7 +788,11 @@ void MainWindow::FindBTN_Action()
 
 QString MainWindow::clipboardQuery(const QString &clipboard)
 {
-    QString text = clipboard.left(30).trimmed();
+    // The first 30 characters, whatever their size in UTF-16.
+    const QList<uint> characters = clipboard.toUcs4();
+    QString text = QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()),
+                                     std::min<qsizetype>(characters.size(), 30))
+                       .trimmed();
     const qsizetype space = text.indexOf(QLatin1Char(' '));
     return space >= 0 ? text.left(space) : text;
 }
@@ -700,11 +815,10 @@ LookupInput MainWindow::lookupInput() const
     LookupInput input;
     input.query = FindWordFLD->text();
     input.kindRow = kindOfSearchPOP->currentIndex();
-    if (Globals::seldict2)
-        input.books = QList<qint32>(Globals::seldict2->arr.begin(), Globals::seldict2->arr.end());
-    if (TarvexPrefs *store = prefs()) {
-        input.fontName = store->getStrValue(key(PrefKeys::kMainWDTextFont));
-        input.fontSize = store->getIntValue(key(PrefKeys::kMainWDTextSize));
+    if (const Settings *settings = services_.settings) {
+        input.books = settings->selectedBooks();
+        input.fontName = settings->resultsFont();
+        input.fontSize = settings->resultsSize();
     }
     input.texts.foundLabel = Locales::kMainWDFoundLABEL();
     input.texts.foundTooManyLabel = Locales::kMainWDFoundTooManyLABEL();
@@ -712,6 +826,7 @@ LookupInput MainWindow::lookupInput() const
     input.texts.googleImagesSearch = Locales::kGoogleImagesSearch();
     input.texts.mainDictionary = Locales::kMainWDchooseDictFilePOP3();
     input.texts.phraseBook = Locales::kMainWDchooseDictFilePOP2();
+    input.texts.queryTooLong = Locales::kMainWDQueryTooLongTEXT();
     return input;
 }
 
@@ -807,15 +922,11 @@ void MainWindow::applyLookupResult(const LookupResult &result)
 
 // --- Results view -----------------------------------------------------------------
 
-QUrl MainWindow::searchUrl(const QString &headword, bool images)
+QUrl MainWindow::searchUrl(const QString &headword, bool images) const
 {
     QString host = QString::fromLatin1(kDefaultSearchHost);
-    if (TarvexPrefs *store = prefs()) {
-        const QString setting = store->getStrValue(images ? QStringLiteral("ImageSearchHost")
-                                                          : QStringLiteral("WebSearchHost"));
-        if (!setting.trimmed().isEmpty())
-            host = setting.trimmed();
-    }
+    if (const Settings *settings = services_.settings; settings && !settings->searchHost(images).isEmpty())
+        host = settings->searchHost(images);
     // The headword is percent-encoded whole: it can never add a parameter.
     const QByteArray q = QUrl::toPercentEncoding(headword);
     const QByteArray address = "https://" + QUrl::toAce(host)
@@ -877,8 +988,7 @@ void MainWindow::ToolbarDict_Open()
         QAction *action = ToolbarDict->addAction(toolIcon(item.icon(), item.mask()), item.caption);
         action->setObjectName(QString::fromLatin1(item.name));
     }
-    App *app = App::instance();
-    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(app && app->theSpeech);
+    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(services_.speech != nullptr);
     updateHistoryButtons();
 }
 
@@ -1017,7 +1127,7 @@ void MainWindow::expandCollapse()
 
 void MainWindow::CheckExpandCollapseStatus()
 {
-    IsWindowToExpand = windowHeight() < 424;
+    IsWindowToExpand = links::isWindowToExpand(windowHeight());
     if (!isVisible())
         return;
     QScreen *screen = QGuiApplication::primaryScreen();
@@ -1025,18 +1135,25 @@ void MainWindow::CheckExpandCollapseStatus()
         return;
     const QRect area = screen->availableGeometry();
     const QRect frame = geometry();
-    const int bottom = area.top() + area.height();
-    if (frame.top() + frame.height() > bottom)
-        resize(width(), std::max(minimumHeight(), bottom - frame.top()));
+    const int fitted = links::heightOnScreen(frame.top(), frame.height(), area.top() + area.height(), minimumHeight());
+    if (fitted != frame.height())
+        resize(width(), fitted);
 }
 
 void MainWindow::CheckMinSize()
 {
-    setMinimumHeight((linksOpen() ? 183 : 136) + chromeHeight());
+    // The minimum counts the toolbar while it is enabled, and the menu bar
+    // where it stands inside the window.
+    const int toolbar = ToolbarDict->isEnabled() ? toolbarHeight() : 0;
+    const int menuBar = chromeHeight() - toolbarHeight();
+    setMinimumHeight(links::panelMinimumHeight(linksOpen(), toolbar) + menuBar);
 }
 
 void MainWindow::iconize()
 {
-    IconizeWindow::instance()->show();
+    IconizeWindow *mini = IconizeWindow::instance(services_);
+    connect(mini, &IconizeWindow::restoreRequested, this, &MainWindow::Show, Qt::UniqueConnection);
+    mini->show();
     hide();
+    emit iconized();
 }

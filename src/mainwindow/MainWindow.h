@@ -2,20 +2,26 @@
 
 #include "dictionary/LookupHistory.h"
 #include "dictionary/ResultMap.h"
+#include "platform/engine/ImageReadAhead.h"
+#include "mainwindow/PanelLabel.h"
 #include "mainwindow/SafePopupMenu.h"
 #include "mainwindow/SelectAllEditField.h"
 #include "mainwindow/Select_Clicked_Word.h"
-#include "platform/gui/MenuHandlers.h"
 #include "platform/gui/SpeechSynthesizer.h"
+#include "windowmenu/ProgramWindow.h"
+#include "windowmenu/SingleWindow.h"
 
+#include <QCursor>
 #include <QList>
 #include <QMainWindow>
 #include <QPair>
 #include <QRect>
 
 #include <memory>
+#include <optional>
 
 class EIdb;
+class PrefsIntArray;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -33,7 +39,7 @@ struct LookupResult;
 // Clipboard, expand/collapse, iconize) and the lookup history behind Back
 // and Forward. One exists for the whole run; closing it only hides it
 // unless the application quits.
-class MainWindow : public QMainWindow, public platform::MenuCommandTarget {
+class MainWindow : public QMainWindow, public ProgramWindow, public SingleWindow<MainWindow> {
     Q_OBJECT
 public:
     // Design size of the content area below the toolbar.
@@ -43,16 +49,22 @@ public:
     // "WebSearchHost" and "ImageSearchHost" override them).
     static constexpr const char *kDefaultSearchHost = "www.google.com";
 
-    // The single main window, created (not yet shown) on the first call.
-    static MainWindow *instance();
-    // The main window when it exists, or nullptr.
-    static MainWindow *existing();
     ~MainWindow() override;
+
+    // The dictionary file that the window's opening opens, and its image
+    // when a worker has read it ahead.
+    void setDictionaryFile(const QString &path, std::unique_ptr<ImageReadAhead> readAhead);
+    // The speech synthesizer, once the application has made it (none
+    // without speech).
+    void setSpeech(platform::SpeechSynthesizer *speech);
 
     // Opens the window on its first call (Event_Open), then shows it and
     // brings it to the front.
     void Show();
     bool isOpened() const { return opened_; }
+    // Closes the window for good as the program quits: it saves its state
+    // and leaves the Window menu (a close at any other time only hides it).
+    void closeForQuit();
 
     // --- Lookup requests and status label -----------------------------------
     void FindBTN_Action();
@@ -74,7 +86,7 @@ public:
     // when the entry has no headword in the result map.
     void openLink(int entry, int kind);
     // The web or image search address for a headword.
-    static QUrl searchUrl(const QString &headword, bool images);
+    QUrl searchUrl(const QString &headword, bool images) const;
     // A double-clicked word: looked up like a typed query.
     void lookUpWord(const QString &word);
 
@@ -132,20 +144,48 @@ public:
     // Shows the stored book choice in the popup (after the selection sheet).
     void setChooseFileDictPopSelection();
     // The path of the user's start-up state file.
-    static QString startupFilePath();
+    QString startupFilePath() const;
+
+    // --- Links panel ----------------------------------------------------------
+    // The triangle's state: the link labels shown or hidden.
     void setLinksOpen(bool open);
     bool linksOpen() const;
+    // Fills the labels as the window opens: the status label's colour, and
+    // each link label's text and tooltip from its slot's link file (the
+    // edition's link files are installed first when the user has none).
+    void AbbreviationsTEXT_Open();
+    // A press on a label opens its link in the browser; a link that must
+    // not be opened beeps. Never claims the press.
+    bool AbbreviationsTEXT_MouseDown(PanelLabel *label);
+    // The pointer over a label: the link cursor over a link, the arrow
+    // once it leaves any label.
+    void AbbreviationsTEXT_MouseEnter(PanelLabel *label);
+    void AbbreviationsTEXT_MouseMove(PanelLabel *label);
+    void AbbreviationsTEXT_MouseExit(PanelLabel *label);
+    void AbbreviationsTRIANGLE_Open();
+    void AbbreviationsTRIANGLE_MouseEnter();
+    void AbbreviationsTRIANGLE_MouseExit();
+    // Runs at every change of the triangle's state, a click or the
+    // program's: sets the minimum height, grows or shrinks the window by
+    // one column of link labels, shows or hides them.
     void AbbreviationsTRIANGLE_Action();
+    // The pointing hand shown over a link, read on first use and kept.
+    const QCursor &linkCursor();
 
     void enableMenuItems(platform::MenuItem &bar) override;
 
+signals:
+    // The window went into the mini window.
+    void iconized();
+
+public:
     // Controls.
     QWidget *controlGROUP = nullptr;
     SelectAllEditField *FindWordFLD = nullptr;
     QComboBox *kindOfSearchPOP = nullptr;
     SafePopupMenu *chooseDictFilePOP = nullptr;
     Select_Clicked_Word *MainFLD = nullptr;
-    QList<QLabel *> AbbreviationsTEXT;   // 0: the status label; 1 to 12: links
+    QList<PanelLabel *> AbbreviationsTEXT;   // 0: the status label; 1 to 12: links
     QList<QLabel *> text;                // captions of the two popups
     QList<QWidget *> BorderLine;         // hidden edge lines
     QToolButton *AbbreviationsTRIANGLE = nullptr;
@@ -171,7 +211,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    MainWindow();
+    friend SingleWindow<MainWindow>;
+    explicit MainWindow(const WindowServices &services);
     void CreateControls();
     void Event_Open();
     bool Event_CancelClose(bool quitting);
@@ -181,10 +222,21 @@ private:
     void settleLayout() const;
     // Selects the found text in the results view and keeps it for Find Again.
     void findInResults(const QString &text);
+    // Whether the Alt (Option) key is held down now.
+    bool optionKeyDown() const;
+    // The selection sheet ended: its choice becomes the selected books.
+    void sheetChoiceDone();
+
+    std::optional<QCursor> linkCursor_;
 
     // The lookup holds the results view's click guard while it runs.
     bool lookupHoldsGuard_ = false;
 
+    // The books as the open selection sheet shows and changes them.
+    std::shared_ptr<PrefsIntArray> sheetChoice_;
+    QString databasePath_;
+    std::unique_ptr<ImageReadAhead> databaseReadAhead_;
     bool opened_ = false;
     bool closing_ = false;
+    bool quitting_ = false;
 };

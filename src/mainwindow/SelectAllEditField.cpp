@@ -1,6 +1,7 @@
 #include "mainwindow/SelectAllEditField.h"
 
 #include "platform/gui/MenuItem.h"
+#include "windowmenu/MenuNames.h"
 
 SelectAllEditField::SelectAllEditField(QWidget *parent) : QLineEdit(parent) {}
 
@@ -17,7 +18,7 @@ bool SelectAllEditField::selectAllEnabled() const
 
 void SelectAllEditField::Event_EnableMenuItems(platform::MenuItem &bar) const
 {
-    if (platform::MenuItem *item = bar.find(QStringLiteral("EditSelectAll")))
+    if (platform::MenuItem *item = bar.find(MenuName::EditSelectAll))
         item->setEnabled(selectAllEnabled());
 }
 

@@ -12,18 +12,8 @@
 #include <algorithm>
 
 namespace {
-QPointer<SelectDictionariesWD> theSheet;
 const QString kSeparator = QStringLiteral("-");
 } // namespace
-
-SelectDictionariesWD *SelectDictionariesWD::instance()
-{
-    if (SelectDictionariesWD *sheet = theSheet.data())
-        return sheet;
-    auto *sheet = new SelectDictionariesWD;
-    theSheet = sheet;
-    return sheet;
-}
 
 SelectDictionariesWD::SelectDictionariesWD(QWidget *parent) : QDialog(parent)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "windowmenu/SingleWindow.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPointer>
@@ -19,12 +21,11 @@ class QPushButton;
 // choiceDone so that the window shows the stored choice in its popup.
 // Alt-click (the Option-click of the Mac) on a row gives every book the
 // opposite of that row's tick.
-class SelectDictionariesWD : public QDialog {
+class SelectDictionariesWD : public QDialog, public SingleWindow<SelectDictionariesWD> {
     Q_OBJECT
 public:
-    // The open sheet, or a new one when none is open. Closing the sheet
-    // deletes it.
-    static SelectDictionariesWD *instance();
+    // instance(): the open sheet, or a new one when none is open. Closing
+    // the sheet deletes it.
 
     // Fills the sheet for the current choice and shows it attached to the
     // window; returns at once.
@@ -62,6 +63,7 @@ protected:
     void reject() override;
 
 private:
+    friend SingleWindow<SelectDictionariesWD>;
     explicit SelectDictionariesWD(QWidget *parent = nullptr);
     bool isBookRow(int row) const;
 

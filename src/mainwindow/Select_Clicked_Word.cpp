@@ -121,8 +121,9 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
             const QString family = fonts.fontName(r.fontFamilyId);
             if (!family.isEmpty())
                 format.setFontFamilies({family});
+            // Sizes are pixels on the screen.
             if (r.textSize > 0)
-                format.setFontPointSize(r.textSize);
+                format.setProperty(QTextFormat::FontPixelSize, int(r.textSize));
             format.setFontWeight((r.face & 1) ? QFont::Bold : QFont::Normal);
             format.setFontItalic((r.face & 2) != 0);
             format.setForeground(QColor(r.red / 257, r.green / 257, r.blue / 257));

@@ -273,6 +273,13 @@ Composed compose(const std::optional<QByteArrayView> &oldFile, const QString &ve
                                        static_cast<qsizetype>(pair.end - pair.start)));
         newPairs.append({pair.rawName, out.position()});
     }
+    if (values.empty() && (out.position() == 1 || out.position() == 2)) {
+        // The index cannot begin at offset 1 or 2 (readers take that as
+        // damage). Blocks of one or two bytes in all cannot hold an entry
+        // (the smallest takes three), so they are dropped like empty ones.
+        bytes.clear();
+        newPairs.clear();
+    }
     const qint64 othersEnd = out.position();
     for (const auto &[key, value] : values)
         writeEntry(out, key, value);

@@ -1,19 +1,18 @@
 #include "prefs/TarvexPrefs.h"
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/DataDirectory.h"
 #include "platform/core/MacRoman.h"
+#include "platform/core/RegularFile.h"
 #include "prefs/PrefKeys.h"
 #include "prefs/PrefsFileFormat.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
 #include <limits>
-#include <unistd.h>
 
 namespace {
 
@@ -35,65 +34,28 @@ double textToDouble(const QString &text)
     return ok ? v : 0.0;
 }
 
+// Real preferences files hold a few kilobytes, and the values of one
+// version stay far below a megabyte; anything larger is not one, and is not
+// read into memory.
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
 struct FileBytes {
     bool ok = false;
     QByteArray bytes;
     QString error;
 };
 
-// Real preferences files hold a few kilobytes; anything this large is not
-// one, and is not read into memory.
-constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
-
+// The whole file, when it is a regular file within the size limit.
 FileBytes readWholeFile(const QString &path)
 {
+    platform::RegularFileBytes read = platform::readRegularFile(path, kMaxFileBytes);
     FileBytes result;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    if (file.size() > kMaxFileBytes) {
-        result.error = QStringLiteral("the file is %1 bytes long, too large for a preferences file")
-                           .arg(file.size());
-        return result;
-    }
-    result.bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
-        return result;
-    }
-    if (file.size() != result.bytes.size()) {
-        result.error = QStringLiteral("the file changed size while it was read");
-        return result;
-    }
-    result.ok = true;
+    result.ok = read.ok();
+    result.bytes = std::move(read.bytes);
+    result.error = read.status == platform::RegularFileBytes::Status::TooLarge
+        ? QStringLiteral("the file is larger than %1 bytes, too large for a preferences file").arg(kMaxFileBytes)
+        : read.error;
     return result;
-}
-
-// Writes the bytes to a temporary file in the same folder, flushes it to
-// disk and renames it over path; the old file stays whole on any failure.
-QString writeFileAtomically(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    // commit() flushes, syncs the new file to disk and renames it.
-    if (!file.commit())
-        return file.errorString();
-    // Make the rename itself durable.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    return QString();
 }
 
 bool renameReplacing(const QString &from, const QString &to)
@@ -180,8 +142,12 @@ void TarvexPrefs::readFromFile()
         if (backup.ok)
             restored = prefsfile::readBlock(backup.bytes, version_);
         if (backup.ok && restored.ok) {
-            // One rename replaces the damaged file by the backup.
-            if (!renameReplacing(backupPath, filePath_)) {
+            // The damaged file is kept aside, then the backup takes its name.
+            const QString asideFile = freeName(filePath_ + QStringLiteral(" damaged"));
+            const bool movedAside = renameReplacing(filePath_, asideFile);
+            if (!movedAside || !renameReplacing(backupPath, filePath_)) {
+                if (movedAside)
+                    renameReplacing(asideFile, filePath_);
                 loadStatus_ = PrefsLoadStatus::Unreadable;
                 loadMessage_ = QStringLiteral("The preferences file \"%1\" is damaged (%2) and its "
                                               "backup copy could not be put in its place.")
@@ -189,12 +155,13 @@ void TarvexPrefs::readFromFile()
                 writeRefused_ = true;
                 return;
             }
+            setAsideFiles_.append(asideFile);
             makeBackupCopy(backup.bytes);
             read_ = std::move(restored.values);
             loadStatus_ = PrefsLoadStatus::DamagedRestored;
-            loadMessage_ = QStringLiteral("The preferences file \"%1\" was damaged (%2); its backup "
-                                          "copy has been restored.")
-                               .arg(filePath_, damage);
+            loadMessage_ = QStringLiteral("The preferences file \"%1\" was damaged (%2) and was kept as "
+                                          "\"%3\"; its backup copy has been restored.")
+                               .arg(filePath_, damage, asideFile);
             return;
         }
     }
@@ -231,7 +198,7 @@ void TarvexPrefs::makeBackupCopy(const QByteArray &bytes)
     const QString backupPath = backupPathFor(filePath_);
     if (const FileBytes backup = readWholeFile(backupPath); backup.ok && backup.bytes == bytes)
         return;
-    writeFileAtomically(backupPath, bytes);
+    platform::writeFileAtomically(backupPath, bytes);
 }
 
 PrefsWriteResult TarvexPrefs::writeToFile()
@@ -283,7 +250,7 @@ PrefsWriteResult TarvexPrefs::writeToFile()
         changed_ = false;
         return result;
     }
-    const QString error = writeFileAtomically(filePath_, composed.bytes);
+    const QString error = platform::writeFileAtomically(filePath_, composed.bytes);
     if (!error.isEmpty())
         return fail(PrefsWriteStatus::WriteFailed,
                     QStringLiteral("The preferences could not be saved to \"%1\": %2")

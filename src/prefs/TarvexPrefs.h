@@ -19,7 +19,8 @@ enum class PrefsLoadStatus {
     // refuses to write over the file, so its settings are not lost. The
     // caller tells the user (loadMessage() has the details).
     Unreadable,
-    // The file was damaged and the backup copy was good: the backup now has
+    // The file was damaged and the backup copy was good: the damaged file
+    // was kept aside under a new name (setAsideFiles()), the backup now has
     // the file's name and a new backup copy was made. The caller shows
     // Locales.kErrorPref and ends the program without writing the store; the
     // next start reads the restored settings.

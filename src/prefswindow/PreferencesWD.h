@@ -1,15 +1,15 @@
 #pragma once
 
+#include "windowmenu/ProgramWindow.h"
+#include "windowmenu/SingleWindow.h"
+
 #include <QDialog>
 
-// The preferences dialog. (A first version: its title and an OK button;
-// its pages come later.)
-class PreferencesWD : public QDialog {
+// The preferences dialog: its title and an OK button; its pages are not
+// built yet.
+class PreferencesWD : public QDialog, public ProgramWindow, public SingleWindow<PreferencesWD> {
     Q_OBJECT
-public:
-    // The preferences window, created when none is open.
-    static PreferencesWD *instance();
-
 private:
-    PreferencesWD();
+    friend SingleWindow<PreferencesWD>;
+    explicit PreferencesWD(const WindowServices &services);
 };

@@ -61,9 +61,17 @@ private:
             newline();
     }
 
+    void report(int line, std::string message)
+    {
+        if (out_.errors.size() < size_t(kMaxLocaleFileErrors))
+            out_.errors.push_back({line, std::move(message)});
+        else
+            ++out_.moreErrors;
+    }
+
     void fail(int line, std::string message)
     {
-        out_.errors.push_back({line, std::move(message)});
+        report(line, std::move(message));
         // Resynchronise at the next line.
         skipLine();
     }
@@ -161,7 +169,7 @@ private:
             value += c;
             ++pos_;
         }
-        out_.errors.push_back({keyLine, "unterminated quoted value"});
+        report(keyLine, "unterminated quoted value");
         return false;
     }
 

@@ -38,8 +38,13 @@ struct LocaleFileError {
 
 struct LocaleFileContents {
     std::vector<LocaleEntry> entries;   // in file order; duplicates kept
-    std::vector<LocaleFileError> errors;
+    std::vector<LocaleFileError> errors; // the first kMaxErrors errors
+    int moreErrors = 0;                  // errors found beyond those
 };
+
+// Errors kept by the parser: enough to mend a file, not a copy of a file
+// of garbage.
+inline constexpr int kMaxLocaleFileErrors = 100;
 
 // Parses the whole text. A malformed entry is reported and skipped; the
 // parser goes on with the next line, so one bad line costs only itself.

@@ -1,15 +1,17 @@
 #include "resources/LocalizedTexts.h"
 
 #include "platform/core/DataDirectory.h"
+#include "platform/core/RegularFile.h"
 #include "resources/LocaleFile.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QtDebug>
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <mutex>
 
@@ -58,32 +60,56 @@ QStringList candidateLanguages(const QString &chosen)
     return names;
 }
 
+// A language file holds some hundred short texts (the English table is
+// 11 KB); a file larger than this is not one.
+constexpr qint64 kMaxLanguageFileBytes = 1024 * 1024;
+
+// Reads one language file into the catalogue; false, with the problem
+// noted, when the file cannot be used.
+bool loadLanguageFile(const QString &fileName, Catalogue &catalogue)
+{
+    const platform::RegularFileBytes file = platform::readRegularFile(fileName, kMaxLanguageFileBytes);
+    if (!file.ok()) {
+        catalogue.problems << QStringLiteral("%1: cannot be read: %2").arg(fileName, file.error);
+        return false;
+    }
+    const auto parsed = parseLocaleFile(std::string_view(file.bytes.constData(), static_cast<size_t>(file.bytes.size())));
+    for (const auto &error : parsed.errors) {
+        catalogue.problems << QStringLiteral("%1:%2: %3")
+                                  .arg(fileName)
+                                  .arg(error.line)
+                                  .arg(QString::fromStdString(error.message));
+    }
+    if (parsed.moreErrors > 0)
+        catalogue.problems << QStringLiteral("%1: %2 more errors").arg(fileName).arg(parsed.moreErrors);
+    for (const auto &entry : parsed.entries) {
+        // The first value given for a key counts, as in the built-in table.
+        const QString key = QString::fromStdString(entry.key);
+        if (!catalogue.values.contains(key))
+            catalogue.values.insert(key, QString::fromUtf8(entry.value.data(), static_cast<qsizetype>(entry.value.size())));
+    }
+    return true;
+}
+
+// Never throws: a language file that cannot be used leaves the built-in
+// texts in place.
 std::shared_ptr<const Catalogue> loadCatalogue(const QString &chosen)
 {
     auto catalogue = std::make_shared<Catalogue>();
     const QString folder = platform::dataDirectory() + QStringLiteral("/locales/");
     for (const QString &language : candidateLanguages(chosen)) {
-        QFile file(folder + language + QStringLiteral(".txt"));
-        if (!file.exists())
+        const QString fileName = folder + language + QStringLiteral(".txt");
+        if (!QFileInfo::exists(fileName))
             continue;
-        if (!file.open(QIODevice::ReadOnly)) {
-            catalogue->problems << QStringLiteral("%1: cannot be read").arg(file.fileName());
+        bool loaded = false;
+        try {
+            loaded = loadLanguageFile(fileName, *catalogue);
+        } catch (const std::exception &e) {
+            catalogue->values.clear();
+            catalogue->problems << QStringLiteral("%1: cannot be read: %2").arg(fileName, QString::fromLocal8Bit(e.what()));
+        }
+        if (!loaded)
             continue;
-        }
-        const QByteArray bytes = file.readAll();
-        const auto parsed = parseLocaleFile(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-        for (const auto &error : parsed.errors) {
-            catalogue->problems << QStringLiteral("%1:%2: %3")
-                                       .arg(file.fileName())
-                                       .arg(error.line)
-                                       .arg(QString::fromStdString(error.message));
-        }
-        for (const auto &entry : parsed.entries) {
-            // The first value given for a key counts, as in the built-in table.
-            const QString key = QString::fromStdString(entry.key);
-            if (!catalogue->values.contains(key))
-                catalogue->values.insert(key, QString::fromUtf8(entry.value.data(), static_cast<qsizetype>(entry.value.size())));
-        }
         catalogue->language = language;
         break;
     }

@@ -1,8 +1,9 @@
 #include "resources/ResourceItems.h"
 
 #include "platform/core/DataDirectory.h"
+#include "platform/core/RegularFile.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -10,6 +11,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 
 namespace ResourceItems {
 
@@ -31,40 +33,58 @@ Store &store()
     return s;
 }
 
-QImage renderSvg(const QString &path)
+// The largest picture or cursor file read (the shipped ones take a few
+// kilobytes), and the largest text item (some hundred bytes).
+constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
+constexpr qint64 kMaxTextBytes = 1024 * 1024;
+
+// The file's bytes, or nothing when it is missing, no regular file or too
+// large.
+std::optional<QByteArray> readItemFile(const QString &path, qint64 maxBytes)
 {
-    QSvgRenderer renderer(path);
+    platform::RegularFileBytes file = platform::readRegularFile(path, maxBytes);
+    if (!file.ok())
+        return std::nullopt;
+    return std::move(file.bytes);
+}
+
+QImage renderSvg(const QString &path, qreal pixelRatio)
+{
+    const std::optional<QByteArray> bytes = readItemFile(path, kMaxPictureBytes);
+    if (!bytes)
+        return {};
+    QSvgRenderer renderer(*bytes);
     if (!renderer.isValid())
         return {};
     const QSize logical = renderer.defaultSize();
     if (logical.isEmpty())
         return {};
-    QImage image(logical * kPixelRatio, QImage::Format_ARGB32_Premultiplied);
+    QImage image(logical * pixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
         renderer.render(&painter);
     }
-    image.setDevicePixelRatio(kPixelRatio);
+    image.setDevicePixelRatio(pixelRatio);
     return image;
 }
 
 QImage readPicture(int number)
 {
     const QString base = platform::dataDirectory() + QStringLiteral("/pictures/") + QString::number(number);
-    if (QFile::exists(base + QStringLiteral(".svg")))
-        return renderSvg(base + QStringLiteral(".svg"));
-    QImage image(base + QStringLiteral(".png"));
-    return image;
+    if (QFileInfo::exists(base + QStringLiteral(".svg")))
+        return renderSvg(base + QStringLiteral(".svg"), kPixelRatio);
+    const std::optional<QByteArray> png = readItemFile(base + QStringLiteral(".png"), kMaxPictureBytes);
+    return png ? QImage::fromData(*png) : QImage();
 }
 
 QString readText(int number)
 {
-    QFile file(platform::dataDirectory() + QStringLiteral("/texts/") + QString::number(number) + QStringLiteral(".txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    const std::optional<QByteArray> bytes = readItemFile(
+        platform::dataDirectory() + QStringLiteral("/texts/") + QString::number(number) + QStringLiteral(".txt"),
+        kMaxTextBytes);
+    return bytes ? QString::fromUtf8(*bytes) : QString();
 }
 
 } // namespace
@@ -125,8 +145,12 @@ void releaseResourceItems()
 
 QCursor getCursor(int number, QPoint hotSpot, Qt::CursorShape fallback)
 {
+    // The window system takes a cursor's picture pixel for pixel and its hot
+    // spot as given, whatever the picture's pixel ratio: drawn at twice its
+    // size, a cursor would show twice as large with its click point off the
+    // drawing's tip. Cursors are drawn at their own size.
     const QImage image = renderSvg(platform::dataDirectory() + QStringLiteral("/cursors/")
-                                   + QString::number(number) + QStringLiteral(".svg"));
+                                   + QString::number(number) + QStringLiteral(".svg"), 1.0);
     if (image.isNull() || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return QCursor(fallback);
     return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());

@@ -1,33 +1,13 @@
 #include "suggestions/ModifyEntryWD.h"
 
-#include "app/App.h"
-#include "platform/gui/MenuDispatcher.h"
+#include "windowmenu/MenuNames.h"
 
-#include <QPointer>
-
-namespace {
-QPointer<ModifyEntryWD> theWindow;
-} // namespace
-
-ModifyEntryWD *ModifyEntryWD::instance()
-{
-    if (!theWindow)
-        theWindow = new ModifyEntryWD;
-    return theWindow;
-}
-
-ModifyEntryWD *ModifyEntryWD::existing()
-{
-    return theWindow;
-}
-
-ModifyEntryWD::ModifyEntryWD()
+ModifyEntryWD::ModifyEntryWD(const WindowServices &services) : ProgramWindow(this, services)
 {
     setObjectName(QStringLiteral("ModifyEntryWD"));
     setAttribute(Qt::WA_DeleteOnClose);
-    if (App *app = App::instance())
-        app->menuDispatcher().installMenuBar(this);
-    menuHandlers().add(QStringLiteral("MenuFileClose"), [this] {
+    installMenuBar();
+    menuHandlers().add(MenuName::MenuFileClose, [this] {
         close();
         return true;
     });

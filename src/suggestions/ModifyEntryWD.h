@@ -1,19 +1,15 @@
 #pragma once
 
-#include "platform/gui/MenuHandlers.h"
+#include "windowmenu/ProgramWindow.h"
+#include "windowmenu/SingleWindow.h"
 
 #include <QMainWindow>
 
-// The correction window. (A first version: a window with the program's
-// menu bar that File > Close closes; its fields and the mailer come later.)
-class ModifyEntryWD : public QMainWindow, public platform::MenuCommandTarget {
+// The correction window: a window with the program's menu bar that File >
+// Close closes. Its fields and the mail it sends are not built yet.
+class ModifyEntryWD : public QMainWindow, public ProgramWindow, public SingleWindow<ModifyEntryWD> {
     Q_OBJECT
-public:
-    // The open correction window, or a new one.
-    static ModifyEntryWD *instance();
-    // The open correction window, or nullptr.
-    static ModifyEntryWD *existing();
-
 private:
-    ModifyEntryWD();
+    friend SingleWindow<ModifyEntryWD>;
+    explicit ModifyEntryWD(const WindowServices &services);
 };

@@ -1,42 +1,30 @@
 #include "updatecheck/MenuVersionChecker.h"
 
-#include "app/App.h"
-#include "prefs/PrefDate.h"
-#include "prefs/PrefKeys.h"
+#include "platform/gui/SystemServices.h"
+#include "resources/AppTypeConst.h"
 #include "resources/Locales.h"
 
-#include <QTimer>
-
-MenuVersionChecker::MenuVersionChecker(QObject *parent) : QObject(parent) {}
-
-void MenuVersionChecker::CallCheckForUpdate()
+void MenuVersionChecker::reportFailure(int code)
 {
-    QTimer::singleShot(0, this, [this] { CallError(-1); });
-}
-
-namespace {
-void finish()
-{
-    App *app = App::instance();
-    if (!app)
-        return;
-    if (app->prefs)
-        app->prefs->setValue(QString::fromLatin1(PrefKeys::kLastUpdateCheck), PrefDate::now());
-    app->updateCheckInProgress = false;
-}
-} // namespace
-
-void MenuVersionChecker::CallError(int code)
-{
-    finish();
-    if (App *app = App::instance())
-        app->showMessageBox(Locales::kMENUFileCheckUpdatesErrorTEXT(),
-                            QStringLiteral("(%1)").arg(code), 1, QString());
-    deleteLater();
-}
-
-void MenuVersionChecker::CallUpdateAvailable()
-{
-    finish();
-    deleteLater();
+    platform::SystemServices &system = *services().system;
+    system.beep();
+    platform::MessageRequest message;
+    if (code == kNoUpdate) {
+        message.alertType = 1;
+        message.message = Locales::kMENUFileCheckUpdatesErrorTEXT2();
+        const QString explanation = Locales::kMENUFileCheckUpdatesNoUpdatesTEXT();
+        message.explanation = services().edition ? services().edition->addAppName(explanation) : explanation;
+    } else if (code >= 1 && code <= 98) {
+        // The versions file could not be read (or another error of the
+        // check itself).
+        message.alertType = 1;
+        message.message = Locales::kMENUFileCheckUpdatesErrorTEXT();
+        message.explanation = errorText(code);
+    } else {
+        // No reply in time, or the connection failed.
+        message.alertType = 0;
+        message.message = Locales::kMessageAlertSendEmail();
+        message.explanation = Locales::kExplanationAlertSendEmail();
+    }
+    system.showMessage(message);
 }

@@ -1,26 +1,14 @@
 #pragma once
 
-#include <QObject>
-#include <QString>
+#include "updatecheck/AppVersionCheck.h"
 
-// The update check started from the File menu. (A first version: the
-// request to the maker's versions file comes later; until then the check
-// ends at once with the error report.)
-class MenuVersionChecker : public QObject {
+// The update check of the File menu: every failed check beeps and tells the
+// user what happened; a newer version opens the update-available window.
+class MenuVersionChecker : public AppVersionCheck {
     Q_OBJECT
 public:
-    explicit MenuVersionChecker(QObject *parent = nullptr);
+    using AppVersionCheck::AppVersionCheck;
 
-    QString productLocalization;
-    QString productName;
-    QString productTag;
-    QString productVersion;
-
-    // Starts the check and returns at once; the outcome arrives later
-    // through CallError or CallUpdateAvailable. The checker deletes itself
-    // when it has reported.
-    void CallCheckForUpdate();
-
-    void CallError(int code);
-    void CallUpdateAvailable();
+protected:
+    void reportFailure(int code) override;
 };

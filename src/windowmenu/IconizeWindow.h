@@ -1,20 +1,22 @@
 #pragma once
 
+#include "windowmenu/ProgramWindow.h"
+#include "windowmenu/SingleWindow.h"
+
 #include <QWidget>
 
-// The mini window that stands in for the iconized main window. (A first
-// version: a small window whose button brings the main window back.)
-class IconizeWindow : public QWidget {
+// The mini window that stands in for the iconized main window: a click on
+// it asks for the main window back (restoreRequested) and closes it.
+// Closing it stores its place.
+class IconizeWindow : public QWidget, public ProgramWindow, public SingleWindow<IconizeWindow> {
     Q_OBJECT
-public:
-    // The open mini window, or a new one (opening it sets App.chiusura).
-    static IconizeWindow *instance();
-    // The open mini window, or nullptr; creates nothing.
-    static IconizeWindow *existing();
+signals:
+    void restoreRequested();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    IconizeWindow();
+    friend SingleWindow<IconizeWindow>;
+    explicit IconizeWindow(const WindowServices &services);
 };

@@ -1,8 +1,7 @@
 #include "windowmenu/WindowMenuItem.h"
 
-#include "mainwindow/MainWindow.h"
 #include "resources/Locales.h"
-#include "windowmenu/IconizeWindow.h"
+#include "windowmenu/MenuNames.h"
 
 #include <QApplication>
 
@@ -15,43 +14,40 @@ QWidget *frontWindow()
 }
 } // namespace
 
-WindowMenuItem::WindowMenuItem() : MenuItem(QStringLiteral("WindowMenu"))
+WindowMenuItem::WindowMenuItem() : MenuItem(MenuName::WindowMenu)
 {
-    auto add = [this](const char *name, const QString &text, const char *shortcut, Action action) {
-        auto entry = std::make_unique<MenuItem>(QString::fromLatin1(name), text);
+    auto add = [this](QLatin1String name, const QString &text, const char *shortcut, Action action) {
+        auto entry = std::make_unique<MenuItem>(name, text);
         if (!entry->isSeparator())
             entry->setKeyboardShortcut(QString::fromLatin1(shortcut));
         entry->setAction(std::move(action));
         append(std::move(entry));
     };
-    add("WindowMinimizeWindow", Locales::klabelmenuwindow2(), "M", [] {
+    add(MenuName::WindowMinimizeWindow, Locales::klabelmenuwindow2(), "M", [] {
         QWidget *w = frontWindow();
         if (!w) return false;
         w->showMinimized();
         return true;
     });
-    add("WindowIconizeWindow", Locales::klabelmenuwindowIconize(), "Option-M", [] {
-        MainWindow *main = MainWindow::existing();
-        if (!main || !main->isVisible()) return false;
-        IconizeWindow::instance()->show();
-        main->hide();
+    add(MenuName::WindowIconizeWindow, Locales::klabelmenuwindowIconize(), "Option-M", [this] {
+        emit iconizeRequested();
         return true;
     });
-    add("WindowZoomWindow", Locales::klabelmenuwindow1(), "", [] {
+    add(MenuName::WindowZoomWindow, Locales::klabelmenuwindow1(), "", [] {
         QWidget *w = frontWindow();
         if (!w) return false;
         if (w->isMaximized()) w->showNormal(); else w->showMaximized();
         return true;
     });
-    add("WindowSeparator1", QStringLiteral("-"), "", {});
-    add("WindowBringAllToFront", Locales::klabelmenuwindow3(), "", [] {
+    add(QLatin1String("WindowSeparator1"), QStringLiteral("-"), "", {});
+    add(MenuName::WindowBringAllToFront, Locales::klabelmenuwindow3(), "", [] {
         QWidget *active = frontWindow();
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->isVisible() && w != active) w->raise();
         if (active) active->raise();
         return true;
     });
-    add("WindowSeparator3", QStringLiteral("-"), "", {});
+    add(QLatin1String("WindowSeparator3"), QStringLiteral("-"), "", {});
 }
 
 void WindowMenuItem::AddWindowToMenu(QWidget *window)

@@ -7,8 +7,8 @@
 #include <QWidget>
 
 // The Window menu: Minimize, Iconize, Zoom, Bring All to Front and one
-// entry per registered window. (A first version: the full Window menu with
-// its handler objects comes later.)
+// entry per registered window. Minimize and Zoom act on the front window;
+// Iconize asks for the main window to be iconized (iconizeRequested).
 class WindowMenuItem : public platform::MenuItem {
     Q_OBJECT
 public:
@@ -20,6 +20,9 @@ public:
     // Removes the window's entry; nothing for a window not registered.
     void RemoveWindowFromMenu(QWidget *window);
     bool isRegistered(QWidget *window) const;
+
+signals:
+    void iconizeRequested();
 
 private:
     QHash<QWidget *, QString> entries_;   // window -> entry item name

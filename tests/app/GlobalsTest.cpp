@@ -4,23 +4,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(FormatString, ReplacesOnlyTheFirstPlaceholder)
-{
-    struct Case { const char *templ; const char *key; const char *value; const char *expected; };
-    const Case cases[] = {
-        {"%l Dictionary", "l", "English-German", "English-German Dictionary"},
-        {"Dictionary", "l", "English-German", "Dictionary"},
-        {"%a and %a", "a", "X", "X and %a"},
-        {"Found %f, displayed %d", "d", "120", "Found %f, displayed 120"},
-        {"100% sure %f", "f", "3", "100% sure 3"},
-        {"%L upper", "l", "x", "%L upper"},   // placeholders are lower case
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(Globals::FormatString(QString::fromUtf8(c.templ), QString::fromUtf8(c.key),
-                                        QString::fromUtf8(c.value)),
-                  QString::fromUtf8(c.expected)) << c.templ;
-}
-
 TEST(FindAllMatches, ReportsByteOffsetsOfTheUtf8Text)
 {
     const platform::RegEx expression(QStringLiteral("a"));

@@ -10,15 +10,26 @@
 #include "platform/gui/MenuDispatcher.h"
 #include "prefs/PrefKeys.h"
 #include "resources/Locales.h"
+#include "suggestions/NewEntryWD.h"
+#include "suggestions/UnfoundWD.h"
+#include "support/EnvironmentVariable.h"
+#include "support/LoopbackServer.h"
+#include "support/VersionsFileSample.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnvironment.h"
+#include "updatecheck/VersionCheckResultsWD.h"
+#include "prefswindow/PreferencesWD.h"
 #include "windowmenu/IconizeWindow.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -88,7 +99,7 @@ struct Startup : ::testing::Test {
     {
         App::Hooks h;
         h.showSplash = [this] { calls << "splash"; };
-        h.showAbout = [this] { calls << "about"; };
+        h.showAbout = [this](const QString &) { calls << "about"; };
         h.setThemeProperties = [this](const QString &id) { calls << "theme:" + id; };
         h.startEngine = [this](qint64 bytes) {
             calls << "engine:" + QString::number(bytes);
@@ -106,7 +117,7 @@ struct Startup : ::testing::Test {
     App::StartResult start()
     {
         app = std::make_unique<App>(hooks());
-        MainWindow::instance();
+        app->mainWindow();
         return app->Event_Open();
     }
 
@@ -146,7 +157,7 @@ TEST_F(Startup, MissingDictionaryOnlyShowsItsMessageAndQuits)
     EXPECT_TRUE(app->isQuitting());
     EXPECT_EQ(app->exitCode(), 1);
     EXPECT_EQ(app->prefs, nullptr);
-    EXPECT_FALSE(MainWindow::instance()->isVisible());
+    EXPECT_FALSE(app->mainWindow()->isVisible());
     stop();
     EXPECT_FALSE(tarvexFolderExists());
     EXPECT_FALSE(calls.contains("shutdown"));
@@ -243,7 +254,7 @@ TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMai
             }
         };
         app = std::make_unique<App>(h);
-        MainWindow::instance();
+        app->mainWindow();
         const App::StartResult result = app->Event_Open();
         EXPECT_TRUE(readAheadBeforeSplash);
         EXPECT_EQ(app->databaseReadAhead, nullptr);   // taken, or dropped at quit
@@ -266,8 +277,8 @@ TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMai
         } else {
             EXPECT_EQ(result, App::StartResult::Running);
             EXPECT_TRUE(services.messages.isEmpty());
-            ASSERT_NE(MainWindow::existing()->theDatabase, nullptr);
-            EXPECT_TRUE(MainWindow::existing()->theDatabase->IsOpen());
+            ASSERT_NE(app->mainWindow()->theDatabase, nullptr);
+            EXPECT_TRUE(app->mainWindow()->theDatabase->IsOpen());
         }
         stop();
         QFile::remove(path);
@@ -332,7 +343,7 @@ TEST_F(Startup, StartUpTaskFillsTheDictionaryPopupAfterTheStartUpReturned)
 {
     addDictionary();
     ASSERT_EQ(start(), App::StartResult::Running);
-    QComboBox *popup = MainWindow::existing()->chooseDictFilePOP;
+    QComboBox *popup = app->mainWindow()->chooseDictFilePOP;
     EXPECT_EQ(popup->count(), 0);   // queued, not run within the start-up
     QCoreApplication::processEvents();
     ASSERT_GT(popup->count(), 4);
@@ -344,8 +355,8 @@ TEST_F(Startup, LaterRunRestoresTheSavedState)
 {
     addDictionary();
     ASSERT_EQ(start(), App::StartResult::Running);
-    Globals::seldict2->arr = {5, 7};
-    Globals::unfoundWord->arr = {QStringLiteral("xyzzy")};
+    app->settings.setSelectedBooks({5, 7});
+    app->settings.setUnfoundWords({QStringLiteral("xyzzy")});
     app->prefs->setValue(key(PrefKeys::kVOICEindex), 3);
     app->prefs->setValue(key(PrefKeys::kVOICErate), 200.0);
     app->prefs->setValue(key(PrefKeys::kAutoCheckForUpdates), false);
@@ -361,11 +372,11 @@ TEST_F(Startup, LaterRunRestoresTheSavedState)
     ASSERT_NE(w->SpeechVoice, nullptr);
     EXPECT_EQ(w->SpeechVoice->voice(), 3);
     EXPECT_DOUBLE_EQ(w->SpeechVoice->rate(), 200.0);
-    EXPECT_EQ(Globals::seldict2->arr, (QList<qint32>{5, 7}));
-    EXPECT_EQ(Globals::unfoundWord->arr, QStringList{"xyzzy"});
-    // The globals are the very lists the store holds.
-    EXPECT_EQ(Globals::seldict2, app->prefs->getIntArrValue(key(PrefKeys::kSelectedDictionaries)));
-    EXPECT_EQ(Globals::unfoundWord, app->prefs->getStringArrValue(key(PrefKeys::kUnfoundedWords)));
+    EXPECT_EQ(app->settings.selectedBooks(), (QList<qint32>{5, 7}));
+    EXPECT_EQ(app->settings.unfoundWords(), QStringList{"xyzzy"});
+    // The settings are the lists the store holds.
+    EXPECT_EQ(app->settings.selectedBooks(), app->prefs->getIntArrValue(key(PrefKeys::kSelectedDictionaries))->arr);
+    EXPECT_EQ(app->settings.unfoundWords(), app->prefs->getStringArrValue(key(PrefKeys::kUnfoundedWords))->arr);
     EXPECT_EQ(app->CheckTimer->mode(), Cron::ModeOff);
     EXPECT_FALSE(app->CheckTimer->isActive());
 }
@@ -374,7 +385,7 @@ TEST_F(Startup, QuitWritesEmptyListsAndTheMainWindowsState)
 {
     addDictionary();
     ASSERT_EQ(start(), App::StartResult::Running);
-    MainWindow::existing()->kindOfSearchPOP->setCurrentIndex(3);
+    app->mainWindow()->kindOfSearchPOP->setCurrentIndex(3);
     stop();
     TarvexPrefs onDisk(prefsFile(), key(PrefKeys::kVersionName));
     EXPECT_TRUE(onDisk.getVariantValue(key(PrefKeys::kSelectedDictionaries)).has_value());
@@ -383,13 +394,48 @@ TEST_F(Startup, QuitWritesEmptyListsAndTheMainWindowsState)
     EXPECT_GT(onDisk.getIntValue(key(PrefKeys::kWINheight)), 0);
 }
 
+// The new-entry window offers the books of the main window's dictionary and
+// brings the main window back on Cancel; the places of the suggestion
+// windows and the cleared unfound words reach the file at quit.
+TEST_F(Startup, SuggestionWindowsUseTheOpenDictionaryAndReachTheFileAtQuit)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    app->settings.setUnfoundWords({QStringLiteral("xyzzy"), QStringLiteral("frobnicate")});
+    NewEntryWD *entry = NewEntryWD::instance(app->windowServices());
+    ASSERT_GT(entry->PopupDictionary->count(), 2);
+    EXPECT_EQ(entry->PopupDictionary->itemText(0), Locales::kMainWDchooseDictFilePOP2());
+    EXPECT_EQ(entry->PopupDictionary->currentText(), Locales::kMainWDchooseDictFilePOP3());
+
+    app->mainWindow()->hide();
+    entry->CancelButton->click();
+    EXPECT_TRUE(app->mainWindow()->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(NewEntryWD::existing(), nullptr);
+
+    entry = NewEntryWD::instance(app->windowServices());
+    entry->OtherActionButton->click();
+    UnfoundWD *list = UnfoundWD::existing();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ListBoxUnfoundWords->count(), 2);
+    list->ClearUnfoundedBTN->click();
+    const int top = entry->geometry().top();
+    stop();
+    TarvexPrefs onDisk(prefsFile(), key(PrefKeys::kVersionName));
+    EXPECT_EQ(onDisk.getIntValue(key(PrefKeys::kNewEntryTOP)), top);
+    EXPECT_EQ(onDisk.getIntValue(key(PrefKeys::kNewEntryExampleTOP)), top);
+    EXPECT_GT(onDisk.getIntValue(key(PrefKeys::kUnfoundedWordsTOP)), 0);
+    ASSERT_NE(onDisk.getStringArrValue(key(PrefKeys::kUnfoundedWords)), nullptr);
+    EXPECT_TRUE(onDisk.getStringArrValue(key(PrefKeys::kUnfoundedWords))->arr.isEmpty());
+}
+
 TEST_F(Startup, WithoutSpeechNoVoiceIsStored)
 {
     addDictionary();
     speech = false;
     ASSERT_EQ(start(), App::StartResult::Running);
     EXPECT_EQ(app->theSpeech, nullptr);
-    EXPECT_EQ(MainWindow::existing()->SpeechVoice, nullptr);
+    EXPECT_EQ(app->mainWindow()->SpeechVoice, nullptr);
     EXPECT_FALSE(app->prefs->getVariantValue(key(PrefKeys::kVOICEindex)).has_value());
     EXPECT_FALSE(app->prefs->getVariantValue(key(PrefKeys::kVOICErate)).has_value());
     EXPECT_TRUE(app->prefs->getBoolValue(key(PrefKeys::kAutoCheckForUpdates)));
@@ -415,7 +461,7 @@ TEST_F(Startup, DamagedPreferencesQuitWithoutTouchingTheStore)
     EXPECT_EQ(services.messages[0].message, Locales::kErrorPref());
     EXPECT_EQ(app->prefs, nullptr);
     EXPECT_EQ(app->exitCode(), 1);
-    EXPECT_FALSE(MainWindow::existing()->isVisible());
+    EXPECT_FALSE(app->mainWindow()->isVisible());
     stop();
     EXPECT_TRUE(calls.contains("shutdown"));   // the engine had started
     // The restored backup stands in the file's place; the quit wrote nothing over it.
@@ -450,8 +496,7 @@ TEST_F(Startup, ReopenShowsTheMainWindowAndNeverMakesAMiniWindowToCloseIt)
     EXPECT_EQ(IconizeWindow::existing(), nullptr);
 
     // Iconized: the mini window is open; reopening closes it.
-    IconizeWindow::instance()->show();
-    w->hide();
+    w->iconize();
     EXPECT_TRUE(app->chiusura);
     EXPECT_TRUE(app->Event_HandleAppleEvent("aevt", "rapp"));
     QCoreApplication::processEvents();
@@ -475,6 +520,9 @@ TEST_F(Startup, AppearanceChangeRefreshesTheThemeValues)
 TEST_F(Startup, ApplicationMenuCommandsAndEnabling)
 {
     addDictionary();
+    // The maker's site: a port on which nothing listens.
+    const testsupport::EnvironmentVariable site(
+        "DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(testsupport::LoopbackServer::closedPort()));
     ASSERT_EQ(start(), App::StartResult::Running);
     MainWindow *w = MainWindow::existing();
     platform::MenuDispatcher &menus = app->menuDispatcher();
@@ -489,9 +537,13 @@ TEST_F(Startup, ApplicationMenuCommandsAndEnabling)
     menus.runEnablingPass(w);
     EXPECT_FALSE(Menu::MenuFileCheckUpdates()->enabled());
     EXPECT_TRUE(Menu::MENUAppleAboutThisApplication()->enabled());
-    QCoreApplication::processEvents();   // the check ends and reports
+    // The check ends and reports.
+    for (int waited = 0; app->updateCheckInProgress && waited < 20000; waited += 10)
+        QTest::qWait(10);
     EXPECT_FALSE(app->updateCheckInProgress);
-    EXPECT_EQ(services.messages.size(), 1);
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].message, Locales::kMessageAlertSendEmail());
+    EXPECT_EQ(services.beeps, 1);
 
     menus.choose(QStringLiteral("MENUHelp"), w);
     ASSERT_EQ(services.urls.size(), 1);
@@ -513,4 +565,218 @@ TEST_F(Startup, ApplicationMenuCommandsAndEnabling)
     EXPECT_TRUE(app->isQuitting());
     EXPECT_EQ(app->exitCode(), 0);
     EXPECT_EQ(calls, QStringList{"shutdown"});
+}
+
+// A start-up that fails at the dictionary leaves the saved settings as the
+// last run saved them: neither the quit-time save of the lists nor the main
+// window's frame and kind of search of a window that never opened reach the
+// file.
+TEST_F(Startup, AFailedStartKeepsTheSavedSettings)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    app->settings.setSelectedBooks({5, 7});
+    app->settings.setUnfoundWords({QStringLiteral("xyzzy")});
+    MainWindow *w = app->mainWindow();
+    w->kindOfSearchPOP->setCurrentIndex(3);
+    w->setGeometry(w->geometry().translated(17, 9));
+    stop();
+    const QByteArray saved = [this] { QFile f(prefsFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    TarvexPrefs before(prefsFile(), key(PrefKeys::kVersionName));
+    ASSERT_EQ(before.getIntValue(key(PrefKeys::kWINkindOfSearch)), 3);
+
+    {
+        QFile dictionary(data.filePath(QStringLiteral("database_01.vdb")));
+        ASSERT_TRUE(dictionary.resize(dictionary.size() / 2));
+    }
+    services.messages.clear();
+    EXPECT_EQ(start(), App::StartResult::DictionaryUnreadable);
+    stop();
+
+    TarvexPrefs after(prefsFile(), key(PrefKeys::kVersionName));
+    EXPECT_EQ(after.getIntArrValue(key(PrefKeys::kSelectedDictionaries))->arr, (QList<qint32>{5, 7}));
+    EXPECT_EQ(after.getStringArrValue(key(PrefKeys::kUnfoundedWords))->arr, QStringList{"xyzzy"});
+    EXPECT_EQ(after.getIntValue(key(PrefKeys::kWINkindOfSearch)), 3);
+    for (const char *frameKey : {PrefKeys::kWINleft, PrefKeys::kWINtop, PrefKeys::kWINwidth, PrefKeys::kWINheight})
+        EXPECT_EQ(after.getIntValue(key(frameKey)), before.getIntValue(key(frameKey))) << frameKey;
+    const QByteArray now = [this] { QFile f(prefsFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    EXPECT_EQ(now, saved);
+}
+
+// Each fault of the preferences file says what happened to the settings.
+TEST_F(Startup, PreferencesFaultsHaveTheirOwnMessages)
+{
+    addDictionary();
+    QDir().mkpath(QFileInfo(prefsFile()).path());
+    {
+        QFile file(prefsFile());   // damaged, and no backup yet
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("abc");
+    }
+    ASSERT_EQ(start(), App::StartResult::Running);
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].message, Locales::kErrorPrefSetAside());
+    services.messages.clear();
+
+    // The settings cannot be written at quit: a folder stands where the file goes.
+    QFile::remove(prefsFile());
+    QFile::remove(TarvexPrefs::backupPathFor(prefsFile()));
+    ASSERT_TRUE(QDir().mkpath(prefsFile()));
+    app->settings.setResultsSize(18);
+    stop();
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].message, Locales::kErrorPrefNotSaved());
+    EXPECT_NE(services.messages[0].message, Locales::kErrorPref());
+}
+
+// A save cut short by a killed program leaves its temporary file; the next
+// start removes such files from the per-user folders, and nothing else.
+TEST_F(Startup, LeftoversOfInterruptedSavesGoAtTheNextStart)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    const QString prefsFolder = app->EIFolder;
+    const QString dataFolder = app->EIFolder2;
+    stop();
+    const QStringList leftovers{prefsFolder + "/.Preferences_02.saving-Ab12Cd",
+                                dataFolder + "/.Application Startup Settings Intel.saving-x1Y2z3"};
+    const QString kept = dataFolder + "/notes.saving-Ab12Cd";
+    for (const QString &path : leftovers + QStringList{kept}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write("half");
+    }
+    ASSERT_EQ(start(), App::StartResult::Running);
+    for (const QString &path : leftovers)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFile::exists(kept));
+}
+
+namespace {
+
+template <class Done>
+void waitUntil(Done done)
+{
+    for (int waited = 0; !done() && waited < 20000; waited += 10)
+        QTest::qWait(10);
+}
+
+VersionCheckResultsWD *openUpdateWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<VersionCheckResultsWD *>(w); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+} // namespace
+
+// File > Check for Updates against a server that offers a newer version:
+// the update window opens, the item stays disabled until it closes, and
+// its Disable Checking opens the preferences window.
+TEST_F(Startup, TheMenuCheckShowsAnUpdateAndStaysDisabledUntilItsWindowCloses)
+{
+    addDictionary();
+    testsupport::LoopbackServer server;
+    server.setReply({{testsupport::LoopbackServer::okReply(testsupport::versionsFile("903"))}});
+    const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
+    ASSERT_EQ(start(), App::StartResult::Running);
+    MainWindow *w = MainWindow::existing();
+    platform::MenuDispatcher &menus = app->menuDispatcher();
+    app->settings.setLastUpdateCheck(PrefDate());
+
+    menus.choose(QStringLiteral("MenuFileCheckUpdates"), w);
+    EXPECT_TRUE(app->updateCheckInProgress);
+    waitUntil([] { return openUpdateWindow() != nullptr; });
+    VersionCheckResultsWD *window = openUpdateWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
+    EXPECT_EQ(window->UpdateLABEL->text(), QStringLiteral("Version 9.0.3"));
+    EXPECT_FALSE(app->settings.lastUpdateCheck().isNever());
+    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_EQ(services.beeps, 0);
+
+    EXPECT_TRUE(app->updateCheckInProgress);
+    menus.runEnablingPass(w);
+    EXPECT_FALSE(Menu::MenuFileCheckUpdates()->enabled());
+    menus.choose(QStringLiteral("MenuFileCheckUpdates"), w);
+    QTest::qWait(50);
+    EXPECT_EQ(server.requests(), 1) << "no second check while one runs";
+
+    window->VersChecResWDdisableBTN->click();
+    QTest::qWait(1);
+    EXPECT_EQ(openUpdateWindow(), nullptr);
+    const PreferencesWD *preferences = PreferencesWD::existing();
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_TRUE(preferences->isVisible());
+    EXPECT_FALSE(preferences->isModal()) << "shown, not run modally";
+    EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
+    EXPECT_FALSE(app->updateCheckInProgress);
+    menus.runEnablingPass(w);
+    EXPECT_TRUE(Menu::MenuFileCheckUpdates()->enabled());
+}
+
+// The update-check timer of the application starts the daily check when it
+// is due; the check is silent unless it finds an update. (When a check is
+// due is the schedule's own test; this is how the application wires it.)
+TEST_F(Startup, TheTimerStartsTheDailyCheckWhenItIsDue)
+{
+    addDictionary();
+    testsupport::LoopbackServer server;
+    // The reply comes late enough to see the check under way.
+    server.setReply({{testsupport::LoopbackServer::okReply(testsupport::versionsFile("902")), 150}});
+    const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
+    struct Case {
+        const char *name;
+        std::optional<qint64> secondsAgo; // none: no date stored
+        bool checkRuns;
+        bool automatic;
+        bool starts;
+    };
+    const Case cases[] = {
+        {"never checked", std::nullopt, false, true, true},
+        {"two days ago", 2 * 86400, false, true, true},
+        {"an hour ago", 3600, false, true, false},
+        {"in the future", -3600, false, true, false},
+        {"another check runs", std::nullopt, true, true, false},
+        {"automatic checking off", std::nullopt, false, false, false},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(start(), App::StartResult::Running) << c.name;
+        MainWindow *w = MainWindow::existing();
+        if (c.secondsAgo)
+            app->settings.setLastUpdateCheck(
+                PrefDate::fromDateTime(QDateTime::currentDateTimeUtc().addSecs(-*c.secondsAgo)));
+        else
+            app->prefs->removeValue(key(PrefKeys::kLastUpdateCheck));
+        const PrefDate before = app->settings.lastUpdateCheck();
+        app->updateCheckInProgress = c.checkRuns;
+        if (!c.automatic)
+            app->CheckTimer->setMode(Cron::ModeOff);
+        app->CheckTimer->setInterval(10);
+        const int requests = server.requests();
+
+        if (c.starts) {
+            waitUntil([&] { return server.requests() > requests; });
+            EXPECT_TRUE(app->updateCheckInProgress) << c.name << ": set before the check began";
+            app->menuDispatcher().choose(QStringLiteral("MenuFileCheckUpdates"), w);
+            waitUntil([&] { return !app->updateCheckInProgress; });
+            QTest::qWait(50);
+            EXPECT_EQ(server.requests(), requests + 1) << c.name;
+            EXPECT_GT(app->settings.lastUpdateCheck().totalSeconds(), before.totalSeconds()) << c.name;
+        } else {
+            QTest::qWait(200);
+            EXPECT_EQ(server.requests(), requests) << c.name;
+            EXPECT_EQ(app->updateCheckInProgress, c.checkRuns) << c.name;
+            EXPECT_EQ(app->settings.lastUpdateCheck(), before) << c.name;
+            if (!c.automatic) {
+                EXPECT_EQ(app->CheckTimer->ticks(), 0) << c.name;
+            }
+        }
+        EXPECT_TRUE(services.messages.isEmpty()) << c.name;
+        EXPECT_EQ(services.beeps, 0) << c.name;
+        EXPECT_TRUE(services.modalRuns.isEmpty()) << c.name;
+        app->updateCheckInProgress = false;
+        stop();
+    }
 }

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace {
 
 class FontRegistryTest : public ::testing::Test {
@@ -70,4 +72,22 @@ TEST_F(FontRegistryTest, DamagedStorageLinesAreSkipped)
     EXPECT_TRUE(fonts.fontName(12).isEmpty());
     EXPECT_TRUE(fonts.fontName(2001).isEmpty());
     EXPECT_NE(fonts.GetFontFamilyID(QStringLiteral("Second Claim")), 2000);
+}
+
+// A FIFO as the storage file would hang whoever names it; a device would
+// be read until memory ran out.
+TEST_F(FontRegistryTest, AStorageFileThatIsNoRegularFileIsNotRead)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zero = dir.filePath(QStringLiteral("zero"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    FontRegistry &fonts = FontRegistry::instance();
+    for (const QString &file : {fifo, zero}) {
+        fonts.setStorageFile(file);
+        // A new name is not appended to it either.
+        EXPECT_GE(fonts.GetFontFamilyID(QStringLiteral("Some Font ") + file), FontRegistry::kFirstNumber);
+        fonts.clear();
+    }
 }

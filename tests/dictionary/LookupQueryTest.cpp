@@ -40,6 +40,21 @@ TEST(LookupQuery, PatternsOfThePartsExamples)
     }
 }
 
+// Escaping ran before the conversion to UTF-8, which turns a lone
+// surrogate into "?": the engine got an unescaped "?".
+TEST(LookupQuery, EscapingHoldsForTheTextAsTheEngineGetsIt)
+{
+    const QString lone = QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b") + QChar(0xDC00);
+    const QByteArray utf8 = escapeString(lone).toUtf8();
+    EXPECT_EQ(utf8, QByteArray("a\\?b\\?"));
+    const QByteArray pattern = searchPattern(lone).toUtf8();
+    for (qsizetype at = pattern.indexOf('?'); at >= 0; at = pattern.indexOf('?', at + 1))
+        EXPECT_EQ(pattern.at(at - 1), '\\') << pattern.constData();
+    // A whole pair is a character like any other.
+    const QString pair = QString::fromUcs4(U"x\U0001F600");
+    EXPECT_EQ(escapeString(pair), pair);
+}
+
 TEST(LookupQuery, ConditionOfEachKind)
 {
     const QString p = QStringLiteral("(e|é|è|ê|ë)\\.g\\.");

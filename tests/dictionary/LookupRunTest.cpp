@@ -138,6 +138,49 @@ TEST_F(LookupRunTest, EmptyQueryAndEngineError)
     EXPECT_EQ(r.map.count(), 0);
 }
 
+// A query of some 1,500 vowels showed the regular-expression engine's own
+// words ("regular expression is too large").
+TEST_F(LookupRunTest, AQueryTooLongToLookUpIsSaidInOurWords)
+{
+    LookupInput in = lookupInput(QString(LookupQuery::kMaxQueryLength + 1, QLatin1Char('a')));
+    in.texts.queryTooLong = QStringLiteral("too long");
+    for (const int length : {LookupQuery::kMaxQueryLength + 1, 1600, 20000}) {
+        for (int kind : {LookupQuery::BeginWith, LookupQuery::Equal, LookupQuery::Contain}) {
+            in.query = QString(length, QLatin1Char('a'));
+            in.kindRow = kind;
+            const LookupResult r = lookUp(in);
+            EXPECT_EQ(r.outcome, LookupResult::Outcome::EngineError);
+            EXPECT_EQ(r.errorMessage, QStringLiteral("too long"));
+            EXPECT_TRUE(r.sql.isEmpty());
+        }
+    }
+    // Up to the limit every kind of search runs, whatever the letters (the
+    // vowels and "ß" grow most in the pattern). Spaces around do not count.
+    for (const QString &letters : {QStringLiteral("a"), QStringLiteral("e"), QStringLiteral("\u00df"),
+                                   QStringLiteral("\u00e4o"), QStringLiteral("aeiouncy\u00df"),
+                                   QStringLiteral("\\.+*?^$(){}[]|'\"")}) {
+        for (int kind : {LookupQuery::BeginWith, LookupQuery::Equal, LookupQuery::Contain}) {
+            in.query = QStringLiteral("  ") + letters.repeated(LookupQuery::kMaxQueryLength / int(letters.size()) + 1)
+                                                  .left(LookupQuery::kMaxQueryLength)
+                + QStringLiteral("  ");
+            in.kindRow = kind;
+            const LookupResult r = lookUp(in);
+            EXPECT_EQ(r.outcome, LookupResult::Outcome::NothingFound)
+                << letters.toStdString() << " kind " << kind << ": " << r.errorMessage.toStdString();
+        }
+    }
+}
+
+// A lone surrogate became an unescaped "?" on the way to the engine, so
+// "Hau" followed by one found "Haus" (and every word beginning "Ha").
+TEST_F(LookupRunTest, ALoneSurrogateIsTakenLiterally)
+{
+    for (const QChar lone : {QChar(0xD800), QChar(0xDC00)}) {
+        const LookupResult r = lookUp(lookupInput(QStringLiteral("Hau") + lone));
+        EXPECT_EQ(r.outcome, LookupResult::Outcome::NothingFound) << headwords(r).join(u',').toStdString();
+    }
+}
+
 TEST(LookupRunLimit, HundredTwentyAndHundredTwentyOneEntries)
 {
     for (int count : {120, 121}) {

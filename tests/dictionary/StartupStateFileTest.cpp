@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -208,6 +209,107 @@ TEST_F(StartupStateFileTest, DamagedOrForeignFilesGiveZeroCountsAndNoView)
     }
     // The hand-built container itself is sound: the cases fail for their own fault.
     EXPECT_TRUE(StartupStateFile::decode(container(5, entry("Found", 0, found(1, 0)) + okView)).has_value());
+}
+
+namespace {
+QByteArray viewFile(const QByteArray &found8, const QByteArray &text, const QByteArray &style,
+                    const QByteArray &itemsData)
+{
+    return container(5, entry("Found", 0, found8) + entry("MainFLD", 1, {}) + entry("MainFLD/text", 0, text)
+                            + entry("MainFLD/style", 0, style) + entry("MainFLD/stylecP", 0, itemsData));
+}
+} // namespace
+
+// The file brings back one results view: counts a view cannot show, more
+// than it holds, or text that takes the results view minutes to lay out
+// (one unbroken 1 MB word took 35 s) are damage.
+TEST_F(StartupStateFileTest, WhatNoResultsViewCanHoldIsDamage)
+{
+    const QByteArray okItems = items({"Haus", "house", "", "Main Dictionary", "Haus"});
+    const QByteArray words = QByteArray("word ").repeated(StartupStateFile::kMaxTextBytes / 5);
+    const QList<DamagedCase> cases = {
+        {"counts of the largest int", viewFile(found(2147483647, 2147483647), "Haus\r", "QUJD", okItems)},
+        {"more shown than a view holds", viewFile(found(121, 0), "Haus\r", "QUJD", okItems)},
+        {"a found count beside fewer shown", viewFile(found(6, 300), "Haus\r", "QUJD", okItems)},
+        {"a found count not above the shown", viewFile(found(120, 120), "Haus\r", "QUJD", okItems)},
+        {"a found count beyond any edition",
+         viewFile(found(120, StartupStateFile::kMaxFoundCount + 1), "Haus\r", "QUJD", okItems)},
+        {"one unbroken word of 1 MB", viewFile(found(1, 0), QByteArray(1 << 20, 'w'), "QUJD", okItems)},
+        {"one unbroken word just too long",
+         viewFile(found(1, 0), QByteArray(StartupStateFile::kMaxUnbreakableRun + 1, 'w'), "QUJD", okItems)},
+        {"text beyond its size", viewFile(found(1, 0), words + "words", "QUJD", okItems)},
+        {"style beyond its size",
+         viewFile(found(1, 0), "Haus\r", QByteArray(StartupStateFile::kMaxStyleBytes + 1, 'A'), okItems)},
+        {"more items than a view holds",
+         viewFile(found(1, 0), "Haus\r", "QUJD", items(QList<QByteArray>(StartupStateFile::kMaxMapItems + 1)))},
+        {"items beyond their size",
+         viewFile(found(1, 0), "Haus\r", "QUJD", items({QByteArray(StartupStateFile::kMaxMapBytes, 'i')}))},
+    };
+    for (const DamagedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(StartupStateFile::decode(c.bytes).has_value());
+        putFile(userPath(), c.bytes);
+        const auto loaded = StartupStateFile::load(userPath(), defaultPath());
+        EXPECT_EQ(loaded.source, Source::Damaged);
+        EXPECT_EQ(loaded.foundDisplayed, 0);
+        EXPECT_EQ(loaded.foundReally, 0);
+        EXPECT_FALSE(loaded.view.has_value());
+    }
+
+    // Up to the limits the view loads.
+    const QByteArray longestWord(StartupStateFile::kMaxUnbreakableRun, 'w');
+    // Japanese breaks between its letters: a long text without spaces is fine.
+    const QByteArray japanese = QString(20000, QChar(0x65E5)).toUtf8();
+    const QList<DamagedCase> sound = {
+        {"120 shown of 300", viewFile(found(120, 300), "Haus\r", "QUJD", okItems)},
+        {"the longest word", viewFile(found(1, 0), longestWord, "QUJD", okItems)},
+        {"text of the largest size", viewFile(found(1, 0), words, "QUJD", okItems)},
+        {"a long Japanese line", viewFile(found(1, 0), japanese, "QUJD", okItems)},
+        {"every item a view holds",
+         viewFile(found(120, 0), "Haus\r", "QUJD", items(QList<QByteArray>(StartupStateFile::kMaxMapItems)))},
+    };
+    for (const DamagedCase &c : sound) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(StartupStateFile::decode(c.bytes).has_value());
+    }
+}
+
+// A FIFO hung the start-up; a device in the file's place was read as far
+// as memory went.
+TEST_F(StartupStateFileTest, OnlyRegularFilesAreRead)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(userPath()).constData(), 0600), 0);
+    putFile(defaultPath(), validFile());
+    EXPECT_EQ(StartupStateFile::load(userPath(), defaultPath()).source, Source::Damaged);
+    QFile::remove(userPath());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), userPath()));
+    EXPECT_EQ(StartupStateFile::load(userPath(), defaultPath()).source, Source::Damaged);
+    QFile::remove(userPath());
+
+    // A default copy that is no regular file loads nothing either.
+    QFile::remove(defaultPath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(defaultPath()).constData(), 0600), 0);
+    const auto loaded = StartupStateFile::load(userPath(), defaultPath(), std::pair{6, 0});
+    EXPECT_FALSE(loaded.view.has_value());
+    EXPECT_EQ(loaded.foundDisplayed, 0);
+}
+
+// The writer followed a link at the file's place and put the file over
+// the link's target.
+TEST_F(StartupStateFileTest, TheWriterReplacesALinkInsteadOfWritingThroughIt)
+{
+    const QString target = dir.filePath(QStringLiteral("target"));
+    putFile(target, "someone else's");
+    ASSERT_TRUE(QFile::link(target, userPath()));
+    State state;
+    state.foundDisplayed = 3;
+    state.view = makeView(3);
+    ASSERT_TRUE(StartupStateFile::write(userPath(), state));
+    EXPECT_FALSE(QFileInfo(userPath()).isSymLink());
+    QFile t(target);
+    ASSERT_TRUE(t.open(QIODevice::ReadOnly));
+    EXPECT_EQ(t.readAll(), QByteArray("someone else's"));
+    EXPECT_EQ(StartupStateFile::load(userPath(), defaultPath()).source, Source::UserFile);
 }
 
 TEST_F(StartupStateFileTest, EveryTruncationOfAValidFileIsDamaged)

@@ -2,7 +2,9 @@
 
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/MenuItem.h"
+#include "mainwindow/FindFieldWindow.h"
 #include "prefs/PrefKeys.h"
+#include "resources/Locales.h"
 
 #include <QComboBox>
 #include <QProgressBar>
@@ -47,8 +49,8 @@ TEST_F(MainWindowTest, FirstRunDefaultGeometryAndClosingHides)
     w->close();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(MainWindow::existing(), w);
-    EXPECT_EQ(app->prefs->getIntValue(key(PrefKeys::kWINwidth)), 680);
-    EXPECT_EQ(app->prefs->getIntValue(key(PrefKeys::kWINheight)), w->windowHeight());
+    EXPECT_EQ(store->getIntValue(key(PrefKeys::kWINwidth)), 680);
+    EXPECT_EQ(store->getIntValue(key(PrefKeys::kWINheight)), w->windowHeight());
 }
 
 TEST_F(MainWindowTest, SavedGeometryIsRestored)
@@ -77,9 +79,9 @@ TEST_F(MainWindowTest, SavedLinksClosedAndOffScreenFrame)
     EXPECT_FALSE(w->linksOpen());
     EXPECT_EQ(w->windowHeight(), saved);
     // An off-screen frame and a bad kind of search.
-    app->prefs->setValue(key(PrefKeys::kWINleft), 20000);
-    app->prefs->setValue(key(PrefKeys::kWINtop), 20000);
-    app->prefs->setValue(key(PrefKeys::kWINkindOfSearch), 7);
+    store->setValue(key(PrefKeys::kWINleft), 20000);
+    store->setValue(key(PrefKeys::kWINtop), 20000);
+    store->setValue(key(PrefKeys::kWINkindOfSearch), 7);
     w->hide();
     stop();
     start();
@@ -113,8 +115,8 @@ TEST_F(MainWindowTest, ResizeLaysOutResultsAndLinks)
 TEST_F(MainWindowTest, MenuEnablingAndCommands)
 {
     start();
-    platform::MenuDispatcher &menus = app->menuDispatcher();
-    menus.runEnablingPass(w);
+    platform::MenuDispatcher &dispatcher = *menus;
+    dispatcher.runEnablingPass(w);
     // Undo is enabled until it is used.
     EXPECT_TRUE(w->menuHandlers().has(QStringLiteral("MenuEditUndo")));
     w->menuHandlers().run(QStringLiteral("MenuEditUndo"));
@@ -138,8 +140,8 @@ TEST_F(MainWindowTest, OneWindowThatStaysHiddenWhenAskedFor)
 {
     start();
     w->hide();
-    EXPECT_EQ(MainWindow::instance(), w);
-    EXPECT_EQ(MainWindow::instance(), w);
+    EXPECT_EQ(MainWindow::instance(windowServices()), w);
+    EXPECT_EQ(MainWindow::existing(), w);
     EXPECT_FALSE(w->isVisible());
 }
 
@@ -155,4 +157,63 @@ TEST_F(MainWindowTest, SearchFieldSelectAll)
     EXPECT_FALSE(field->selectAllEnabled());   // already wholly selected
     field->clear();
     EXPECT_FALSE(field->selectAllEnabled());   // empty
+}
+
+// Minimized once and hidden, the window comes back in its normal state
+// whenever it is shown again.
+TEST_F(MainWindowTest, ShowingAgainUndoesAMinimize)
+{
+    start();
+    w->showMinimized();
+    QCoreApplication::processEvents();
+    w->hide();
+    w->Show();
+    EXPECT_FALSE(w->isMinimized());
+    EXPECT_TRUE(w->isVisible());
+}
+
+// A stored book that the dictionary no longer holds is dropped when the
+// popup is filled: the popup shows "all the dictionaries" and the lookups
+// search them all.
+TEST_F(MainWindowTest, AStoredBookTheDictionaryLacksIsDropped)
+{
+    start();
+    settings.setSelectedBooks({99999});
+    stop();
+    start();
+    EXPECT_TRUE(settings.selectedBooks().isEmpty());
+    EXPECT_EQ(w->chooseDictFilePOP->currentIndex(), 0);
+    find(QStringLiteral("Haus"));
+    EXPECT_GT(w->FoundDisplayed, 0);
+}
+
+// While Alt (the Option key) is held, Edit > Find in Field reads as a
+// dedication, and the command first tells a short story, then opens the
+// find dialog as always.
+TEST_F(MainWindowTest, TheOptionKeyShowsTheAuthorsWords)
+{
+    start();
+    find(QStringLiteral("Haus"));
+    platform::MenuItem *item = Menu::instance()->find(QStringLiteral("MenuEditFind"));
+    ASSERT_NE(item, nullptr);
+
+    services.modifiers = Qt::AltModifier;
+    menus->runEnablingPass(w);
+    const QString dedication = item->text();
+    EXPECT_NE(dedication, Locales::kMENUEditFind());
+    EXPECT_FALSE(dedication.isEmpty());
+    w->menuHandlers().run(QStringLiteral("MenuEditFind"));
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_FALSE(services.messages[0].message.isEmpty());
+    FindFieldWindow *dialog = FindFieldWindow::existing();
+    ASSERT_NE(dialog, nullptr);
+    delete dialog;
+
+    services.modifiers = Qt::NoModifier;
+    menus->runEnablingPass(w);
+    EXPECT_EQ(item->text(), Locales::kMENUEditFind());
+    w->menuHandlers().run(QStringLiteral("MenuEditFind"));
+    EXPECT_EQ(services.messages.size(), 1);   // no story without Alt
+    EXPECT_NE(FindFieldWindow::existing(), nullptr);
+    delete FindFieldWindow::existing();
 }

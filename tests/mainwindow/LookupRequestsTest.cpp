@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "resources/Locales.h"
 
 #include "prefs/PrefKeys.h"
 
@@ -112,6 +113,11 @@ TEST_F(MainWindowTest, ClipboardLookups)
         {QStringLiteral("Haus\tHof und mehr"), QStringLiteral("Haus\tHof")},
         {QStringLiteral("apple"), QStringLiteral("apple")},
         {QString(30, QLatin1Char(' ')) + QStringLiteral("ab cd"), QString()},
+        // Characters, not UTF-16 units: a character outside the basic plane
+        // is kept whole, and 30 of them are kept.
+        {QString(29, QLatin1Char('a')) + QStringLiteral("\U0001D11E tail"),
+         QString(29, QLatin1Char('a')) + QStringLiteral("\U0001D11E")},
+        {QStringLiteral("\U0001D11E").repeated(35), QStringLiteral("\U0001D11E").repeated(30)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MainWindow::clipboardQuery(c.clipboard), c.query) << c.clipboard.toStdString();
@@ -177,4 +183,17 @@ TEST_F(MainWindowTest, ContextualClickOnTheSearchBarShowsNothing)
     QTest::mouseClick(w->controlGROUP, Qt::LeftButton, Qt::ControlModifier, QPoint(250, 40));
     EXPECT_TRUE(services.messages.isEmpty());
     EXPECT_TRUE(services.modalRuns.isEmpty());
+}
+
+// A word too long to be looked up is said so in the program's words, and the
+// view stays as it was.
+TEST_F(MainWindowTest, AWordTooLongIsSaidInTheProgramsWords)
+{
+    start();
+    find(QStringLiteral("Haus"));
+    const QString shown = w->MainFLD->Text();
+    find(QString(1500, QLatin1Char('a')));
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].message, Locales::kMainWDQueryTooLongTEXT());
+    EXPECT_EQ(w->MainFLD->Text(), shown);
 }

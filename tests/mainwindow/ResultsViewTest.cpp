@@ -2,7 +2,9 @@
 
 #include "dictionary/CStyleData.h"
 
+#include <QFontInfo>
 #include <QTest>
+#include <QTextCursor>
 #include <QUrlQuery>
 
 using mwtest::MainWindowTest;
@@ -153,11 +155,11 @@ TEST_F(MainWindowTest, LinkCountsOnlyMarkersInsideLinkTexts)
 TEST_F(MainWindowTest, SearchHostIsASetting)
 {
     start();
-    app->prefs->setValue(QStringLiteral("WebSearchHost"), QStringLiteral("search.example.org"));
-    const QUrl web = MainWindow::searchUrl(QStringLiteral("C++ #1"), false);
+    store->setValue(QStringLiteral("WebSearchHost"), QStringLiteral("search.example.org"));
+    const QUrl web = w->searchUrl(QStringLiteral("C++ #1"), false);
     EXPECT_EQ(web.host(), QStringLiteral("search.example.org"));
     EXPECT_TRUE(web.toString(QUrl::FullyEncoded).contains(QStringLiteral("q=C%2B%2B%20%231&btnG=")));
-    const QUrl images = MainWindow::searchUrl(QStringLiteral("Haus"), true);
+    const QUrl images = w->searchUrl(QStringLiteral("Haus"), true);
     EXPECT_EQ(images.host(), QStringLiteral("www.google.com"));
     EXPECT_EQ(images.toString(QUrl::FullyEncoded),
               QStringLiteral("https://www.google.com/images?hl=en&q=Haus&btnG=Search+Images&gbv=2"));
@@ -221,4 +223,19 @@ TEST_F(MainWindowTest, StyleRunsCountUtf8BytesOnMultiByteText)
     w->MainFLD->setTextAndStyle(text, QByteArray("\x05\x00garbage", 9));
     EXPECT_EQ(w->MainFLD->Text(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     EXPECT_FALSE(formatAt(at).font().bold());
+}
+
+// The sizes of the results text are pixels on the screen: the default 16
+// shows 16 pixels high, as designed, so that the separator line fits.
+TEST_F(MainWindowTest, ResultSizesArePixels)
+{
+    start();
+    EXPECT_EQ(QFontInfo(w->MainFLD->font()).pixelSize(), 16);
+    find(QStringLiteral("Haus"));
+    QTextCursor cursor(w->MainFLD->document());
+    cursor.setPosition(1);
+    const QTextCharFormat headword = cursor.charFormat();
+    EXPECT_TRUE(headword.font().bold());
+    EXPECT_EQ(headword.property(QTextFormat::FontPixelSize).toInt(), 16);
+    EXPECT_EQ(QFontInfo(headword.font()).pixelSize(), 16);
 }

@@ -6,6 +6,7 @@
 #include "mainwindow/SelectDictionariesWD.h"
 #include "dictionary/StartupStateFile.h"
 #include "prefs/PrefsIntArray.h"
+#include "resources/LocalizedTexts.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -45,7 +46,7 @@ TEST_F(MainWindowTest, QuitWritesTheViewOnDisplayAndTheNextRunShowsItAgain)
     EXPECT_EQ(w->FoundDisplayed, hausCounts.first);
     EXPECT_EQ(w->FoundReally, hausCounts.second);
 
-    const QString path = MainWindow::startupFilePath();
+    const QString path = w->startupFilePath();
     stop();   // quitting closes the window, which writes the file
 
     ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
@@ -90,7 +91,7 @@ TEST_F(MainWindowTest, AFirstStartShowsTheDefaultCopy)
     EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("apple"));
     EXPECT_EQ(w->history.position(), 1);
     // Nothing was looked up: closing writes no user file.
-    const QString path = MainWindow::startupFilePath();
+    const QString path = w->startupFilePath();
     stop();
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -98,7 +99,7 @@ TEST_F(MainWindowTest, AFirstStartShowsTheDefaultCopy)
 TEST_F(MainWindowTest, ClosingWithoutALookupWritesNothing)
 {
     start();
-    const QString path = MainWindow::startupFilePath();
+    const QString path = w->startupFilePath();
     QFile::remove(path);
     stop();
     EXPECT_FALSE(QFile::exists(path));
@@ -150,6 +151,7 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
     popup->setListIndex(DictionaryChoice::kSomeRow);
     emit popup->activated(DictionaryChoice::kSomeRow);
     SelectDictionariesWD *sheet = SelectDictionariesWD::instance();
+    ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->myWin(), w);
     sheet->DeselectAllBTN_Action();
@@ -163,7 +165,7 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
     sheet->OkBTN_Action();
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(Globals::seldict2->arr, QList<qint32>{idiomsId});
+    EXPECT_EQ(settings.selectedBooks(), QList<qint32>{idiomsId});
     EXPECT_EQ(popup->itemText(popup->ListIndex()), QStringLiteral("Idioms"));
     EXPECT_EQ(w->lookupInput().books, QList<qint32>{idiomsId});
 
@@ -172,15 +174,14 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
 
     // The start-up refill keeps the choice.
     w->updateChooseDictFilePOP();
-    EXPECT_EQ(Globals::seldict2->arr, QList<qint32>{idiomsId});
+    EXPECT_EQ(settings.selectedBooks(), QList<qint32>{idiomsId});
     EXPECT_EQ(popup->itemText(popup->ListIndex()), QStringLiteral("Idioms"));
 
     // The choice survives a restart and shows in the refilled popup.
     stop();
     start();
     QCoreApplication::processEvents();   // the start-up's refill of the popup
-    ASSERT_TRUE(Globals::seldict2);
-    EXPECT_EQ(Globals::seldict2->arr, QList<qint32>{idiomsId});
+    EXPECT_EQ(settings.selectedBooks(), QList<qint32>{idiomsId});
     popup = w->chooseDictFilePOP;
     EXPECT_EQ(popup->itemText(popup->ListIndex()), QStringLiteral("Idioms"));
     find(QStringLiteral("Haus"));
@@ -189,7 +190,7 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
     // "all the dictionaries" empties the choice again.
     popup->setListIndex(DictionaryChoice::kAllRow);
     emit popup->activated(DictionaryChoice::kAllRow);
-    EXPECT_TRUE(Globals::seldict2->arr.isEmpty());
+    EXPECT_TRUE(settings.selectedBooks().isEmpty());
 }
 
 TEST_F(MainWindowTest, FindInTheResultsViewSelectsTheText)
@@ -259,4 +260,28 @@ TEST_F(MainWindowTest, AFindDuringALookupKeepsClicksOffUntilTheResultArrives)
     EXPECT_TRUE(w->MainFLD->avoidClickWord.isSet());
     waitForLookup();
     EXPECT_FALSE(w->MainFLD->avoidClickWord.isSet());
+}
+
+// The built-in books carry their names in the interface language in the
+// popup and in the selection sheet.
+TEST_F(MainWindowTest, BuiltInBooksAreNamedInTheInterfaceLanguage)
+{
+    QDir(data.path()).mkpath(QStringLiteral("locales"));
+    {
+        QFile file(data.filePath(QStringLiteral("locales/zz.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("Locales.kMainWDchooseDictFilePOP2 = \"Redewendungen\"\n"
+                   "Locales.kMainWDchooseDictFilePOP3 = \"Hauptwoerterbuch\"\n");
+    }
+    resources::setInterfaceLanguage(QStringLiteral("zz"));
+    resources::reloadLocalizedTexts();
+    start();
+    QStringList rows;
+    for (int i = 0; i < w->chooseDictFilePOP->count(); ++i)
+        rows << w->chooseDictFilePOP->itemText(i);
+    resources::setInterfaceLanguage(QString());
+    resources::reloadLocalizedTexts();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Redewendungen"))) << rows.join(u',').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("Hauptwoerterbuch"))) << rows.join(u',').toStdString();
+    EXPECT_FALSE(rows.contains(QStringLiteral("Main Dictionary")));
 }

@@ -222,7 +222,6 @@ TEST_F(MainWindowTest, CollapseAndExpand)
     EXPECT_FALSE(w->IsWindowToExpand);
     w->ToolbarDict_Action(w->toolItem("ExpandCollapseBTN"));
     EXPECT_FALSE(w->linksOpen());
-    EXPECT_FALSE(Globals::valueAbbrevation);
     EXPECT_FALSE(w->AbbreviationsTEXT.at(1)->isVisibleTo(w));
     EXPECT_TRUE(w->IsWindowToExpand);
     EXPECT_LT(w->windowHeight(), 424);
@@ -242,6 +241,7 @@ TEST_F(MainWindowTest, IconizeShowsTheMiniWindow)
     start();
     w->ToolbarDict_Action(w->toolItem("iconizeBTN"));
     EXPECT_FALSE(w->isVisible());
-    ASSERT_NE(IconizeWindow::existing(), nullptr);
-    EXPECT_TRUE(IconizeWindow::existing()->isVisible());
+    IconizeWindow *mini = IconizeWindow::existing();
+    ASSERT_NE(mini, nullptr);
+    EXPECT_TRUE(mini->isVisible());
 }

@@ -122,6 +122,45 @@ TEST(FileFormat, OtherVersionsKeepTheirBlocksInOrderWithOursLastAndEmptyOnesDrop
     EXPECT_FALSE(reread.found);
 }
 
+// Other versions' blocks of one or two bytes in all, and no values of
+// ours (our first pair is empty; a second pair of ours holds bytes that
+// are not read): the file written had its index at offset 1 or 2, which
+// every reader rejects, so starts alternated between normal and damaged.
+TEST(FileFormat, TinyOtherBlocksWithAnEmptyStoreStillGiveAReadableFile)
+{
+    for (const QByteArray &blocks : {hex("AA"), hex("AABB")}) {
+        SCOPED_TRACE(blocks.toHex().toStdString());
+        for (const bool twoVersions : {false, true}) {
+            PrefsBytes file;
+            const qint32 n = qint32(blocks.size());
+            file.raw(blocks).raw("xyz");
+            if (twoVersions && n == 2)
+                file.pair("600", 1).pair("685", 1).pair("700", 2).pair("685", 5);
+            else
+                file.pair("600", n).pair("685", n).pair("685", n + 3);
+            ASSERT_TRUE(prefsfile::readBlock(file.bytes, k685).ok);
+
+            const auto composed = prefsfile::compose(QByteArrayView(file.bytes), k685, {});
+            ASSERT_TRUE(composed.ok);
+            EXPECT_EQ(composed.bytes, hex("0363835300000000")); // the empty store alone
+            const auto reread = prefsfile::readBlock(composed.bytes, k685);
+            EXPECT_TRUE(reread.ok) << reread.error.toStdString();
+            EXPECT_TRUE(reread.values.empty());
+        }
+    }
+    // With a value of ours the short blocks are kept byte for byte.
+    PrefsBytes file;
+    file.raw(hex("AA")).raw("xyz").pair("600", 1).pair("685", 1).pair("685", 4);
+    PrefMap values;
+    values.emplace(QStringLiteral("k"), PrefValue(true));
+    const auto composed = prefsfile::compose(QByteArrayView(file.bytes), k685, values);
+    ASSERT_TRUE(composed.ok);
+    EXPECT_TRUE(composed.bytes.startsWith(hex("AA")));
+    const auto reread = prefsfile::readBlock(composed.bytes, k685);
+    ASSERT_TRUE(reread.ok) << reread.error.toStdString();
+    EXPECT_EQ(reread.values.size(), 1u);
+}
+
 TEST(FileFormat, VersionIsFoundAmongOtherPairsAndOtherBlocksAreNotOurs)
 {
     PrefsBytes other;

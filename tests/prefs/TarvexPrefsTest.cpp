@@ -1,5 +1,6 @@
 #include "PrefsBytes.h"
 
+#include "platform/FullFilesystem.h"
 #include "prefs/PrefKeys.h"
 #include "prefs/TarvexPrefs.h"
 #include "support/TestEnvironment.h"
@@ -7,9 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -349,15 +348,7 @@ TEST_F(PrefsStore, FailedWriteLeavesThePreviousFileWhole)
     prefs.setValue("big", QString(20000, 'b'));
 
     // The file-size limit makes the write fail half-way, as a full disk would.
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const PrefsWriteResult result = prefs.writeToFile();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, oldHandler);
+    const PrefsWriteResult result = fullfs::withFileSizeLimit(4096, [&] { return prefs.writeToFile(); });
 
     EXPECT_EQ(result.status, PrefsWriteStatus::WriteFailed);
     EXPECT_FALSE(result.message.isEmpty());
@@ -368,6 +359,96 @@ TEST_F(PrefsStore, FailedWriteLeavesThePreviousFileWhole)
     ASSERT_TRUE(prefs.writeToFile().ok());
     TarvexPrefs reread(path, k685);
     EXPECT_EQ(reread.getStrValue("big").size(), 20000);
+}
+
+// Small enough for a buffered writer to meet the limit only when it
+// flushes at the end, which it did not check: the file became empty.
+TEST_F(PrefsStore, WriteThatFailsWhenFlushedIsReportedAndKeepsTheFile)
+{
+    ASSERT_TRUE(writeFileBytes(path, workedExample()));
+    TarvexPrefs prefs(path, k685);
+    prefs.setValue("words", QString(1500, 'w'));
+
+    const PrefsWriteResult result = fullfs::withFileSizeLimit(1024, [&] { return prefs.writeToFile(); });
+
+    EXPECT_EQ(result.status, PrefsWriteStatus::WriteFailed);
+    EXPECT_EQ(readFileBytes(path), workedExample());
+    EXPECT_EQ(folderEntries(), (QStringList{"Preferences_02", "Preferences_02 2"}));
+    EXPECT_TRUE(prefs.isChanged());
+}
+
+// The preferences folder on a file system that is full: the old file and
+// its (missing) backup stay as they were, and the write says it failed.
+TEST_F(PrefsStore, FullDiskKeepsTheOldFileAndNoEmptyBackupIsMade)
+{
+    const int code = fullfs::runWhenFull(
+        folder, [&] { return writeFileBytes(path, workedExample()) ? 0 : 10; },
+        [&] {
+            TarvexPrefs prefs(path, k685);
+            if (prefs.loadStatus() != PrefsLoadStatus::Loaded)
+                return 1;
+            if (QFileInfo::exists(backup))
+                return 2; // a backup that could not be written whole
+            prefs.setValue(PrefKeys::kMainWDTextFont, "Baskerville");
+            const PrefsWriteResult result = prefs.writeToFile();
+            if (result.status != PrefsWriteStatus::WriteFailed || result.message.isEmpty())
+                return 3;
+            if (readFileBytes(path) != workedExample())
+                return 4;
+            if (folderEntries() != QStringList{"Preferences_02", "filler"})
+                return 5;
+            return 0;
+        });
+    if (code == fullfs::kUnavailable)
+        GTEST_SKIP() << "no private tmpfs can be mounted here";
+    EXPECT_EQ(code, 0);
+}
+
+// A FIFO made the start-up wait for ever; links to devices made it read
+// until memory ran out. Each is refused at once and left alone.
+TEST_F(PrefsStore, OnlyARegularFileIsReadAsPreferences)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    {
+        TarvexPrefs prefs(path, k685);
+        EXPECT_EQ(prefs.loadStatus(), PrefsLoadStatus::Unreadable);
+        EXPECT_FALSE(prefs.loadMessage().isEmpty());
+        EXPECT_EQ(prefs.writeToFile().status, PrefsWriteStatus::FileNotRead);
+    }
+    EXPECT_FALSE(QFileInfo(path).isFile());
+    QFile::remove(path);
+
+    for (const char *device : {"/dev/zero", "/dev/urandom"}) {
+        SCOPED_TRACE(device);
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(device), path));
+        TarvexPrefs prefs(path, k685);
+        EXPECT_EQ(prefs.loadStatus(), PrefsLoadStatus::Unreadable);
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        QFile::remove(path);
+    }
+
+    // A damaged file whose backup is a FIFO: no good copy, both set aside.
+    ASSERT_TRUE(writeFileBytes(path, "abc"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(backup).constData(), 0600), 0);
+    TarvexPrefs prefs(path, k685);
+    EXPECT_EQ(prefs.loadStatus(), PrefsLoadStatus::DamagedStartedFresh);
+    EXPECT_EQ(prefs.setAsideFiles(), (QStringList{path + " damaged", backup + " damaged"}));
+}
+
+// The writer followed a link at the file's place and wrote over its target.
+TEST_F(PrefsStore, ALinkAtTheFilesPlaceIsReplacedNotWrittenThrough)
+{
+    const QString target = env.root() + QStringLiteral("/elsewhere");
+    ASSERT_TRUE(writeFileBytes(target, workedExample()));
+    ASSERT_TRUE(QFile::link(target, path));
+    TarvexPrefs prefs(path, k685);
+    ASSERT_EQ(prefs.loadStatus(), PrefsLoadStatus::Loaded);
+    prefs.setValue(PrefKeys::kWINtop, 12);
+    ASSERT_TRUE(prefs.writeToFile().ok());
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(readFileBytes(target), workedExample());
+    TarvexPrefs again(path, k685);
+    EXPECT_EQ(again.getIntValue(PrefKeys::kWINtop), 12);
 }
 
 TEST_F(PrefsStore, FileDamagedOnDiskSinceStartIsNotOverwritten)
@@ -428,7 +509,8 @@ TEST_F(PrefsStore, DamagedFileRestoresTheBackupOrStartsAfresh)
         for (const QString &name : folderEntries())
             QFile::remove(folder + "/" + name);
 
-        // A good backup is restored; the caller shows the message and quits.
+        // A good backup is restored and the damaged file kept aside; the
+        // caller shows the message and quits.
         ASSERT_TRUE(writeFileBytes(path, c.bytes));
         ASSERT_TRUE(writeFileBytes(backup, good));
         {
@@ -436,15 +518,18 @@ TEST_F(PrefsStore, DamagedFileRestoresTheBackupOrStartsAfresh)
             EXPECT_EQ(prefs.loadStatus(), PrefsLoadStatus::DamagedRestored);
             EXPECT_FALSE(prefs.loadMessage().isEmpty());
             EXPECT_FALSE(prefs.isChanged());
+            EXPECT_EQ(prefs.setAsideFiles(), QStringList{path + " damaged"});
         }
         EXPECT_EQ(readFileBytes(path), good);
         EXPECT_EQ(readFileBytes(backup), good);
-        EXPECT_EQ(folderEntries(), (QStringList{"Preferences_02", "Preferences_02 2"}));
+        EXPECT_EQ(readFileBytes(path + " damaged"), c.bytes);
+        EXPECT_EQ(folderEntries(), (QStringList{"Preferences_02", "Preferences_02 2", "Preferences_02 damaged"}));
         {
             TarvexPrefs next(path, k685); // the next start reads the restored settings
             EXPECT_EQ(next.loadStatus(), PrefsLoadStatus::Loaded);
             EXPECT_EQ(next.getStrValue(PrefKeys::kMainWDTextFont), QStringLiteral("Optima"));
         }
+        QFile::remove(path + " damaged");
 
         // No backup: the damaged file is kept aside, the store starts empty.
         QFile::remove(backup);

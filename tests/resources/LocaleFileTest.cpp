@@ -64,6 +64,21 @@ TEST(LocaleFile, BadLinesAreReportedAndSkippedWithoutLosingTheRest)
     EXPECT_EQ(lines, (std::vector<int>{2, 3, 4, 5, 6, 7}));
 }
 
+// Three million bad lines kept three million messages (945 MB).
+TEST(LocaleFile, OnlyTheFirstErrorsAreKeptAndTheRestCounted)
+{
+    std::string text;
+    for (int i = 0; i < 5000; ++i)
+        text += "bad line\n";
+    text += "Locales.kA = \"a\"\n";
+    const auto parsed = parseLocaleFile(text);
+    EXPECT_EQ(parsed.errors.size(), size_t(resources::kMaxLocaleFileErrors));
+    EXPECT_EQ(parsed.moreErrors, 5000 - resources::kMaxLocaleFileErrors);
+    EXPECT_EQ(parsed.errors.back().line, resources::kMaxLocaleFileErrors);
+    ASSERT_EQ(parsed.entries.size(), 1u);
+    EXPECT_EQ(parsed.entries[0].line, 5001);
+}
+
 TEST(LocaleFile, UnterminatedValueAtEndOfFileIsAnError)
 {
     const auto parsed = parseLocaleFile("Locales.kA = \"abc\\");

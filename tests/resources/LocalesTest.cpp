@@ -1,4 +1,5 @@
 #include "resources/Locales.h"
+#include "resources/LocaleFile.h"
 #include "resources/LocalizedTexts.h"
 
 #include "platform/core/DataDirectory.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,8 +21,10 @@ struct Expected {
 #define TEXT(name, value) Expected{#name, &Locales::name, value}
 
 // The English texts, byte for byte. Departures from the first wording of
-// the program: "occured" is spelt "occurred", and the engine message names
-// our database engine instead of a product we no longer use.
+// the program: "occured" is spelt "occurred", the engine message names our
+// database engine instead of a product we no longer use, and the new-entry
+// window's keys note and alert read "will not be shown", "have to be" and
+// "Translation".
 const Expected kExpected[] = {
     TEXT(kLangItalian, "Italian"),
     TEXT(kLangEnglish, "English"),
@@ -97,18 +101,20 @@ const Expected kExpected[] = {
     TEXT(kNewModifyEntryWDTitle, "Suggest New Entry"),
     TEXT(kNewModifyEntryWDLabel1, "Suggest new entry for"),
     TEXT(kNewModifyEntryWDWordLabel1, "English entry:"),
+    TEXT(kNewModifyEntryWDWordLabel1bis, "Japanese entry:"),
     TEXT(kNewModifyEntryWDTranslateLabel1, "Italian translation:"),
     TEXT(kNewModifyEntryWDTranslateLabel1bis, "German translation:"),
     TEXT(kNewModifyEntryWDTranslateLabel1tris, "Spanish translation:"),
+    TEXT(kNewModifyEntryWDTranslateLabel1quater, "English translation:"),
     TEXT(kNewModifyEntryWDKeysLabel, "More keys:"),
-    TEXT(kNewModifyEntryWDKeysInfo, "Enter here eventually words not included in the other two fields (for example plural versions of a term). They will not sown in the result but help the searching. The words has to be separated by spaces."),
+    TEXT(kNewModifyEntryWDKeysInfo, "Enter here eventually words not included in the other two fields (for example plural versions of a term). They will not be shown in the result but help the searching. The words have to be separated by spaces."),
     TEXT(kNewModifyEntryWDAbbreviations, "Abbreviations to use in translation field:"),
     TEXT(kNewEntryWDexampleBTNCaption, "Example"),
     TEXT(kNewModifyEntryWDButton1, "Suggest New Entry..."),
     TEXT(kNewModifyEntryWDButton2, "Show Unfounded Words"),
     TEXT(kNewModifyEntryWDCancelButton, "Cancel"),
     TEXT(kNewModifyEntryWDSubmitButton, "Submit"),
-    TEXT(kNewEntryWDAlertMessage, "To send an entry suggestion to our language experts please be sure to fill either the \"Word\" and the \"Transation\" fields.\r\rThank you."),
+    TEXT(kNewEntryWDAlertMessage, "To send an entry suggestion to our language experts please be sure to fill in both the \"Word\" and the \"Translation\" fields.\r\rThank you."),
     TEXT(kconstantAmericanSlang, "American Slang"),
     TEXT(kconstantIngleseCommerciale, "Business English"),
     TEXT(kconstantInternet, "Internet Words\r"),
@@ -275,6 +281,51 @@ TEST_F(LocalesFixture, ALanguageNameCannotReachOutsideTheLocalesFolder)
     outside.close();
     resources::setInterfaceLanguage(QStringLiteral("../evil"));
     EXPECT_EQ(Locales::kMENUfile(), QStringLiteral("File"));
+}
+
+// A FIFO hung the start-up; a link to a device made it read until the
+// program was killed (the exception left the application's constructor).
+TEST_F(LocalesFixture, ALanguageFileThatIsNoRegularFileOrTooLargeLeavesTheBuiltInTexts)
+{
+    const QString file = dir_.path() + QStringLiteral("/locales/xx.txt");
+    const auto check = [&](const char *what) {
+        SCOPED_TRACE(what);
+        resources::reloadLocalizedTexts();
+        EXPECT_EQ(Locales::kMENUfile(), QStringLiteral("File"));
+        EXPECT_TRUE(resources::interfaceLanguage().isEmpty());
+        ASSERT_EQ(resources::localizedTextProblems().size(), 1);
+        EXPECT_TRUE(resources::localizedTextProblems().first().contains(QStringLiteral("cannot be read")));
+        QFile::remove(file);
+    };
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    check("FIFO");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file));
+    check("/dev/zero");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/urandom"), file));
+    check("/dev/urandom");
+    {
+        QFile big(file);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        big.write("Locales.kMENUfile = \"Datei\"\n");
+        ASSERT_TRUE(big.resize(2 * 1024 * 1024));
+    }
+    check("2 MB");
+}
+
+TEST_F(LocalesFixture, AFileOfBadLinesKeepsAFewProblemsAndItsGoodEntries)
+{
+    QByteArray text = QByteArray("bad line\n").repeated(100000);
+    text += "Locales.kMENUfile = \"Datei\"\n";
+    {
+        QFile f(dir_.path() + QStringLiteral("/locales/xx.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    resources::reloadLocalizedTexts();
+    EXPECT_EQ(Locales::kMENUfile(), QStringLiteral("Datei"));
+    const QStringList problems = resources::localizedTextProblems();
+    ASSERT_EQ(problems.size(), resources::kMaxLocaleFileErrors + 1);
+    EXPECT_TRUE(problems.last().contains(QStringLiteral("99900 more errors")));
 }
 
 } // namespace

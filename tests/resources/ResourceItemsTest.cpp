@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -139,6 +140,9 @@ TEST_F(ShippedItems, ThePointingHandIsOurDrawing)
     const QCursor hand = pointingHandCursor();
     EXPECT_EQ(hand.shape(), Qt::BitmapCursor);
     EXPECT_EQ(hand.hotSpot(), QPoint(6, 1));
+    // Shown pixel for pixel: the drawing's own size, so that the hot spot
+    // stays on the fingertip.
+    EXPECT_EQ(hand.pixmap().size(), QSize(24, 24));
 }
 
 // An empty data directory: nothing can be found.
@@ -211,6 +215,45 @@ TEST_F(MissingItems, ATextIsReadOnceEvenWhenEmptyOrMissing)
     EXPECT_TRUE(EGdE().isEmpty());        // no file at all
     EXPECT_TRUE(EGdE().isEmpty());
     EXPECT_EQ(textLoadCount(171), 1);
+}
+
+// A FIFO in a picture's or text's place hung the start-up; a link to a
+// device was read until memory ran out.
+TEST_F(MissingItems, AnItemThatIsNoRegularFileIsMissing)
+{
+    QDir().mkpath(dir_.path() + QStringLiteral("/pictures"));
+    QDir().mkpath(dir_.path() + QStringLiteral("/texts"));
+    QDir().mkpath(dir_.path() + QStringLiteral("/cursors"));
+    const auto fifo = [this](const char *relative) {
+        return ::mkfifo(QFile::encodeName(dir_.path() + QLatin1Char('/') + QLatin1String(relative)).constData(),
+                        0600) == 0;
+    };
+    const auto link = [this](const char *target, const char *relative) {
+        return QFile::link(QLatin1String(target), dir_.path() + QLatin1Char('/') + QLatin1String(relative));
+    };
+    ASSERT_TRUE(fifo("pictures/213.svg"));
+    ASSERT_TRUE(fifo("pictures/214.png"));
+    ASSERT_TRUE(link("/dev/zero", "pictures/216.svg"));
+    ASSERT_TRUE(link("/dev/urandom", "pictures/218.png"));
+    ASSERT_TRUE(fifo("texts/169.txt"));
+    ASSERT_TRUE(link("/dev/zero", "texts/170.txt"));
+    ASSERT_TRUE(fifo("cursors/3001.svg"));
+    EXPECT_TRUE(back_available()->isNull());
+    EXPECT_TRUE(back_unavailable()->isNull());
+    EXPECT_TRUE(forward_available()->isNull());
+    EXPECT_TRUE(forward_unavailable()->isNull());
+    EXPECT_TRUE(EGaE().isEmpty());
+    EXPECT_TRUE(EGbE().isEmpty());
+    EXPECT_EQ(pointingHandCursor().shape(), Qt::PointingHandCursor);
+}
+
+TEST_F(MissingItems, APngPictureIsRead)
+{
+    QImage image(3, 2, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QDir().mkpath(dir_.path() + QStringLiteral("/pictures"));
+    ASSERT_TRUE(image.save(dir_.path() + QStringLiteral("/pictures/229.png")));
+    EXPECT_EQ(SpeakerMask()->size(), QSize(3, 2));
 }
 
 TEST_F(MissingItems, AMissingCursorFallsBackToTheSystemHand)

@@ -22,6 +22,7 @@ public:
     void setClipboardText(const QString &text) override;
     // Shows the dialog without blocking and answers modalResult.
     int execModal(QDialog *dialog) override;
+    Qt::KeyboardModifiers keyboardModifiers() const override { return modifiers; }
 
     int beeps = 0;
     QList<QUrl> urls;
@@ -29,6 +30,7 @@ public:
     QString clipboard;
     QStringList modalRuns;   // object names (or class names) of the dialogs
     int modalResult = 1;     // QDialog::Accepted
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
 };
 
 } // namespace testsupport

@@ -1,8 +1,7 @@
 #include "platform/engine/DatabaseKey.h"
 
 #include "platform/core/DataDirectory.h"
-
-#include <QFile>
+#include "platform/core/RegularFile.h"
 
 QString DatabaseKey::keyFilePath()
 {
@@ -14,8 +13,10 @@ QString DatabaseKey::value()
     const QString fromEnvironment = qEnvironmentVariable(kEnvironmentVariable).trimmed();
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    QFile file(keyFilePath());
-    if (!file.open(QIODevice::ReadOnly))
+    // A key file is one short line; anything much larger is not one.
+    const platform::RegularFileBytes file = platform::readRegularFile(keyFilePath(), kMaxFileBytes);
+    if (!file.ok())
         return QString();
-    return QString::fromUtf8(file.readLine(4096)).trimmed();
+    const qsizetype lineEnd = file.bytes.indexOf('\n');
+    return QString::fromUtf8(lineEnd < 0 ? file.bytes : file.bytes.left(lineEnd)).trimmed();
 }

@@ -14,6 +14,7 @@ public:
 
     static constexpr const char *kEnvironmentVariable = "DICTIONARY_DB_KEY";
     static constexpr const char *kFileName = "database.key";
+    static constexpr qint64 kMaxFileBytes = 64 * 1024;
 
     // The key, or an empty text when neither source gives one.
     static QString value();

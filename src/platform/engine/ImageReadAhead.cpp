@@ -1,5 +1,6 @@
 #include "platform/engine/ImageReadAhead.h"
 
+#include "platform/core/RegularFile.h"
 #include "platform/engine/SealedImage.h"
 #include "platform/engine/VException.h"
 
@@ -82,16 +83,30 @@ ImageReadAhead::Image ImageReadAhead::take()
 
 ImageReadAhead::Image ImageReadAhead::read(const QString &file, const QByteArray &key, const std::atomic<bool> *stop)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        throw VException(QStringLiteral("cannot open %1: %2").arg(file, in.errorString()));
+    // Only a regular file: a FIFO would never end, a device never stop.
+    QFile in;
+    QString error;
+    if (platform::openRegularFile(in, file, &error) != platform::RegularFileBytes::Status::Ok)
+        throw VException(QStringLiteral("cannot open %1: %2").arg(file, error));
+    const qsizetype sealedSize = in.size();
+    if (sealedSize > kMaxFileBytes)
+        throw VException(QStringLiteral("cannot open %1: it is larger than %2 bytes, too large for a dictionary database")
+                             .arg(file)
+                             .arg(kMaxFileBytes));
+    // The start of the file is checked before any memory is taken for the
+    // image: a file that is not ours costs one chunk, whatever its size.
+    const QByteArray start = in.read(SealedImage::startSize());
+    SealedImage::checkStart(reinterpret_cast<const unsigned char *>(start.constData()), start.size(), sealedSize,
+                            key);
     // The file is mapped, not read, and unsealed straight into the buffer
     // that SQLite takes over: no other copy of the image is ever made.
-    const qsizetype sealedSize = in.size();
     QByteArray readCopy;
-    const unsigned char *sealed = sealedSize > 0 ? in.map(0, sealedSize) : nullptr;
+    const unsigned char *sealed = in.map(0, sealedSize);
     if (!sealed) {
-        readCopy = in.readAll();
+        in.seek(0);
+        readCopy = in.read(sealedSize + 1);
+        if (readCopy.size() != sealedSize)
+            throw VException(QStringLiteral("cannot read %1: the file changed while it was read").arg(file));
         sealed = reinterpret_cast<const unsigned char *>(readCopy.constData());
     }
     const qsizetype capacity = std::max<qsizetype>(1, SealedImage::maxImageSize(sealedSize));

@@ -55,8 +55,14 @@ public:
     // The image, once; VException with the reason when the reading failed.
     Image take();
 
-    // Reads and unseals the file now; VException with the reason. stop,
-    // when given and set, ends the reading between two chunks.
+    // The largest database file that is read: several times the largest
+    // edition's (some 140 MB).
+    static constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+
+    // Reads and unseals the file now; VException with the reason. Only a
+    // regular file of at most kMaxFileBytes is read, and its start is
+    // checked before the image's memory is taken. stop, when given and
+    // set, ends the reading between two chunks.
     static Image read(const QString &file, const QByteArray &key, const std::atomic<bool> *stop = nullptr);
 
 private:

@@ -80,6 +80,54 @@ qsizetype SealedImage::maxImageSize(qsizetype sealedSize)
     return std::max<qsizetype>(0, sealedSize - kMagicSize - kHeaderSize);
 }
 
+qsizetype SealedImage::startSize()
+{
+    return kMagicSize + kHeaderSize + kChunkSize + kOverhead;
+}
+
+namespace {
+
+void checkKeyMagicAndSize(const unsigned char *sealed, qsizetype length, qsizetype sealedSize,
+                          const QByteArray &key)
+{
+    if (key.size() != crypto_secretstream_xchacha20poly1305_KEYBYTES)
+        throw VException(QStringLiteral("bad database key"));
+    if (length < kMagicSize || memcmp(sealed, kMagic, kMagicSize) != 0)
+        throw VException(QStringLiteral("the file is not a dictionary database"));
+    if (sealedSize < kMagicSize + kHeaderSize + kOverhead)
+        throw VException(QStringLiteral("the dictionary database is truncated"));
+}
+
+const QString &wrongKeyOrDamaged()
+{
+    static const QString text = QStringLiteral("the dictionary database cannot be opened with this key, or it is damaged");
+    return text;
+}
+
+} // namespace
+
+void SealedImage::checkStart(const unsigned char *start, qsizetype startLength, qsizetype sealedSize,
+                             const QByteArray &key)
+{
+    ensureSodium();
+    checkKeyMagicAndSize(start, startLength, sealedSize, key);
+    const qsizetype cipherLength = std::min<qsizetype>(sealedSize - kMagicSize - kHeaderSize, kChunkSize + kOverhead);
+    if (startLength < kMagicSize + kHeaderSize + cipherLength)
+        throw VException(QStringLiteral("the dictionary database is truncated"));
+    crypto_secretstream_xchacha20poly1305_state state;
+    if (crypto_secretstream_xchacha20poly1305_init_pull(&state, start + kMagicSize, bytes(key)) != 0)
+        throw VException(QStringLiteral("the dictionary database has a damaged header"));
+    QByteArray chunk(kChunkSize, Qt::Uninitialized);
+    unsigned char tag = 0;
+    const int rc = crypto_secretstream_xchacha20poly1305_pull(
+        &state, bytes(chunk), nullptr, &tag, start + kMagicSize + kHeaderSize,
+        static_cast<unsigned long long>(cipherLength), reinterpret_cast<const unsigned char *>(kMagic), kMagicSize);
+    sodium_memzero(&state, sizeof state);
+    sodium_memzero(chunk.data(), static_cast<size_t>(chunk.size()));
+    if (rc != 0)
+        throw VException(wrongKeyOrDamaged());
+}
+
 QByteArray SealedImage::open(const QByteArray &sealed, const QByteArray &key)
 {
     QByteArray image(std::max<qsizetype>(1, maxImageSize(sealed.size())), '\0');
@@ -92,12 +140,7 @@ qsizetype SealedImage::openInto(const unsigned char *sealed, qsizetype sealedSiz
                                 unsigned char *out, qsizetype outSize, const std::atomic<bool> *stop)
 {
     ensureSodium();
-    if (key.size() != crypto_secretstream_xchacha20poly1305_KEYBYTES)
-        throw VException(QStringLiteral("bad database key"));
-    if (sealedSize < kMagicSize || memcmp(sealed, kMagic, kMagicSize) != 0)
-        throw VException(QStringLiteral("the file is not a dictionary database"));
-    if (sealedSize < kMagicSize + kHeaderSize + kOverhead)
-        throw VException(QStringLiteral("the dictionary database is truncated"));
+    checkKeyMagicAndSize(sealed, sealedSize, sealedSize, key);
     if (outSize < maxImageSize(sealedSize))
         throw VException(QStringLiteral("out of memory"));
     crypto_secretstream_xchacha20poly1305_state state;
@@ -123,8 +166,7 @@ qsizetype SealedImage::openInto(const unsigned char *sealed, qsizetype sealedSiz
                 static_cast<unsigned long long>(cipherLength),
                 reinterpret_cast<const unsigned char *>(kMagic), kMagicSize) != 0) {
             sodium_memzero(&state, sizeof state);
-            throw VException(first ? QStringLiteral("the dictionary database cannot be opened with this key, or it is damaged")
-                                   : QStringLiteral("the dictionary database is damaged"));
+            throw VException(first ? wrongKeyOrDamaged() : QStringLiteral("the dictionary database is damaged"));
         }
         first = false;
         written += cipherLength - kOverhead;

@@ -28,6 +28,15 @@ public:
     static QByteArray open(const QByteArray &sealed, const QByteArray &key);
     // The largest image that a sealed file of the given size can hold.
     static qsizetype maxImageSize(qsizetype sealedSize);
+    // How many bytes from the start of a sealed file checkStart needs:
+    // magic, stream header and the first chunk.
+    static qsizetype startSize();
+    // Checks the start of a sealed file of sealedSize bytes before anything
+    // is allocated for its image: the magic, that the size can hold a
+    // chunk, and that the first chunk unseals with the key. VException
+    // with the reason, in the words of openInto.
+    static void checkStart(const unsigned char *start, qsizetype startLength, qsizetype sealedSize,
+                           const QByteArray &key);
     // Unseals chunk by chunk straight into out (at least maxImageSize
     // bytes) and returns the image's size; VException with the reason.
     // Nothing else holds the image meanwhile. stop, when given and set,

@@ -1,5 +1,6 @@
 #include "platform/engine/VDatabase.h"
 
+#include "platform/core/AtomicFile.h"
 #include "platform/engine/EngineState.h"
 #include "platform/engine/SealedImage.h"
 #include "platform/engine/SearchIndex.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <sodium.h>
 
 #ifdef __GLIBC__
@@ -295,10 +295,10 @@ void VDatabase::Flush()
     const QByteArray sealed = SealedImage::seal(image, derivedKey());
     sodium_memzero(image.data(), static_cast<size_t>(image.size()));
 
-    // The new file replaces the old one only once it is complete.
-    QSaveFile out(file_);
-    if (!out.open(QIODevice::WriteOnly) || out.write(sealed) != sealed.size() || !out.commit())
-        throw VException(QStringLiteral("cannot write %1: %2").arg(file_, out.errorString()));
+    // The new file replaces the old one only once it is complete and on disk.
+    const QString error = platform::writeFileAtomically(file_, sealed);
+    if (!error.isEmpty())
+        throw VException(error);
 }
 
 void VDatabase::stopPreparing()

@@ -86,6 +86,11 @@ int SystemServices::execModal(QDialog *dialog)
     return dialog->exec();
 }
 
+Qt::KeyboardModifiers SystemServices::keyboardModifiers() const
+{
+    return QGuiApplication::queryKeyboardModifiers();
+}
+
 SystemServices &SystemServices::current()
 {
     static SystemServices desktop;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 #include <QUrl>
 
 class QDialog;
@@ -36,6 +37,8 @@ public:
     virtual void setClipboardText(const QString &text);
     // Runs the dialog modally and returns its result code.
     virtual int execModal(QDialog *dialog);
+    // The modifier keys held down now (Alt stands for the Option key).
+    virtual Qt::KeyboardModifiers keyboardModifiers() const;
 
     static SystemServices &current();
     // Installs services (not owned); nullptr restores the desktop's.

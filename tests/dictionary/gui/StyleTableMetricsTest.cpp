@@ -29,7 +29,7 @@ TEST(StyleTableMetrics, LineHeightAscentAndFontNumberOfEachRun)
     for (int k = 0; k < 2; ++k) {
         const CStyleRun &run = data.StyleRun.at(k);
         QFont font(run.TextFont);
-        font.setPointSize(run.TextSize);
+        font.setPixelSize(run.TextSize);
         const QFontMetrics metrics(font);
         EXPECT_EQ(records[k].lineHeight, metrics.lineSpacing());
         EXPECT_EQ(records[k].ascent, metrics.ascent());

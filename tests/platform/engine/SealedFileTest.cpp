@@ -4,8 +4,14 @@
 #include "platform/engine/VException.h"
 #include "platform/core/DataDirectory.h"
 
+#include "platform/engine/ImageReadAhead.h"
+
 #include <QFile>
 #include <QRegularExpression>
+
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using SealedFile = WordsFixture;
 
@@ -111,6 +117,118 @@ TEST_F(SealedFile, CreateInAFolderThatCannotBeWrittenRaises)
     WordsDb other;
     EXPECT_THROW(other.Create(QStringLiteral("/proc/no-such-folder/x.vdb")), VException);
     EXPECT_FALSE(other.IsOpen());
+}
+
+namespace {
+void makeSparse(const QString &file, qint64 size, const QByteArray &start = {})
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(start);
+    ASSERT_TRUE(f.resize(size));
+}
+
+// The opening error for the file, or the empty text when it opens.
+QString openError(const QString &file)
+{
+    WordsDb db;
+    try {
+        db.Open(file);
+    } catch (const VException &e) {
+        EXPECT_FALSE(db.IsOpen());
+        return e.message();
+    }
+    return QString();
+}
+
+// Megabytes of address space this process holds.
+qint64 addressSpaceMB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').first().toLongLong() / 1024;
+    }
+    return -1;
+}
+// Reads the file in a process limited to the megabytes of address space
+// given; exits 0 with the error on stderr when the read is refused.
+void readWithLittleMemory(const QString &file, qint64 megabytes)
+{
+    const rlim_t limit = rlim_t(megabytes) * 1024 * 1024;
+    const rlimit tight{limit, limit};
+    setrlimit(RLIMIT_AS, &tight);
+    try {
+        ImageReadAhead::read(file, SealedImage::deriveKey(QStringLiteral("testkey0123456789abcdefghi")));
+    } catch (const VException &e) {
+        std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+        std::_Exit(0);
+    }
+    std::_Exit(1);
+}
+} // namespace
+
+// A FIFO as the database hung the start-up; a link to a device was read
+// until memory ran out; a 1.9 GB file took 2 GB before it was refused.
+TEST_F(SealedFile, OnlyARegularFileOfADatabasesSizeIsRead)
+{
+    const QString fifo = dir.filePath(QStringLiteral("fifo.vdb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_TRUE(openError(fifo).contains(QStringLiteral("not a regular file")));
+    for (const char *device : {"/dev/zero", "/dev/urandom"}) {
+        const QString link = dir.filePath(QStringLiteral("device.vdb"));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(QString::fromLatin1(device), link));
+        EXPECT_TRUE(openError(link).contains(QStringLiteral("not a regular file"))) << device;
+    }
+    const QString huge = dir.filePath(QStringLiteral("huge.vdb"));
+    makeSparse(huge, qint64(1900) * 1024 * 1024, readAll(path()).left(64));
+    EXPECT_TRUE(openError(huge).contains(QStringLiteral("too large"))) << openError(huge).toStdString();
+}
+
+// A large file that is not ours, or not sealed with our key, is refused on
+// its first chunk: the memory for its image is never asked for. The child
+// process has only a little more address space than it holds, far less
+// than the image of the file would take.
+TEST_F(SealedFile, AFileThatIsNotOursIsRefusedBeforeItsImageIsAllocated)
+{
+    const QByteArray good = readAll(path());
+    QByteArray badChunk = good.left(8 + 24 + 100);
+    badChunk[8 + 24 + 50] = char(badChunk[8 + 24 + 50] ^ 1);
+    const struct {
+        const char *name;
+        QByteArray start;
+        const char *error;
+    } cases[] = {
+        {"zeros", QByteArray(), "not a dictionary database"},
+        {"our magic, a damaged first chunk", badChunk, "cannot be opened with this key"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString big = dir.filePath(QStringLiteral("big.vdb"));
+        makeSparse(big, qint64(900) * 1024 * 1024, c.start);
+        const qint64 held = addressSpaceMB();
+        ASSERT_GT(held, 0);
+        EXPECT_EXIT(readWithLittleMemory(big, held + 300), ::testing::ExitedWithCode(0), c.error);
+    }
+}
+
+TEST(DatabaseKeySetting, AKeyFileThatIsNoRegularFileGivesNoKey)
+{
+    QTemporaryDir dir;
+    platform::setDataDirectory(dir.path());
+    const QByteArray saved = qgetenv(DatabaseKey::kEnvironmentVariable);
+    qunsetenv(DatabaseKey::kEnvironmentVariable);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(DatabaseKey::keyFilePath()).constData(), 0600), 0);
+    EXPECT_EQ(DatabaseKey::value(), QString());
+    QFile::remove(DatabaseKey::keyFilePath());
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), DatabaseKey::keyFilePath()));
+    EXPECT_EQ(DatabaseKey::value(), QString());
+    if (!saved.isNull())
+        qputenv(DatabaseKey::kEnvironmentVariable, saved);
+    platform::setDataDirectory(QString());
 }
 
 TEST(DatabaseKeySetting, EnvironmentThenKeyFileThenNothing)

@@ -1,4 +1,4 @@
-#include "app/AppTypeConst.h"
+#include "resources/AppTypeConst.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "app/AppTypeConst.h"
+#include "resources/AppTypeConst.h"
 
-#include "app/Globals.h"
 #include "platform/core/RegEx.h"
+#include "resources/GlobalTexts.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 

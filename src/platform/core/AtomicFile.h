@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// Writing a whole file so that it is either the new file or the old one,
+// never a part: the bytes go to a temporary file beside it, which is
+// written, flushed and synced (every step checked, a full disk included),
+// then renamed over the file, and the folder is synced.
+//
+// The temporary file is named "." + the file's name + ".saving-" + six
+// letters or digits, and is locked while it is written; a program killed
+// while writing leaves it behind, and removeStaleTemporaryFiles takes such
+// leftovers away.
+namespace platform {
+
+// Writes the bytes as the file at path. A symbolic link at path is
+// replaced by the file, never followed. A file that was there keeps its
+// permission bits. Returns the error (English) and leaves the old file as
+// it was on any failure, with no temporary file left; empty on success.
+QString writeFileAtomically(const QString &path, QByteArrayView bytes);
+
+// Removes from the folder (not its subfolders) every regular file whose
+// name has the temporary pattern above and that no writer holds locked;
+// nothing else is touched. Returns the number of files removed.
+int removeStaleTemporaryFiles(const QString &folder);
+
+// Whether a file name has the temporary pattern above.
+bool isTemporaryFileName(const QString &name);
+
+} // namespace platform

@@ -1,0 +1,123 @@
+#include "platform/net/HttpExchange.h"
+
+#include "platform/net/ReplyFraming.h"
+#include "platform/net/SocketErrorCodes.h"
+
+#include <QTcpSocket>
+
+namespace platform {
+
+QByteArray httpGetRequest(const QString &path, const QString &host, const QString &userAgent)
+{
+    QByteArray request;
+    request += "GET /" + path.toUtf8() + " HTTP/1.1\r\n";
+    request += "Host: " + host.toUtf8() + "\r\n";
+    request += "User-Agent: " + userAgent.toUtf8() + "\r\n";
+    request += "\r\n";
+    return request;
+}
+
+HttpExchange::HttpExchange(QObject *parent) : QObject(parent)
+{
+    deadline_.setSingleShot(true);
+    connect(&deadline_, &QTimer::timeout, this, [this] { fail(netcode::kNoReply); });
+}
+
+HttpExchange::~HttpExchange()
+{
+    release();
+}
+
+bool HttpExchange::start(const QString &host, quint16 port, const QByteArray &request)
+{
+    if (socket_)
+        return false;
+    request_ = request;
+    buffer_.clear();
+    connected_ = false;
+    socket_ = new QTcpSocket(this);
+    // The socket's own buffer stops taking data one byte past the cap, so a
+    // server cannot make the program hold more than that.
+    socket_->setReadBufferSize(kReplyCap + 1);
+    connect(socket_, &QTcpSocket::connected, this, &HttpExchange::sendRequest);
+    connect(socket_, &QTcpSocket::readyRead, this, &HttpExchange::takeIncoming);
+    connect(socket_, &QTcpSocket::errorOccurred, this, &HttpExchange::socketFailed);
+    deadline_.start(deadlineMs_);
+    // Connecting from the event loop makes even a failure that the socket
+    // finds at once arrive after start() has returned.
+    const quint64 serial = ++serial_;
+    QTimer::singleShot(0, this, [this, serial, host, port] { connectNow(serial, host, port); });
+    return true;
+}
+
+void HttpExchange::connectNow(quint64 serial, const QString &host, quint16 port)
+{
+    if (serial == serial_ && socket_)
+        socket_->connectToHost(host, port);
+}
+
+void HttpExchange::abort()
+{
+    release();
+}
+
+void HttpExchange::sendRequest()
+{
+    connected_ = true;
+    socket_->write(request_);
+}
+
+void HttpExchange::takeIncoming()
+{
+    const qsizetype room = kReplyCap + 1 - buffer_.size();
+    if (room > 0)
+        buffer_ += socket_->read(room);
+    const ReplyFrame frame = frameReply(buffer_);
+    if (frame.status == ReplyFrame::Complete)
+        succeed(frame.body);
+    else if (frame.status == ReplyFrame::Invalid)
+        fail(netcode::kNoReply);
+}
+
+void HttpExchange::socketFailed()
+{
+    const QAbstractSocket::SocketError error = socket_->error();
+    if (error != QAbstractSocket::RemoteHostClosedError) {
+        fail(netcode::fromSocketError(error));
+        return;
+    }
+    // The server closed the connection: what it sent is all there will be.
+    if (socket_->bytesAvailable() > 0)
+        takeIncoming();
+    if (socket_)
+        fail(netcode::kNoReply);
+}
+
+// Stops the deadline and lets the socket go with all its signals.
+void HttpExchange::release()
+{
+    deadline_.stop();
+    ++serial_;
+    if (!socket_)
+        return;
+    QTcpSocket *socket = socket_;
+    socket_ = nullptr;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+    buffer_.clear();
+}
+
+void HttpExchange::succeed(const QByteArray &body)
+{
+    release();
+    emit replied(body);
+}
+
+void HttpExchange::fail(int code)
+{
+    release();
+    emit failed(code);
+}
+
+} // namespace platform

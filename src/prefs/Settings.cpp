@@ -1,0 +1,311 @@
+#include "prefs/Settings.h"
+
+#include "prefs/PrefKeys.h"
+#include "prefs/TarvexPrefs.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+QString key(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+QList<QRect> screenAreas()
+{
+    QList<QRect> areas;
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary)
+        areas << primary->availableGeometry();
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen != primary)
+            areas << screen->availableGeometry();
+    return areas;
+}
+
+// The keys of a window's frame; a window that keeps only its place has no
+// width and height keys. `tell` is the value whose being above 0 tells
+// that a frame was stored.
+struct FrameKeys {
+    const char *left;
+    const char *top;
+    const char *width;
+    const char *height;
+    const char *tell;
+};
+
+FrameKeys frameKeys(Settings::Frame id)
+{
+    using namespace PrefKeys;
+    switch (id) {
+    case Settings::Frame::MainWindow:
+        return {kWINleft, kWINtop, kWINwidth, kWINheight, kWINheight};
+    case Settings::Frame::MiniWindow:
+        return {kICONleft, kICONtop, nullptr, nullptr, kICONtop};
+    case Settings::Frame::NewEntry:
+        return {kNewEntryLEFT, kNewEntryTOP, nullptr, nullptr, kNewEntryTOP};
+    case Settings::Frame::NewEntryExample:
+        return {kNewEntryExampleLEFT, kNewEntryExampleTOP, nullptr, nullptr, kNewEntryExampleTOP};
+    case Settings::Frame::UnfoundWords:
+        return {kUnfoundedWordsLEFT, kUnfoundedWordsTOP, kUnfoundedWordsWIDTH, kUnfoundedWordsHEIGHT,
+                kUnfoundedWordsTOP};
+    }
+    return {};
+}
+
+// A frame shows on an area when at least this much of it does: enough to
+// take hold of it.
+constexpr int kGripWidth = 50;
+constexpr int kGripHeight = 30;
+
+} // namespace
+
+Settings::Settings(ScreenAreas areas, QObject *parent)
+    : QObject(parent), areas_(areas ? std::move(areas) : ScreenAreas(screenAreas))
+{
+}
+
+void Settings::attach(TarvexPrefs *store)
+{
+    store_ = store;
+}
+
+int Settings::intValue(const char *name) const
+{
+    return store_ ? store_->getIntValue(key(name)) : 0;
+}
+
+bool Settings::setInt(const char *name, int value)
+{
+    if (!store_)
+        return false;
+    const auto stored = store_->getVariantValue(key(name));
+    if (stored && std::holds_alternative<qint32>(*stored) && std::get<qint32>(*stored) == value)
+        return false;
+    store_->setValue(key(name), value);
+    emit changed(key(name));
+    return true;
+}
+
+bool Settings::setBool(const char *name, bool value)
+{
+    if (!store_)
+        return false;
+    const auto stored = store_->getVariantValue(key(name));
+    if (stored && std::holds_alternative<bool>(*stored) && std::get<bool>(*stored) == value)
+        return false;
+    store_->setValue(key(name), value);
+    emit changed(key(name));
+    return true;
+}
+
+QString Settings::resultsFont() const
+{
+    if (!store_)
+        return {};
+    const auto stored = store_->getVariantValue(key(PrefKeys::kMainWDTextFont));
+    if (stored && std::holds_alternative<QString>(*stored))
+        return std::get<QString>(*stored);
+    return {};
+}
+
+void Settings::setResultsFont(const QString &name)
+{
+    if (!store_ || name == resultsFont())
+        return;
+    if (store_->setValue(key(PrefKeys::kMainWDTextFont), name))
+        emit changed(key(PrefKeys::kMainWDTextFont));
+}
+
+int Settings::resultsSize() const
+{
+    return intValue(PrefKeys::kMainWDTextSize);
+}
+
+void Settings::setResultsSize(int pixels)
+{
+    setInt(PrefKeys::kMainWDTextSize, pixels);
+}
+
+int Settings::kindOfSearch() const
+{
+    return intValue(PrefKeys::kWINkindOfSearch);
+}
+
+void Settings::setKindOfSearch(int row)
+{
+    setInt(PrefKeys::kWINkindOfSearch, row);
+}
+
+bool Settings::showLinks() const
+{
+    return store_ && store_->getBoolValue(key(PrefKeys::kWINshowAbbr));
+}
+
+void Settings::setShowLinks(bool open)
+{
+    setBool(PrefKeys::kWINshowAbbr, open);
+}
+
+int Settings::voiceIndex() const
+{
+    return intValue(PrefKeys::kVOICEindex);
+}
+
+void Settings::setVoiceIndex(int voice)
+{
+    setInt(PrefKeys::kVOICEindex, voice);
+}
+
+double Settings::voiceRate() const
+{
+    return store_ ? store_->getDblValue(key(PrefKeys::kVOICErate)) : 0.0;
+}
+
+void Settings::setVoiceRate(double rate)
+{
+    if (!store_)
+        return;
+    const auto stored = store_->getVariantValue(key(PrefKeys::kVOICErate));
+    if (stored && std::holds_alternative<double>(*stored) && std::get<double>(*stored) == rate)
+        return;
+    store_->setValue(key(PrefKeys::kVOICErate), rate);
+    emit changed(key(PrefKeys::kVOICErate));
+}
+
+bool Settings::autoCheckForUpdates() const
+{
+    return store_ && store_->getBoolValue(key(PrefKeys::kAutoCheckForUpdates));
+}
+
+void Settings::setAutoCheckForUpdates(bool on)
+{
+    setBool(PrefKeys::kAutoCheckForUpdates, on);
+}
+
+PrefDate Settings::lastUpdateCheck() const
+{
+    // A missing date counts as never checked (the store would answer with
+    // the current time, and the daily check would wait for ever).
+    if (!store_ || !store_->getVariantValue(key(PrefKeys::kLastUpdateCheck)))
+        return PrefDate();
+    return store_->getDateValue(key(PrefKeys::kLastUpdateCheck));
+}
+
+void Settings::setLastUpdateCheck(PrefDate date)
+{
+    if (!store_)
+        return;
+    store_->setValue(key(PrefKeys::kLastUpdateCheck), date);
+    emit changed(key(PrefKeys::kLastUpdateCheck));
+}
+
+int Settings::lastPanel() const
+{
+    return intValue(PrefKeys::kLastPanel);
+}
+
+void Settings::setLastPanel(int page)
+{
+    setInt(PrefKeys::kLastPanel, page);
+}
+
+QList<qint32> Settings::selectedBooks() const
+{
+    if (!store_)
+        return {};
+    const auto list = store_->getIntArrValue(key(PrefKeys::kSelectedDictionaries));
+    return list ? list->arr : QList<qint32>();
+}
+
+void Settings::setSelectedBooks(const QList<qint32> &ids)
+{
+    if (!store_ || ids == selectedBooks())
+        return;
+    store_->setValue(key(PrefKeys::kSelectedDictionaries), std::make_shared<PrefsIntArray>(ids));
+    emit changed(key(PrefKeys::kSelectedDictionaries));
+}
+
+QStringList Settings::unfoundWords() const
+{
+    if (!store_)
+        return {};
+    const auto list = store_->getStringArrValue(key(PrefKeys::kUnfoundedWords));
+    return list ? list->arr : QStringList();
+}
+
+void Settings::setUnfoundWords(const QStringList &words)
+{
+    if (!store_ || words == unfoundWords())
+        return;
+    auto list = std::make_shared<PrefStringArray>();
+    list->arr = words;
+    store_->setValue(key(PrefKeys::kUnfoundedWords), list);
+    emit changed(key(PrefKeys::kUnfoundedWords));
+}
+
+QString Settings::searchHost(bool images) const
+{
+    if (!store_)
+        return {};
+    return store_->getStrValue(images ? QStringLiteral("ImageSearchHost") : QStringLiteral("WebSearchHost"))
+        .trimmed();
+}
+
+std::optional<QRect> Settings::windowFrame(Frame id, const QRect &current) const
+{
+    const FrameKeys k = frameKeys(id);
+    if (intValue(k.tell) <= 0)
+        return std::nullopt;
+    QRect frame(intValue(k.left), intValue(k.top), current.width(), current.height());
+    if (k.width) {
+        frame.setWidth(intValue(k.width));
+        frame.setHeight(intValue(k.height));
+    }
+    return placeOnAreas(frame, areas_());
+}
+
+void Settings::setWindowFrame(Frame id, const QRect &frame)
+{
+    const FrameKeys k = frameKeys(id);
+    // The order in which the windows have always stored them.
+    if (k.width) {
+        setInt(k.height, frame.height());
+        setInt(k.width, frame.width());
+    }
+    setInt(k.left, frame.left());
+    setInt(k.top, frame.top());
+}
+
+std::optional<QRect> Settings::placeOnAreas(const QRect &frame, const QList<QRect> &areas)
+{
+    const QRect *best = nullptr;
+    qint64 bestSeen = 0;
+    // A window not laid out yet has no size: its corner decides.
+    const QRect probe(frame.topLeft(), frame.size().expandedTo(QSize(1, 1)));
+    for (const QRect &area : areas) {
+        const QRect seen = area.intersected(probe);
+        if (seen.width() < std::min(kGripWidth, probe.width()) || seen.height() < std::min(kGripHeight, probe.height()))
+            continue;
+        const qint64 size = qint64(seen.width()) * seen.height();
+        if (size > bestSeen) {
+            best = &area;
+            bestSeen = size;
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    QRect placed = frame;
+    placed.setWidth(std::min(frame.width(), best->width()));
+    placed.setHeight(std::min(frame.height(), best->height()));
+    placed.moveLeft(std::clamp(placed.left(), best->left(), best->right() + 1 - placed.width()));
+    placed.moveTop(std::clamp(placed.top(), best->top(), best->bottom() + 1 - placed.height()));
+    // A frame that fits shows where it was stored, even partly off the area.
+    if (frame.width() <= best->width() && frame.height() <= best->height())
+        return frame;
+    return placed;
+}

@@ -1,0 +1,107 @@
+#include "suggestions/MailCommand.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+MailCommand::MailCommand(QObject *parent) : QObject(parent)
+{
+    timeout_.setSingleShot(true);
+    connect(&timeout_, &QTimer::timeout, this, [this] { finish(Result::TimedOut, 0); });
+}
+
+MailCommand::~MailCommand()
+{
+    release();
+}
+
+QStringList MailCommand::arguments(const QString &subject, const QString &address)
+{
+    return {QStringLiteral("-s"), subject, QStringLiteral("--"), address};
+}
+
+// The body goes to `mail` unchanged. A line that begins with "~" is not
+// taken as a command: bsd-mailx (and GNU mailutils' mail) read such
+// escapes only while their standard input is a terminal, and here it is a
+// pipe. For the same reason a line of a single "." does not end the text.
+QByteArray MailCommand::input(const QString &body)
+{
+    return body.toUtf8() + '\n';
+}
+
+bool MailCommand::start(const QString &subject, const QString &address, const QString &body)
+{
+    if (running_)
+        return false;
+    running_ = true;
+    timeout_.start(timeoutMs_);
+    // Started from the event loop, so that even a `mail` that cannot start
+    // is reported after start() has returned.
+    const quint64 serial = ++serial_;
+    QTimer::singleShot(0, this, [this, serial, args = arguments(subject, address), bytes = input(body)] {
+        if (serial == serial_)
+            launch(serial, args, bytes);
+    });
+    return true;
+}
+
+void MailCommand::launch(quint64 serial, const QStringList &args, const QByteArray &bytes)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("mail"));
+    if (program.isEmpty()) {
+        finish(Result::Missing, 0);
+        return;
+    }
+    process_ = new QProcess(this);
+    process_->setProgram(program);
+    process_->setArguments(args);
+    process_->setStandardOutputFile(QProcess::nullDevice());
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finish(Result::Missing, 0);
+    });
+    connect(process_, &QProcess::finished, this,
+            [this](int exitCode, QProcess::ExitStatus status) { processFinished(exitCode, status); });
+    process_->start(QIODevice::ReadWrite);
+    if (serial != serial_)
+        return; // it could not start and has been reported
+    process_->write(bytes);
+    process_->closeWriteChannel();
+}
+
+void MailCommand::processFinished(int exitCode, int exitStatus)
+{
+    if (exitStatus == QProcess::NormalExit && exitCode == 0)
+        finish(Result::Sent, 0);
+    else
+        finish(Result::Failed, exitStatus == QProcess::NormalExit ? exitCode : -1);
+}
+
+void MailCommand::abort()
+{
+    release();
+}
+
+// Stops the time-out and lets the process go: one still running is killed.
+void MailCommand::release()
+{
+    timeout_.stop();
+    ++serial_;
+    running_ = false;
+    if (!process_)
+        return;
+    QProcess *process = process_;
+    process_ = nullptr;
+    process->disconnect(this);
+    if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(1000);
+    }
+    process->deleteLater();
+}
+
+void MailCommand::finish(Result result, int exitCode)
+{
+    release();
+    emit finished(result, exitCode);
+}

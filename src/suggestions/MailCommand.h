@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class QProcess;
+
+// Hands one message to the system's `mail` command: started directly with
+// an argument vector (never through a shell), the body on its standard
+// input. Each start() that returns true ends in exactly one finished(),
+// unless abort() comes first.
+//
+// `mail` is looked up on PATH when the message is started. The package to
+// install on Debian is bsd-mailx (with a mail transport such as exim4 or
+// postfix to deliver).
+class MailCommand : public QObject {
+    Q_OBJECT
+public:
+    enum class Result {
+        Sent,     // `mail` took the message and exited with 0
+        Missing,  // no `mail` on PATH, or it could not be started
+        Failed,   // `mail` exited with another status or crashed
+        TimedOut  // `mail` did not end in time and was killed
+    };
+
+    static constexpr int kDefaultTimeoutMs = 30000;
+
+    explicit MailCommand(QObject *parent = nullptr);
+    ~MailCommand() override;
+
+    void setTimeoutMs(int ms) { timeoutMs_ = ms; }
+
+    // The arguments: -s <subject> -- <address>. The "--" ends the options,
+    // so no address can be taken for one.
+    static QStringList arguments(const QString &subject, const QString &address);
+
+    // The standard input: the body as UTF-8, followed by one LF.
+    static QByteArray input(const QString &body);
+
+    // Starts `mail`; returns at once. False, and nothing starts, while a
+    // message is under way.
+    bool start(const QString &subject, const QString &address, const QString &body);
+
+    bool isRunning() const { return running_; }
+
+    // Ends the command under way, if any; no finished() follows.
+    void abort();
+
+signals:
+    // exitCode is `mail`'s exit status when Failed, else 0.
+    void finished(MailCommand::Result result, int exitCode);
+
+private:
+    void launch(quint64 serial, const QStringList &args, const QByteArray &bytes);
+    void processFinished(int exitCode, int exitStatus);
+    void release();
+    void finish(Result result, int exitCode);
+
+    QProcess *process_ = nullptr;
+    QTimer timeout_;
+    quint64 serial_ = 0;
+    int timeoutMs_ = kDefaultTimeoutMs;
+    bool running_ = false;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "suggestions/NewEntrySuggestion.h"
+#include "windowmenu/ProgramWindow.h"
+#include "windowmenu/SingleWindow.h"
+
+#include <QList>
+#include <QMainWindow>
+
+class ExampleWD;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The window in which the user proposes a new dictionary entry: headword,
+// translation (one sense a line), further search keys and the book, with
+// the edition's abbreviation legend. It opens the example window beside
+// itself and the unfound-words window on request. Submit hands a complete
+// suggestion to the mailer (SuggestionServices::sendNewEntry); the mailer
+// answers with suggestionSent() once the mail is out.
+class NewEntryWD : public QMainWindow, public ProgramWindow, public SingleWindow<NewEntryWD> {
+    Q_OBJECT
+public:
+    // The content area, fixed.
+    static constexpr int kWidth = 616;
+    static constexpr int kHeight = 537;
+
+    // Fills the book popup from the book list and chooses its initial row.
+    void PopulatePopupMenu();
+    // Writes the sample of the chosen book into the example window, which
+    // opens when it is closed.
+    void PopulateExample();
+    // Whether the example window is open.
+    bool exampleOpen() const;
+
+    void ExampleBTN_Action();
+    void OtherActionButton_Action();
+    void CancelButton_Action();
+    void SubmitButton_Action();
+    void PopupDictionary_Change();
+
+    // The suggestion as the fields and the book popup hold it.
+    NewEntrySuggestion suggestion() const;
+    // The mailer has handed the suggestion over: the example window and this
+    // window close.
+    void suggestionSent();
+
+    // Controls.
+    QList<QLabel *> Abbreviation;   // the legend, three items each
+    QFrame *SeparatorTextButton = nullptr;
+    QPushButton *OtherActionButton = nullptr;
+    QPushButton *CancelButton = nullptr;
+    QPushButton *SubmitButton = nullptr;
+    QLabel *AbbreviationsLabel = nullptr;
+    QLabel *WordTranslateLabel = nullptr;
+    QLabel *WordtoTranslateLabel = nullptr;
+    QLineEdit *WordtoTranslate = nullptr;
+    QPlainTextEdit *WordTranslate = nullptr;
+    QLabel *TitleLabel = nullptr;
+    QComboBox *PopupDictionary = nullptr;
+    QLabel *KeysLabel = nullptr;
+    QLabel *InfokeysLabel = nullptr;
+    QLineEdit *Keys = nullptr;
+    QPushButton *ExampleBTN = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    friend SingleWindow<NewEntryWD>;
+    explicit NewEntryWD(const WindowServices &services);
+    void CreateControls();
+    void Event_Open();
+    // The place the window takes without a usable stored one: the window
+    // and the example window beside it centred on the main screen.
+    void moveToDefaultPlace();
+    ExampleWD *example();
+    void closeExample();
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/net/HttpExchange.h"
+#include "suggestions/MailCommand.h"
+#include "suggestions/SuggestionMail.h"
+
+#include <QObject>
+#include <QString>
+
+// Sends a suggestion to the maker: asks the maker's host for the versions
+// file, takes the recipient from it and hands the mail to `mail`. A window
+// sets the suggestion and calls submit(); exactly one outcome follows,
+// Sent() or Failed(), unless abort() comes first.
+class SuggestionMailer : public QObject {
+    Q_OBJECT
+public:
+    enum class Failure {
+        Incomplete,   // a new entry without headword or translation; nothing was asked
+        NotConnected, // the maker's host could not be reached
+        NoAnswer,     // the host gave no usable reply in time
+        NoRecipient,  // the reply names no acceptable recipient; nothing was sent
+        MailMissing,  // no `mail` command
+        MailFailed,   // `mail` reported an error
+        MailTimedOut  // `mail` did not end in time
+    };
+    Q_ENUM(Failure)
+
+    explicit SuggestionMailer(SuggestionEdition edition, QObject *parent = nullptr);
+
+    void setSuggestion(const Suggestion &suggestion) { suggestion_ = suggestion; }
+    const Suggestion &suggestion() const { return suggestion_; }
+
+    // Starts sending the suggestion and returns at once. False, and nothing
+    // starts, while an earlier submit is under way.
+    bool submit();
+
+    bool isBusy() const { return busy_; }
+
+    // Ends the sending under way; no outcome follows. A `mail` already
+    // started is stopped.
+    void abort();
+
+    // The deadline of the exchange with the host and the time `mail` may
+    // take (45 s and 30 s unless set).
+    void setDeadlineMs(int ms) { exchange_.setDeadlineMs(ms); }
+    void setMailTimeoutMs(int ms) { mail_.setTimeoutMs(ms); }
+
+    // A new entry needs its headword and its translation (blanks count).
+    static bool isComplete(const Suggestion &suggestion);
+
+    // The texts a window shows for a failure: the message and its
+    // explanation (code: `mail`'s exit status, for MailFailed).
+    static QString failureMessage(Failure failure);
+    static QString failureExplanation(Failure failure, int code = 0);
+
+signals:
+    void Sent();
+    void Failed(SuggestionMailer::Failure failure, const QString &message, const QString &explanation);
+
+private:
+    void exchangeFailed();
+    void replied(const QByteArray &body);
+    void mailFinished(MailCommand::Result result, int exitCode);
+    void fail(Failure failure, int code = 0);
+
+    SuggestionEdition edition_;
+    Suggestion suggestion_;
+    platform::HttpExchange exchange_;
+    MailCommand mail_;
+    quint64 serial_ = 0;
+    bool busy_ = false;
+};

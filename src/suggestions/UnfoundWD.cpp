@@ -1,0 +1,124 @@
+#include "suggestions/UnfoundWD.h"
+
+#include "resources/Locales.h"
+#include "suggestions/EntryForm.h"
+#include "suggestions/FormWidgets.h"
+#include "suggestions/NewEntryWD.h"
+#include "windowmenu/MenuNames.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+UnfoundWD::UnfoundWD(const WindowServices &services) : ProgramWindow(this, services)
+{
+    setObjectName(QStringLiteral("UnfoundWD"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Locales::kUnfoundTITLE());
+    installMenuBar();
+    CreateControls();
+    menuHandlers().add(MenuName::MenuFileClose, [this] {
+        close();
+        return true;
+    });
+    Event_Open();
+}
+
+void UnfoundWD::CreateControls()
+{
+    auto *content = new QWidget(this);
+    content->setObjectName(QStringLiteral("content"));
+    content->setMinimumSize(kWidth, kHeight);
+    content->resize(kWidth, kHeight);
+    content->installEventFilter(this);
+    setCentralWidget(content);
+
+    const QFont small = FormWidgets::smallFont(font());
+
+    ListBoxUnfoundWords = new QListWidget(content);
+    ListBoxUnfoundWords->setObjectName(QStringLiteral("ListBoxUnfoundWords"));
+    ListBoxUnfoundWords->setGeometry(0, 0, kWidth, kHeight - 26);
+    ListBoxUnfoundWords->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBoxUnfoundWords->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ListBoxUnfoundWords->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(ListBoxUnfoundWords, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { ListBoxUnfoundWords_CellClick(item); });
+
+    ClearUnfoundedBTN = new QPushButton(Locales::kUnfoundedWordsClearListBTN(), content);
+    ClearUnfoundedBTN->setObjectName(QStringLiteral("ClearUnfoundedBTN"));
+    ClearUnfoundedBTN->setGeometry(9, kHeight - 22, 90, 18);
+    ClearUnfoundedBTN->setFont(small);
+    ClearUnfoundedBTN->setFocusPolicy(Qt::NoFocus);
+    connect(ClearUnfoundedBTN, &QPushButton::clicked, this, [this] { ClearUnfoundedBTN_Action(); });
+
+    LabelShowWords = FormWidgets::label(content, QRect(107, kHeight - 21, 134, 16), QString(), small);
+    LabelShowWords->setObjectName(QStringLiteral("LabelShowWords"));
+    LabelShowWords->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+}
+
+void UnfoundWD::Event_Open()
+{
+    ListBoxUnfoundWords->setFont(FormWidgets::resultsFont(services_.settings, ListBoxUnfoundWords->font()));
+
+    // The default frame: the content area at its design size, centred on
+    // the main screen; then the stored frame when it is usable.
+    layout()->activate();
+    setGeometry(QRect(FormWidgets::centredOnMainScreen(minimumSize()), minimumSize()));
+    restoreFrame(Settings::Frame::UnfoundWords);
+
+    if (services_.settings)
+        ListBoxUnfoundWords->addItems(services_.settings->unfoundWords());
+    showCount();
+    show();
+}
+
+void UnfoundWD::showCount()
+{
+    LabelShowWords->setText(EntryForm::countText(ListBoxUnfoundWords->count()));
+}
+
+void UnfoundWD::ListBoxUnfoundWords_CellClick(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    NewEntryWD *window = NewEntryWD::instance(services_);
+    window->WordtoTranslate->setText(item->text());
+    window->WordTranslate->clear();
+    window->Keys->clear();
+}
+
+void UnfoundWD::ClearUnfoundedBTN_Action()
+{
+    if (services_.settings)
+        services_.settings->setUnfoundWords({});
+    ListBoxUnfoundWords->clear();
+    showCount();
+}
+
+void UnfoundWD::Event_Resized()
+{
+    const QWidget *content = centralWidget();
+    const int w = content->width();
+    const int h = content->height();
+    ListBoxUnfoundWords->setGeometry(0, 0, w, h - 26);
+    // The button and the count keep their distance from the bottom edge.
+    ClearUnfoundedBTN->move(ClearUnfoundedBTN->x(), h - 22);
+    LabelShowWords->move(LabelShowWords->x(), h - 21);
+}
+
+bool UnfoundWD::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        Event_Resized();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void UnfoundWD::closeEvent(QCloseEvent *event)
+{
+    storeFrame(Settings::Frame::UnfoundWords);
+    QMainWindow::closeEvent(event);
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "windowmenu/ProgramWindow.h"
+#include "windowmenu/SingleWindow.h"
+
+#include <QMainWindow>
+
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+// The list of the stored unfound words, one a row. A click on a word makes
+// it the headword of the new-entry window (opening that window when it is
+// closed); Clear List empties the stored list. The window is resizable and
+// keeps its frame.
+class UnfoundWD : public QMainWindow, public ProgramWindow, public SingleWindow<UnfoundWD> {
+    Q_OBJECT
+public:
+    // The content area at creation, also its smallest size.
+    static constexpr int kWidth = 250;
+    static constexpr int kHeight = 350;
+
+    void ListBoxUnfoundWords_CellClick(QListWidgetItem *item);
+    void ClearUnfoundedBTN_Action();
+    // Lays the controls out for the content area's size.
+    void Event_Resized();
+
+    // Controls.
+    QListWidget *ListBoxUnfoundWords = nullptr;
+    QPushButton *ClearUnfoundedBTN = nullptr;
+    QLabel *LabelShowWords = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    friend SingleWindow<UnfoundWD>;
+    explicit UnfoundWD(const WindowServices &services);
+    void CreateControls();
+    void Event_Open();
+    void showCount();
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QPointer>
+
+#include <utility>
+
+// The accessor of a window of which at most one is open: instance() returns
+// the open window or makes a new one, existing() returns the open window
+// or nullptr and never makes one (for callers that only mean to close or
+// update an open window). A window ends its instance by being deleted.
+//
+//   class UnfoundWD : public QMainWindow, public SingleWindow<UnfoundWD> {
+//       friend SingleWindow<UnfoundWD>;
+//       explicit UnfoundWD(const WindowServices &services);
+//   };
+template <class Window>
+class SingleWindow {
+public:
+    template <class... Args>
+    static Window *instance(Args &&...args)
+    {
+        if (Window *open = slot().data())
+            return open;
+        auto *window = new Window(std::forward<Args>(args)...);
+        slot() = window;
+        return window;
+    }
+
+    static Window *existing() { return slot(); }
+
+private:
+    static QPointer<Window> &slot()
+    {
+        static QPointer<Window> window;
+        return window;
+    }
+};

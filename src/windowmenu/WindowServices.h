@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class AppTypeConst;
+class Settings;
+class WindowMenuItem;
+struct SuggestionServices;
+
+namespace platform {
+class MenuDispatcher;
+class SpeechSynthesizer;
+class SystemServices;
+} // namespace platform
+
+// What a window of the program needs of the rest of it, handed to each
+// window when it is made. The objects are the application's and live for
+// the whole run; a window never reaches for the application object.
+struct WindowServices {
+    Settings *settings = nullptr;                  // the typed settings
+    const AppTypeConst *edition = nullptr;         // the edition's constants
+    platform::MenuDispatcher *menus = nullptr;     // shows the menu bar in a window
+    WindowMenuItem *windowMenu = nullptr;          // the Window menu, which lists the windows
+    platform::SpeechSynthesizer *speech = nullptr; // none without speech
+    platform::SystemServices *system = nullptr;    // beeps, messages, the browser, the clipboard
+    QString dataFolder;                            // the edition's per-user data folder
+    const SuggestionServices *suggestions = nullptr; // the book list, the mailer (suggestions/)
+};

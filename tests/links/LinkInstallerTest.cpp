@@ -1,0 +1,160 @@
+#include "links/LinkInstaller.h"
+
+#include "FakeTextItems.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+using namespace links;
+
+const QStringList kSixFolders = {QStringLiteral("English"), QStringLiteral("French"), QStringLiteral("German"),
+                                 QStringLiteral("Italian"), QStringLiteral("Japanese"), QStringLiteral("Spanish")};
+
+// One written link file: language folder, slot, text item number.
+struct Written {
+    QString folder;
+    int slot;
+    int item;
+    friend bool operator==(const Written &, const Written &) = default;
+};
+
+std::vector<Written> rows(const QString &folder, const std::vector<int> &slotNumbers, int firstItem)
+{
+    std::vector<Written> out;
+    for (size_t i = 0; i < slotNumbers.size(); ++i)
+        out.push_back({folder, slotNumbers[i], firstItem + static_cast<int>(i)});
+    return out;
+}
+
+std::vector<Written> operator+(std::vector<Written> a, const std::vector<Written> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const std::vector<int> kTopTwoRows = {1, 2, 4, 5, 7, 8, 10, 11};
+const std::vector<int> kAllSlots = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
+// The link files of each edition, in the order they are written.
+const std::map<QString, std::vector<Written>> kEditions = {
+    {QStringLiteral("eg902"), rows(QStringLiteral("English"), kTopTwoRows, 169)
+                                  + rows(QStringLiteral("German"), kTopTwoRows, 169)},
+    {QStringLiteral("es902"), rows(QStringLiteral("English"), kAllSlots, 185)},
+    {QStringLiteral("ei902"), rows(QStringLiteral("English"), kAllSlots, 197)
+                                  + rows(QStringLiteral("Italian"), kAllSlots, 209)},
+    {QStringLiteral("je902"), {}},
+};
+
+int itemNumber(const QString &text)
+{
+    return text.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(' '), 1).toInt();
+}
+
+class LinkInstall : public ::testing::Test {
+protected:
+    QString links() const { return linksFolderPath(data_.path()); }
+    QString staging() const { return QDir(data_.path()).filePath(QStringLiteral(".Links.partial")); }
+
+    // Every file under "Links", by folder and name, with its bytes.
+    std::map<QString, QByteArray> installedFiles() const
+    {
+        std::map<QString, QByteArray> files;
+        for (const QString &folder : QDir(links()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            const QDir dir(QDir(links()).filePath(folder));
+            for (const QString &name : dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+                files[folder + u'/' + name] = readAll(dir.filePath(name));
+        }
+        return files;
+    }
+
+    void expectInstalled(const QString &edition) const
+    {
+        EXPECT_EQ(QDir(links()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), kSixFolders) << edition.toStdString();
+        std::map<QString, QByteArray> expected;
+        for (const Written &w : kEditions.at(edition))
+            expected[w.folder + u'/' + linkFileName(w.slot)] = FakeTextItems::linkFile(w.item);
+        EXPECT_EQ(installedFiles(), expected) << edition.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(staging()));
+    }
+
+    FakeTextItems texts_;
+    QTemporaryDir data_;
+};
+
+TEST_F(LinkInstall, EachEditionListsItsItemsInTheOrderWritten)
+{
+    for (const auto &[edition, written] : kEditions) {
+        std::vector<Written> listed;
+        for (const LinkFileItem &item : editionLinkFiles(edition))
+            listed.push_back({item.languageFolder, item.slot, itemNumber(item.text())});
+        EXPECT_EQ(listed, written) << edition.toStdString();
+        // The two letters alone name the same edition.
+        EXPECT_EQ(editionLinkFiles(QStringView(edition).left(2)).size(), static_cast<qsizetype>(written.size()));
+    }
+    EXPECT_TRUE(editionLinkFiles(u"xx902").isEmpty());
+}
+
+TEST_F(LinkInstall, FirstStartOfEachEditionWritesItsFilesIntoTheSixFolders)
+{
+    for (const auto &[edition, written] : kEditions) {
+        ASSERT_TRUE(QDir(links()).removeRecursively());
+        ASSERT_TRUE(installLinks(data_.path(), edition)) << edition.toStdString();
+        expectInstalled(edition);
+    }
+}
+
+TEST_F(LinkInstall, AnEmptyItemGivesAFileOfOneLineEnd)
+{
+    const QList<LinkFileItem> files = {{QStringLiteral("French"), 7, [] { return QString(); }}};
+    ASSERT_TRUE(installLinks(data_.path(), files));
+    EXPECT_EQ(readAll(QDir(links()).filePath(QStringLiteral("French/07.txt"))), QByteArray("\n"));
+}
+
+TEST_F(LinkInstall, WritesTheTextAsMacRoman)
+{
+    const QList<LinkFileItem> files = {{QStringLiteral("German"), 1, [] { return QStringLiteral("K\u00E4se\u2019s"); }}};
+    ASSERT_TRUE(installLinks(data_.path(), files));
+    EXPECT_EQ(readAll(QDir(links()).filePath(QStringLiteral("German/01.txt"))), QByteArray("K\x8Ase\xD5s\n"));
+}
+
+TEST_F(LinkInstall, AnInstallationThatFailsHalfwayLeavesNoLinksFolder)
+{
+    // The fifth file cannot be created: its folder is not one of the six.
+    QList<LinkFileItem> files = editionLinkFiles(u"eg902");
+    files[4].languageFolder = QStringLiteral("Missing");
+    EXPECT_FALSE(installLinks(data_.path(), files));
+    EXPECT_FALSE(QFileInfo::exists(links()));
+    EXPECT_FALSE(QFileInfo::exists(staging()));
+
+    // So the next start installs everything.
+    ASSERT_TRUE(installLinks(data_.path(), u"eg902"));
+    expectInstalled(QStringLiteral("eg902"));
+}
+
+TEST_F(LinkInstall, AnInterruptedInstallationIsTakenUpAgain)
+{
+    // What a start that ended halfway through the installation leaves behind.
+    const QDir data(data_.path());
+    ASSERT_TRUE(data.mkpath(QStringLiteral(".Links.partial/English")));
+    writeFile(QDir(staging()).filePath(QStringLiteral("English/01.txt")), "Cap");
+    writeFile(QDir(staging()).filePath(QStringLiteral("English/02.txt")), "stray");
+
+    ASSERT_TRUE(installLinks(data_.path(), u"es902"));
+    expectInstalled(QStringLiteral("es902"));
+}
+
+TEST_F(LinkInstall, AStagingFileInTheWayIsRemoved)
+{
+    writeFile(staging(), "not a folder");
+    ASSERT_TRUE(installLinks(data_.path(), u"je902"));
+    expectInstalled(QStringLiteral("je902"));
+}
+
+} // namespace

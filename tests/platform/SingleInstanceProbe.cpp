@@ -1,0 +1,37 @@
+// One launch of the single-instance hand-over, for the tests that start
+// several at once: "single_instance_probe NAME WANTED" prints "handed-over",
+// "alone", or "running N" where N is the number of messages the running
+// instance received before WANTED of them had come or two seconds passed.
+#include "platform/gui/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3)
+        return 2;
+    platform::SingleInstance single(QString::fromLocal8Bit(argv[1]));
+    int received = 0;
+    QObject::connect(&single, &platform::SingleInstance::messageReceived, [&received] { ++received; });
+    switch (single.start(QStringLiteral("reopen"))) {
+    case platform::SingleInstance::Role::HandedOver:
+        std::puts("handed-over");
+        return 0;
+    case platform::SingleInstance::Role::Alone:
+        std::puts("alone");
+        return 0;
+    case platform::SingleInstance::Role::Running:
+        break;
+    }
+    const int wanted = QByteArray(argv[2]).toInt();
+    QElapsedTimer timer;
+    timer.start();
+    while (received < wanted && timer.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::printf("running %d\n", received);
+    return 0;
+}

@@ -1,0 +1,324 @@
+#include "suggestions/EntryForm.h"
+#include "SuggestionsFixture.h"
+
+#include "resources/Locales.h"
+#include "windowmenu/MenuNames.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+using suggtest::SuggestionsTest;
+
+namespace {
+
+const QChar CR(13);
+
+QString fieldText(const QPlainTextEdit *field)
+{
+    return EntryForm::fromFieldText(field->toPlainText());
+}
+
+} // namespace
+
+TEST_F(SuggestionsTest, NewEntryOpensAtItsSizeWithTheMainDictionaryAndItsExampleBeside)
+{
+    NewEntryWD *w = newEntry();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Suggest New Entry"));
+    EXPECT_EQ(w->centralWidget()->size(), QSize(616, 537));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "fixed size";
+
+    const struct {
+        QWidget *control;
+        QRect geometry;
+    } layout[] = {
+        {w->Abbreviation.at(0), {20, 309, 140, 55}},      {w->Abbreviation.at(1), {166, 309, 140, 55}},
+        {w->Abbreviation.at(2), {312, 309, 140, 55}},     {w->Abbreviation.at(3), {456, 309, 140, 55}},
+        {w->OtherActionButton, {20, 497, 192, 20}},       {w->CancelButton, {427, 497, 75, 20}},
+        {w->SubmitButton, {514, 497, 82, 20}},            {w->WordtoTranslate, {20, 81, 576, 26}},
+        {w->WordTranslate, {20, 136, 576, 133}},          {w->PopupDictionary, {202, 13, 175, 20}},
+        {w->Keys, {20, 391, 576, 22}},                    {w->ExampleBTN, {520, 14, 76, 22}},
+        {w->InfokeysLabel, {20, 425, 576, 44}},           {w->AbbreviationsLabel, {20, 281, 401, 20}},
+    };
+    for (const auto &c : layout)
+        EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->objectName().toStdString();
+
+    // The book list with its separator row; the main dictionary chosen.
+    ASSERT_EQ(w->PopupDictionary->count(), 6);
+    EXPECT_EQ(w->PopupDictionary->currentIndex(), 1);
+    EXPECT_EQ(w->PopupDictionary->currentText(), QStringLiteral("Main Dictionary"));
+    EXPECT_EQ(w->PopupDictionary->itemData(1).toInt(), 2);
+    EXPECT_EQ(w->PopupDictionary->itemData(3).toInt(), 4);
+    EXPECT_TRUE(w->WordtoTranslate->text().isEmpty());
+    EXPECT_TRUE(w->WordTranslate->toPlainText().isEmpty());
+    EXPECT_TRUE(w->Keys->text().isEmpty());
+
+    // The legend of the edition, three items a label.
+    const QStringList legend = EntryForm::legendLabels(edition->getAbbreviations());
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(w->Abbreviation.at(k)->text(), EntryForm::toFieldText(legend.at(k))) << k;
+
+    // The example window opens beside it with the main dictionary's sample,
+    // and the Example button waits until it closes.
+    ExampleWD *example = ExampleWD::existing();
+    ASSERT_NE(example, nullptr);
+    EXPECT_TRUE(example->isVisible());
+    EXPECT_EQ(example->size(), QSize(300, 445));
+    EXPECT_EQ(example->geometry().top(), w->geometry().top());
+    EXPECT_EQ(example->geometry().left(), w->geometry().left() + 616 + 4);
+    EXPECT_EQ(example->WordtoTranslate->toPlainText(), QStringLiteral("back"));
+    EXPECT_EQ(fieldText(example->WordTranslate).count(CR), 4);
+    EXPECT_TRUE(example->WordTranslate->toPlainText().startsWith(QStringLiteral("(n) parte posteriore\n")));
+    EXPECT_TRUE(example->WordTranslate->toPlainText().endsWith(QStringLiteral("\n(vt, vi) indietreggiare")));
+    EXPECT_EQ(example->Keys->toPlainText(), QStringLiteral("backs posteriori"));
+    EXPECT_TRUE(example->WordtoTranslate->isReadOnly());
+    EXPECT_FALSE(w->ExampleBTN->isEnabled());
+
+    // A second call returns the same window unchanged.
+    w->WordtoTranslate->setText(QStringLiteral("house"));
+    EXPECT_EQ(newEntry(), w);
+    EXPECT_EQ(w->WordtoTranslate->text(), QStringLiteral("house"));
+}
+
+// The example follows the chosen book while it is open; closed, it stays
+// closed, and the Example button brings it back for the book chosen then.
+TEST_F(SuggestionsTest, TheExampleFollowsTheBookAndTheExampleButtonFollowsTheExampleWindow)
+{
+    books << QStringLiteral("Medical Terms");
+    NewEntryWD *w = newEntry();
+    ExampleWD *example = ExampleWD::existing();
+    ASSERT_NE(example, nullptr);
+
+    const struct {
+        int row;
+        const char *headword;
+        const char *translation;
+    } rows[] = {
+        {0, "A first-class compartment", "Uno scompartimento di prima classe"},
+        {5, "LLAP", "(= live long and prosper) vivi a lungo e prospera (da StarTrek)"},
+        {6, "", ""},
+        {3, "Can I bum an apple?", "Posso scroccarti una mela?"},
+    };
+    for (const auto &r : rows) {
+        w->PopupDictionary->setCurrentIndex(r.row);
+        EXPECT_EQ(example->WordtoTranslate->toPlainText(), QString::fromLatin1(r.headword)) << r.row;
+        EXPECT_EQ(example->WordTranslate->toPlainText(), QString::fromLatin1(r.translation)) << r.row;
+        EXPECT_TRUE(example->Keys->toPlainText().isEmpty()) << r.row;
+    }
+
+    example->move(example->pos() + QPoint(-30, 40));
+    const QRect closedAt = example->geometry();
+    example->close();
+    settle();
+    EXPECT_EQ(ExampleWD::existing(), nullptr);
+    EXPECT_TRUE(w->ExampleBTN->isEnabled());
+    EXPECT_FALSE(w->exampleOpen());
+
+    w->PopupDictionary->setCurrentIndex(4);
+    EXPECT_EQ(ExampleWD::existing(), nullptr) << "a change of book leaves it closed";
+
+    w->ExampleBTN->click();
+    example = ExampleWD::existing();
+    ASSERT_NE(example, nullptr);
+    EXPECT_TRUE(example->isVisible());
+    EXPECT_EQ(example->geometry().topLeft(), closedAt.topLeft());
+    EXPECT_EQ(example->WordtoTranslate->toPlainText(), QStringLiteral("administration department"));
+    EXPECT_FALSE(w->ExampleBTN->isEnabled());
+}
+
+// With fewer than two books the popup chooses a row it has.
+TEST_F(SuggestionsTest, AShortBookListOpensOnARowItHas)
+{
+    books = {};
+    NewEntryWD *w = newEntry();
+    EXPECT_EQ(w->PopupDictionary->count(), 0);
+    EXPECT_EQ(w->PopupDictionary->currentIndex(), -1);
+    ExampleWD *example = ExampleWD::existing();
+    ASSERT_NE(example, nullptr);
+    EXPECT_TRUE(example->WordtoTranslate->toPlainText().isEmpty());
+    w->close();
+    settle();
+
+    books = {QStringLiteral("Phrase Book")};
+    w = newEntry();
+    EXPECT_EQ(w->PopupDictionary->count(), 1);
+    EXPECT_EQ(w->PopupDictionary->currentIndex(), 0);
+    example = ExampleWD::existing();
+    ASSERT_NE(example, nullptr);
+    EXPECT_EQ(example->WordtoTranslate->toPlainText(), QStringLiteral("A first-class compartment"));
+}
+
+// Both windows name the edition's own languages.
+TEST_F(SuggestionsTest, CaptionsOfEveryEdition)
+{
+    const struct {
+        const char *code;
+        const char *headword;
+        const char *translation;
+    } cases[] = {
+        {"eg902", "English entry:", "German translation:"},
+        {"es902", "English entry:", "Spanish translation:"},
+        {"ei902", "English entry:", "Italian translation:"},
+        {"je902", "Japanese entry:", "English translation:"},
+    };
+    for (const auto &c : cases) {
+        useEdition(QString::fromLatin1(c.code));
+        NewEntryWD *w = newEntry();
+        ExampleWD *example = ExampleWD::existing();
+        ASSERT_NE(example, nullptr);
+        EXPECT_EQ(w->WordtoTranslateLabel->text(), QString::fromLatin1(c.headword)) << c.code;
+        EXPECT_EQ(w->WordTranslateLabel->text(), QString::fromLatin1(c.translation)) << c.code;
+        EXPECT_EQ(example->WordtoTranslateLabel->text(), QString::fromLatin1(c.headword)) << c.code;
+        EXPECT_EQ(example->WordTranslateLabel->text(), QString::fromLatin1(c.translation)) << c.code;
+        w->close();
+        settle();
+    }
+}
+
+// Escape (while the window is the active one), the close box and File >
+// Close close the window and its example without bringing the main window
+// forward; Cancel brings it forward too.
+TEST_F(SuggestionsTest, EveryWayOfClosingTakesTheExampleAlong)
+{
+    enum class Way { Escape, CloseBox, FileClose, Cancel };
+    const struct {
+        Way way;
+        const char *what;
+        int mainWindowShown;
+    } cases[] = {
+        {Way::Escape, "Escape", 0},
+        {Way::CloseBox, "close box", 0},
+        {Way::FileClose, "File > Close", 0},
+        {Way::Cancel, "Cancel", 1},
+    };
+    for (const auto &c : cases) {
+        mainWindowShown = 0;
+        NewEntryWD *w = newEntry();
+        QPointer<NewEntryWD> alive(w);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << c.what;
+        switch (c.way) {
+        case Way::Escape: QTest::keyClick(w->WordtoTranslate, Qt::Key_Escape); break;
+        case Way::CloseBox: w->close(); break;
+        case Way::FileClose: EXPECT_TRUE(menus->choose(MenuName::MenuFileClose, w)) << c.what; break;
+        case Way::Cancel: w->CancelButton->click(); break;
+        }
+        settle();
+        EXPECT_TRUE(alive.isNull()) << c.what;
+        EXPECT_EQ(ExampleWD::existing(), nullptr) << c.what;
+        EXPECT_EQ(mainWindowShown, c.mainWindowShown) << c.what;
+    }
+}
+
+TEST_F(SuggestionsTest, EscapeInAnotherWindowLeavesTheNewEntryWindowOpen)
+{
+    NewEntryWD *w = newEntry();
+    w->OtherActionButton->click();
+    UnfoundWD *list = UnfoundWD::existing();
+    ASSERT_NE(list, nullptr);
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    QTest::keyClick(list->ListBoxUnfoundWords, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(NewEntryWD::existing(), w);
+    EXPECT_TRUE(w->isVisible());
+}
+
+// Submit sends nothing without a headword or a translation (spaces count as
+// text) and shows the alert; with both it hands the whole suggestion over.
+TEST_F(SuggestionsTest, SubmitChecksHeadwordAndTranslationThenHandsTheSuggestionOver)
+{
+    const struct {
+        const char *headword;
+        const char *translation;   // LF between the lines typed
+        const char *keys;
+        bool sends;
+    } cases[] = {
+        {"", "Haus", "Häuser", false},
+        {"house", "", "houses", false},
+        {"", "", "", false},
+        {" ", " ", "", true},
+        {"house", "(n) Haus\n(n) Heim", "", true},
+        {"it's \"$HOME\"", "Haus", "houses homes", true},
+    };
+    NewEntryWD *w = newEntry();
+    w->PopupDictionary->setCurrentIndex(4);
+    for (const auto &c : cases) {
+        sent.clear();
+        system.messages.clear();
+        w->WordtoTranslate->setText(QString::fromUtf8(c.headword));
+        w->WordTranslate->setPlainText(QString::fromUtf8(c.translation));
+        w->Keys->setText(QString::fromUtf8(c.keys));
+        w->SubmitButton->click();
+        if (!c.sends) {
+            ASSERT_EQ(system.messages.size(), 1) << c.headword << '/' << c.translation;
+            const platform::MessageRequest &alert = system.messages.first();
+            EXPECT_EQ(alert.message, EntryForm::toFieldText(Locales::kNewEntryWDAlertMessage()));
+            EXPECT_TRUE(alert.message.contains(QStringLiteral("\"Translation\" fields.\n\nThank you.")));
+            EXPECT_TRUE(alert.explanation.isEmpty());
+            EXPECT_EQ(alert.alertType, 0);
+            EXPECT_EQ(alert.defaultButton, QStringLiteral("OK"));
+            EXPECT_TRUE(sent.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(system.messages.isEmpty()) << c.headword;
+        ASSERT_EQ(sent.size(), 1) << c.headword;
+        const NewEntrySuggestion &s = sent.first();
+        EXPECT_EQ(s.headword, QString::fromUtf8(c.headword));
+        EXPECT_EQ(s.translation, QString::fromUtf8(c.translation).replace(QLatin1Char('\n'), CR));
+        EXPECT_EQ(s.keys, QString::fromUtf8(c.keys));
+        EXPECT_EQ(s.bookName, QStringLiteral("Business English"));
+        EXPECT_EQ(s.editionCode, QStringLiteral(EDITION_CODE));
+    }
+    // Return in the headword field presses Submit.
+    sent.clear();
+    QTest::keyClick(w->WordtoTranslate, Qt::Key_Return);
+    EXPECT_EQ(sent.size(), 1);
+    EXPECT_EQ(NewEntryWD::existing(), w) << "the window waits for the mailer";
+
+    // The mailer has sent it: both windows close.
+    w->suggestionSent();
+    settle();
+    EXPECT_EQ(NewEntryWD::existing(), nullptr);
+    EXPECT_EQ(ExampleWD::existing(), nullptr);
+}
+
+TEST_F(SuggestionsTest, TabbingIntoTranslationOrKeysPutsTheCaretAtTheStart)
+{
+    NewEntryWD *w = newEntry();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->WordTranslate->setPlainText(QStringLiteral("(n) Haus\n(n) Heim"));
+    w->WordTranslate->moveCursor(QTextCursor::End);
+    w->Keys->setText(QStringLiteral("houses homes"));
+    w->WordtoTranslate->setFocus();
+    QTest::keyClick(w->WordtoTranslate, Qt::Key_Tab);
+    ASSERT_TRUE(w->WordTranslate->hasFocus());
+    EXPECT_EQ(w->WordTranslate->textCursor().position(), 0);
+    EXPECT_FALSE(w->WordTranslate->textCursor().hasSelection());
+    QTest::keyClick(w->WordTranslate, Qt::Key_Tab);
+    ASSERT_TRUE(w->Keys->hasFocus());
+    EXPECT_EQ(w->Keys->cursorPosition(), 0);
+    EXPECT_FALSE(w->Keys->hasSelectedText());
+}
+
+TEST_F(SuggestionsTest, ShowUnfoundedWordsLeavesTheNewEntryWindowAsItIs)
+{
+    NewEntryWD *w = newEntry();
+    w->WordtoTranslate->setText(QStringLiteral("house"));
+    w->OtherActionButton->click();
+    UnfoundWD *list = UnfoundWD::existing();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(NewEntryWD::existing(), w);
+    EXPECT_EQ(w->WordtoTranslate->text(), QStringLiteral("house"));
+    // Pressed again: the same list window.
+    w->OtherActionButton->click();
+    EXPECT_EQ(UnfoundWD::existing(), list);
+}

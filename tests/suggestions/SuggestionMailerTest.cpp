@@ -1,0 +1,290 @@
+#include "support/EnvironmentVariable.h"
+#include "support/LoopbackServer.h"
+#include "resources/Locales.h"
+#include "suggestions/SuggestionMailer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using testsupport::EnvironmentVariable;
+using testsupport::LoopbackServer;
+using Failure = SuggestionMailer::Failure;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// A `mail` of the test's own, first on PATH: it records its arguments (one
+// per line) and its standard input, then exits with the status it is told.
+class FakeMail {
+public:
+    enum Behaviour { Succeeds, Fails, Hangs, Missing };
+
+    explicit FakeMail(Behaviour behaviour)
+        : path_("PATH", (behaviour == Missing ? emptyDir_.path() : binDir_.path()).toUtf8() + ":/usr/bin:/bin")
+    {
+        QFile script(binDir_.filePath(QStringLiteral("mail")));
+        script.open(QIODevice::WriteOnly);
+        const QByteArray record = QFile::encodeName(binDir_.path());
+        script.write("#!/bin/sh\n"
+                     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "/argv'\n"
+                     "cat > '" + record + "/stdin'\n");
+        if (behaviour == Fails)
+            script.write("exit 1\n");
+        if (behaviour == Hangs)
+            script.write("exec sleep 60\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    bool ran() const { return QFile::exists(binDir_.filePath(QStringLiteral("argv"))); }
+    QByteArray argv() const { return read(QStringLiteral("argv")); }
+    QByteArray stdinBytes() const { return read(QStringLiteral("stdin")); }
+
+private:
+    QByteArray read(const QString &name) const
+    {
+        QFile file(binDir_.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QTemporaryDir binDir_;
+    QTemporaryDir emptyDir_;
+    EnvironmentVariable path_;
+};
+
+const SuggestionEdition kEdition{QStringLiteral("eg902"), QStringLiteral("English-German Dictionary"),
+                                 QStringLiteral("902"), QStringLiteral("egdictionary"), QStringLiteral("English")};
+
+const QByteArray kVersionsFile = "<egdictionary>\n<english>\n\t<lastversion>902</lastversion>\n"
+                                 "\t<senditem>\tsample\t</senditem>\n</english>\n</egdictionary>\n";
+
+Suggestion awkwardEntry()
+{
+    Suggestion s;
+    s.kind = Suggestion::NewEntry;
+    s.book = QStringLiteral("Tom's \"Book\" $HOME");
+    s.word = QStringLiteral("it's");
+    s.translation = QStringLiteral("say \"hi\" \\ $PATH `id`\r~! touch /tmp/owned");
+    s.keys = QStringLiteral("$(id)");
+    return s;
+}
+
+// The mailer against a loopback server named by DICTIONARY_SITE.
+struct Mailer {
+    explicit Mailer(const LoopbackServer &server, quint16 port = 0)
+        : site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(port ? port : server.port()))
+    {
+        mailer.setSuggestion(awkwardEntry());
+    }
+
+    // Waits for the first outcome, then a while longer for any other.
+    void wait(int settleMs = 300)
+    {
+        for (int waited = 0; sent.isEmpty() && failed.isEmpty() && waited < kWaitMs; waited += 20)
+            QTest::qWait(20);
+        QTest::qWait(settleMs);
+    }
+
+    int outcomes() const { return static_cast<int>(sent.size() + failed.size()); }
+    Failure failure() const { return failed.at(0).at(0).value<Failure>(); }
+
+    EnvironmentVariable site;
+    SuggestionMailer mailer{kEdition};
+    QSignalSpy sent{&mailer, &SuggestionMailer::Sent};
+    QSignalSpy failed{&mailer, &SuggestionMailer::Failed};
+};
+
+TEST(SuggestionMailer, SendsTheMailWithAnArgumentVectorAndTheBodyOnStdin)
+{
+    FakeMail mail(FakeMail::Succeeds);
+    LoopbackServer server;
+    server.setReply({{LoopbackServer::okReply(kVersionsFile)}});
+    Mailer m(server);
+    ASSERT_TRUE(m.mailer.submit());
+    m.wait();
+    ASSERT_EQ(m.outcomes(), 1);
+    ASSERT_EQ(m.sent.size(), 1);
+    EXPECT_FALSE(m.mailer.isBusy());
+    EXPECT_EQ(server.lastRequest(), suggestionmail::request(Suggestion::NewEntry, kEdition, QStringLiteral("127.0.0.1")));
+    EXPECT_EQ(mail.argv(), QByteArray("-s\n"
+                                      "Entry Suggestion for EG - Tom's \"Book\" $HOME\n"
+                                      "--\n"
+                                      "sample@dictionary.example.org\n"));
+    EXPECT_EQ(mail.stdinBytes(), suggestionmail::body(awkwardEntry()).toUtf8() + '\n');
+    EXPECT_TRUE(mail.stdinBytes().contains("\n~! touch /tmp/owned\n"));
+    EXPECT_TRUE(mail.stdinBytes().contains("say \"hi\" \\ $PATH `id`"));
+}
+
+TEST(SuggestionMailer, TheRecipientIsFoundWhenTheReplyComesInTwoReads)
+{
+    FakeMail mail(FakeMail::Succeeds);
+    LoopbackServer server;
+    const QByteArray reply = LoopbackServer::okReply(kVersionsFile);
+    const qsizetype split = reply.indexOf("<senditem>") + 4;
+    server.setReply({{reply.first(split)}, {reply.sliced(split), 80}});
+    Mailer m(server);
+    m.mailer.submit();
+    m.wait();
+    ASSERT_EQ(m.sent.size(), 1);
+    EXPECT_TRUE(mail.argv().endsWith("sample@dictionary.example.org\n"));
+}
+
+struct FailureCase {
+    const char *name;
+    FakeMail::Behaviour mail;
+    QByteArray versionsFile;
+    Failure failure;
+    QString explanation;
+    bool mailRuns;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SuggestionMailerFailure : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(SuggestionMailerFailure, EndsInOneClearOutcome)
+{
+    const FailureCase &c = GetParam();
+    FakeMail mail(c.mail);
+    LoopbackServer server;
+    server.setReply({{LoopbackServer::okReply(c.versionsFile)}});
+    Mailer m(server);
+    m.mailer.setMailTimeoutMs(1500);
+    ASSERT_TRUE(m.mailer.submit());
+    m.wait(700);
+    ASSERT_EQ(m.outcomes(), 1);
+    ASSERT_EQ(m.failed.size(), 1);
+    EXPECT_EQ(m.failure(), c.failure);
+    EXPECT_EQ(m.failed.at(0).at(1).toString(), Locales::kSuggestionNotSentTEXT());
+    EXPECT_EQ(m.failed.at(0).at(2).toString(), c.explanation);
+    EXPECT_EQ(mail.ran(), c.mailRuns);
+    EXPECT_FALSE(m.mailer.isBusy());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SuggestionMailerFailure,
+    testing::Values(
+        FailureCase{"MailMissing", FakeMail::Missing, kVersionsFile, Failure::MailMissing,
+                    Locales::kSuggestionMailMissingTEXT(), false},
+        FailureCase{"MailExitsWithOne", FakeMail::Fails, kVersionsFile, Failure::MailFailed,
+                    Locales::kSuggestionMailFailedTEXT() + QStringLiteral("(1)"), true},
+        FailureCase{"MailHangs", FakeMail::Hangs, kVersionsFile, Failure::MailTimedOut,
+                    Locales::kSuggestionMailTimeoutTEXT(), true},
+        FailureCase{"RecipientRefused",
+                    FakeMail::Succeeds,
+                    "<egdictionary><english><senditem>-X</senditem></english></egdictionary>",
+                    Failure::NoRecipient,
+                    Locales::kSuggestionNoRecipientTEXT(),
+                    false},
+        FailureCase{"NoRecipientForTheLanguage",
+                    FakeMail::Succeeds,
+                    "<egdictionary><german><senditem>x</senditem></german></egdictionary>",
+                    Failure::NoRecipient,
+                    Locales::kSuggestionNoRecipientTEXT(),
+                    false}),
+    [](const testing::TestParamInfo<FailureCase> &p) { return std::string(p.param.name); });
+
+TEST(SuggestionMailer, ARefusedConnectionIsReportedOnceAsNotConnected)
+{
+    FakeMail mail(FakeMail::Succeeds);
+    LoopbackServer server;
+    Mailer m(server, LoopbackServer::closedPort());
+    m.mailer.setDeadlineMs(300);
+    ASSERT_TRUE(m.mailer.submit());
+    m.wait(800);
+    ASSERT_EQ(m.outcomes(), 1);
+    ASSERT_EQ(m.failed.size(), 1);
+    EXPECT_EQ(m.failure(), Failure::NotConnected);
+    EXPECT_EQ(m.failed.at(0).at(1).toString(), Locales::kMessageAlertSendEmail());
+    EXPECT_EQ(m.failed.at(0).at(2).toString(), Locales::kExplanationAlertSendEmail());
+    EXPECT_FALSE(mail.ran());
+}
+
+TEST(SuggestionMailer, ASilentServerEndsAtTheDeadline)
+{
+    FakeMail mail(FakeMail::Succeeds);
+    LoopbackServer server;
+    server.setReply({});
+    Mailer m(server);
+    m.mailer.setDeadlineMs(1000);
+    ASSERT_TRUE(m.mailer.submit());
+    m.wait();
+    ASSERT_EQ(m.failed.size(), 1);
+    EXPECT_EQ(m.outcomes(), 1);
+    EXPECT_EQ(m.failure(), Failure::NoAnswer);
+    EXPECT_EQ(m.failed.at(0).at(2).toString(), Locales::kSuggestionNoAnswerTEXT());
+    EXPECT_FALSE(mail.ran());
+}
+
+TEST(SuggestionMailer, ASecondSubmitWhileOneRunsStartsNothing)
+{
+    FakeMail mail(FakeMail::Succeeds);
+    LoopbackServer server;
+    server.setReply({{LoopbackServer::okReply(kVersionsFile), 100}});
+    Mailer m(server);
+    ASSERT_TRUE(m.mailer.submit());
+    EXPECT_TRUE(m.mailer.isBusy());
+    EXPECT_FALSE(m.mailer.submit());
+    m.wait();
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_EQ(m.sent.size(), 1);
+    EXPECT_EQ(m.outcomes(), 1);
+    // Once it has ended, the next submit starts again.
+    EXPECT_TRUE(m.mailer.submit());
+    m.wait();
+    EXPECT_EQ(m.sent.size(), 2);
+}
+
+TEST(SuggestionMailer, ANewEntryWithoutHeadwordOrTranslationAsksNothing)
+{
+    FakeMail mail(FakeMail::Succeeds);
+    LoopbackServer server;
+    server.setReply({{LoopbackServer::okReply(kVersionsFile)}});
+    for (const bool missingWord : {true, false}) {
+        Mailer m(server);
+        Suggestion s = awkwardEntry();
+        (missingWord ? s.word : s.translation).clear();
+        m.mailer.setSuggestion(s);
+        ASSERT_TRUE(m.mailer.submit());
+        m.wait();
+        ASSERT_EQ(m.failed.size(), 1);
+        EXPECT_EQ(m.outcomes(), 1);
+        EXPECT_EQ(m.failure(), Failure::Incomplete);
+        EXPECT_EQ(m.failed.at(0).at(1).toString(), Locales::kNewEntryWDAlertMessage());
+    }
+    EXPECT_EQ(server.requests(), 0);
+
+    // Blanks count as filled; a correction needs nothing.
+    Suggestion blanks = awkwardEntry();
+    blanks.word = QStringLiteral(" ");
+    EXPECT_TRUE(SuggestionMailer::isComplete(blanks));
+    EXPECT_TRUE(SuggestionMailer::isComplete(Suggestion{Suggestion::Correction, {}, {}, {}, {}, {}, {}, {}}));
+}
+
+TEST(SuggestionMailer, AbortLeavesNoOutcome)
+{
+    FakeMail mail(FakeMail::Hangs);
+    LoopbackServer server;
+    server.setReply({{LoopbackServer::okReply(kVersionsFile)}});
+    Mailer m(server);
+    m.mailer.setMailTimeoutMs(1000);
+    ASSERT_TRUE(m.mailer.submit());
+    for (int waited = 0; !mail.ran() && waited < kWaitMs; waited += 20)
+        QTest::qWait(20);
+    ASSERT_TRUE(mail.ran());
+    m.mailer.abort();
+    EXPECT_FALSE(m.mailer.isBusy());
+    QTest::qWait(1500);
+    EXPECT_EQ(m.outcomes(), 0);
+}
+
+} // namespace
