@@ -19,6 +19,9 @@
 class FontRegistry {
 public:
     static constexpr qint16 kFirstNumber = 1024;
+    // The storage file's name; the program keeps it next to the start-up
+    // state file, whose style tables hold the numbers.
+    static constexpr const char *kStorageFileName = "Font Numbers";
 
     static FontRegistry &instance();
 

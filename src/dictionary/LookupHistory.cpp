@@ -55,6 +55,8 @@ void LookupHistory::record(const Entry &e)
 {
     entries_.resize(position_);
     entries_.append(e);
+    if (entries_.size() > kMaxEntries)
+        entries_.removeFirst();
     position_ = int(entries_.size());
 }
 

@@ -17,8 +17,14 @@ struct LookupResult;
 // after the current position (left there by Back), so every position's
 // query, status, text, style and map belong together and Forward never
 // reaches a missing entry. The window applies what this model computes.
+//
+// It holds the newest kMaxEntries entries: recording one more drops the
+// oldest, and the positions of the others move down by one, so that a
+// long session does not keep every result it ever showed.
 class LookupHistory {
 public:
+    static constexpr int kMaxEntries = 50;
+
     struct Entry {
         QString query;  // paroleCercate
         QString status; // nrparoleTrovate
@@ -54,8 +60,9 @@ public:
     ResultMap vettoreCparallela(int index) const;
 
     // Drops the entries after the current position, appends the entry and
-    // makes it current. Used for every writer: a successful lookup and the
-    // start-up state file alike.
+    // makes it current, dropping the oldest entry when the history is full.
+    // Used for every writer: a successful lookup and the start-up state file
+    // alike.
     void record(const Entry &entry);
     // Records a successful lookup. Does nothing for other outcomes.
     void recordLookup(const LookupResult &result);

@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <chrono>
+#include <future>
 #include <limits>
 #include <memory>
 
@@ -818,8 +820,7 @@ TEST(IndexedLookup, EnvironmentTurnsTheIndexOff)
 }
 
 // Open builds the index and the order on a worker thread: closing at once
-// stops it, and a lookup right after opening waits for it and gives the
-// full scan's result.
+// stops it, and a lookup right after opening gives the full scan's result.
 TEST(IndexedLookup, ClosingWhileTheIndexIsBuiltAndLookingUpAtOnce)
 {
     for (int n = 0; n < 5; ++n) {
@@ -837,4 +838,36 @@ TEST(IndexedLookup, ClosingWhileTheIndexIsBuiltAndLookingUpAtOnce)
     EXPECT_EQ(fast.really, scan.really);
     EXPECT_EQ(fast.text, scan.text);
     EXPECT_EQ(fast.style, scan.style);
+}
+
+// While Open's worker builds the index, lookups do not wait for it: they
+// answer by the full scan, with the same result as the index gives later.
+TEST(IndexedLookup, LookupsDoNotWaitForTheIndexBeingBuilt)
+{
+    std::promise<void> letGo;
+    std::shared_future<void> held = letGo.get_future().share();
+    // (The worker is let go after a while in any case, so that a lookup
+    // that waits for it shows as a failure instead of a hang.)
+    LookupDatabase fixture(trickyEntries(), [held] { held.wait_for(std::chrono::seconds(5)); });
+    struct Case {
+        const char *query;
+        int kind;
+    };
+    const Case cases[] = {{"strasse", LookupQuery::Equal}, {"kio", LookupQuery::BeginWith}, {"e", LookupQuery::Contain}};
+    std::vector<LookupResult> during;
+    for (const Case &c : cases) {
+        during.push_back(lookUp(fixture.db(), true, QString::fromUtf8(c.query), c.kind, {}));
+        EXPECT_FALSE(fixture.db().lastSelectUsedIndex()) << c.query;
+        EXPECT_GT(during.back().displayed, 0) << c.query;
+    }
+    letGo.set_value();
+    ASSERT_TRUE(fixture.db().prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn")));
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const LookupResult after = lookUp(fixture.db(), true, QString::fromUtf8(cases[k].query), cases[k].kind, {});
+        EXPECT_TRUE(fixture.db().lastSelectUsedIndex()) << cases[k].query;
+        EXPECT_EQ(after.really, during[k].really) << cases[k].query;
+        EXPECT_EQ(after.text, during[k].text) << cases[k].query;
+        EXPECT_EQ(after.style, during[k].style) << cases[k].query;
+        EXPECT_EQ(after.map.items(), during[k].map.items()) << cases[k].query;
+    }
 }

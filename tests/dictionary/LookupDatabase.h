@@ -7,11 +7,15 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 // A small dictionary database made in a temporary folder and opened as the
-// program opens its database.
+// program opens its database. Unless beforePreparing is given (it then runs
+// on Open's worker before that builds anything), the search index and the
+// order are built before the constructor returns, so that lookups take the
+// indexed path from the first.
 class LookupDatabase {
 public:
     struct Entry {
@@ -21,7 +25,7 @@ public:
         QString searchAlt;
     };
 
-    explicit LookupDatabase(const std::vector<Entry> &entries)
+    explicit LookupDatabase(const std::vector<Entry> &entries, std::function<void()> beforePreparing = {})
     {
         file_ = dir_.filePath(QStringLiteral("database_01.vdb"));
         std::vector<QString> books;
@@ -42,7 +46,14 @@ public:
             created.Flush();
         }
         db_ = std::make_unique<EIdb>();
+        const bool waitForIndex = !beforePreparing && db_->useIndex();
+        if (beforePreparing)
+            db_->setBeforePreparing(std::move(beforePreparing));
         db_->Open(file_);
+        if (waitForIndex) {
+            db_->prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn"));
+            db_->prepareOrder(QStringLiteral("Dictionary"), {QStringLiteral("myBook"), QStringLiteral("original")});
+        }
     }
 
     EIdb &db() { return *db_; }

@@ -139,3 +139,39 @@ TEST(LookupHistory, NewLookupAfterBackDropsTheEntriesAfterThePosition)
     expectEntryBelongsTo(h, 2, QStringLiteral("c"), QStringLiteral("C"));
     expectEntryBelongsTo(h, 3, QStringLiteral("e"), QStringLiteral("E"));
 }
+
+TEST(LookupHistory, KeepsOnlyTheNewestEntries)
+{
+    constexpr int kMax = LookupHistory::kMaxEntries;
+    LookupHistory h;
+    h.record(savedStart());
+    const auto name = [](int k) { return QStringLiteral("w%1").arg(k); };
+    for (int k = 1; k <= kMax + 10; ++k)
+        h.recordLookup(found(name(k), name(k).toUpper()));
+    // The start-up entry and the first ten lookups made room.
+    EXPECT_EQ(h.count(), kMax);
+    EXPECT_EQ(h.position(), kMax);
+    EXPECT_FALSE(h.canGoForward());
+    expectEntryBelongsTo(h, 1, name(11), name(11).toUpper());
+    expectEntryBelongsTo(h, kMax, name(kMax + 10), name(kMax + 10).toUpper());
+    EXPECT_TRUE(h.paroleCercate(QString::number(kMax + 1)).isEmpty());
+
+    // Back reaches the oldest kept entry and stops there; Forward comes back.
+    for (int p = kMax - 1; p >= 1; --p)
+        ASSERT_EQ(h.back()->query, name(p + 10));
+    EXPECT_EQ(h.back(), nullptr);
+    EXPECT_EQ(h.position(), 1);
+    for (int p = 2; p <= kMax; ++p)
+        ASSERT_EQ(h.forward()->query, name(p + 10));
+    EXPECT_EQ(h.forward(), nullptr);
+
+    // A lookup after Back drops the entries after the position first: the
+    // history is not full then and nothing older goes.
+    for (int k = 0; k < 5; ++k)
+        h.back();
+    h.recordLookup(found(QStringLiteral("new"), QStringLiteral("NEW")));
+    EXPECT_EQ(h.count(), kMax - 4);
+    EXPECT_EQ(h.position(), kMax - 4);
+    expectEntryBelongsTo(h, 1, name(11), name(11).toUpper());
+    expectEntryBelongsTo(h, kMax - 4, QStringLiteral("new"), QStringLiteral("NEW"));
+}

@@ -19,7 +19,8 @@ TEST(MenuShortcut, MenuNotationBecomesQtKeys)
     const Case cases[] = {
         {"Cmd+W", "Ctrl+W"},   {"Cmd+Q", "Ctrl+Q"},       {"Cmd+,", "Ctrl+,"},
         {"Cmd+?", "Ctrl+?"},   {"M", "Ctrl+M"},           {"Option-M", "Ctrl+Alt+M"},
-        {"Cmd+Option-M", "Ctrl+Alt+M"}, {"Cmd+Shift+S", "Ctrl+Shift+S"}, {"", ""},
+        {"Cmd+Option-M", "Ctrl+Alt+M"}, {"Cmd+Shift+S", "Ctrl+Shift+S"}, {"Option-Shift-K", "Ctrl+Alt+Shift+K"},
+        {"Ctrl+K", "Meta+Ctrl+K"}, {"", ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(platform::shortcutToKeySequence(QString::fromLatin1(c.notation)).toString(QKeySequence::PortableText),

@@ -29,8 +29,8 @@ QString dataDirectory()
     const QString fromEnv = qEnvironmentVariable("DICTIONARY_DATA_DIR");
     if (!fromEnv.isEmpty())
         return QDir::cleanPath(fromEnv);
-    return QDir::cleanPath(QCoreApplication::applicationDirPath()
-                           + QStringLiteral("/../share/dictionary"));
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QLatin1Char('/')
+                           + QLatin1String(DICTIONARY_DATA_RELATIVE));
 }
 
 void setDataDirectory(const QString &path)

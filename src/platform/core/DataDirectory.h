@@ -6,9 +6,11 @@
 // start-up state, pictures, texts) and where the user's own files go.
 namespace platform {
 
-// The data directory: <dir of the executable>/../share/dictionary, unless
-// the environment variable DICTIONARY_DATA_DIR or setDataDirectory() names
-// another one (tests and tools use these).
+// The data directory: the installed data directory as seen from the
+// installed program (<dir of the executable>/../share/dictionary with the
+// usual layout, alike in the build tree), unless the environment variable
+// DICTIONARY_DATA_DIR or setDataDirectory() names another one (tests and
+// tools use these).
 QString dataDirectory();
 void setDataDirectory(const QString &path);
 

@@ -236,9 +236,11 @@ void VDatabase::startPreparing()
     // leaves the work to the first statement that needs it.
     preparing_ = std::async(std::launch::async, [this, search] {
         try {
-            indexOf(search.table, search.column, false);
+            if (beforePreparing_)
+                beforePreparing_();
+            indexOf(search.table, search.column, Use::OnWorker);
             if (!search.orderColumns.isEmpty() && !stopPreparing_)
-                orderOf(search.table, search.orderColumns, false);
+                orderOf(search.table, search.orderColumns, Use::OnWorker);
         } catch (...) {
         }
     });
@@ -251,6 +253,13 @@ void VDatabase::waitForPreparing(const QString &key)
         preparing_.wait();
         preparingKeys_.clear();
     }
+}
+
+bool VDatabase::stillPreparing(const QString &key)
+{
+    std::lock_guard lock(preparingMutex_);
+    return preparing_.valid() && preparingKeys_.contains(key)
+        && preparing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
 void VDatabase::checkSchema()
@@ -319,18 +328,24 @@ void VDatabase::Close()
     readOnly_ = false;
 }
 
-std::shared_ptr<const SearchIndex> VDatabase::indexOf(const QString &table, const QString &column, bool wait)
+std::shared_ptr<const SearchIndex> VDatabase::indexOf(const QString &table, const QString &column, Use use)
 {
     const QString key = indexKey(table, column);
-    if (wait)
-        waitForPreparing(key);
-    {
+    const auto built = [&]() -> std::shared_ptr<const SearchIndex> {
         std::lock_guard lock(mutex_);
         auto found = indexes_.find(key);
-        if (found != indexes_.end())
-            return found->second;
+        return found != indexes_.end() ? found->second : nullptr;
+    };
+    if (auto index = built())
+        return index;
+    if (use == Use::IfReady && stillPreparing(key))
+        return nullptr;
+    if (use != Use::OnWorker) {
+        waitForPreparing(key);
+        if (auto index = built())
+            return index;
     }
-    auto index = SearchIndex::build(handle(), table, column, wait ? nullptr : &stopPreparing_);
+    auto index = SearchIndex::build(handle(), table, column, use == Use::OnWorker ? &stopPreparing_ : nullptr);
     std::lock_guard lock(mutex_);
     indexes_.emplace(key, index);
     return index;
@@ -486,11 +501,16 @@ VDatabase::Restriction VDatabase::restriction(const TranslatedSql &translated)
         VField *field = Table(out.table)->Field(column);
         if (!field || !isPrepared(indexKey(out.table, field->Name())))
             continue;
+        // While Open's worker still builds the index, the condition is left
+        // to the scan.
+        const std::shared_ptr<const SearchIndex> index = indexOf(out.table, field->Name(), Use::IfReady);
+        if (!index)
+            continue;
         const QString key = column.toLower() + QLatin1Char('\n') + condition.pattern;
         auto found = byPattern.find(key);
         if (found == byPattern.end()) {
             Answer answer;
-            if (auto told = indexOf(out.table, field->Name())->matches(condition.pattern, &memo)) {
+            if (auto told = index->matches(condition.pattern, &memo)) {
                 answer.ids = std::make_shared<const Ids>(std::move(told->ids));
                 answer.exact = told->exact;
             }
@@ -615,16 +635,25 @@ struct VDatabase::RecordOrder {
 };
 
 std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &table, const QStringList &columns,
-                                                                bool wait)
+                                                                Use use)
 {
     const QString key = orderKey(table, columns);
-    if (wait)
-        waitForPreparing(key);
-    {
+    // (A table whose ids are too sparse keeps null as its order.)
+    const auto built = [&]() -> std::optional<std::shared_ptr<const RecordOrder>> {
         std::lock_guard lock(mutex_);
         auto found = orders_.find(key);
-        if (found != orders_.end())
-            return found->second;
+        if (found == orders_.end())
+            return std::nullopt;
+        return found->second;
+    };
+    if (auto order = built())
+        return *order;
+    if (use == Use::IfReady && stillPreparing(key))
+        return nullptr;
+    if (use != Use::OnWorker) {
+        waitForPreparing(key);
+        if (auto order = built())
+            return *order;
     }
     sqlite3 *db = handle();
     QString list;
@@ -643,7 +672,7 @@ std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &
     int rc;
     uint32_t groupStart = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-        if (!wait && stopPreparing_)
+        if (use == Use::OnWorker && stopPreparing_)
             throw VException(QStringLiteral("stopped"));
         const long long id = sqlite3_column_int64(stmt, 0);
         std::vector<std::pair<int, QByteArray>> current;
@@ -815,7 +844,8 @@ std::shared_ptr<VCursor> VDatabase::orderedSelect(const TranslatedSql &translate
     if (!useIndex_ || !readOnly_ || !restricted.ids || !orderColumns(translated, &alias, &table, &columns)
         || alias.compare(restricted.alias, Qt::CaseInsensitive) != 0 || !isPrepared(orderKey(table, columns)))
         return nullptr;
-    const std::shared_ptr<const RecordOrder> order = orderOf(table, columns);
+    // While Open's worker still builds the order, SQLite sorts the result.
+    const std::shared_ptr<const RecordOrder> order = orderOf(table, columns, Use::IfReady);
     if (!order)
         return nullptr;
 
@@ -893,8 +923,7 @@ std::shared_ptr<VCursor> VDatabase::decidedSelect(const TranslatedSql &translate
         return nullptr;
     if (!isPrepared(orderKey(table, columns)))
         return nullptr;
-    // (Waits for Open's worker, which may still be building the order.)
-    const std::shared_ptr<const RecordOrder> order = orderOf(table, columns);
+    const std::shared_ptr<const RecordOrder> order = orderOf(table, columns, Use::IfReady);
     if (!order)
         return nullptr;
     const QString from = translated.sql.mid(plan.fromStart, plan.whereStart - plan.fromStart);

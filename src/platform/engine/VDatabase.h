@@ -94,8 +94,11 @@ public:
     // What Open prepares on a worker thread as soon as the file is open (a
     // database class declares the searches its statements make): the
     // search index of the column and the order by the columns. A statement
-    // that needs them while they are being built waits for them.
+    // made while they are being built does not wait for them: it reads the
+    // records the full scan reads, with the same result.
     void setPreparedSearch(const QString &table, const QString &column, const QStringList &orderColumns);
+    // Runs on Open's worker before it builds anything (tests hold it there).
+    void setBeforePreparing(std::function<void()> hook) { beforePreparing_ = std::move(hook); }
     // Whether the last SqlSelect read only the records its index found.
     bool lastSelectUsedIndex() const { return lastSelectUsedIndex_; }
 
@@ -114,13 +117,16 @@ private:
     void openConnection();
     void checkSchema();
     QByteArray derivedKey() const;
-    // wait: first wait for the worker of Open when it builds the same (the
-    // worker itself passes false).
-    std::shared_ptr<const SearchIndex> indexOf(const QString &table, const QString &column, bool wait = true);
+    // How a caller takes an index or order that Open's worker may be
+    // building: Wait waits for the worker, IfReady gets null while the
+    // worker builds it; both build it themselves when it is still missing
+    // (the worker failed). The worker itself uses OnWorker.
+    enum class Use { Wait, IfReady, OnWorker };
+    std::shared_ptr<const SearchIndex> indexOf(const QString &table, const QString &column, Use use = Use::Wait);
     // The records of a table in the order of "ORDER BY columns" (built at
     // its first use); null when the table's record ids are too sparse.
     struct RecordOrder;
-    std::shared_ptr<const RecordOrder> orderOf(const QString &table, const QStringList &columns, bool wait = true);
+    std::shared_ptr<const RecordOrder> orderOf(const QString &table, const QStringList &columns, Use use = Use::Wait);
     // What the search index tells of a statement's condition.
     struct Restriction {
         QString alias;  // the table alias whose records the index restricts
@@ -176,6 +182,9 @@ private:
     bool lastSelectUsedIndex_ = false;
     void startPreparing();
     void waitForPreparing(const QString &key);
+    // Whether Open's worker is building the key now.
+    bool stillPreparing(const QString &key);
+    std::function<void()> beforePreparing_;
     // Stops Open's worker (if it still builds) and waits for it to end.
     void stopPreparing();
     // Whether the index or order of the key ("table.column" or

@@ -146,8 +146,8 @@ QKeySequence shortcutToKeySequence(const QString &shortcut)
             }
         }
     }
-    // Every menu key needs the command key, as on the Mac: a bare key and
-    // an Option combination are command-key shortcuts too.
+    // Every menu key needs the command key, as on the Mac: "M" is
+    // Command-M and "Option-M" is Command-Option-M.
     mods |= Qt::ControlModifier;
     QStringList parts;
     if (mods & Qt::MetaModifier) parts << QStringLiteral("Meta");

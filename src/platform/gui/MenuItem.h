@@ -112,9 +112,9 @@ private:
 
 // Translates the menu tables' shortcut notation into a Qt key sequence:
 // "Cmd" becomes Ctrl, "Option" becomes Alt, "Shift" stays Shift; every
-// shortcut is a command-key shortcut, so "M" becomes Ctrl+M and
-// "Option-M" Ctrl+Alt+M. Modifiers may be
-// joined with "+" or "-". An empty text gives an empty sequence.
+// shortcut holds the command key, so "M" becomes Ctrl+M and "Option-M"
+// Ctrl+Alt+M. Modifiers may be joined with "+" or "-". An empty text gives
+// an empty sequence.
 QKeySequence shortcutToKeySequence(const QString &shortcut);
 
 } // namespace platform

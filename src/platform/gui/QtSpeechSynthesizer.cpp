@@ -1,123 +1,193 @@
 #include "platform/gui/QtSpeechSynthesizer.h"
 
-#include "platform/gui/SpeechWatch.h"
+#include "platform/gui/SpeechWorker.h"
 
-#include <QCoreApplication>
-#include <QLocale>
-#include <QPointer>
-#include <QSet>
-#include <QStandardPaths>
 #include <QThread>
-#include <QTextToSpeech>
-#include <QVoice>
-
-#include <condition_variable>
-#include <mutex>
+#include <QTimer>
 
 namespace platform {
 
-struct QtSpeechSynthesizer::Engine {
-    struct Voice {
-        QLocale locale;
-        QVoice voice;
-    };
-    std::unique_ptr<QTextToSpeech> tts;
-    QList<Voice> voices;
-    int defaultVoice = 0;
-    SpeechWatch *speaker = nullptr;   // the watch of the channel that spoke last
+namespace {
+// How long the end of the program waits for a healthy engine to close.
+constexpr unsigned long kShutdownWaitMs = 2000;
+} // namespace
 
-    bool usable() const { return tts && tts->state() != QTextToSpeech::Error; }
+// The GUI thread's side of the speech thread, shared by the synthesizer and
+// its channels: what is known of the engine, the calls handed to it, and the
+// watch of the channel that spoke last, which gets the engine's states.
+class QtSpeechSynthesizer::Link : public QObject {
+public:
+    enum class Status { Starting, Ready, Failed };
+
+    Link(SpeechEngineFactory makeEngine, const Limits &limits) : limits_(limits)
+    {
+        thread_ = new QThread;
+        thread_->setObjectName(QStringLiteral("speech"));
+        worker_ = new SpeechWorker(std::move(makeEngine));
+        worker_->moveToThread(thread_);
+        QObject::connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
+        QObject::connect(thread_, &QThread::finished, thread_, &QObject::deleteLater);
+        QObject::connect(worker_, &SpeechWorker::started, this, &Link::started);
+        QObject::connect(worker_, &SpeechWorker::stateChanged, this, [this](quint64 utterance, int state) {
+            if (utterance == utterance_ && speaker_)
+                speaker_->engineState(QTextToSpeech::State(state));
+        });
+        QObject::connect(worker_, &SpeechWorker::returned, this, &Link::returned);
+        stuck_.setSingleShot(true);
+        QObject::connect(&stuck_, &QTimer::timeout, this, &Link::drop);
+        thread_->start();
+        call(limits_.startMs, [](SpeechWorker &w) { w.start(); });
+    }
+
+    ~Link() override
+    {
+        if (!thread_)
+            return;
+        QObject::disconnect(worker_, nullptr, this, nullptr);
+        QThread *const thread = thread_;
+        release();
+        thread->wait(kShutdownWaitMs);
+    }
+
+    // Called with true once the voices are known, with false when speech
+    // is or becomes unavailable.
+    std::function<void(bool ready)> onDecided;
+
+    const Limits &limits() const { return limits_; }
+    Status status() const { return status_; }
+    const QStringList &voices() const { return voices_; }
+    int defaultVoice() const { return defaultVoice_; }
+    const SpeechWatch *speaker() const { return speaker_; }
+
+    // Hands the text to the engine with the watch as the one that gets its
+    // states; false when speech is not available.
+    bool say(SpeechWatch *watch, const QString &text, int voice, double wordsPerMinute)
+    {
+        if (status_ != Status::Ready)
+            return false;
+        // The channel that spoke before no longer owns the engine's states.
+        if (speaker_ && speaker_ != watch)
+            speaker_->end();
+        speaker_ = watch;
+        if (text.isEmpty()) {
+            watch->end();
+            return true;
+        }
+        watch->begin(text.size(), wordsPerMinute);
+        const quint64 utterance = ++utterance_;
+        const double qtRate = wordsPerMinuteToQtRate(wordsPerMinute);
+        call(limits_.callMs, [utterance, text, voice, qtRate](SpeechWorker &w) { w.say(utterance, text, voice, qtRate); });
+        return true;
+    }
+
+    // Stops the engine when the watch's channel spoke last.
+    void stop(SpeechWatch *watch)
+    {
+        if (speaker_ != watch)
+            return;
+        watch->end();
+        if (status_ == Status::Ready)
+            call(limits_.callMs, [](SpeechWorker &w) { w.stop(); });
+    }
+
+    void forget(const SpeechWatch *watch)
+    {
+        if (speaker_ == watch)
+            speaker_ = nullptr;
+    }
+
+private:
+    // Runs the call on the speech thread; the engine is stuck when no call
+    // returns for ms while calls are outstanding.
+    void call(int ms, std::function<void(SpeechWorker &)> work)
+    {
+        SpeechWorker *const worker = worker_;
+        QMetaObject::invokeMethod(worker, [worker, work = std::move(work)] { work(*worker); }, Qt::QueuedConnection);
+        if (outstanding_++ == 0)
+            stuck_.start(ms);
+    }
+
+    void returned()
+    {
+        if (--outstanding_ > 0)
+            stuck_.start(limits_.callMs);
+        else
+            stuck_.stop();
+    }
+
+    void started(const QStringList &voices, int defaultVoice)
+    {
+        if (voices.isEmpty()) {
+            fail();
+            return;
+        }
+        voices_ = voices;
+        defaultVoice_ = defaultVoice >= 1 && defaultVoice <= voices.size() ? defaultVoice : 1;
+        status_ = Status::Ready;
+        if (onDecided)
+            onDecided(true);
+    }
+
+    // The engine left a call unanswered: its thread is left to itself, to
+    // end if the call ever returns; nothing waits for it.
+    void drop()
+    {
+        QObject::disconnect(worker_, nullptr, this, nullptr);
+        release();
+        thread_ = nullptr;
+        worker_ = nullptr;
+        outstanding_ = 0;
+        if (speaker_)
+            speaker_->engineState(QTextToSpeech::Error);
+        fail();
+    }
+
+    void fail()
+    {
+        if (status_ == Status::Failed)
+            return;
+        status_ = Status::Failed;
+        if (onDecided)
+            onDecided(false);
+    }
+
+    // The worker deletes the engine and ends its thread once the calls
+    // before have returned.
+    void release()
+    {
+        SpeechWorker *const worker = worker_;
+        QMetaObject::invokeMethod(worker, [worker] { worker->shutDown(); }, Qt::QueuedConnection);
+    }
+
+    Limits limits_;
+    QThread *thread_ = nullptr;
+    SpeechWorker *worker_ = nullptr;
+    QTimer stuck_;
+    int outstanding_ = 0;
+    Status status_ = Status::Starting;
+    QStringList voices_;
+    int defaultVoice_ = 0;
+    SpeechWatch *speaker_ = nullptr;
+    quint64 utterance_ = 0;
 };
 
 namespace {
 
-QString chooseEngine()
-{
-    const QString wanted = qEnvironmentVariable("DICTIONARY_SPEECH_ENGINE");
-    if (!wanted.isEmpty())
-        return wanted;
-    const QStringList engines = QTextToSpeech::availableEngines();
-    // Speech Dispatcher speaks reliably wherever its daemon is installed;
-    // flite, which runs inside the program, fails on short texts under
-    // PulseAudio, so it only comes second.
-    if (engines.contains(QStringLiteral("speechd"))
-        && !QStandardPaths::findExecutable(QStringLiteral("speech-dispatcher")).isEmpty())
-        return QStringLiteral("speechd");
-    if (engines.contains(QStringLiteral("flite")))
-        return QStringLiteral("flite");
-    return engines.isEmpty() ? QStringLiteral("none") : engines.first();
-}
-
-// The locale whose voices the program offers: the system's, or English
-// when the system has none (the "C" locale).
-QLocale speechLocale()
-{
-    const QLocale system = QLocale::system();
-    if (system.language() == QLocale::C || system.language() == QLocale::AnyLanguage)
-        return QLocale(QLocale::English, QLocale::UnitedStates);
-    return system;
-}
-
 class QtSpeechChannel : public SpeechChannel {
 public:
-    QtSpeechChannel(std::shared_ptr<QtSpeechSynthesizer::Engine> engine, int number)
-        : engine_(std::move(engine)), number_(number), watch_([this] { failed(); })
+    QtSpeechChannel(std::shared_ptr<QtSpeechSynthesizer::Link> link, int number)
+        : link_(std::move(link)), number_(number), watch_([this] { failed(); })
     {
-        if (engine_->tts)
-            QObject::connect(engine_->tts.get(), &QTextToSpeech::stateChanged, &watch_,
-                             [this](QTextToSpeech::State state) {
-                                 if (engine_->speaker == &watch_)
-                                     watch_.engineState(state);
-                             });
+        watch_.setStartTimeout(link_->limits().speechStartMs);
+        watch_.setStallMargin(link_->limits().stallMarginMs);
     }
+
+    ~QtSpeechChannel() override { link_->forget(&watch_); }
 
     int voice() const override { return number_; }
-
-    bool speak(const QString &text) override
-    {
-        if (!engine_->usable())
-            return false;
-        QTextToSpeech &tts = *engine_->tts;
-        const auto &v = engine_->voices.at(number_ - 1);
-        if (tts.locale() != v.locale)
-            tts.setLocale(v.locale);
-        if (tts.voice() != v.voice)
-            tts.setVoice(v.voice);
-        tts.setRate(wordsPerMinuteToQtRate(rate_));
-        // The channel that spoke before no longer owns the engine's states.
-        if (engine_->speaker && engine_->speaker != &watch_)
-            engine_->speaker->end();
-        engine_->speaker = &watch_;
-        if (text.isEmpty()) {
-            watch_.end();
-            return true;
-        }
-        watch_.begin(text.size(), rate_);
-        tts.say(text);
-        if (tts.state() == QTextToSpeech::Error) {
-            watch_.end();   // refused at once: speak() says so itself
-            return false;
-        }
-        if (tts.state() == QTextToSpeech::Speaking)
-            watch_.engineState(QTextToSpeech::Speaking);
-        return true;
-    }
-
-    void stop() override
-    {
-        if (engine_->speaker != &watch_)
-            return;
-        watch_.end();
-        if (engine_->usable())
-            engine_->tts->stop();
-    }
-
-    bool busy() const override
-    {
-        return engine_->usable() && engine_->speaker == &watch_
-            && engine_->tts->state() == QTextToSpeech::Speaking;
-    }
-
+    bool speak(const QString &text) override { return link_->say(&watch_, text, number_, rate_); }
+    void stop() override { link_->stop(&watch_); }
+    bool busy() const override { return link_->speaker() == &watch_ && watch_.watching(); }
     double rate() const override { return rate_; }
     void setRate(double wordsPerMinute) override
     {
@@ -125,24 +195,17 @@ public:
         rate_ = qtRateToWordsPerMinute(wordsPerMinuteToQtRate(wordsPerMinute));
     }
 
-    ~QtSpeechChannel() override
-    {
-        if (engine_->speaker == &watch_)
-            engine_->speaker = nullptr;
-    }
-
 private:
     void failed()
     {
-        // An engine that stalls while "speaking" is stopped, so that the
+        // An engine that failed while "speaking" is stopped, so that the
         // next text starts afresh.
-        if (engine_->speaker == &watch_ && !watch_.watching() && engine_->usable()
-            && engine_->tts->state() == QTextToSpeech::Speaking)
-            engine_->tts->stop();
+        if (link_->speaker() == &watch_ && link_->status() == QtSpeechSynthesizer::Link::Status::Ready)
+            link_->stop(&watch_);
         reportFailure();
     }
 
-    std::shared_ptr<QtSpeechSynthesizer::Engine> engine_;
+    std::shared_ptr<QtSpeechSynthesizer::Link> link_;
     int number_;
     double rate_ = 180.0;
     SpeechWatch watch_;
@@ -150,127 +213,60 @@ private:
 
 } // namespace
 
-namespace {
-
-// The engine made on a worker thread: connecting to a speech daemon can take
-// seconds, which the start-up spends on its other steps meanwhile.
-struct Preparation {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool finished = false;
-    bool abandoned = false;
-    QTextToSpeech *tts = nullptr;   // moved to the GUI thread once made
-};
-
-std::shared_ptr<Preparation> &preparation()
+QtSpeechSynthesizer::QtSpeechSynthesizer(SpeechEngineFactory makeEngine)
+    : QtSpeechSynthesizer(std::move(makeEngine), Limits())
 {
-    static std::shared_ptr<Preparation> p;
-    return p;
 }
 
-} // namespace
-
-void QtSpeechSynthesizer::prepare()
+QtSpeechSynthesizer::QtSpeechSynthesizer(SpeechEngineFactory makeEngine, const Limits &limits)
+    : link_(std::make_shared<Link>(std::move(makeEngine), limits))
 {
-    if (preparation() || !QCoreApplication::instance())
-        return;
-    auto p = std::make_shared<Preparation>();
-    preparation() = p;
-    const QString name = chooseEngine();
-    if (name == QLatin1String("none")) {
-        p->finished = true;
-        return;
-    }
-    QThread *const guiThread = QCoreApplication::instance()->thread();
-    QThread *worker = QThread::create([p, name, guiThread] {
-        auto *tts = new QTextToSpeech(name);
-        tts->moveToThread(guiThread);
-        const std::lock_guard lock(p->mutex);
-        p->finished = true;
-        if (p->abandoned)
-            tts->deleteLater();
+    link_->onDecided = [this](bool isReady) {
+        if (isReady)
+            emit ready();
         else
-            p->tts = tts;
-        p->done.notify_all();
-    });
-    QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
-    worker->start();
+            emit failed();
+    };
 }
 
-QtSpeechSynthesizer::QtSpeechSynthesizer(std::chrono::milliseconds wait) : engine_(std::make_shared<Engine>())
+QtSpeechSynthesizer::~QtSpeechSynthesizer()
 {
-    prepare();
-    const std::shared_ptr<Preparation> p = preparation();
-    if (!p)
-        return;
-    {
-        std::unique_lock lock(p->mutex);
-        if (!p->done.wait_for(lock, wait, [&] { return p->finished; })) {
-            // An engine that does not answer in time is dropped when it does.
-            p->abandoned = true;
-            return;
-        }
-        engine_->tts.reset(p->tts);
-        p->tts = nullptr;
-    }
-    if (!engine_->tts)
-        return;
-    if (!engine_->usable())
-        return;
-    QTextToSpeech &tts = *engine_->tts;
-    // The engine's default voice is its voice for the system's locale.
-    const QLocale wanted = speechLocale();
-    if (tts.availableLocales().contains(wanted) && tts.locale() != wanted)
-        tts.setLocale(wanted);
-    const QLocale startLocale = tts.locale();
-    const QVoice startVoice = tts.voice();
-    // An engine may list hundreds of voices under many locales; the program
-    // offers the voices of the system's locale, each name once.
-    QSet<QString> seen;
-    const QList<QVoice> voices = tts.availableVoices();
-    for (const QVoice &voice : voices) {
-        if (seen.contains(voice.name()))
-            continue;
-        seen.insert(voice.name());
-        engine_->voices.append({startLocale, voice});
-        if (voice == startVoice && engine_->defaultVoice == 0)
-            engine_->defaultVoice = int(engine_->voices.size());
-    }
-    if (tts.locale() != startLocale)
-        tts.setLocale(startLocale);
-    if (engine_->defaultVoice == 0 && !engine_->voices.isEmpty())
-        engine_->defaultVoice = 1;
+    // Channels may outlive the synthesizer; they no longer report to it.
+    link_->onDecided = nullptr;
 }
-
-QtSpeechSynthesizer::~QtSpeechSynthesizer() = default;
 
 bool QtSpeechSynthesizer::available() const
 {
-    return engine_->usable() && !engine_->voices.isEmpty();
+    return link_->status() == Link::Status::Ready;
+}
+
+bool QtSpeechSynthesizer::starting() const
+{
+    return link_->status() == Link::Status::Starting;
 }
 
 int QtSpeechSynthesizer::voiceCount() const
 {
-    return available() ? int(engine_->voices.size()) : 0;
+    return int(link_->voices().size());
 }
 
 QString QtSpeechSynthesizer::voiceName(int number) const
 {
     if (number < 1 || number > voiceCount())
         return {};
-    return engine_->voices.at(number - 1).voice.name();
+    return link_->voices().at(number - 1);
 }
 
 int QtSpeechSynthesizer::defaultVoice() const
 {
-    return available() ? engine_->defaultVoice : 0;
+    return link_->defaultVoice();
 }
 
 std::unique_ptr<SpeechChannel> QtSpeechSynthesizer::newChannel(int number)
 {
-    if (number < 1 || number > voiceCount())
+    if (!available() || number < 1 || number > voiceCount())
         return nullptr;
-    return std::make_unique<QtSpeechChannel>(engine_, number);
+    return std::make_unique<QtSpeechChannel>(link_, number);
 }
 
 } // namespace platform

@@ -1,39 +1,50 @@
 #pragma once
 
+#include "platform/gui/QtSpeechEngine.h"
 #include "platform/gui/SpeechSynthesizer.h"
+#include "platform/gui/SpeechWatch.h"
 
-#include <chrono>
 #include <memory>
 
 namespace platform {
 
-// The speech synthesizer over Qt TextToSpeech. It prefers the Speech
-// Dispatcher engine where the speech-dispatcher program is installed, flite
-// otherwise; the environment variable DICTIONARY_SPEECH_ENGINE names another
-// engine, or "none" to go without speech. It offers the voices of the
-// system's language and of English, each once; the default voice is the
-// engine's voice for the system's locale (English under the "C" locale).
-// Creating the Speech Dispatcher engine connects to its daemon, which takes
-// seconds; prepare() starts making the engine on a worker thread early in the
-// start-up, and the synthesizer waits for it at most `wait`: an engine that
-// is not ready by then leaves the program without speech for this run.
+// The speech synthesizer: a speech engine (Qt TextToSpeech unless another
+// is given) on a thread of its own. The constructor returns at once; the
+// engine is made and its voices are read on that thread, and the
+// synthesizer emits ready() or failed() when they are known. Every call of
+// the engine is handed to the thread and its states come back by queued
+// signals, so no call waits for the engine. An engine that leaves a call
+// unanswered for longer than the limit is dropped (its thread is left to
+// itself): speech is then unavailable for the run, the text in hand counts
+// as failed, and the synthesizer emits failed().
 class QtSpeechSynthesizer : public SpeechSynthesizer {
 public:
-    explicit QtSpeechSynthesizer(std::chrono::milliseconds wait = std::chrono::seconds(5));
-    // Starts making the engine; the first synthesizer takes it.
-    static void prepare();
+    struct Limits {
+        int startMs = 30000;  // making the engine and reading its voices
+        int callMs = 8000;    // any other call
+        int speechStartMs = SpeechWatch::kStartTimeoutMs;
+        int stallMarginMs = SpeechWatch::kStallMarginMs;
+    };
+
+    explicit QtSpeechSynthesizer(SpeechEngineFactory makeEngine = &QtSpeechEngine::create);
+    QtSpeechSynthesizer(SpeechEngineFactory makeEngine, const Limits &limits);
     ~QtSpeechSynthesizer() override;
 
+    // Does nothing: the synthesizer starts its engine itself. Kept for the
+    // callers that still prepare it.
+    static void prepare() {}
+
     bool available() const override;
+    bool starting() const override;
     int voiceCount() const override;
     QString voiceName(int number) const override;
     int defaultVoice() const override;
     std::unique_ptr<SpeechChannel> newChannel(int number) override;
 
-    struct Engine;
+    class Link;
 
 private:
-    std::shared_ptr<Engine> engine_;
+    std::shared_ptr<Link> link_;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 namespace platform {
 
 SpeechChannel::~SpeechChannel() = default;
+SpeechSynthesizer::SpeechSynthesizer(QObject *parent) : QObject(parent) {}
 SpeechSynthesizer::~SpeechSynthesizer() = default;
 
 namespace {

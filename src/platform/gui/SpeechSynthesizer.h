@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -13,12 +14,14 @@ public:
     virtual ~SpeechChannel();
     // The voice's number, counted from 1.
     virtual int voice() const = 0;
-    // Starts speaking and returns at once; false when the engine refused the
-    // text at once. A failure that comes later (the engine reports an error,
-    // never starts speaking, or never ends) goes to the failure handler.
+    // Hands the text to the engine and returns at once; false when speech
+    // is not available. A failure that comes later (the engine refuses the
+    // text, reports an error, never starts speaking, never ends, or stops
+    // answering) goes to the failure handler.
     virtual bool speak(const QString &text) = 0;
     // Stops the speech; a stopped text is not reported as failed.
     virtual void stop() = 0;
+    // A text handed over by this channel has neither ended nor failed.
     virtual bool busy() const = 0;
     // Words per minute.
     virtual double rate() const = 0;
@@ -41,17 +44,32 @@ private:
 
 // The system's speech synthesizer: its voices, numbered from 1, and a new
 // channel per voice. Tests put a fake in its place.
-class SpeechSynthesizer {
+//
+// A synthesizer may still be starting when it is made: starting() is true
+// and available() false until it emits ready() (the voices are known, speech
+// is available) or failed(). failed() also comes later when the engine
+// stops answering: speech is then no longer available for this run.
+class SpeechSynthesizer : public QObject {
+    Q_OBJECT
 public:
-    virtual ~SpeechSynthesizer();
+    explicit SpeechSynthesizer(QObject *parent = nullptr);
+    ~SpeechSynthesizer() override;
+
     virtual bool available() const = 0;
+    virtual bool starting() const { return false; }
     virtual int voiceCount() const = 0;
     // The name of voice n (1 to voiceCount), empty for any other n.
     virtual QString voiceName(int number) const = 0;
     // The number of the default voice; 0 when there is none.
     virtual int defaultVoice() const = 0;
-    // A new channel on voice n; nullptr when there is no voice n.
+    // A new channel on voice n; nullptr when there is no voice n or speech
+    // is not available.
     virtual std::unique_ptr<SpeechChannel> newChannel(int number) = 0;
+
+signals:
+    // Each emitted at most once, from the event loop.
+    void ready();
+    void failed();
 };
 
 // The rate of a channel in words per minute against Qt's rate from -1 to 1:

@@ -11,6 +11,12 @@ namespace platform {
 
 namespace {
 SystemServices *installed = nullptr;
+
+QString &noBrowserText()
+{
+    static QString text = QStringLiteral("No web browser could be started.");
+    return text;
+}
 } // namespace
 
 SystemServices::~SystemServices() = default;
@@ -22,16 +28,39 @@ void SystemServices::beep()
 
 void SystemServices::openUrl(const QUrl &url)
 {
-    QDesktopServices::openUrl(url);
+    if (startBrowser(url))
+        return;
+    MessageRequest request;
+    request.message = noBrowserMessage();
+    request.explanation = url.toString();
+    request.alertType = 2;
+    showMessage(request);
+}
+
+bool SystemServices::startBrowser(const QUrl &url)
+{
+    return QDesktopServices::openUrl(url);
+}
+
+void SystemServices::setNoBrowserMessage(const QString &message)
+{
+    noBrowserText() = message;
+}
+
+QString SystemServices::noBrowserMessage()
+{
+    return noBrowserText();
 }
 
 void SystemServices::showMessage(const MessageRequest &request)
 {
     QMessageBox box;
+    box.setWindowTitle(QGuiApplication::applicationDisplayName());
     switch (request.alertType) {
-    case 1: box.setIcon(QMessageBox::Warning); break;
-    case 2: box.setIcon(QMessageBox::Critical); break;
-    default: box.setIcon(QMessageBox::Information); break;
+    case 0: box.setIcon(QMessageBox::Critical); break;
+    case 1: box.setIcon(QMessageBox::Information); break;
+    case 2: box.setIcon(QMessageBox::Warning); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
     }
     box.setText(request.message);
     box.setInformativeText(request.explanation);

@@ -9,8 +9,8 @@ class QDialog;
 namespace platform {
 
 // The standard alert: a message, an explanation below it, an alert type
-// (0 note, 1 caution, 2 stop) and the default button's caption (the
-// standard "OK" when empty).
+// (the Mac's: 0 stop, 1 note, 2 caution, 3 plain) and the default button's
+// caption (the standard "OK" when empty).
 struct MessageRequest {
     QString message;
     QString explanation;
@@ -27,8 +27,11 @@ public:
     virtual ~SystemServices();
 
     virtual void beep();
+    // Opens the URL in the default browser; when no browser could be
+    // started, says so in a caution alert with the URL below the message.
     virtual void openUrl(const QUrl &url);
-    // Shows the alert modally and returns when the user has dismissed it.
+    // Shows the alert modally, titled with the application's display name,
+    // and returns when the user has dismissed it.
     virtual void showMessage(const MessageRequest &request);
     virtual QString clipboardText() const;
     virtual void setClipboardText(const QString &text);
@@ -40,6 +43,16 @@ public:
     static SystemServices &current();
     // Installs services (not owned); nullptr restores the desktop's.
     static void install(SystemServices *services);
+
+    // The message of openUrl's alert (the program gives its localized
+    // text at start-up).
+    static void setNoBrowserMessage(const QString &message);
+    static QString noBrowserMessage();
+
+protected:
+    // Starts the default browser on the URL; false when none could be
+    // started.
+    virtual bool startBrowser(const QUrl &url);
 };
 
 } // namespace platform

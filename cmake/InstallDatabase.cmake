@@ -1,0 +1,46 @@
+# Runs at the end of "cmake --install": makes the dictionary database and the
+# default start-up state in the installed data directory when they are
+# missing, with the installed tools. The environment variable
+# DICTIONARY_INSTALL_SOURCE chooses the source: empty for the edition's
+# FreeDict dictionaries (the dict-freedict-* packages), a path for a
+# tab-separated file, "none" to make nothing. A database that cannot be made
+# is reported with the command that makes it; the install itself goes on.
+
+set(bin "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${DICTIONARY_BINDIR}")
+set(data "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${DICTIONARY_DATADIR}")
+set(database "${data}/database_01.vdb")
+set(startup "${data}/Application Startup Settings Intel")
+set(source "$ENV{DICTIONARY_INSTALL_SOURCE}")
+
+if(source STREQUAL "none")
+    return()
+endif()
+if(source STREQUAL "")
+    set(from --edition ${DICTIONARY_EDITION})
+else()
+    set(from --tsv ${source})
+endif()
+
+if(NOT EXISTS "${database}")
+    message(STATUS "Making the dictionary database: ${database}")
+    execute_process(COMMAND "${bin}/build-dictionary" ${from} --out "${database}"
+                    RESULT_VARIABLE failed OUTPUT_QUIET)
+    if(failed)
+        file(REMOVE "${database}")
+        message(WARNING "The dictionary database could not be made (${failed}); the program needs it. "
+                        "Install the edition's FreeDict packages (scripts/deps lists them) and run:\n"
+                        "  \"${bin}/build-dictionary\" --edition ${DICTIONARY_EDITION} --out \"${database}\"\n"
+                        "  \"${bin}/make-startup-state\" --db \"${database}\" --out \"${startup}\"")
+        return()
+    endif()
+endif()
+
+if(NOT EXISTS "${startup}")
+    message(STATUS "Making the default start-up state: ${startup}")
+    execute_process(COMMAND "${bin}/make-startup-state" --db "${database}" --out "${startup}"
+                    RESULT_VARIABLE failed OUTPUT_QUIET)
+    if(failed)
+        message(WARNING "The default start-up state could not be made (${failed}); the program starts without "
+                        "it. Run: \"${bin}/make-startup-state\" --db \"${database}\" --out \"${startup}\"")
+    endif()
+endif()

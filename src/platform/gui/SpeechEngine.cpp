@@ -1,0 +1,7 @@
+#include "platform/gui/SpeechEngine.h"
+
+namespace platform {
+
+SpeechEngine::~SpeechEngine() = default;
+
+} // namespace platform
