@@ -15,6 +15,8 @@
 #include "platform/engine/ImageReadAhead.h"
 #include "platform/engine/VException.h"
 #include "platform/engine/Valentina.h"
+#include "dictionary/FontRegistry.h"
+#include "platform/gui/FontSubstitutes.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/QtSpeechSynthesizer.h"
 #include "platform/gui/SystemServices.h"
@@ -66,7 +68,6 @@ App::Hooks App::Hooks::defaults()
         return Valentina::CacheSize();
     };
     h.shutDownEngine = [] { Valentina::ShutDown(); };
-    h.prepareSpeech = [] { platform::QtSpeechSynthesizer::prepare(); };
     h.makeSpeech = []() -> std::unique_ptr<platform::SpeechSynthesizer> {
         return std::make_unique<platform::QtSpeechSynthesizer>();
     };
@@ -78,8 +79,12 @@ App::App(Hooks hooks, QObject *parent)
 {
     Q_ASSERT(!anAppExists);
     anAppExists = true;
-    // The program's windows and messages carry the application name.
+    // The program's windows and messages carry the application name, a
+    // link no browser opens is said in the interface language, and the
+    // results' default face has a serif stand-in where it is missing.
     QGuiApplication::setApplicationDisplayName(AppType->ApplicationName);
+    platform::SystemServices::setNoBrowserMessage(Locales::kNoBrowserTEXT());
+    platform::addFontSubstitutes();
     // The per-user folders' places; the start-up makes them.
     const QString editionFolder = AppType->DictTypeE + QStringLiteral(" Dict");
     EIFolder = QDir(QDir(platform::preferencesFolder()).filePath(QStringLiteral("Tarvex"))).filePath(editionFolder);
@@ -213,8 +218,6 @@ App::StartResult App::runStartup()
 
     // 4. Splash, shown modally for one second.
     // The speech engine is made on a worker meanwhile (step 8 takes it).
-    if (hooks_.prepareSpeech)
-        hooks_.prepareSpeech();
     hooks_.showSplash();
     steps_ << QStringLiteral("splash");
 
@@ -245,9 +248,10 @@ App::StartResult App::runStartup()
     }
     steps_ << QStringLiteral("icon");
 
-    // 8. Speech.
+    // 8. Speech: the synthesizer starts on a thread of its own and tells
+    // when it is ready; nothing here waits for it.
     theSpeech = hooks_.makeSpeech ? hooks_.makeSpeech() : nullptr;
-    if (theSpeech && !theSpeech->available())
+    if (theSpeech && !theSpeech->available() && !theSpeech->starting())
         theSpeech.reset();
     steps_ << QStringLiteral("speech");
 
@@ -257,6 +261,8 @@ App::StartResult App::runStartup()
     makeFolder(EIFolder2);
     platform::removeStaleTemporaryFiles(EIFolder);
     platform::removeStaleTemporaryFiles(EIFolder2);
+    // The numbers that style tables give fonts are kept across runs.
+    FontRegistry::instance().setStorageFile(QDir(EIFolder2).filePath(QLatin1String(FontRegistry::kStorageFileName)));
     steps_ << QStringLiteral("folders");
 
     // 10. Preferences: read, written back at once.
@@ -309,33 +315,21 @@ App::StartResult App::runStartup()
         window->FindWordFLD->selectAll();
     }
 
-    // 14. First-run values, or the saved state.
+    // 14. First-run values, or the saved state. The speech values are
+    // stored and the main window gets its voice once the synthesizer is
+    // ready, at once when it already is.
     if (prefs->isEmpty()) {
         hooks_.setThemeProperties(QString());
-        std::optional<PrefKeys::SpeechDefaults> speech;
-        if (theSpeech) {
-            const int voice = theSpeech->defaultVoice();
-            window->SpeechVoice = theSpeech->newChannel(voice);
-            PrefKeys::SpeechDefaults d;
-            d.voiceIndex = Globals::getVoiceIndex(theSpeech.get(), theSpeech->voiceName(voice));
-            d.rate = window->SpeechVoice ? window->SpeechVoice->rate() : 0.0;
-            speech = d;
-        }
-        PrefKeys::setFirstRunDefaults(*prefs, speech);
+        PrefKeys::setFirstRunDefaults(*prefs, speechDefaults());
         steps_ << QStringLiteral("first-run-defaults");
     } else {
-        const PrefKeys::RestoredState state = PrefKeys::restoreState(*prefs);
-        if (theSpeech) {
-            // A voice that is no longer installed falls back to the
-            // default voice.
-            window->SpeechVoice = theSpeech->newChannel(state.voiceIndex);
-            if (!window->SpeechVoice)
-                window->SpeechVoice = theSpeech->newChannel(theSpeech->defaultVoice());
-            if (window->SpeechVoice && state.voiceRate > 0)
-                window->SpeechVoice->setRate(state.voiceRate);
-        }
         steps_ << QStringLiteral("restored-state");
     }
+    if (theSpeech) {
+        connect(theSpeech.get(), &platform::SpeechSynthesizer::ready, this, &App::speechChanged);
+        connect(theSpeech.get(), &platform::SpeechSynthesizer::failed, this, &App::speechChanged);
+    }
+    speechChanged();
 
     // 15. The start-up task: the dictionary popup, once the start-up returned.
     startCheckPlugins();
@@ -363,6 +357,33 @@ App::StartResult App::runStartup()
 
     started_ = true;
     return StartResult::Running;
+}
+
+std::optional<PrefKeys::SpeechDefaults> App::speechDefaults() const
+{
+    if (!theSpeech || !theSpeech->available())
+        return std::nullopt;
+    const int voice = theSpeech->defaultVoice();
+    const std::unique_ptr<platform::SpeechChannel> channel = theSpeech->newChannel(voice);
+    PrefKeys::SpeechDefaults d;
+    d.voiceIndex = Globals::getVoiceIndex(theSpeech.get(), theSpeech->voiceName(voice));
+    d.rate = channel ? channel->rate() : 0.0;
+    return d;
+}
+
+void App::speechChanged()
+{
+    if (quitting_ || !prefs)
+        return;
+    // Speech that became ready after the first run's defaults were stored
+    // stores its default voice and rate now.
+    if (const std::optional<PrefKeys::SpeechDefaults> d = speechDefaults();
+        d && !prefs->getVariantValue(key(PrefKeys::kVOICEindex))) {
+        settings.setVoiceIndex(d->voiceIndex);
+        settings.setVoiceRate(d->rate);
+    }
+    if (MainWindow *window = MainWindow::existing())
+        window->useStoredVoice();
 }
 
 void App::startCheckPlugins()

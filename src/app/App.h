@@ -2,6 +2,7 @@
 
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/SpeechSynthesizer.h"
+#include "prefs/PrefKeys.h"
 #include "prefs/Settings.h"
 #include "prefs/TarvexPrefs.h"
 #include "resources/AppTypeConst.h"
@@ -41,9 +42,6 @@ public:
         std::function<void(const QString &)> setThemeProperties;
         std::function<qint64(qint64 cacheBytes)> startEngine;  // the cache size, 0 when it failed
         std::function<void()> shutDownEngine;
-        // Starts making the speech engine early, so that makeSpeech waits
-        // less; may be empty.
-        std::function<void()> prepareSpeech;
         std::function<std::unique_ptr<platform::SpeechSynthesizer>()> makeSpeech;
         static Hooks defaults();
     };
@@ -132,6 +130,11 @@ private:
     // The start-up task: the main window's dictionary popup, filled once the
     // start-up has returned.
     void startCheckPlugins();
+    // The default voice and rate of a ready synthesizer, none otherwise.
+    std::optional<PrefKeys::SpeechDefaults> speechDefaults() const;
+    // The synthesizer became ready or failed: the main window takes the
+    // stored voice, or goes without speech.
+    void speechChanged();
     void iconizeMainWindow();
     // Starts an update check of the File menu or the daily schedule, the
     // check flag already set.

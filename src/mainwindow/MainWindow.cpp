@@ -20,6 +20,7 @@
 #include "platform/engine/ImageReadAhead.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/SystemServices.h"
+#include "prefs/PrefKeys.h"
 #include "prefs/PrefsIntArray.h"
 #include "prefs/Settings.h"
 #include "resources/AppTypeConst.h"
@@ -88,6 +89,13 @@ MainWindow::MainWindow(const WindowServices &services) : ProgramWindow(this, ser
     setMinimumSize(kDesignWidth, 260 - toolbarHeight() + chromeHeight());
     setMaximumSize(32000, 32000);
     AddMenuHandlers();
+    // A voice or rate chosen elsewhere (the preferences window) is used
+    // from the next Speak on.
+    if (services_.settings)
+        connect(services_.settings, &Settings::changed, this, [this](const QString &key) {
+            if (key == QLatin1String(PrefKeys::kVOICEindex) || key == QLatin1String(PrefKeys::kVOICErate))
+                useStoredVoice();
+        });
 }
 
 MainWindow::~MainWindow()
@@ -106,7 +114,31 @@ void MainWindow::setSpeech(platform::SpeechSynthesizer *speech)
 {
     services_.speech = speech;
     if (QAction *speak = toolItem(QStringLiteral("SpeakBTN")))
-        speak->setEnabled(speech != nullptr);
+        speak->setEnabled(speechAvailable());
+}
+
+bool MainWindow::speechAvailable() const
+{
+    return services_.speech && services_.speech->available();
+}
+
+void MainWindow::useStoredVoice()
+{
+    platform::SpeechSynthesizer *speech = services_.speech;
+    std::unique_ptr<platform::SpeechChannel> channel;
+    if (speech && speech->available()) {
+        const Settings *settings = services_.settings;
+        // A voice that is no longer installed falls back to the default voice.
+        channel = speech->newChannel(settings ? settings->voiceIndex() : 0);
+        if (!channel)
+            channel = speech->newChannel(speech->defaultVoice());
+        const double rate = settings ? settings->voiceRate() : 0.0;
+        if (channel && rate > 0)
+            channel->setRate(rate);
+    }
+    SpeechVoice = std::move(channel);
+    if (QAction *speak = toolItem(QStringLiteral("SpeakBTN")))
+        speak->setEnabled(speechAvailable());
 }
 
 void MainWindow::CreateControls()
@@ -328,7 +360,7 @@ void MainWindow::Event_Open()
     BooksTable::setBuiltInLabels(Locales::kMainWDchooseDictFilePOP2(), Locales::kMainWDchooseDictFilePOP3());
 
     // Speak works only with a speech synthesizer.
-    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(services_.speech != nullptr);
+    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(speechAvailable());
 
     history.clear();
     loadStartup();
@@ -545,17 +577,17 @@ void MainWindow::findInResults(const QString &wanted)
 
 bool MainWindow::optionKeyDown() const
 {
-    return services_.system && services_.system->keyboardModifiers().testFlag(Qt::AltModifier);
+    return system().keyboardModifiers().testFlag(Qt::AltModifier);
 }
 
 bool MainWindow::_MenuEditFind_Action()
 {
     // With Alt held, a few words of the program's author first.
-    if (optionKeyDown() && services_.system) {
+    if (optionKeyDown()) {
         platform::MessageRequest anecdote;
         anecdote.message = QString::fromUtf8(kFindAnecdote);
         anecdote.alertType = 1;
-        services_.system->showMessage(anecdote);
+        system().showMessage(anecdote);
     }
     if (FindInField::prepareFindFieldWindow(*MainFLD) == FindInField::Outcome::Empty)
         return false;
@@ -579,7 +611,7 @@ bool MainWindow::_MenuFileClose_Action()
 
 bool MainWindow::_MenuFileVisitUs_Action()
 {
-    platform::SystemServices::current().openUrl(QUrl(Locales::OurSiteURL()));
+    system().openUrl(QUrl(Locales::OurSiteURL()));
     return false;
 }
 
@@ -710,7 +742,7 @@ void MainWindow::AbbreviationsTEXT_Open()
 bool MainWindow::AbbreviationsTEXT_MouseDown(PanelLabel *label)
 {
     const links::LinkClick click = links::clickOnLabel(label->index(), label->linkText());
-    platform::SystemServices &system = services_.system ? *services_.system : platform::SystemServices::current();
+    platform::SystemServices &system = this->system();
     if (click.action == links::LinkClick::Action::Open)
         system.openUrl(click.url);
     else if (click.action == links::LinkClick::Action::Beep)
@@ -785,7 +817,7 @@ void MainWindow::FindBTN_Action()
 {
     const QString query = FindWordFLD->text();
     if (query.isEmpty()) {
-        platform::SystemServices::current().beep();
+        system().beep();
         return;
     }
     searchedString = query;
@@ -805,9 +837,9 @@ QString MainWindow::clipboardQuery(const QString &clipboard)
 
 void MainWindow::doSearchClipboard()
 {
-    const QString clipboard = platform::SystemServices::current().clipboardText();
+    const QString clipboard = system().clipboardText();
     if (clipboard.isEmpty()) {
-        platform::SystemServices::current().beep();
+        system().beep();
         return;
     }
     searchedString = clipboardQuery(clipboard);
@@ -869,7 +901,7 @@ void MainWindow::SearchArrowsManager(bool b)
 
 void MainWindow::applyLookupResult(const LookupResult &result)
 {
-    auto &services = platform::SystemServices::current();
+    platform::SystemServices &services = system();
     using Outcome = LookupResult::Outcome;
     switch (result.outcome) {
     case Outcome::EmptyQuery:
@@ -879,7 +911,7 @@ void MainWindow::applyLookupResult(const LookupResult &result)
         // The view stays as it was; the user reads what went wrong.
         platform::MessageRequest request;
         request.message = result.errorMessage;
-        request.alertType = 2;
+        request.alertType = 0;   // the stop alert
         services.showMessage(request);
         break;
     }
@@ -951,7 +983,7 @@ void MainWindow::openLink(int entry, int kind)
     const QString headword = cParallela.headword(entry);
     const QUrl url = searchUrl(headword, kind == 3);
     if (url.isValid())
-        platform::SystemServices::current().openUrl(url);
+        system().openUrl(url);
 }
 
 void MainWindow::lookUpWord(const QString &word)
@@ -994,7 +1026,7 @@ void MainWindow::ToolbarDict_Open()
         QAction *action = ToolbarDict->addAction(toolIcon(item.icon(), item.mask()), item.caption);
         action->setObjectName(QString::fromLatin1(item.name));
     }
-    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(services_.speech != nullptr);
+    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(speechAvailable());
     updateHistoryButtons();
 }
 
@@ -1100,7 +1132,7 @@ void MainWindow::doSpeakText()
     if (words.isEmpty())
         words = FindWordFLD->text();
     if (words.isEmpty()) {
-        platform::SystemServices::current().beep();
+        system().beep();
         return;
     }
     // A text that the engine accepts but then fails to speak is reported
@@ -1114,8 +1146,8 @@ void MainWindow::showSpeakError()
 {
     platform::MessageRequest request;
     request.message = Locales::kMainWindowSpeakErrorTEXT();
-    request.alertType = 2;   // the stop alert
-    platform::SystemServices::current().showMessage(request);
+    request.alertType = 0;   // the stop alert
+    system().showMessage(request);
 }
 
 void MainWindow::expandCollapse()

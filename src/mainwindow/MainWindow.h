@@ -57,6 +57,10 @@ public:
     // The speech synthesizer, once the application has made it (none
     // without speech).
     void setSpeech(platform::SpeechSynthesizer *speech);
+    // Speaks with the stored voice and rate from now on, when speech is
+    // available; goes without speech otherwise.
+    void useStoredVoice();
+    bool speechAvailable() const;
 
     // Opens the window on its first call (Event_Open), then shows it and
     // brings it to the front.

@@ -293,9 +293,9 @@ void NewEntryWD::SubmitButton_Action()
     if (!s.isComplete()) {
         platform::MessageRequest request;
         request.message = EntryForm::toFieldText(Locales::kNewEntryWDAlertMessage());
-        request.alertType = 0;
+        request.alertType = 1;   // a note: the user has only to fill the fields
         request.defaultButton = QStringLiteral("OK");
-        (services_.system ? *services_.system : platform::SystemServices::current()).showMessage(request);
+        system().showMessage(request);
         return;
     }
     if (services_.suggestions && services_.suggestions->sendNewEntry)

@@ -22,7 +22,7 @@ void MenuVersionChecker::reportFailure(int code)
         message.explanation = errorText(code);
     } else {
         // No reply in time, or the connection failed.
-        message.alertType = 0;
+        message.alertType = 1;
         message.message = Locales::kMessageAlertSendEmail();
         message.explanation = Locales::kExplanationAlertSendEmail();
     }

@@ -151,7 +151,7 @@ void VersionCheckResultsWD::VersChecResWDokBTN_Action()
 {
     // Only a web address goes to the browser.
     if (const std::optional<QUrl> address = updatewindow::downloadAddress(updateURL))
-        services().system->openUrl(*address);
+        system().openUrl(*address);
     accept();
 }
 

@@ -1,6 +1,7 @@
 #include "windowmenu/ProgramWindow.h"
 
 #include "platform/gui/MenuDispatcher.h"
+#include "platform/gui/SystemServices.h"
 #include <QMainWindow>
 
 #include <exception>
@@ -13,6 +14,11 @@ ProgramWindow::ProgramWindow(QWidget *window, const WindowServices &services)
 ProgramWindow::~ProgramWindow()
 {
     leaveWindowMenu();
+}
+
+platform::SystemServices &ProgramWindow::system() const
+{
+    return services_.system ? *services_.system : platform::SystemServices::current();
 }
 
 void ProgramWindow::installMenuBar()

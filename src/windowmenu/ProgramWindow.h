@@ -20,6 +20,9 @@ public:
     ~ProgramWindow() override;
 
     const WindowServices &services() const { return services_; }
+    // The desktop's services: the handed-in ones, or the installed ones for
+    // a window made without them.
+    platform::SystemServices &system() const;
 
 protected:
     ProgramWindow(QWidget *window, const WindowServices &services);

@@ -16,6 +16,7 @@
 #include "support/EnvironmentVariable.h"
 #include "support/LoopbackServer.h"
 #include "support/VersionsFileSample.h"
+#include "support/FakeSpeech.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnvironment.h"
 #include "updatecheck/VersionCheckResultsWD.h"
@@ -25,6 +26,7 @@
 #include "windowmenu/WindowMenuItem.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -41,37 +43,6 @@
 
 namespace {
 
-class FakeChannel : public platform::SpeechChannel {
-public:
-    explicit FakeChannel(int voice) : voice_(voice) {}
-    int voice() const override { return voice_; }
-    bool speak(const QString &) override { return true; }
-    void stop() override {}
-    bool busy() const override { return false; }
-    double rate() const override { return rate_; }
-    void setRate(double wpm) override { rate_ = wpm; }
-private:
-    int voice_;
-    double rate_ = 180.0;
-};
-
-class FakeSpeech : public platform::SpeechSynthesizer {
-public:
-    bool available() const override { return true; }
-    int voiceCount() const override { return 3; }
-    QString voiceName(int n) const override
-    {
-        static const QStringList names{"Alex", "Fred", "Vicki"};
-        return n >= 1 && n <= 3 ? names.at(n - 1) : QString();
-    }
-    int defaultVoice() const override { return 2; }
-    std::unique_ptr<platform::SpeechChannel> newChannel(int n) override
-    {
-        if (n < 1 || n > 3) return nullptr;
-        return std::make_unique<FakeChannel>(n);
-    }
-};
-
 QString key(const char *name) { return QString::fromLatin1(name); }
 
 struct Startup : ::testing::Test {
@@ -81,6 +52,9 @@ struct Startup : ::testing::Test {
     QStringList calls;
     qint64 engineCache = App::kEngineCacheBytes;
     bool speech = true;
+    bool speechStarts = false;   // the synthesizer is still starting after the start-up
+    testsupport::SpeechLog speechLog;
+    testsupport::FakeSpeech *synthesizer = nullptr;
     std::unique_ptr<App> app;
 
     void SetUp() override
@@ -114,7 +88,12 @@ struct Startup : ::testing::Test {
         h.makeSpeech = [this]() -> std::unique_ptr<platform::SpeechSynthesizer> {
             calls << "speech";
             if (!speech) return nullptr;
-            return std::make_unique<FakeSpeech>();
+            auto fake = std::make_unique<testsupport::FakeSpeech>(
+                &speechLog, QStringList{QStringLiteral("Alex"), QStringLiteral("Fred"), QStringLiteral("Vicki")}, 2);
+            if (speechStarts)
+                fake->setStarting();
+            synthesizer = fake.get();
+            return fake;
         };
         return h;
     }
@@ -810,4 +789,36 @@ TEST_F(Startup, TheTimerStartsTheDailyCheckWhenItIsDue)
         app->updateCheckInProgress = false;
         stop();
     }
+}
+
+// The start-up never waits for speech: the main window opens while the
+// synthesizer is still starting, Speak comes on when it is ready (the first
+// run then stores the default voice), and goes off when speech fails later.
+TEST_F(Startup, SpeechComesWhenItIsReadyWithoutHoldingTheStartUp)
+{
+    addDictionary();
+    speechStarts = true;
+    ASSERT_EQ(start(), App::StartResult::Running);
+    MainWindow *w = app->mainWindow();
+    EXPECT_TRUE(w->isVisible());
+    QAction *speak = w->toolItem(QStringLiteral("SpeakBTN"));
+    ASSERT_NE(speak, nullptr);
+    EXPECT_FALSE(speak->isEnabled());
+    EXPECT_EQ(w->SpeechVoice, nullptr);
+    EXPECT_FALSE(app->prefs->getVariantValue(key(PrefKeys::kVOICEindex)).has_value());
+
+    ASSERT_NE(synthesizer, nullptr);
+    synthesizer->becomeReady();
+    EXPECT_TRUE(speak->isEnabled());
+    ASSERT_NE(w->SpeechVoice, nullptr);
+    EXPECT_EQ(w->SpeechVoice->voice(), 2);
+    EXPECT_EQ(app->prefs->getIntValue(key(PrefKeys::kVOICEindex)), 2);
+    EXPECT_DOUBLE_EQ(app->prefs->getDblValue(key(PrefKeys::kVOICErate)), 180.0);
+
+    synthesizer->fail();
+    EXPECT_FALSE(speak->isEnabled());
+    EXPECT_EQ(w->SpeechVoice, nullptr);
+    w->FindWordFLD->setText(QStringLiteral("Haus"));
+    w->doSpeakText();   // nothing to speak with: nothing happens
+    EXPECT_TRUE(services.messages.isEmpty());
 }

@@ -88,8 +88,7 @@ struct MainWindowTest : ::testing::Test {
                 defaults = PrefKeys::SpeechDefaults{1, 180.0};
             PrefKeys::setFirstRunDefaults(*store, defaults);
         }
-        if (synthesizer)
-            w->SpeechVoice = synthesizer->newChannel(settings.voiceIndex() > 0 ? settings.voiceIndex() : 1);
+        w->useStoredVoice();
         // The start-up's task: the dictionary popup, once the start-up returned.
         QTimer::singleShot(0, w, [this] { w->updateChooseDictFilePOP(); });
         QCoreApplication::processEvents();

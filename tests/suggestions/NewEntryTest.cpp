@@ -262,7 +262,7 @@ TEST_F(SuggestionsTest, SubmitChecksHeadwordAndTranslationThenHandsTheSuggestion
             EXPECT_EQ(alert.message, EntryForm::toFieldText(Locales::kNewEntryWDAlertMessage()));
             EXPECT_TRUE(alert.message.contains(QStringLiteral("\"Translation\" fields.\n\nThank you.")));
             EXPECT_TRUE(alert.explanation.isEmpty());
-            EXPECT_EQ(alert.alertType, 0);
+            EXPECT_EQ(alert.alertType, 1);
             EXPECT_EQ(alert.defaultButton, QStringLiteral("OK"));
             EXPECT_TRUE(sent.isEmpty());
             continue;

@@ -51,7 +51,7 @@ QString FakeSpeech::voiceName(int number) const
 
 std::unique_ptr<platform::SpeechChannel> FakeSpeech::newChannel(int number)
 {
-    if (number < 1 || number > voices_.size())
+    if (!available() || number < 1 || number > voices_.size())
         return nullptr;
     return std::make_unique<FakeChannel>(number, log_);
 }

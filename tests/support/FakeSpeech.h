@@ -45,11 +45,27 @@ private:
     platform::SpeechWatch watch_;
 };
 
-// A synthesizer with the given voices (numbered from 1).
+// A synthesizer with the given voices (numbered from 1). It is ready at
+// once, or, made starting, when the test says so.
 class FakeSpeech : public platform::SpeechSynthesizer {
 public:
     explicit FakeSpeech(SpeechLog *log, QStringList voices = {QStringLiteral("Alex")}, int defaultVoice = 1);
-    bool available() const override { return true; }
+    bool available() const override { return !starting_ && !failed_; }
+    bool starting() const override { return starting_; }
+    // A synthesizer that is still starting, as a real one is at first.
+    void setStarting() { starting_ = true; }
+    // Ends the start (ready) or stops speech for the run (failed).
+    void becomeReady()
+    {
+        starting_ = false;
+        emit ready();
+    }
+    void fail()
+    {
+        starting_ = false;
+        failed_ = true;
+        emit failed();
+    }
     int voiceCount() const override { return int(voices_.size()); }
     QString voiceName(int number) const override;
     int defaultVoice() const override { return defaultVoice_; }
@@ -59,6 +75,8 @@ private:
     SpeechLog *log_;
     QStringList voices_;
     int defaultVoice_;
+    bool starting_ = false;
+    bool failed_ = false;
 };
 
 } // namespace testsupport

@@ -89,7 +89,7 @@ platform::MessageRequest error(const char *explanation)
 const platform::MessageRequest kNotConnected{
     QStringLiteral("You are not connected to the Internet."),
     QStringLiteral("This operation cannot be accomplished because your computer isn’t connected to the Internet."),
-    0, QString()};
+    1, QString()};
 
 void expectMessage(const platform::MessageRequest &shown, const platform::MessageRequest &expected, int code)
 {

@@ -30,10 +30,6 @@ public:
     QtSpeechSynthesizer(SpeechEngineFactory makeEngine, const Limits &limits);
     ~QtSpeechSynthesizer() override;
 
-    // Does nothing: the synthesizer starts its engine itself. Kept for the
-    // callers that still prepare it.
-    static void prepare() {}
-
     bool available() const override;
     bool starting() const override;
     int voiceCount() const override;
