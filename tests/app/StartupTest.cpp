@@ -4,6 +4,8 @@
 #include "app/Globals.h"
 #include "app/Menu.h"
 #include "dictionary/EIdb.h"
+#include "dictionary/FontRegistry.h"
+#include "dictionary/SearchThread.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/core/DataDirectory.h"
 #include "platform/engine/ImageReadAhead.h"
@@ -821,4 +823,24 @@ TEST_F(Startup, SpeechComesWhenItIsReadyWithoutHoldingTheStartUp)
     w->FindWordFLD->setText(QStringLiteral("Haus"));
     w->doSpeakText();   // nothing to speak with: nothing happens
     EXPECT_TRUE(services.messages.isEmpty());
+}
+
+// The number that a lookup gives a results font is kept in the per-user data
+// folder, so that a view saved in that font comes back in it after a restart.
+TEST_F(Startup, FontNumbersAreKeptInThePerUserFolder)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    const QString face = QStringLiteral("Kept Face %1").arg(QCoreApplication::applicationPid());
+    app->settings.setResultsFont(face);
+    MainWindow *w = app->mainWindow();
+    w->FindWordFLD->setText(QStringLiteral("Haus"));
+    w->FindBTN_Action();
+    w->theSearchTHREAD->waitForDone();
+    QCoreApplication::processEvents();
+    const QString numbers = QDir(app->EIFolder2).filePath(QLatin1String(FontRegistry::kStorageFileName));
+    stop();
+    QFile file(numbers);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << numbers.toStdString();
+    EXPECT_TRUE(file.readAll().contains(face.toUtf8()));
 }

@@ -1,3 +1,4 @@
+#include "PrefsBytes.h"
 #include "prefs/PrefKeys.h"
 #include "prefs/Settings.h"
 #include "prefs/TarvexPrefs.h"
@@ -122,4 +123,24 @@ TEST_F(SettingsTest, AMissingLastUpdateCheckMeansNever)
     EXPECT_EQ(settings.lastUpdateCheck(), yesterday);
     store.removeValue(key(PrefKeys::kLastUpdateCheck));
     EXPECT_TRUE(settings.lastUpdateCheck().isNever());
+}
+
+// An older file that stored the results font as an Integer: the number is
+// no font name, so the font counts as missing (the view's default face)
+// instead of a font called "13".
+TEST(SettingsFile, AResultsFontOfAnotherKindCountsAsMissing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Preferences_02"));
+    PrefsBytes f;
+    f.intEntry(QStringLiteral("MainWDTextFont"), 13).intEntry(QStringLiteral("MainWDTextSize"), 18);
+    f.pair(QStringLiteral("685"), qint32(f.size()));
+    ASSERT_TRUE(writeFileBytes(path, f.bytes));
+    TarvexPrefs store(path, key(PrefKeys::kVersionName));
+    ASSERT_EQ(store.loadStatus(), PrefsLoadStatus::Loaded);
+    ASSERT_EQ(store.getStrValue(key(PrefKeys::kMainWDTextFont)), QStringLiteral("13"));
+    Settings settings([] { return QList<QRect>{}; });
+    settings.attach(&store);
+    EXPECT_EQ(settings.resultsFont(), QString());
+    EXPECT_EQ(settings.resultsSize(), 18);
 }
