@@ -6,6 +6,7 @@
 #include "suggestions/EntryForm.h"
 #include "suggestions/ExampleWD.h"
 #include "suggestions/FormWidgets.h"
+#include "suggestions/SuggestionMailer.h"
 #include "suggestions/SuggestionServices.h"
 #include "suggestions/UnfoundWD.h"
 #include "windowmenu/MenuNames.h"
@@ -61,13 +62,17 @@ QPushButton *button(QWidget *parent, const char *name, const QRect &geometry, co
 
 } // namespace
 
-NewEntryWD::NewEntryWD(const WindowServices &services) : ProgramWindow(this, services)
+NewEntryWD::NewEntryWD(const WindowServices &services)
+    : ProgramWindow(this, services),
+      mailer_(services.edition ? SuggestionEdition::of(*services.edition) : SuggestionEdition{})
 {
     setObjectName(QStringLiteral("NewEntryWD"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Locales::kNewModifyEntryWDTitle());
     installMenuBar();
     CreateControls();
+    platform::SystemServices &system = services.system ? *services.system : platform::SystemServices::current();
+    FormWidgets::driveMailer(&mailer_, SubmitButton, system, [this] { suggestionSent(); });
     // The window takes the size of its content area, which is fixed.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     menuHandlers().add(MenuName::MenuFileClose, [this] {
@@ -276,21 +281,23 @@ void NewEntryWD::CancelButton_Action()
     close();
 }
 
-NewEntrySuggestion NewEntryWD::suggestion() const
+Suggestion NewEntryWD::suggestion() const
 {
-    NewEntrySuggestion s;
-    s.headword = WordtoTranslate->text();
+    Suggestion s;
+    s.kind = Suggestion::NewEntry;
+    s.word = WordtoTranslate->text();
     s.translation = EntryForm::fromFieldText(WordTranslate->toPlainText());
     s.keys = Keys->text();
-    s.bookName = PopupDictionary->currentText();
-    s.editionCode = EntryForm::editionCode(services_.edition);
+    s.book = PopupDictionary->currentText();
     return s;
 }
 
 void NewEntryWD::SubmitButton_Action()
 {
-    const NewEntrySuggestion s = suggestion();
-    if (!s.isComplete()) {
+    if (mailer_.isBusy())
+        return;
+    const Suggestion s = suggestion();
+    if (!SuggestionMailer::isComplete(s)) {
         platform::MessageRequest request;
         request.message = EntryForm::toFieldText(Locales::kNewEntryWDAlertMessage());
         request.alertType = 0;
@@ -298,8 +305,7 @@ void NewEntryWD::SubmitButton_Action()
         (services_.system ? *services_.system : platform::SystemServices::current()).showMessage(request);
         return;
     }
-    if (services_.suggestions && services_.suggestions->sendNewEntry)
-        services_.suggestions->sendNewEntry(s);
+    FormWidgets::submit(&mailer_, SubmitButton, s);
 }
 
 void NewEntryWD::suggestionSent()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "suggestions/NewEntrySuggestion.h"
+#include "suggestions/SuggestionMail.h"
+#include "suggestions/SuggestionMailer.h"
 #include "windowmenu/ProgramWindow.h"
 #include "windowmenu/SingleWindow.h"
 
@@ -19,8 +20,8 @@ class QPushButton;
 // translation (one sense a line), further search keys and the book, with
 // the edition's abbreviation legend. It opens the example window beside
 // itself and the unfound-words window on request. Submit hands a complete
-// suggestion to the mailer (SuggestionServices::sendNewEntry); the mailer
-// answers with suggestionSent() once the mail is out.
+// suggestion to the window's own mailer; only a confirmed hand-over to
+// `mail` closes the window, a failure leaves it open with the user's text.
 class NewEntryWD : public QMainWindow, public ProgramWindow, public SingleWindow<NewEntryWD> {
     Q_OBJECT
 public:
@@ -43,10 +44,12 @@ public:
     void PopupDictionary_Change();
 
     // The suggestion as the fields and the book popup hold it.
-    NewEntrySuggestion suggestion() const;
+    Suggestion suggestion() const;
     // The mailer has handed the suggestion over: the example window and this
     // window close.
     void suggestionSent();
+    // The mailer that sends this window's suggestion.
+    SuggestionMailer &mailer() { return mailer_; }
 
     // Controls.
     QList<QLabel *> Abbreviation;   // the legend, three items each
@@ -79,4 +82,6 @@ private:
     void moveToDefaultPlace();
     ExampleWD *example();
     void closeExample();
+
+    SuggestionMailer mailer_;
 };
