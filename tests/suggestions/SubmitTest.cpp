@@ -218,6 +218,10 @@ TEST_P(SubmitFailure, LeavesTheWindowOpenWithOneAlertAndSubmitEnabled)
         const Typed t = typed(window);
         t.mailer->setMailTimeoutMs(1500);
         t.mailer->setDeadlineMs(1000);
+        // Submit pressed with the mouse takes the focus.
+        t.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(t.window)) << name(window);
+        t.submit->setFocus();
         t.submit->click();
         ASSERT_TRUE(waitUntil([&] { return !system.messages.isEmpty(); })) << name(window);
         QTest::qWait(500);
@@ -231,6 +235,7 @@ TEST_P(SubmitFailure, LeavesTheWindowOpenWithOneAlertAndSubmitEnabled)
         EXPECT_EQ(system.messages.at(0).alertType, c.alertType) << name(window);
         EXPECT_EQ(system.messages.at(0).defaultButton, QStringLiteral("OK")) << name(window);
         EXPECT_TRUE(t.submit->isEnabled()) << name(window);
+        EXPECT_FALSE(t.headword->hasSelectedText()) << name(window) << ": the focus stays off the text";
         EXPECT_FALSE(t.mailer->isBusy()) << name(window);
         delete open;
         settle();
