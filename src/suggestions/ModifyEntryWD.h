@@ -1,5 +1,6 @@
 #pragma once
 
+#include "suggestions/SuggestionForm.h"
 #include "suggestions/SuggestionMail.h"
 #include "suggestions/SuggestionMailer.h"
 #include "windowmenu/ProgramWindow.h"
@@ -8,11 +9,7 @@
 #include <QList>
 #include <QMainWindow>
 
-class QFrame;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
-class QPushButton;
 
 // The correction window: the user corrects one entry of the results
 // (headword, translation one sense a line, further search keys) and submits
@@ -21,7 +18,10 @@ class QPushButton;
 // is a sheet of the main window; the edition's abbreviation legend stands
 // under the translation. Only a confirmed hand-over to `mail` closes it; a
 // failure leaves it open with the user's text.
-class ModifyEntryWD : public QMainWindow, public ProgramWindow, public SingleWindow<ModifyEntryWD> {
+class ModifyEntryWD : public QMainWindow,
+                      public ProgramWindow,
+                      public SingleWindow<ModifyEntryWD>,
+                      public SuggestionForm {
     Q_OBJECT
 public:
     // The content area, fixed.
@@ -35,30 +35,17 @@ public:
     // entry: the translation's senses, separated by "; ", one a line.
     void setEntry(const QString &word, const QString &translation, const QString &keys, const QString &book);
 
-    void OtherActionButton_Action();
-    void CancelButton_Action();
-    void SubmitButton_Action();
+    void OtherActionButton_Action() override;
+    void CancelButton_Action() override;
+    void SubmitButton_Action() override;
 
     // The correction as the fields hold it, with the entry as it was found.
     Suggestion suggestion() const;
     // The mailer that sends this window's correction.
     SuggestionMailer &mailer() { return mailer_; }
 
-    // Controls.
-    QList<QLabel *> Abbreviation;   // the legend, three items each
-    QLineEdit *WordtoTranslate = nullptr;
-    QPlainTextEdit *WordTranslate = nullptr;
+    // Controls besides the form's.
     QLabel *SelectedDictionaryLabel = nullptr;   // hidden: the entry's book
-    QFrame *SeparatorTextButton = nullptr;
-    QPushButton *OtherActionButton = nullptr;
-    QPushButton *CancelButton = nullptr;
-    QPushButton *SubmitButton = nullptr;
-    QLabel *AbbreviationsLabel = nullptr;
-    QLabel *WordTranslateLabel = nullptr;
-    QLabel *WordtoTranslateLabel = nullptr;
-    QLabel *KeysLabel = nullptr;
-    QLabel *InfokeysLabel = nullptr;
-    QLineEdit *Keys = nullptr;
 
     // The entry as it was found (translation lines separated by CR).
     QString OldWord;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "suggestions/SuggestionMail.h"
+#include "suggestions/SuggestionForm.h"
 #include "suggestions/SuggestionMailer.h"
 #include "windowmenu/ProgramWindow.h"
 #include "windowmenu/SingleWindow.h"
@@ -10,10 +11,7 @@
 
 class ExampleWD;
 class QComboBox;
-class QFrame;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 // The window in which the user proposes a new dictionary entry: headword,
@@ -22,7 +20,10 @@ class QPushButton;
 // itself and the unfound-words window on request. Submit hands a complete
 // suggestion to the window's own mailer; only a confirmed hand-over to
 // `mail` closes the window, a failure leaves it open with the user's text.
-class NewEntryWD : public QMainWindow, public ProgramWindow, public SingleWindow<NewEntryWD> {
+class NewEntryWD : public QMainWindow,
+                   public ProgramWindow,
+                   public SingleWindow<NewEntryWD>,
+                   public SuggestionForm {
     Q_OBJECT
 public:
     // The content area, fixed.
@@ -38,9 +39,9 @@ public:
     bool exampleOpen() const;
 
     void ExampleBTN_Action();
-    void OtherActionButton_Action();
-    void CancelButton_Action();
-    void SubmitButton_Action();
+    void OtherActionButton_Action() override;
+    void CancelButton_Action() override;
+    void SubmitButton_Action() override;
     void PopupDictionary_Change();
 
     // The suggestion as the fields and the book popup hold it.
@@ -51,22 +52,9 @@ public:
     // The mailer that sends this window's suggestion.
     SuggestionMailer &mailer() { return mailer_; }
 
-    // Controls.
-    QList<QLabel *> Abbreviation;   // the legend, three items each
-    QFrame *SeparatorTextButton = nullptr;
-    QPushButton *OtherActionButton = nullptr;
-    QPushButton *CancelButton = nullptr;
-    QPushButton *SubmitButton = nullptr;
-    QLabel *AbbreviationsLabel = nullptr;
-    QLabel *WordTranslateLabel = nullptr;
-    QLabel *WordtoTranslateLabel = nullptr;
-    QLineEdit *WordtoTranslate = nullptr;
-    QPlainTextEdit *WordTranslate = nullptr;
+    // Controls besides the form's.
     QLabel *TitleLabel = nullptr;
     QComboBox *PopupDictionary = nullptr;
-    QLabel *KeysLabel = nullptr;
-    QLabel *InfokeysLabel = nullptr;
-    QLineEdit *Keys = nullptr;
     QPushButton *ExampleBTN = nullptr;
 
 protected:

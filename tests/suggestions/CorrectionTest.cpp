@@ -78,31 +78,6 @@ TEST_F(SuggestionsTest, CorrectionWindowLayoutCaptionsAndLegend)
     EXPECT_FALSE(w->mailer().isBusy());
 }
 
-// Each edition names its own languages (the Japanese-English edition too,
-// not "Italian translation:").
-TEST_F(SuggestionsTest, CorrectionCaptionsOfEveryEdition)
-{
-    const struct {
-        const char *code;
-        const char *headword;
-        const char *translation;
-    } cases[] = {
-        {"eg902", "English entry:", "German translation:"},
-        {"es902", "English entry:", "Spanish translation:"},
-        {"ei902", "English entry:", "Italian translation:"},
-        {"je902", "Japanese entry:", "English translation:"},
-    };
-    for (const auto &c : cases) {
-        useEdition(QString::fromLatin1(c.code));
-        ModifyEntryWD *w = correction();
-        EXPECT_EQ(w->WordtoTranslateLabel->text(), QString::fromLatin1(c.headword)) << c.code;
-        EXPECT_EQ(w->WordTranslateLabel->text(), QString::fromLatin1(c.translation)) << c.code;
-        w->close();
-        settle();
-        ASSERT_EQ(ModifyEntryWD::existing(), nullptr);
-    }
-}
-
 // The results' font and size reach the headword and the translation, the
 // headword in bold; the keys keep the system font.
 TEST_F(SuggestionsTest, CorrectionFieldsTakeTheResultsFontButTheKeysDoNot)

@@ -157,7 +157,7 @@ TEST_F(SuggestionsTest, AShortBookListOpensOnARowItHas)
     EXPECT_EQ(example->WordtoTranslate->toPlainText(), QStringLiteral("A first-class compartment"));
 }
 
-// Both windows name the edition's own languages.
+// The suggestion windows name the edition's own languages.
 TEST_F(SuggestionsTest, CaptionsOfEveryEdition)
 {
     const struct {
@@ -179,6 +179,12 @@ TEST_F(SuggestionsTest, CaptionsOfEveryEdition)
         EXPECT_EQ(w->WordTranslateLabel->text(), QString::fromLatin1(c.translation)) << c.code;
         EXPECT_EQ(example->WordtoTranslateLabel->text(), QString::fromLatin1(c.headword)) << c.code;
         EXPECT_EQ(example->WordTranslateLabel->text(), QString::fromLatin1(c.translation)) << c.code;
+        // The correction window too (the Japanese-English edition's not
+        // "Italian translation:").
+        ModifyEntryWD *correction = ModifyEntryWD::instance(windowServices());
+        EXPECT_EQ(correction->WordtoTranslateLabel->text(), QString::fromLatin1(c.headword)) << c.code;
+        EXPECT_EQ(correction->WordTranslateLabel->text(), QString::fromLatin1(c.translation)) << c.code;
+        correction->close();
         w->close();
         settle();
     }
