@@ -99,7 +99,7 @@ App::App(Hooks hooks, QObject *parent)
 
     // The suggestion windows offer the books of the main window's open
     // dictionary, and Cancel in the new-entry window brings the main window
-    // back. The mailer takes the new-entry suggestions (sendNewEntry).
+    // back.
     suggestions_.bookList = [](QStringList &names, QList<qint32> &ids) {
         const MainWindow *window = MainWindow::existing();
         if (window && window->theDatabase && window->theDatabase->booksT)
@@ -138,6 +138,15 @@ MainWindow *App::mainWindow()
         return window;
     MainWindow *window = MainWindow::instance(windowServices());
     connect(window, &MainWindow::iconized, this, [this] { chiusura = true; });
+    // A correction link shows the correction window as a sheet of the main
+    // window, filled with the entry.
+    connect(window, &MainWindow::correctionRequested, this,
+            [this, window](const QString &headword, const QString &translation, const QString &keys,
+                           const QString &book) {
+                ModifyEntryWD *sheet = ModifyEntryWD::instance(windowServices());
+                sheet->ShowWithin(window);
+                sheet->setEntry(headword, translation, keys, book);
+            });
     return window;
 }
 

@@ -11,8 +11,10 @@ namespace {
 
 const QColor kBlue(0, 0, 255);
 const QColor kGreen(0, 180, 0);
-// The results view tells the link texts by this colour.
+// The results view tells the link texts by this colour, and the correction
+// links by the other (read back as 146, 146, 146).
 const QColor kLinkGrey(146, 146, 147);
+const QColor kCorrectionGrey(147, 147, 147);
 
 bool isAsciiLetter(char c)
 {
@@ -72,26 +74,40 @@ private:
 
         highlight(entryStart);
 
+        writeBookLabel(record.bookName);
+        writeLink(input_.texts.googleSearch + QStringLiteral(" | ") + input_.texts.googleImagesSearch, kLinkGrey);
+        if (!input_.correctionLink.isEmpty()) {
+            writeBookLabel(record.bookName);
+            writeLink(input_.correctionLink, kCorrectionGrey);
+        }
+
+        result_.map.add(QStringLiteral("K"), record.searchAlt);
+        result_.map.add(QStringLiteral("D"), record.bookName);
+    }
+
+    // A new line with the book's label in green italics.
+    void writeBookLabel(const QString &bookName)
+    {
+        QByteArray &text = result_.text;
         text += "\r\t";
         const qsizetype bookStart = text.size();
         text += "    [";
-        text += bookLabel(record.bookName).toUtf8();
+        text += bookLabel(bookName).toUtf8();
         text += "] ";
         CStyleRun book = run(bookStart, text.size() - bookStart);
         book.Italic = true;
         book.TextColor = kGreen;
         runs_.append(book);
+    }
 
+    void writeLink(const QString &caption, const QColor &colour)
+    {
+        QByteArray &text = result_.text;
         const qsizetype linkStart = text.size();
-        text += input_.texts.googleSearch.toUtf8();
-        text += " | ";
-        text += input_.texts.googleImagesSearch.toUtf8();
-        CStyleRun links = run(linkStart, text.size() - linkStart);
-        links.TextColor = kLinkGrey;
-        runs_.append(links);
-
-        result_.map.add(QStringLiteral("K"), record.searchAlt);
-        result_.map.add(QStringLiteral("D"), record.bookName);
+        text += caption.toUtf8();
+        CStyleRun link = run(linkStart, text.size() - linkStart);
+        link.TextColor = colour;
+        runs_.append(link);
     }
 
     QString bookLabel(const QString &bookName) const

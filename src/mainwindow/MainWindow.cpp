@@ -975,8 +975,17 @@ QUrl MainWindow::searchUrl(const QString &headword, bool images) const
 
 void MainWindow::openLink(int entry, int kind)
 {
+    if (kind == 1) {
+        // The entry's four items, by position; an entry the map does not
+        // hold (a restored view may lack it) ends quietly.
+        if (entry < 1 || 4 * entry > cParallela.count())
+            return;
+        emit correctionRequested(cParallela.item(4 * entry - 3).second, cParallela.item(4 * entry - 2).second,
+                                 cParallela.item(4 * entry - 1).second, cParallela.item(4 * entry).second);
+        return;
+    }
     if (kind != 2 && kind != 3)
-        return;   // correction links come with the correction window
+        return;
     // An entry number the result map does not hold ends quietly.
     if (entry < 1 || entry > cParallela.entryCount())
         return;

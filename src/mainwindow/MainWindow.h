@@ -86,8 +86,9 @@ public:
     LookupInput lookupInput() const;
 
     // --- Results view -------------------------------------------------------
-    // A link click on entry n (from 1): web or image search, or nothing
-    // when the entry has no headword in the result map.
+    // A link click on entry n (from 1): web or image search, or the
+    // correction of the entry (correctionRequested); nothing when the result
+    // map does not hold the entry.
     void openLink(int entry, int kind);
     // The web or image search address for a headword.
     QUrl searchUrl(const QString &headword, bool images) const;
@@ -181,6 +182,11 @@ public:
 signals:
     // The window went into the mini window.
     void iconized();
+    // A click on an entry's correction link: its items of the result map
+    // (headword, translation with its senses separated by "; ", search
+    // keys, book name), for the correction window.
+    void correctionRequested(const QString &headword, const QString &translation, const QString &keys,
+                             const QString &book);
 
 public:
     // Controls.

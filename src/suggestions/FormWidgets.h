@@ -6,9 +6,18 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
+class QPushButton;
 class QWidget;
 class Settings;
+class SuggestionMailer;
+struct Suggestion;
+
+namespace platform {
+class SystemServices;
+}
 
 // Pieces the suggestion windows build their fixed layouts from.
 namespace FormWidgets {
@@ -30,5 +39,13 @@ QPoint centredOnMainScreen(const QSize &size);
 // A label at a fixed place, text at its top left.
 QLabel *label(QWidget *parent, const QRect &geometry, const QString &text, const QFont &font,
               const QColor &colour = Qt::black);
+
+// Lets a suggestion window drive its mailer: Submit is disabled while a
+// suggestion is under way; a failure enables it again and shows one alert
+// (once the mailer has returned); a confirmed hand-over runs `sent`.
+void driveMailer(SuggestionMailer *mailer, QPushButton *submitButton, platform::SystemServices &system,
+                 std::function<void()> sent);
+// Starts sending the suggestion; nothing while one is under way.
+void submit(SuggestionMailer *mailer, QPushButton *submitButton, const Suggestion &suggestion);
 
 } // namespace FormWidgets

@@ -1,15 +1,66 @@
 #pragma once
 
+#include "suggestions/SuggestionForm.h"
+#include "suggestions/SuggestionMail.h"
+#include "suggestions/SuggestionMailer.h"
 #include "windowmenu/ProgramWindow.h"
 #include "windowmenu/SingleWindow.h"
 
+#include <QList>
 #include <QMainWindow>
 
-// The correction window: a window with the program's menu bar that File >
-// Close closes. Its fields and the mail it sends are not built yet.
-class ModifyEntryWD : public QMainWindow, public ProgramWindow, public SingleWindow<ModifyEntryWD> {
+class QLabel;
+
+// The correction window: the user corrects one entry of the results
+// (headword, translation one sense a line, further search keys) and submits
+// the correction, which the window's own mailer sends to the maker. The
+// entry as it was found is kept beside the fields for the mail. The window
+// is a sheet of the main window; the edition's abbreviation legend stands
+// under the translation. Only a confirmed hand-over to `mail` closes it; a
+// failure leaves it open with the user's text.
+class ModifyEntryWD : public QMainWindow,
+                      public ProgramWindow,
+                      public SingleWindow<ModifyEntryWD>,
+                      public SuggestionForm {
     Q_OBJECT
+public:
+    // The content area, fixed.
+    static constexpr int kWidth = 616;
+    static constexpr int kHeight = 513;
+
+    // Shows the window as a sheet of `parent`: attached to it and modal to
+    // it alone, placed over its top edge; no field holds the focus.
+    void ShowWithin(QWidget *parent);
+    // Fills the fields with an entry of the results and keeps it as the old
+    // entry: the translation's senses, separated by "; ", one a line.
+    void setEntry(const QString &word, const QString &translation, const QString &keys, const QString &book);
+
+    void OtherActionButton_Action() override;
+    void CancelButton_Action() override;
+    void SubmitButton_Action() override;
+
+    // The correction as the fields hold it, with the entry as it was found.
+    Suggestion suggestion() const;
+    // The mailer that sends this window's correction.
+    SuggestionMailer &mailer() { return mailer_; }
+
+    // Controls besides the form's.
+    QLabel *SelectedDictionaryLabel = nullptr;   // hidden: the entry's book
+
+    // The entry as it was found (translation lines separated by CR).
+    QString OldWord;
+    QString OldTranslate;
+    QString OldKeys;
+
+protected:
+    // Return (outside the translation and the buttons) presses Submit.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     friend SingleWindow<ModifyEntryWD>;
     explicit ModifyEntryWD(const WindowServices &services);
+    void CreateControls();
+    void Event_Open();
+
+    SuggestionMailer mailer_;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "suggestions/NewEntrySuggestion.h"
+#include "suggestions/SuggestionMail.h"
+#include "suggestions/SuggestionForm.h"
+#include "suggestions/SuggestionMailer.h"
 #include "windowmenu/ProgramWindow.h"
 #include "windowmenu/SingleWindow.h"
 
@@ -9,19 +11,19 @@
 
 class ExampleWD;
 class QComboBox;
-class QFrame;
 class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 // The window in which the user proposes a new dictionary entry: headword,
 // translation (one sense a line), further search keys and the book, with
 // the edition's abbreviation legend. It opens the example window beside
 // itself and the unfound-words window on request. Submit hands a complete
-// suggestion to the mailer (SuggestionServices::sendNewEntry); the mailer
-// answers with suggestionSent() once the mail is out.
-class NewEntryWD : public QMainWindow, public ProgramWindow, public SingleWindow<NewEntryWD> {
+// suggestion to the window's own mailer; only a confirmed hand-over to
+// `mail` closes the window, a failure leaves it open with the user's text.
+class NewEntryWD : public QMainWindow,
+                   public ProgramWindow,
+                   public SingleWindow<NewEntryWD>,
+                   public SuggestionForm {
     Q_OBJECT
 public:
     // The content area, fixed.
@@ -37,33 +39,22 @@ public:
     bool exampleOpen() const;
 
     void ExampleBTN_Action();
-    void OtherActionButton_Action();
-    void CancelButton_Action();
-    void SubmitButton_Action();
+    void OtherActionButton_Action() override;
+    void CancelButton_Action() override;
+    void SubmitButton_Action() override;
     void PopupDictionary_Change();
 
     // The suggestion as the fields and the book popup hold it.
-    NewEntrySuggestion suggestion() const;
+    Suggestion suggestion() const;
     // The mailer has handed the suggestion over: the example window and this
     // window close.
     void suggestionSent();
+    // The mailer that sends this window's suggestion.
+    SuggestionMailer &mailer() { return mailer_; }
 
-    // Controls.
-    QList<QLabel *> Abbreviation;   // the legend, three items each
-    QFrame *SeparatorTextButton = nullptr;
-    QPushButton *OtherActionButton = nullptr;
-    QPushButton *CancelButton = nullptr;
-    QPushButton *SubmitButton = nullptr;
-    QLabel *AbbreviationsLabel = nullptr;
-    QLabel *WordTranslateLabel = nullptr;
-    QLabel *WordtoTranslateLabel = nullptr;
-    QLineEdit *WordtoTranslate = nullptr;
-    QPlainTextEdit *WordTranslate = nullptr;
+    // Controls besides the form's.
     QLabel *TitleLabel = nullptr;
     QComboBox *PopupDictionary = nullptr;
-    QLabel *KeysLabel = nullptr;
-    QLabel *InfokeysLabel = nullptr;
-    QLineEdit *Keys = nullptr;
     QPushButton *ExampleBTN = nullptr;
 
 protected:
@@ -79,4 +70,6 @@ private:
     void moveToDefaultPlace();
     ExampleWD *example();
     void closeExample();
+
+    SuggestionMailer mailer_;
 };

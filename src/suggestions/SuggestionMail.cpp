@@ -2,9 +2,18 @@
 
 #include "platform/net/HttpExchange.h"
 #include "platform/net/MakerSite.h"
+#include "resources/AppTypeConst.h"
+#include "resources/Locales.h"
+#include "suggestions/EntryForm.h"
 #include "updatecheck/VersionsFile.h"
 
 #include <QStringList>
+
+SuggestionEdition SuggestionEdition::of(const AppTypeConst &constants)
+{
+    return {EntryForm::editionCode(&constants), constants.ApplicationName, constants.version,
+            constants.versionCheckingTag, Locales::kLangCurrent()};
+}
 
 namespace suggestionmail {
 

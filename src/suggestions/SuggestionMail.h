@@ -6,6 +6,8 @@
 
 #include <optional>
 
+class AppTypeConst;
+
 // What a suggestion window hands to the mailer: a new entry, or the
 // correction of an entry that was found.
 struct Suggestion {
@@ -28,6 +30,10 @@ struct SuggestionEdition {
     QString version;            // AppTypeConst::version
     QString versionCheckingTag; // AppTypeConst::versionCheckingTag
     QString interfaceLanguage;  // Locales::kLangCurrent()
+
+    // The values of the running program: its edition constants and the
+    // interface language of the text table.
+    static SuggestionEdition of(const AppTypeConst &constants);
 };
 
 // The parts of a suggestion mail and of the request that finds its

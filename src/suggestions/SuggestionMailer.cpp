@@ -37,6 +37,14 @@ bool SuggestionMailer::submit()
     return true;
 }
 
+bool SuggestionMailer::submit(const Suggestion &suggestion)
+{
+    if (busy_)
+        return false;
+    suggestion_ = suggestion;
+    return submit();
+}
+
 void SuggestionMailer::abort()
 {
     ++serial_;

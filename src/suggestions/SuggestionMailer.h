@@ -33,6 +33,9 @@ public:
     // Starts sending the suggestion and returns at once. False, and nothing
     // starts, while an earlier submit is under way.
     bool submit();
+    // The same for this suggestion; while an earlier submit is under way
+    // the suggestion it sends is kept.
+    bool submit(const Suggestion &suggestion);
 
     bool isBusy() const { return busy_; }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "suggestions/NewEntrySuggestion.h"
-
 #include <QList>
 #include <QStringList>
 
@@ -13,8 +11,6 @@ struct SuggestionServices {
     // Appends the book list of the open dictionary: names and record ids,
     // index for index, a "-" name with id -1 for the separator row.
     std::function<void(QStringList &names, QList<qint32> &ids)> bookList;
-    // Hands a complete new-entry suggestion to the mailer.
-    std::function<void(const NewEntrySuggestion &suggestion)> sendNewEntry;
     // Shows the main window and brings it to the front.
     std::function<void()> showMainWindow;
 };

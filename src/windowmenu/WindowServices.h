@@ -24,5 +24,5 @@ struct WindowServices {
     platform::SpeechSynthesizer *speech = nullptr; // none without speech
     platform::SystemServices *system = nullptr;    // beeps, messages, the browser, the clipboard
     QString dataFolder;                            // the edition's per-user data folder
-    const SuggestionServices *suggestions = nullptr; // the book list, the mailer (suggestions/)
+    const SuggestionServices *suggestions = nullptr; // the book list, the main window (suggestions/)
 };

@@ -5,7 +5,9 @@
 #include "app/Menu.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/FontRegistry.h"
+#include "dictionary/Lookup.h"
 #include "dictionary/SearchThread.h"
+#include "dictionary/StartupStateFile.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/core/DataDirectory.h"
 #include "platform/engine/ImageReadAhead.h"
@@ -13,6 +15,7 @@
 #include "platform/gui/MenuDispatcher.h"
 #include "prefs/PrefKeys.h"
 #include "resources/Locales.h"
+#include "suggestions/ModifyEntryWD.h"
 #include "suggestions/NewEntryWD.h"
 #include "suggestions/UnfoundWD.h"
 #include "support/EnvironmentVariable.h"
@@ -36,6 +39,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTemporaryDir>
@@ -413,6 +417,81 @@ TEST_F(Startup, SuggestionWindowsUseTheOpenDictionaryAndReachTheFileAtQuit)
     EXPECT_GT(onDisk.getIntValue(key(PrefKeys::kUnfoundedWordsTOP)), 0);
     ASSERT_NE(onDisk.getStringArrValue(key(PrefKeys::kUnfoundedWords)), nullptr);
     EXPECT_TRUE(onDisk.getStringArrValue(key(PrefKeys::kUnfoundedWords))->arr.isEmpty());
+}
+
+// The road into the correction window: a start-up view written with
+// correction links (by the program's own writer, as the start-up state tool
+// makes it) is shown at the first start; a click on an entry's correction
+// link shows the correction window as a sheet of the main window, filled
+// with that entry. File > Quit with the sheet in front closes it and quits.
+TEST_F(Startup, ACorrectionLinkShowsTheCorrectionSheetFilledWithItsEntry)
+{
+    addDictionary();
+    {
+        EIdb database;
+        database.Open(data.filePath(QStringLiteral("database_01.vdb")));
+        LookupInput input;
+        input.query = QStringLiteral("Haus");
+        input.fontName = QStringLiteral("DejaVu Sans");
+        input.fontSize = 14;
+        input.correctionLink = QStringLiteral("Suggest a Correction");
+        const LookupResult result = Lookup::run(database, input);
+        ASSERT_EQ(result.outcome, LookupResult::Outcome::Found);
+        StartupStateFile::State state;
+        state.foundDisplayed = result.displayed;
+        state.view = StartupStateFile::viewOf(result.textString(), result.styleBase64(), result.map);
+        ASSERT_TRUE(StartupStateFile::write(data.filePath(StartupStateFile::fileName()), state));
+    }
+    ASSERT_EQ(start(), App::StartResult::Running);
+    MainWindow *w = MainWindow::existing();
+    ASSERT_NE(w, nullptr);
+    const QString text = w->MainFLD->Text();
+    const int link = int(text.indexOf(QStringLiteral("Suggest a Correction")));
+    ASSERT_GE(link, 0) << "the start-up view holds the links";
+    ASSERT_GE(w->cParallela.count(), 4);
+    EXPECT_EQ(ModifyEntryWD::existing(), nullptr);
+
+    w->MainFLD->setCaret(int(text.size()) - 1);
+    w->MainFLD->setCaret(link + 2);
+    ModifyEntryWD *sheet = ModifyEntryWD::existing();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->parentWidget(), w);
+    EXPECT_EQ(sheet->windowType(), Qt::Sheet);
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    const QString translation = w->cParallela.item(2).second;
+    ASSERT_TRUE(translation.contains(QStringLiteral("; ")));
+    EXPECT_EQ(sheet->WordtoTranslate->text(), w->cParallela.item(1).second);
+    EXPECT_EQ(sheet->WordTranslate->toPlainText(), QString(translation).replace(QStringLiteral("; "), QStringLiteral("\n")));
+    EXPECT_EQ(sheet->Keys->text(), w->cParallela.item(3).second);
+    EXPECT_EQ(sheet->OldWord, w->cParallela.item(1).second);
+    EXPECT_EQ(sheet->OldTranslate, QString(translation).replace(QStringLiteral("; "), QStringLiteral("\r")));
+    EXPECT_EQ(sheet->OldKeys, w->cParallela.item(3).second);
+    EXPECT_EQ(sheet->SelectedDictionaryLabel->text(), w->cParallela.item(4).second);
+
+    // "Suggest New Entry..." leads on to the new-entry window, which offers
+    // the open dictionary's books.
+    sheet->OtherActionButton->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(ModifyEntryWD::existing(), nullptr);
+    NewEntryWD *entry = NewEntryWD::existing();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->PopupDictionary->currentText(), Locales::kMainWDchooseDictFilePOP3());
+    entry->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Quit with the sheet in front.
+    w->MainFLD->setCaret(int(text.size()) - 1);
+    w->MainFLD->setCaret(link + 2);
+    sheet = ModifyEntryWD::existing();
+    ASSERT_NE(sheet, nullptr);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    const QPointer<ModifyEntryWD> alive(sheet);
+    app->menuDispatcher().choose(QStringLiteral("MENUFileChiudiProgramma"), sheet);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(app->isQuitting());
 }
 
 TEST_F(Startup, WithoutSpeechNoVoiceIsStored)

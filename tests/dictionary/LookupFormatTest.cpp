@@ -225,6 +225,32 @@ TEST(LookupFormat, BookLabelsLinkTextsAndTheResultMap)
     EXPECT_EQ(r.map.headword(2), QStringLiteral("Haus halten"));
 }
 
+// With a correction link caption (the start-up state tool's), each entry
+// gets a line of its book label and the caption in the correction grey,
+// which the results view reads back as 146, 146, 146; without one, none.
+TEST(LookupFormat, CorrectionLinksOnlyWhenAsked)
+{
+    LookupInput in = lookupInput(QStringLiteral("Haus"));
+    const QList<LookupRecord> records = {record(QStringLiteral("Haus"), QStringLiteral("house; home")),
+                                         record(QStringLiteral("Hausfrau"), QStringLiteral("housewife"),
+                                                QStringLiteral("Slang"))};
+    const LookupResult plain = format(records, in);
+    EXPECT_FALSE(plain.text.contains("] S"));
+    EXPECT_TRUE(rangesIn(plain, 37632, 37632, 37632).isEmpty());
+
+    in.correctionLink = QStringLiteral("Suggest a Correction");
+    const LookupResult r = format(records, in);
+    EXPECT_TRUE(r.text.contains("    [Main Dictionary] Google | Images\r\t    [Main Dictionary] Suggest a Correction\r"));
+    EXPECT_TRUE(r.text.endsWith("    [Slang] Google | Images\r\t    [Slang] Suggest a Correction\r"));
+    const QList<QPair<int, int>> links = rangesIn(r, 37632, 37632, 37632);
+    ASSERT_EQ(links.size(), 2);
+    // The last run reaches the text's closing CR.
+    EXPECT_EQ(r.text.mid(links[0].first, links[0].second - links[0].first), QByteArray("Suggest a Correction"));
+    EXPECT_EQ(r.text.mid(links[1].first), QByteArray("Suggest a Correction\r"));
+    EXPECT_EQ(rangesIn(r, 37376, 37376, 37632).size(), 2) << "the web and image links stay";
+    EXPECT_EQ(r.map, plain.map);
+}
+
 TEST(LookupFormat, FoundLabelText)
 {
     LookupTexts texts;

@@ -1,8 +1,10 @@
 #include "MainWindowFixture.h"
 
 #include "dictionary/CStyleData.h"
+#include "dictionary/Lookup.h"
 
 #include <QFontInfo>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
 #include <QUrlQuery>
@@ -150,6 +152,65 @@ TEST_F(MainWindowTest, LinkCountsOnlyMarkersInsideLinkTexts)
     w->MainFLD->setCaret(0);
     w->MainFLD->setCaret(int(text.indexOf(QStringLiteral("Google"))) + 1);
     EXPECT_TRUE(services.urls.isEmpty());
+}
+
+// A click on an entry's correction link (a view written with correction
+// links, as a start-up state file can hold one) asks for the correction of
+// that entry with its items of the result map; an entry the map does not
+// hold asks nothing.
+TEST_F(MainWindowTest, CorrectionLinkAsksForTheCorrectionOfItsEntry)
+{
+    start();
+    LookupInput in;
+    in.query = QStringLiteral("Haus");
+    in.fontName = QStringLiteral("DejaVu Sans");
+    in.fontSize = 12;
+    in.correctionLink = QStringLiteral("Suggest a Correction");
+    LookupResult result;
+    Lookup::formatEntries({{QStringLiteral("Haus"), QStringLiteral("house; home"), QStringLiteral("Main Dictionary"),
+                            QStringLiteral("Häuser")},
+                           {QStringLiteral("Hausfrau"), QStringLiteral("housewife"), QStringLiteral("Slang"), {}}},
+                          2, in, result);
+    w->MainFLD->setTextAndStyle(result.textString(), result.style);
+    const QString text = w->MainFLD->Text();
+    const int first = int(text.indexOf(QStringLiteral("Suggest a Correction")));
+    const int second = int(text.indexOf(QStringLiteral("Suggest a Correction"), first + 1));
+    ASSERT_GT(second, first);
+    ResultMap oneEntry;
+    for (int i = 1; i <= 4; ++i)
+        oneEntry.add(result.map.item(i).first, result.map.item(i).second);
+
+    QSignalSpy asked(w, &MainWindow::correctionRequested);
+    const struct {
+        const char *what;
+        const ResultMap &map;
+        int caret;
+        QStringList expected;   // empty: nothing asked
+    } cases[] = {
+        {"first entry", result.map, first + 3, {"Haus", "house; home", "Häuser", "Main Dictionary"}},
+        {"second entry", result.map, second + 1, {"Hausfrau", "housewife", "", "Slang"}},
+        {"its last letter", result.map, first + 19, {}},
+        {"the book label", result.map, second - 3, {}},
+        {"a map without the entry", oneEntry, second + 1, {}},
+        {"an empty map", ResultMap(), first + 3, {}},
+    };
+    for (const auto &c : cases) {
+        w->cParallela = c.map;
+        asked.clear();
+        services.urls.clear();
+        w->MainFLD->setCaret(int(text.size()) - 1);   // away, then the click
+        w->MainFLD->setCaret(c.caret);
+        EXPECT_TRUE(services.urls.isEmpty()) << c.what;
+        if (c.expected.isEmpty()) {
+            EXPECT_TRUE(asked.isEmpty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(asked.size(), 1) << c.what;
+        QStringList got;
+        for (const QVariant &v : asked.first())
+            got << v.toString();
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
 }
 
 TEST_F(MainWindowTest, SearchHostIsASetting)

@@ -1,7 +1,7 @@
 #include "resources/AppTypeConst.h"
 #include "resources/Locales.h"
 #include "suggestions/EntryForm.h"
-#include "suggestions/NewEntrySuggestion.h"
+#include "suggestions/SuggestionMailer.h"
 
 #include <gtest/gtest.h>
 
@@ -143,9 +143,10 @@ TEST(EntryForm, ASuggestionNeedsHeadwordAndTranslation)
         {"", "Haus", false}, {"house", "", false}, {"", "", false}, {" ", " ", true}, {"house", "Haus", true},
     };
     for (const Case &c : cases) {
-        NewEntrySuggestion s;
-        s.headword = QString::fromLatin1(c.headword);
+        Suggestion s;
+        s.kind = Suggestion::NewEntry;
+        s.word = QString::fromLatin1(c.headword);
         s.translation = QString::fromLatin1(c.translation);
-        EXPECT_EQ(s.isComplete(), c.complete) << '"' << c.headword << "\" \"" << c.translation << '"';
+        EXPECT_EQ(SuggestionMailer::isComplete(s), c.complete) << '"' << c.headword << "\" \"" << c.translation << '"';
     }
 }

@@ -2,6 +2,9 @@
 #include "SuggestionsFixture.h"
 
 #include "resources/Locales.h"
+#include "support/EnvironmentVariable.h"
+#include "support/FakeMail.h"
+#include "support/LoopbackServer.h"
 #include "windowmenu/MenuNames.h"
 
 #include <QComboBox>
@@ -154,7 +157,7 @@ TEST_F(SuggestionsTest, AShortBookListOpensOnARowItHas)
     EXPECT_EQ(example->WordtoTranslate->toPlainText(), QStringLiteral("A first-class compartment"));
 }
 
-// Both windows name the edition's own languages.
+// The suggestion windows name the edition's own languages.
 TEST_F(SuggestionsTest, CaptionsOfEveryEdition)
 {
     const struct {
@@ -176,6 +179,12 @@ TEST_F(SuggestionsTest, CaptionsOfEveryEdition)
         EXPECT_EQ(w->WordTranslateLabel->text(), QString::fromLatin1(c.translation)) << c.code;
         EXPECT_EQ(example->WordtoTranslateLabel->text(), QString::fromLatin1(c.headword)) << c.code;
         EXPECT_EQ(example->WordTranslateLabel->text(), QString::fromLatin1(c.translation)) << c.code;
+        // The correction window too (the Japanese-English edition's not
+        // "Italian translation:").
+        ModifyEntryWD *correction = ModifyEntryWD::instance(windowServices());
+        EXPECT_EQ(correction->WordtoTranslateLabel->text(), QString::fromLatin1(c.headword)) << c.code;
+        EXPECT_EQ(correction->WordTranslateLabel->text(), QString::fromLatin1(c.translation)) << c.code;
+        correction->close();
         w->close();
         settle();
     }
@@ -231,9 +240,17 @@ TEST_F(SuggestionsTest, EscapeInAnotherWindowLeavesTheNewEntryWindowOpen)
 }
 
 // Submit sends nothing without a headword or a translation (spaces count as
-// text) and shows the alert; with both it hands the whole suggestion over.
+// text) and shows the alert; with both it hands the whole suggestion to the
+// window's mailer, and only the mailer's confirmed hand-over closes it.
 TEST_F(SuggestionsTest, SubmitChecksHeadwordAndTranslationThenHandsTheSuggestionOver)
 {
+    testsupport::FakeMail mail(testsupport::FakeMail::Succeeds);
+    testsupport::LoopbackServer server;
+    const QByteArray tag = QByteArray(EDITION_CODE).left(2) + "dictionary";
+    server.setReply({{testsupport::LoopbackServer::okReply("<" + tag + "><english><senditem>sample</senditem>"
+                                                           "</english></" + tag + ">")}});
+    const testsupport::EnvironmentVariable site("DICTIONARY_SITE",
+                                                "127.0.0.1:" + QByteArray::number(server.port()));
     const struct {
         const char *headword;
         const char *translation;   // LF between the lines typed
@@ -250,43 +267,47 @@ TEST_F(SuggestionsTest, SubmitChecksHeadwordAndTranslationThenHandsTheSuggestion
     NewEntryWD *w = newEntry();
     w->PopupDictionary->setCurrentIndex(4);
     for (const auto &c : cases) {
-        sent.clear();
         system.messages.clear();
         w->WordtoTranslate->setText(QString::fromUtf8(c.headword));
         w->WordTranslate->setPlainText(QString::fromUtf8(c.translation));
         w->Keys->setText(QString::fromUtf8(c.keys));
-        w->SubmitButton->click();
         if (!c.sends) {
+            w->SubmitButton->click();
             ASSERT_EQ(system.messages.size(), 1) << c.headword << '/' << c.translation;
             const platform::MessageRequest &alert = system.messages.first();
             EXPECT_EQ(alert.message, EntryForm::toFieldText(Locales::kNewEntryWDAlertMessage()));
             EXPECT_TRUE(alert.message.contains(QStringLiteral("\"Translation\" fields.\n\nThank you.")));
+            EXPECT_TRUE(alert.message.contains(QStringLiteral("fill in both the \"Word\"")));
             EXPECT_TRUE(alert.explanation.isEmpty());
             EXPECT_EQ(alert.alertType, 1);
             EXPECT_EQ(alert.defaultButton, QStringLiteral("OK"));
-            EXPECT_TRUE(sent.isEmpty());
+            EXPECT_FALSE(w->mailer().isBusy());
+            EXPECT_TRUE(w->SubmitButton->isEnabled());
             continue;
         }
-        EXPECT_TRUE(system.messages.isEmpty()) << c.headword;
-        ASSERT_EQ(sent.size(), 1) << c.headword;
-        const NewEntrySuggestion &s = sent.first();
-        EXPECT_EQ(s.headword, QString::fromUtf8(c.headword));
+        const Suggestion s = w->suggestion();
+        EXPECT_EQ(s.kind, Suggestion::NewEntry);
+        EXPECT_EQ(s.word, QString::fromUtf8(c.headword));
         EXPECT_EQ(s.translation, QString::fromUtf8(c.translation).replace(QLatin1Char('\n'), CR));
         EXPECT_EQ(s.keys, QString::fromUtf8(c.keys));
-        EXPECT_EQ(s.bookName, QStringLiteral("Business English"));
-        EXPECT_EQ(s.editionCode, QStringLiteral(EDITION_CODE));
+        EXPECT_EQ(s.book, QStringLiteral("Business English"));
     }
-    // Return in the headword field presses Submit.
-    sent.clear();
-    QTest::keyClick(w->WordtoTranslate, Qt::Key_Return);
-    EXPECT_EQ(sent.size(), 1);
-    EXPECT_EQ(NewEntryWD::existing(), w) << "the window waits for the mailer";
+    EXPECT_EQ(server.requests(), 0);
+    EXPECT_FALSE(mail.ran());
 
-    // The mailer has sent it: both windows close.
-    w->suggestionSent();
+    // Return in the headword field presses Submit; the window waits for the
+    // mailer, then closes with its example.
+    QTest::keyClick(w->WordtoTranslate, Qt::Key_Return);
+    EXPECT_TRUE(w->mailer().isBusy());
+    EXPECT_EQ(NewEntryWD::existing(), w) << "the window waits for the mailer";
+    for (int waited = 0; NewEntryWD::existing() && waited < 20000; waited += 20)
+        QTest::qWait(20);
     settle();
     EXPECT_EQ(NewEntryWD::existing(), nullptr);
     EXPECT_EQ(ExampleWD::existing(), nullptr);
+    EXPECT_EQ(server.requests(), 1);
+    EXPECT_TRUE(mail.stdinBytes().startsWith("---------- ENTRY APPEAREANCE: ------------\n\nit's \"$HOME\"\nHaus\n"));
+    EXPECT_TRUE(system.messages.isEmpty());
 }
 
 TEST_F(SuggestionsTest, TabbingIntoTranslationOrKeysPutsTheCaretAtTheStart)

@@ -1,5 +1,7 @@
 #include "suggestions/SuggestionMail.h"
 
+#include "resources/AppTypeConst.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +118,30 @@ INSTANTIATE_TEST_SUITE_P(
                       "</egdictionary>",
                       std::nullopt}),
     [](const testing::TestParamInfo<RecipientCase> &p) { return std::string(p.param.name); });
+
+// The running program's values come from its edition constants and the
+// interface language.
+TEST(SuggestionMail, TheEditionOfTheConstants)
+{
+    const struct {
+        const char *code;
+        const char *name;
+    } cases[] = {
+        {"eg902", "English-German Dictionary"},
+        {"es902", "English-Spanish Dictionary"},
+        {"ei902", "English-Italian Dictionary"},
+    };
+    for (const auto &c : cases) {
+        const QString code = QString::fromLatin1(c.code);
+        const AppTypeConst constants = AppTypeConst::derive(code, false, AppTypeConst::Texts::fromLocales());
+        const SuggestionEdition e = SuggestionEdition::of(constants);
+        EXPECT_EQ(e.editionCode, code);
+        EXPECT_EQ(e.applicationName, QString::fromLatin1(c.name));
+        EXPECT_EQ(e.version, QStringLiteral("902"));
+        EXPECT_EQ(e.versionCheckingTag, code.left(2) + QStringLiteral("dictionary"));
+        EXPECT_EQ(e.interfaceLanguage, QStringLiteral("English"));
+    }
+}
 
 TEST(SuggestionMail, TheAddressIsTheMailboxAtTheMakersDomain)
 {

@@ -1,4 +1,5 @@
 #include "support/EnvironmentVariable.h"
+#include "support/FakeMail.h"
 #include "support/LoopbackServer.h"
 #include "resources/Locales.h"
 #include "suggestions/SuggestionMailer.h"
@@ -12,51 +13,13 @@
 #include <gtest/gtest.h>
 
 using testsupport::EnvironmentVariable;
+using testsupport::FakeMail;
 using testsupport::LoopbackServer;
 using Failure = SuggestionMailer::Failure;
 
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-// A `mail` of the test's own, first on PATH: it records its arguments (one
-// per line) and its standard input, then exits with the status it is told.
-class FakeMail {
-public:
-    enum Behaviour { Succeeds, Fails, Hangs, Missing };
-
-    explicit FakeMail(Behaviour behaviour)
-        : path_("PATH", (behaviour == Missing ? emptyDir_.path() : binDir_.path()).toUtf8() + ":/usr/bin:/bin")
-    {
-        QFile script(binDir_.filePath(QStringLiteral("mail")));
-        script.open(QIODevice::WriteOnly);
-        const QByteArray record = QFile::encodeName(binDir_.path());
-        script.write("#!/bin/sh\n"
-                     "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "/argv'\n"
-                     "cat > '" + record + "/stdin'\n");
-        if (behaviour == Fails)
-            script.write("exit 1\n");
-        if (behaviour == Hangs)
-            script.write("exec sleep 60\n");
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-
-    bool ran() const { return QFile::exists(binDir_.filePath(QStringLiteral("argv"))); }
-    QByteArray argv() const { return read(QStringLiteral("argv")); }
-    QByteArray stdinBytes() const { return read(QStringLiteral("stdin")); }
-
-private:
-    QByteArray read(const QString &name) const
-    {
-        QFile file(binDir_.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir binDir_;
-    QTemporaryDir emptyDir_;
-    EnvironmentVariable path_;
-};
 
 const SuggestionEdition kEdition{QStringLiteral("eg902"), QStringLiteral("English-German Dictionary"),
                                  QStringLiteral("902"), QStringLiteral("egdictionary"), QStringLiteral("English")};
@@ -234,10 +197,16 @@ TEST(SuggestionMailer, ASecondSubmitWhileOneRunsStartsNothing)
     ASSERT_TRUE(m.mailer.submit());
     EXPECT_TRUE(m.mailer.isBusy());
     EXPECT_FALSE(m.mailer.submit());
+    // Nor does another suggestion replace the one under way.
+    Suggestion other = awkwardEntry();
+    other.book = QStringLiteral("Other");
+    EXPECT_FALSE(m.mailer.submit(other));
+    EXPECT_EQ(m.mailer.suggestion().book, awkwardEntry().book);
     m.wait();
     EXPECT_EQ(server.requests(), 1);
     EXPECT_EQ(m.sent.size(), 1);
     EXPECT_EQ(m.outcomes(), 1);
+    EXPECT_TRUE(mail.argv().contains("Tom's"));
     // Once it has ended, the next submit starts again.
     EXPECT_TRUE(m.mailer.submit());
     m.wait();

@@ -7,6 +7,7 @@
 #include "prefs/TarvexPrefs.h"
 #include "resources/AppTypeConst.h"
 #include "suggestions/ExampleWD.h"
+#include "suggestions/ModifyEntryWD.h"
 #include "suggestions/NewEntryWD.h"
 #include "suggestions/SuggestionServices.h"
 #include "suggestions/UnfoundWD.h"
@@ -25,8 +26,8 @@ namespace suggtest {
 
 // The suggestion windows made from their services without the application
 // object: a preferences store in a temporary folder, the screens the
-// settings see, the program's menu bar, a book list and recorders for what
-// the windows hand to the mailer and to the main window.
+// settings see, the program's menu bar, a book list and a recorder for
+// what the windows ask of the main window.
 struct SuggestionsTest : ::testing::Test {
     QTemporaryDir dir;
     testsupport::RecordingServices system;
@@ -41,7 +42,6 @@ struct SuggestionsTest : ::testing::Test {
     QStringList books{QStringLiteral("Phrase Book"), QStringLiteral("Main Dictionary"), QStringLiteral("-"),
                       QStringLiteral("American Slang"), QStringLiteral("Business English"),
                       QStringLiteral("Internet Words")};
-    QList<NewEntrySuggestion> sent;
     int mainWindowShown = 0;
 
     void SetUp() override
@@ -58,7 +58,6 @@ struct SuggestionsTest : ::testing::Test {
                 ids << (books.at(i) == QLatin1String("-") ? -1 : qint32(i + 1));
             }
         };
-        suggestions.sendNewEntry = [this](const NewEntrySuggestion &s) { sent << s; };
         suggestions.showMainWindow = [this] { ++mainWindowShown; };
     }
 
@@ -66,6 +65,7 @@ struct SuggestionsTest : ::testing::Test {
     {
         // One after the other: the new-entry window takes the example
         // window with it.
+        delete ModifyEntryWD::existing();
         delete NewEntryWD::existing();
         delete ExampleWD::existing();
         delete UnfoundWD::existing();
@@ -94,6 +94,7 @@ struct SuggestionsTest : ::testing::Test {
     }
 
     NewEntryWD *newEntry() { return NewEntryWD::instance(windowServices()); }
+    ModifyEntryWD *correction() { return ModifyEntryWD::instance(windowServices()); }
     UnfoundWD *unfound() { return UnfoundWD::instance(windowServices()); }
 
     // Windows that closed are deleted once the event loop gets to it.

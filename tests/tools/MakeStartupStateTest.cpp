@@ -38,6 +38,23 @@ TEST(MakeStartupState, WritesTheDefaultCopyFromALookupOfApple)
     EXPECT_FALSE(loaded.view->style.isEmpty());
 }
 
+// With --correction-links every entry of the view carries a correction link.
+TEST(MakeStartupState, CorrectionLinksLeadIntoTheCorrectionWindow)
+{
+    if (!QFile::exists(QStringLiteral(FIXTURE_DATABASE)))
+        GTEST_SKIP() << "no fixture database";
+    QTemporaryDir dir;
+    const QString out = dir.filePath(StartupStateFile::fileName());
+    ASSERT_EQ(runTool({QStringLiteral("--db"), QStringLiteral(FIXTURE_DATABASE), QStringLiteral("--correction-links"),
+                       QStringLiteral("--out"), out}),
+              0);
+    const auto loaded = StartupStateFile::load(out, dir.filePath(QStringLiteral("none")));
+    ASSERT_EQ(loaded.source, StartupStateFile::Source::UserFile);
+    ASSERT_TRUE(loaded.view.has_value());
+    EXPECT_EQ(loaded.view->text.count(QStringLiteral("] Suggest a Correction")), loaded.foundDisplayed);
+    EXPECT_EQ(loaded.view->text.count(QStringLiteral("] Google | Images")), loaded.foundDisplayed);
+}
+
 TEST(MakeStartupState, FailsWithoutWritingOnBadInput)
 {
     QTemporaryDir dir;

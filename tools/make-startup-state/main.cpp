@@ -3,9 +3,12 @@
 // the program's own writer.
 //
 //   make-startup-state --db FILE --out FILE [--query WORD] [--font NAME] [--size N]
+//                      [--correction-links]
 //
 // The lookup is a "begin with" lookup over every book, "apple" by default,
-// in the default result font (Baskerville 16).
+// in the default result font (Baskerville 16). With --correction-links each
+// entry gets a correction link under its web and image links, so that the
+// view leads into the correction window.
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/StartupStateFile.h"
@@ -22,7 +25,8 @@ int usage(const QString &problem)
 {
     QTextStream err(stderr);
     err << "make-startup-state: " << problem << "\n"
-        << "usage: make-startup-state --db FILE --out FILE [--query WORD] [--font NAME] [--size N]\n";
+        << "usage: make-startup-state --db FILE --out FILE [--query WORD] [--font NAME] [--size N]"
+           " [--correction-links]\n";
     return 2;
 }
 
@@ -45,6 +49,10 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args.at(i);
+        if (a == QLatin1String("--correction-links")) {
+            input.correctionLink = QStringLiteral("Suggest a Correction");
+            continue;
+        }
         if (i + 1 >= args.size())
             return usage(QStringLiteral("%1 needs a value").arg(a));
         const QString v = args.at(++i);

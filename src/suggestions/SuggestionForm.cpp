@@ -1,0 +1,139 @@
+#include "suggestions/SuggestionForm.h"
+
+#include "resources/AppTypeConst.h"
+#include "resources/Locales.h"
+#include "suggestions/EntryForm.h"
+#include "suggestions/FormWidgets.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QShortcut>
+
+namespace {
+
+void moveCaretToStart(QLineEdit *field)
+{
+    field->deselect();
+    field->setCursorPosition(0);
+}
+
+void moveCaretToStart(QPlainTextEdit *field)
+{
+    QTextCursor cursor = field->textCursor();
+    cursor.movePosition(QTextCursor::Start);
+    field->setTextCursor(cursor);
+}
+
+// A field that, on gaining the focus, leaves the caret at the start of its
+// text with nothing selected.
+template <class Field>
+class CaretAtStart : public Field {
+public:
+    using Field::Field;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        Field::focusInEvent(event);
+        moveCaretToStart(this);
+    }
+};
+
+} // namespace
+
+QPushButton *SuggestionForm::button(QWidget *parent, const char *name, const QRect &geometry, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setGeometry(geometry);
+    b->setAutoDefault(true);
+    return b;
+}
+
+QWidget *SuggestionForm::createForm(QMainWindow *window, const QSize &contentSize, const Places &at,
+                                    const QString &otherActionCaption, const AppTypeConst *edition)
+{
+    auto *content = new QWidget(window);
+    content->setObjectName(QStringLiteral("content"));
+    content->setFixedSize(contentSize);
+    window->setCentralWidget(content);
+    // The window takes the size of its content area.
+    window->layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    const QFont system = content->font();
+    const QFont small = FormWidgets::smallFont(system);
+    const EntryForm::Captions captions = EntryForm::captions(EntryForm::editionCode(edition));
+
+    // The legend, three items to each of four labels.
+    const QStringList legend = EntryForm::legendLabels(edition ? edition->getAbbreviations() : QString());
+    const int legendLeft[EntryForm::kLegendLabels] = {20, 166, 312, 456};
+    for (int k = 0; k < EntryForm::kLegendLabels; ++k) {
+        QLabel *label = FormWidgets::label(content, QRect(legendLeft[k], at.legendTop, 140, 55),
+                                           EntryForm::toFieldText(legend.at(k)), small, FormWidgets::kLabelGrey);
+        label->setObjectName(QStringLiteral("Abbreviation%1").arg(k));
+        Abbreviation << label;
+    }
+
+    SeparatorTextButton = new QFrame(content);
+    SeparatorTextButton->setObjectName(QStringLiteral("SeparatorTextButton"));
+    SeparatorTextButton->setFrameShape(QFrame::HLine);
+    SeparatorTextButton->setFrameShadow(QFrame::Sunken);
+    SeparatorTextButton->setGeometry(20, at.separatorTop, 576, 4);
+
+    OtherActionButton =
+        button(content, "OtherActionButton", QRect(20, at.buttonsTop, at.otherActionWidth, 20), otherActionCaption);
+    CancelButton =
+        button(content, "CancelButton", QRect(427, at.buttonsTop, 75, 20), Locales::kNewModifyEntryWDCancelButton());
+    SubmitButton =
+        button(content, "SubmitButton", QRect(514, at.buttonsTop, 82, 20), Locales::kNewModifyEntryWDSubmitButton());
+    SubmitButton->setDefault(true);
+
+    AbbreviationsLabel = FormWidgets::label(content, QRect(20, at.legendCaptionTop, 401, 20),
+                                            Locales::kNewModifyEntryWDAbbreviations(), small, FormWidgets::kLabelGrey);
+    AbbreviationsLabel->setObjectName(QStringLiteral("AbbreviationsLabel"));
+    WordTranslateLabel =
+        FormWidgets::label(content, QRect(20, at.translationCaptionTop, 214, 20), captions.translation, system);
+    WordTranslateLabel->setObjectName(QStringLiteral("WordTranslateLabel"));
+    WordtoTranslateLabel =
+        FormWidgets::label(content, QRect(20, at.headwordCaptionTop, 214, 20), captions.headword, system);
+    WordtoTranslateLabel->setObjectName(QStringLiteral("WordtoTranslateLabel"));
+
+    WordtoTranslate = new QLineEdit(content);
+    WordtoTranslate->setObjectName(QStringLiteral("WordtoTranslate"));
+    WordtoTranslate->setGeometry(20, at.headwordTop, 576, 26);
+    WordTranslate = new CaretAtStart<QPlainTextEdit>(content);
+    WordTranslate->setObjectName(QStringLiteral("WordTranslate"));
+    WordTranslate->setGeometry(20, at.translationTop, 576, 133);
+    WordTranslate->setTabChangesFocus(true);
+
+    KeysLabel = FormWidgets::label(content, QRect(20, at.keysCaptionTop, 214, 20),
+                                   Locales::kNewModifyEntryWDKeysLabel(), system);
+    KeysLabel->setObjectName(QStringLiteral("KeysLabel"));
+    InfokeysLabel = FormWidgets::label(content, QRect(20, at.keysInfoTop, 576, 44),
+                                       Locales::kNewModifyEntryWDKeysInfo(), small, FormWidgets::kLabelGrey);
+    InfokeysLabel->setObjectName(QStringLiteral("InfokeysLabel"));
+    InfokeysLabel->setWordWrap(true);
+    Keys = new CaretAtStart<QLineEdit>(content);
+    Keys->setObjectName(QStringLiteral("Keys"));
+    Keys->setGeometry(20, at.keysTop, 576, 22);
+
+    QObject::connect(OtherActionButton, &QPushButton::clicked, window, [this] { OtherActionButton_Action(); });
+    QObject::connect(CancelButton, &QPushButton::clicked, window, [this] { CancelButton_Action(); });
+    QObject::connect(SubmitButton, &QPushButton::clicked, window, [this] { SubmitButton_Action(); });
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
+    return content;
+}
+
+void SuggestionForm::applyResultsFont(const Settings *settings)
+{
+    QFont headword = FormWidgets::resultsFont(settings, WordtoTranslate->font());
+    headword.setBold(true);
+    WordtoTranslate->setFont(headword);
+    WordTranslate->setFont(FormWidgets::resultsFont(settings, WordTranslate->font()));
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class AppTypeConst;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMainWindow;
+class QPlainTextEdit;
+class QPushButton;
+class QRect;
+class QSize;
+class QWidget;
+class Settings;
+
+// The controls both suggestion windows show: the captions and fields of
+// headword, translation and search keys, the help text under the keys, the
+// edition's abbreviation legend, the separator and the three buttons. A
+// window builds them at its own places; the buttons run its actions.
+class SuggestionForm {
+public:
+    virtual ~SuggestionForm() = default;
+
+    virtual void OtherActionButton_Action() = 0;
+    virtual void CancelButton_Action() = 0;
+    virtual void SubmitButton_Action() = 0;
+
+    // Where the window puts them, from the top of its content area; lefts
+    // and widths are the same in both windows.
+    struct Places {
+        int headwordCaptionTop;
+        int headwordTop;
+        int translationCaptionTop;
+        int translationTop;
+        int legendCaptionTop;
+        int legendTop;
+        int keysCaptionTop;
+        int keysTop;
+        int keysInfoTop;
+        int separatorTop;
+        int buttonsTop;
+        int otherActionWidth;
+    };
+
+    // Gives the window a content area of a fixed size and builds the
+    // controls in it with the edition's captions and legend; the left button
+    // is captioned otherActionCaption. Escape closes the window while it is
+    // the active one (keys typed in other windows never reach it). Returns
+    // the content area.
+    QWidget *createForm(QMainWindow *window, const QSize &contentSize, const Places &places,
+                        const QString &otherActionCaption, const AppTypeConst *edition);
+    // The results' font and size for the headword (in bold) and the
+    // translation; the keys keep the system font.
+    void applyResultsFont(const Settings *settings);
+
+    // A push button of the form; Return on it while it holds the focus
+    // presses it.
+    static QPushButton *button(QWidget *parent, const char *name, const QRect &geometry, const QString &caption);
+
+    // Controls.
+    QList<QLabel *> Abbreviation;   // the legend, three items each
+    QFrame *SeparatorTextButton = nullptr;
+    QPushButton *OtherActionButton = nullptr;
+    QPushButton *CancelButton = nullptr;
+    QPushButton *SubmitButton = nullptr;
+    QLabel *AbbreviationsLabel = nullptr;
+    QLabel *WordTranslateLabel = nullptr;
+    QLabel *WordtoTranslateLabel = nullptr;
+    QLineEdit *WordtoTranslate = nullptr;
+    QPlainTextEdit *WordTranslate = nullptr;
+    QLabel *KeysLabel = nullptr;
+    QLabel *InfokeysLabel = nullptr;
+    QLineEdit *Keys = nullptr;
+};

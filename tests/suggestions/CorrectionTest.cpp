@@ -1,0 +1,232 @@
+#include "suggestions/EntryForm.h"
+#include "SuggestionsFixture.h"
+
+#include "resources/Locales.h"
+#include "suggestions/FormWidgets.h"
+#include "windowmenu/MenuNames.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdlib>
+
+using suggtest::SuggestionsTest;
+
+namespace {
+
+QColor textColour(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+TEST_F(SuggestionsTest, CorrectionWindowLayoutCaptionsAndLegend)
+{
+    ModifyEntryWD *w = correction();
+    EXPECT_EQ(w->windowTitle(), Locales::kModifyEntryWDTitle());
+    EXPECT_EQ(w->centralWidget()->size(), QSize(616, 513));
+    EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "fixed size";
+
+    const struct {
+        QWidget *control;
+        QRect geometry;
+    } layout[] = {
+        {w->Abbreviation.at(0), {20, 282, 140, 55}},  {w->Abbreviation.at(1), {166, 282, 140, 55}},
+        {w->Abbreviation.at(2), {312, 282, 140, 55}}, {w->Abbreviation.at(3), {456, 282, 140, 55}},
+        {w->WordtoTranslate, {20, 46, 576, 26}},      {w->WordTranslate, {20, 108, 576, 133}},
+        {w->OtherActionButton, {20, 473, 194, 20}},   {w->CancelButton, {427, 473, 75, 20}},
+        {w->SubmitButton, {514, 473, 82, 20}},        {w->AbbreviationsLabel, {20, 253, 401, 20}},
+        {w->WordTranslateLabel, {20, 80, 214, 20}},   {w->WordtoTranslateLabel, {20, 18, 214, 20}},
+        {w->KeysLabel, {20, 342, 214, 20}},           {w->InfokeysLabel, {20, 401, 576, 44}},
+        {w->Keys, {20, 367, 576, 22}},
+    };
+    for (const auto &c : layout)
+        EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->objectName().toStdString();
+
+    // The captions, the spelling of the help text mended.
+    EXPECT_EQ(w->OtherActionButton->text(), QStringLiteral("Suggest New Entry..."));
+    EXPECT_EQ(w->CancelButton->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(w->SubmitButton->text(), QStringLiteral("Submit"));
+    EXPECT_TRUE(w->SubmitButton->isDefault());
+    EXPECT_EQ(w->AbbreviationsLabel->text(), QStringLiteral("Abbreviations to use in translation field:"));
+    EXPECT_EQ(w->KeysLabel->text(), QStringLiteral("More keys:"));
+    EXPECT_EQ(w->InfokeysLabel->text(),
+              QStringLiteral("Enter here eventually words not included in the other two fields (for example plural "
+                             "versions of a term). They will not be shown in the result but help the searching. "
+                             "The words have to be separated by spaces."));
+    for (const QLabel *grey : {w->AbbreviationsLabel, w->InfokeysLabel, w->Abbreviation.at(0), w->Abbreviation.at(3)})
+        EXPECT_EQ(textColour(grey), QColor(147, 147, 147)) << grey->objectName().toStdString();
+    EXPECT_EQ(textColour(w->KeysLabel), QColor(Qt::black));
+
+    // The legend of the edition, three items a label.
+    const QStringList legend = EntryForm::legendLabels(edition->getAbbreviations());
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(w->Abbreviation.at(k)->text(), EntryForm::toFieldText(legend.at(k))) << k;
+    EXPECT_FALSE(w->Abbreviation.at(0)->text().trimmed().isEmpty()) << "the edition has a legend";
+
+    // The book's label is storage, never seen.
+    EXPECT_FALSE(w->SelectedDictionaryLabel->isVisible());
+    EXPECT_TRUE(w->WordtoTranslate->text().isEmpty());
+    EXPECT_TRUE(w->WordTranslate->toPlainText().isEmpty());
+    EXPECT_TRUE(w->Keys->text().isEmpty());
+    EXPECT_FALSE(w->mailer().isBusy());
+}
+
+// The results' font and size reach the headword and the translation, the
+// headword in bold; the keys keep the system font.
+TEST_F(SuggestionsTest, CorrectionFieldsTakeTheResultsFontButTheKeysDoNot)
+{
+    settings.setResultsFont(QStringLiteral("DejaVu Serif"));
+    settings.setResultsSize(23);
+    ModifyEntryWD *w = correction();
+    EXPECT_EQ(w->WordtoTranslate->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(w->WordtoTranslate->font().pixelSize(), 23);
+    EXPECT_TRUE(w->WordtoTranslate->font().bold());
+    EXPECT_EQ(w->WordTranslate->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(w->WordTranslate->font().pixelSize(), 23);
+    EXPECT_FALSE(w->WordTranslate->font().bold());
+    EXPECT_EQ(w->Keys->font(), w->font());
+    EXPECT_NE(w->Keys->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_NE(w->Keys->font().pixelSize(), 23);
+}
+
+// The entry fills the fields, its senses one a line, and is kept as the old
+// entry; the correction carries both.
+TEST_F(SuggestionsTest, CorrectionWindowIsFilledWithTheEntry)
+{
+    ModifyEntryWD *w = correction();
+    w->setEntry(QStringLiteral("Haus"), QStringLiteral("a; b; c"), QStringLiteral("Häuser"),
+                QStringLiteral("Main Dictionary"));
+    EXPECT_EQ(w->WordtoTranslate->text(), QStringLiteral("Haus"));
+    EXPECT_EQ(w->WordTranslate->toPlainText(), QStringLiteral("a\nb\nc"));
+    EXPECT_EQ(w->Keys->text(), QStringLiteral("Häuser"));
+    EXPECT_EQ(w->OldWord, QStringLiteral("Haus"));
+    EXPECT_EQ(w->OldTranslate, QStringLiteral("a\rb\rc"));
+    EXPECT_EQ(w->OldKeys, QStringLiteral("Häuser"));
+    EXPECT_EQ(w->SelectedDictionaryLabel->text(), QStringLiteral("Main Dictionary"));
+
+    // Untouched, nothing differs; the user's changes are the new entry.
+    Suggestion s = w->suggestion();
+    EXPECT_EQ(s.kind, Suggestion::Correction);
+    EXPECT_EQ(s.translation, s.oldTranslation);
+    EXPECT_TRUE(suggestionmail::body(s).contains(QStringLiteral("Word: no\nTranslation: no\nKeys: no\n")));
+    w->WordTranslate->setPlainText(QStringLiteral("a\nb\nd"));
+    w->Keys->clear();
+    s = w->suggestion();
+    EXPECT_EQ(s.word, QStringLiteral("Haus"));
+    EXPECT_EQ(s.translation, QStringLiteral("a\rb\rd"));
+    EXPECT_EQ(s.keys, QString());
+    EXPECT_EQ(s.oldTranslation, QStringLiteral("a\rb\rc"));
+    EXPECT_EQ(s.oldKeys, QStringLiteral("Häuser"));
+    EXPECT_EQ(s.book, QStringLiteral("Main Dictionary"));
+    EXPECT_TRUE(suggestionmail::body(s).contains(QStringLiteral("Word: no\nTranslation: yes\nKeys: yes\n")));
+}
+
+// Shown within a window: attached to it, modal to it alone, no field active.
+TEST_F(SuggestionsTest, CorrectionWindowIsASheetOfItsParent)
+{
+    QMainWindow parent;
+    parent.setGeometry(200, 150, 680, 560);
+    parent.show();
+    ModifyEntryWD *w = correction();
+    w->ShowWithin(&parent);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_EQ(w->parentWidget(), &parent);
+    EXPECT_EQ(w->windowType(), Qt::Sheet);
+    EXPECT_EQ(w->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(w->frameGeometry().top(), parent.geometry().top());
+    // Centred across it (within the frame's margins, known once shown).
+    EXPECT_LE(std::abs(w->geometry().center().x() - parent.geometry().center().x()), 2);
+    EXPECT_FALSE(w->WordtoTranslate->hasFocus());
+    EXPECT_FALSE(w->WordTranslate->hasFocus());
+    EXPECT_FALSE(w->Keys->hasFocus());
+    // The sheet goes with its window.
+    delete w;
+}
+
+// Escape closes the window while it is the active one, from any of its
+// fields; Cancel and File > Close close it too.
+TEST_F(SuggestionsTest, EveryWayOfClosingTheCorrectionWindow)
+{
+    enum class Way { EscapeInHeadword, EscapeInTranslation, EscapeInWindow, Cancel, FileClose };
+    const struct {
+        Way way;
+        const char *what;
+    } cases[] = {
+        {Way::EscapeInHeadword, "Escape in the headword"},
+        {Way::EscapeInTranslation, "Escape in the translation"},
+        {Way::EscapeInWindow, "Escape, no field active"},
+        {Way::Cancel, "Cancel"},
+        {Way::FileClose, "File > Close"},
+    };
+    for (const auto &c : cases) {
+        ModifyEntryWD *w = correction();
+        QPointer<ModifyEntryWD> alive(w);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << c.what;
+        switch (c.way) {
+        case Way::EscapeInHeadword: QTest::keyClick(w->WordtoTranslate, Qt::Key_Escape); break;
+        case Way::EscapeInTranslation:
+            w->WordTranslate->setFocus();
+            QTest::keyClick(w->WordTranslate, Qt::Key_Escape);
+            break;
+        case Way::EscapeInWindow: QTest::keyClick(w, Qt::Key_Escape); break;
+        case Way::Cancel: w->CancelButton->click(); break;
+        case Way::FileClose: EXPECT_TRUE(menus->choose(MenuName::MenuFileClose, w)) << c.what; break;
+        }
+        settle();
+        EXPECT_TRUE(alive.isNull()) << c.what;
+        EXPECT_EQ(NewEntryWD::existing(), nullptr) << c.what;
+    }
+    // The next one is a fresh window.
+    ModifyEntryWD *w = correction();
+    EXPECT_TRUE(w->WordtoTranslate->text().isEmpty());
+    EXPECT_TRUE(w->OldWord.isEmpty());
+}
+
+// Escape typed in another window leaves the correction window open.
+TEST_F(SuggestionsTest, EscapeInAnotherWindowLeavesTheCorrectionWindowOpen)
+{
+    ModifyEntryWD *w = correction();
+    w->show();
+    w->setEntry(QStringLiteral("Haus"), QStringLiteral("house"), QString(), QStringLiteral("Main Dictionary"));
+    UnfoundWD *list = unfound();
+    list->show();
+    list->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list));
+    QTest::keyClick(list->ListBoxUnfoundWords, Qt::Key_Escape);
+    settle();
+    ASSERT_EQ(ModifyEntryWD::existing(), w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->WordtoTranslate->text(), QStringLiteral("Haus"));
+}
+
+// "Suggest New Entry..." opens the new-entry window as it opens by itself,
+// nothing of the entry copied, and closes the correction window.
+TEST_F(SuggestionsTest, SuggestNewEntryOpensTheNewEntryWindowAndCloses)
+{
+    ModifyEntryWD *w = correction();
+    w->show();
+    w->setEntry(QStringLiteral("Haus"), QStringLiteral("house"), QStringLiteral("Häuser"),
+                QStringLiteral("Main Dictionary"));
+    QPointer<ModifyEntryWD> alive(w);
+    w->OtherActionButton->click();
+    settle();
+    EXPECT_TRUE(alive.isNull());
+    NewEntryWD *entry = NewEntryWD::existing();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_TRUE(entry->isVisible());
+    EXPECT_TRUE(entry->WordtoTranslate->text().isEmpty());
+    EXPECT_TRUE(entry->WordTranslate->toPlainText().isEmpty());
+    EXPECT_TRUE(entry->Keys->text().isEmpty());
+    EXPECT_NE(ExampleWD::existing(), nullptr);
+    EXPECT_TRUE(system.messages.isEmpty());
+}

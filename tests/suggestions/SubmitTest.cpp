@@ -1,0 +1,299 @@
+// The suggestion windows hand their suggestion to `mail` through their own
+// mailer: a fake `mail` first on PATH records what it gets, a loopback
+// server named by DICTIONARY_SITE serves the versions file.
+#include "SuggestionsFixture.h"
+
+#include "resources/Locales.h"
+#include "suggestions/SuggestionMailer.h"
+#include "support/EnvironmentVariable.h"
+#include "support/FakeMail.h"
+#include "support/LoopbackServer.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+using suggtest::SuggestionsTest;
+using testsupport::EnvironmentVariable;
+using testsupport::FakeMail;
+using testsupport::LoopbackServer;
+
+namespace {
+
+// The edition's section of a versions file naming the mailbox "sample".
+QByteArray versionsFile()
+{
+    const QByteArray tag = QByteArray(EDITION_CODE).left(2) + "dictionary";
+    return "<" + tag + ">\n<english>\n\t<lastversion>902</lastversion>\n\t<senditem>\tsample\t</senditem>\n"
+           "</english>\n</" + tag + ">\n";
+}
+
+QByteArray subjectLead()
+{
+    return QByteArray(EDITION_CODE).left(2).toUpper();
+}
+
+bool waitUntil(const std::function<bool()> &done, int ms = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QTest::qWait(20);
+    return done();
+}
+
+enum class Window { NewEntry, Correction };
+
+const char *name(Window window)
+{
+    return window == Window::NewEntry ? "new entry" : "correction";
+}
+
+// The suggestion windows with a site of the test's own.
+struct SubmitTest : SuggestionsTest {
+    LoopbackServer server;
+    std::unique_ptr<EnvironmentVariable> site;
+
+    void SetUp() override
+    {
+        SuggestionsTest::SetUp();
+        server.setReply({{LoopbackServer::okReply(versionsFile())}});
+        useSite(server.port());
+    }
+
+    void useSite(quint16 port) { site = std::make_unique<EnvironmentVariable>("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(port)); }
+
+    // A new-entry window with an awkward entry typed in, for the business
+    // English book.
+    NewEntryWD *typedNewEntry()
+    {
+        NewEntryWD *w = newEntry();
+        w->PopupDictionary->setCurrentIndex(4);
+        w->WordtoTranslate->setText(QStringLiteral("it's"));
+        w->WordTranslate->setPlainText(QStringLiteral("say \"hi\"\n~! $HOME"));
+        w->Keys->setText(QStringLiteral("`id`"));
+        return w;
+    }
+
+    // A correction window filled from an entry, a sense added by the user.
+    ModifyEntryWD *typedCorrection()
+    {
+        ModifyEntryWD *w = correction();
+        w->show();
+        w->setEntry(QStringLiteral("Haus"), QStringLiteral("(n) house; (n) home"), QStringLiteral("Häuser"),
+                    QStringLiteral("Main Dictionary"));
+        w->WordTranslate->setPlainText(w->WordTranslate->toPlainText() + QStringLiteral("\n(n) building"));
+        return w;
+    }
+
+    // The window's parts the tests use, taken while it is open.
+    struct Typed {
+        QPointer<QWidget> window;
+        QPushButton *submit;
+        SuggestionMailer *mailer;
+        QLineEdit *headword;
+    };
+
+    Typed typed(Window which)
+    {
+        if (which == Window::NewEntry) {
+            NewEntryWD *w = typedNewEntry();
+            return {w, w->SubmitButton, &w->mailer(), w->WordtoTranslate};
+        }
+        ModifyEntryWD *w = typedCorrection();
+        return {w, w->SubmitButton, &w->mailer(), w->WordtoTranslate};
+    }
+};
+
+const QByteArray kNewEntryBody = "---------- ENTRY APPEAREANCE: ------------\n"
+                                 "\n"
+                                 "it's\n"
+                                 "say \"hi\"\n"
+                                 "~! $HOME\n"
+                                 "\n"
+                                 "Keys: `id`\n"
+                                 "\n"
+                                 "---------- TAB-SEPARATED ENTRY: ----------\n"
+                                 "\n"
+                                 "it's\tsay \"hi\"; ~! $HOME\t`id`\n";
+
+const QByteArray kCorrectionBody = "---------- ENTRY APPEAREANCE: ------------\n"
+                                   "\n"
+                                   "OLD:\n"
+                                   "Haus\n"
+                                   "(n) house\n"
+                                   "(n) home\n"
+                                   "Keys: H\xC3\xA4user\n"
+                                   "\n"
+                                   "NEW:\n"
+                                   "Haus\n"
+                                   "(n) house\n"
+                                   "(n) home\n"
+                                   "(n) building\n"
+                                   "Keys: H\xC3\xA4user\n"
+                                   "\n"
+                                   "---------------- MODIFIES: ----------------\n"
+                                   "\n"
+                                   "Word: no\n"
+                                   "Translation: yes\n"
+                                   "Keys: no\n"
+                                   "\n"
+                                   "---------- TAB-SEPARATED ENTRY: ----------\n"
+                                   "\n"
+                                   "OLD:\n"
+                                   "Haus\t(n) house; (n) home\tH\xC3\xA4user\n"
+                                   "\n"
+                                   "NEW:\n"
+                                   "Haus\t(n) house; (n) home; (n) building\tH\xC3\xA4user\n";
+
+} // namespace
+
+// Submit: the suggestion reaches `mail` with the subject and the recipient
+// as arguments and the body on its standard input; the window closes once
+// `mail` has taken it, the new-entry window with its example.
+TEST_F(SubmitTest, EachWindowsSuggestionArrivesAtMailAndTheWindowCloses)
+{
+    const struct {
+        Window window;
+        QByteArray argv;
+        QByteArray stdinBytes;
+    } cases[] = {
+        {Window::NewEntry,
+         "-s\nEntry Suggestion for " + subjectLead() + " - Business English\n--\nsample@dictionary.example.org\n",
+         kNewEntryBody + "\n"},
+        {Window::Correction,
+         "-s\nEntry Modify for " + subjectLead() + " - Main Dictionary\n--\nsample@dictionary.example.org\n",
+         kCorrectionBody + "\n"},
+    };
+    for (const auto &c : cases) {
+        FakeMail mail(FakeMail::Succeeds);
+        system.messages.clear();
+        const Typed t = typed(c.window);
+        t.submit->click();
+        EXPECT_FALSE(t.submit->isEnabled()) << name(c.window) << ": under way";
+        ASSERT_TRUE(waitUntil([&] { return t.window.isNull(); })) << name(c.window) << ": the window closes";
+        EXPECT_EQ(mail.argv(), c.argv) << name(c.window);
+        EXPECT_EQ(mail.stdinBytes(), c.stdinBytes) << name(c.window);
+        EXPECT_EQ(ExampleWD::existing(), nullptr) << name(c.window);
+        EXPECT_TRUE(system.messages.isEmpty()) << name(c.window);
+    }
+    EXPECT_EQ(server.requests(), 2);
+}
+
+struct FailureCase {
+    const char *name;
+    FakeMail::Behaviour mail;
+    bool refused;   // nothing listens at the site
+    bool silent;    // the server never answers
+    QString message;
+    QString explanation;
+    int alertType;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+struct SubmitFailure : SubmitTest, testing::WithParamInterface<FailureCase> {};
+
+// Any failure: the window stays open with the user's text, one alert says
+// why, and Submit can be pressed again.
+TEST_P(SubmitFailure, LeavesTheWindowOpenWithOneAlertAndSubmitEnabled)
+{
+    const FailureCase &c = GetParam();
+    if (c.refused)
+        useSite(LoopbackServer::closedPort());
+    if (c.silent)
+        server.setReply({});
+    for (const Window window : {Window::NewEntry, Window::Correction}) {
+        FakeMail mail(c.mail);
+        system.messages.clear();
+        const Typed t = typed(window);
+        t.mailer->setMailTimeoutMs(1500);
+        t.mailer->setDeadlineMs(1000);
+        // Submit pressed with the mouse takes the focus.
+        t.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(t.window)) << name(window);
+        t.submit->setFocus();
+        t.submit->click();
+        ASSERT_TRUE(waitUntil([&] { return !system.messages.isEmpty(); })) << name(window);
+        QTest::qWait(500);
+        QWidget *open = t.window.data();
+        ASSERT_NE(open, nullptr) << name(window);
+        EXPECT_TRUE(open->isVisible()) << name(window);
+        EXPECT_EQ(t.headword->text(), window == Window::NewEntry ? QStringLiteral("it's") : QStringLiteral("Haus"));
+        ASSERT_EQ(system.messages.size(), 1) << name(window);
+        EXPECT_EQ(system.messages.at(0).message, c.message) << name(window);
+        EXPECT_EQ(system.messages.at(0).explanation, c.explanation) << name(window);
+        EXPECT_EQ(system.messages.at(0).alertType, c.alertType) << name(window);
+        EXPECT_EQ(system.messages.at(0).defaultButton, QStringLiteral("OK")) << name(window);
+        EXPECT_TRUE(t.submit->isEnabled()) << name(window);
+        EXPECT_FALSE(t.headword->hasSelectedText()) << name(window) << ": the focus stays off the text";
+        EXPECT_FALSE(t.mailer->isBusy()) << name(window);
+        delete open;
+        settle();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SubmitFailure,
+    testing::Values(FailureCase{"MailMissing", FakeMail::Missing, false, false, Locales::kSuggestionNotSentTEXT(),
+                                Locales::kSuggestionMailMissingTEXT(), 1},
+                    FailureCase{"MailExitsWithOne", FakeMail::Fails, false, false, Locales::kSuggestionNotSentTEXT(),
+                                Locales::kSuggestionMailFailedTEXT() + QStringLiteral("(1)"), 1},
+                    FailureCase{"MailHangs", FakeMail::Hangs, false, false, Locales::kSuggestionNotSentTEXT(),
+                                Locales::kSuggestionMailTimeoutTEXT(), 1},
+                    FailureCase{"ConnectionRefused", FakeMail::Succeeds, true, false,
+                                Locales::kMessageAlertSendEmail(), Locales::kExplanationAlertSendEmail(), 3},
+                    FailureCase{"SilentServer", FakeMail::Succeeds, false, true, Locales::kSuggestionNotSentTEXT(),
+                                Locales::kSuggestionNoAnswerTEXT(), 1}),
+    [](const testing::TestParamInfo<FailureCase> &p) { return std::string(p.param.name); });
+
+// A second Submit (a click, or Return in a field) while one is under way
+// starts nothing: one request, one mail, one outcome.
+TEST_F(SubmitTest, ASecondSubmitWhileOneIsUnderWayStartsNothing)
+{
+    server.setReply({{LoopbackServer::okReply(versionsFile()), 200}});
+    for (const Window window : {Window::NewEntry, Window::Correction}) {
+        const int requestsBefore = server.requests();
+        FakeMail mail(FakeMail::Succeeds);
+        const Typed t = typed(window);
+        t.submit->click();
+        ASSERT_TRUE(t.mailer->isBusy()) << name(window);
+        t.submit->click();
+        t.headword->setText(QStringLiteral("other"));
+        QTest::keyClick(t.headword, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return t.window.isNull(); })) << name(window);
+        QTest::qWait(400);
+        EXPECT_EQ(server.requests(), requestsBefore + 1) << name(window);
+        const QByteArray expected = window == Window::NewEntry ? kNewEntryBody : kCorrectionBody;
+        EXPECT_EQ(mail.stdinBytes(), expected + "\n") << name(window) << ": the first suggestion, once";
+        EXPECT_TRUE(system.messages.isEmpty()) << name(window);
+    }
+}
+
+// Return in the correction window's headword field, or with no field
+// active, presses Submit; in the translation it starts a new line.
+TEST_F(SubmitTest, ReturnPressesSubmitOutsideTheTranslation)
+{
+    FakeMail mail(FakeMail::Hangs);
+    ModifyEntryWD *w = typedCorrection();
+    w->mailer().setMailTimeoutMs(60000);
+    w->WordTranslate->setFocus();
+    QTest::keyClick(w->WordTranslate, Qt::Key_Return);
+    EXPECT_FALSE(w->mailer().isBusy());
+    QTest::keyClick(w, Qt::Key_Return);
+    EXPECT_TRUE(w->mailer().isBusy());
+    w->mailer().abort();
+    w->SubmitButton->setEnabled(true);
+    QTest::keyClick(w->WordtoTranslate, Qt::Key_Return);
+    EXPECT_TRUE(w->mailer().isBusy());
+    w->mailer().abort();
+}

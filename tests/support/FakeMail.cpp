@@ -1,0 +1,46 @@
+#include "support/FakeMail.h"
+
+#include <QFile>
+
+namespace testsupport {
+
+FakeMail::FakeMail(Behaviour behaviour)
+    : path_("PATH", (behaviour == Missing ? emptyDir_.path() : binDir_.path()).toUtf8() + ":/usr/bin:/bin")
+{
+    QFile script(binDir_.filePath(QStringLiteral("mail")));
+    if (!script.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray record = QFile::encodeName(binDir_.path());
+    script.write("#!/bin/sh\n"
+                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "/argv'\n"
+                 "cat > '" + record + "/stdin'\n");
+    if (behaviour == Fails)
+        script.write("exit 1\n");
+    if (behaviour == Hangs)
+        script.write("exec sleep 60\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+bool FakeMail::ran() const
+{
+    return QFile::exists(binDir_.filePath(QStringLiteral("argv")));
+}
+
+QByteArray FakeMail::argv() const
+{
+    return read(QStringLiteral("argv"));
+}
+
+QByteArray FakeMail::stdinBytes() const
+{
+    return read(QStringLiteral("stdin"));
+}
+
+QByteArray FakeMail::read(const QString &name) const
+{
+    QFile file(binDir_.filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace testsupport

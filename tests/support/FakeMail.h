@@ -1,0 +1,32 @@
+#pragma once
+
+#include "support/EnvironmentVariable.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace testsupport {
+
+// A `mail` of the test's own, first on PATH for the object's lifetime: it
+// records its arguments (one a line) and its standard input, then exits
+// with 0, exits with 1 or hangs; Missing puts no `mail` on PATH at all.
+class FakeMail {
+public:
+    enum Behaviour { Succeeds, Fails, Hangs, Missing };
+
+    explicit FakeMail(Behaviour behaviour);
+
+    bool ran() const;
+    QByteArray argv() const;
+    QByteArray stdinBytes() const;
+
+private:
+    QByteArray read(const QString &name) const;
+
+    QTemporaryDir binDir_;
+    QTemporaryDir emptyDir_;
+    EnvironmentVariable path_;
+};
+
+} // namespace testsupport
