@@ -52,8 +52,8 @@ ExampleWD::ExampleWD(const WindowServices &services, QWidget *beside)
 {
     setObjectName(QStringLiteral("ExampleWD"));
     setAttribute(Qt::WA_DeleteOnClose);
-    // No title: a blank one, so that the desktop shows none of its own.
-    setWindowTitle(QStringLiteral(" "));
+    // No title of its own: the desktop shows the program's name.
+    setWindowTitle(QString());
     setFixedSize(kWidth, kHeight);
     CreateControls();
 
