@@ -5,27 +5,12 @@
 #include "resources/ResourceItems.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
 namespace {
-
-// A copy of the picture with the mask's shape cut out of it.
-QImage maskedCopy(const ResourceItems::Picture &picture, const ResourceItems::Picture &mask)
-{
-    if (!picture || picture->isNull())
-        return {};
-    QImage copy = picture->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (mask && !mask->isNull()) {
-        QPainter painter(&copy);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.drawImage(QRect(QPoint(0, 0), mask->size() / mask->devicePixelRatio()), *mask);
-    }
-    return copy;
-}
 
 QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &frame)
 {
@@ -126,7 +111,7 @@ void VersionCheckResultsWD::VersChecResWDdisableBTN_Open()
 
 void VersionCheckResultsWD::Canvas1_Open()
 {
-    applicationIcon_ = maskedCopy(ResourceItems::Icona_Italiano(), ResourceItems::AppIconMask());
+    applicationIcon_ = ResourceItems::maskedCopy(ResourceItems::Icona_Italiano(), ResourceItems::AppIconMask());
     showIcon(updatewindow::Icon::Application);
 }
 
