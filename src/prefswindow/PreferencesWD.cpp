@@ -12,6 +12,7 @@
 #include "resources/ResourceItems.h"
 #include "updatecheck/VersionCheckClass.h"
 #include "updatecheck/VersionCheckResultsWD.h"
+#include "windowmenu/WindowControls.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -58,15 +59,6 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QString &caption, 
     label->setFont(sizedFont(label->font(), pixels));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;
-}
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &frame)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(frame);
-    button->setAutoDefault(false);
-    return button;
 }
 
 // The tick marks under the speed slider, in the dark bevel colour.
@@ -147,14 +139,14 @@ void PreferencesWD::CreateControls()
         Panel->addWidget(pages[i]);
     }
 
-    RestoreButton = makeButton(content, "RestoreButton", Locales::kVersChecResWDrestoreBTN(), QRect(20, 273, 190, 20));
+    RestoreButton = WindowControls::pushButton(content, "RestoreButton", Locales::kVersChecResWDrestoreBTN(), QRect(20, 273, 190, 20));
     RestoreButton->resize(preferences::restoreButtonWidth(Locales::kLangCurrent()), RestoreButton->height());
     connect(RestoreButton, &QPushButton::clicked, this, &PreferencesWD::RestoreButton_Action);
 
-    CancelBTN = makeButton(content, "CancelBTN", Locales::kPrefWDCancelBTN(), QRect(440, 273, 90, 20));
+    CancelBTN = WindowControls::pushButton(content, "CancelBTN", Locales::kPrefWDCancelBTN(), QRect(440, 273, 90, 20));
     connect(CancelBTN, &QPushButton::clicked, this, &PreferencesWD::CancelBTN_Action);
 
-    SaveBTN = makeButton(content, "SaveBTN", Locales::kPrefWDSaveBTN(), QRect(542, 273, 80, 20));
+    SaveBTN = WindowControls::pushButton(content, "SaveBTN", Locales::kPrefWDSaveBTN(), QRect(542, 273, 80, 20));
     SaveBTN->setDefault(true);
     connect(SaveBTN, &QPushButton::clicked, this, &PreferencesWD::SaveBTN_Action);
 
@@ -242,7 +234,7 @@ void PreferencesWD::createSpeechPage(QWidget *page)
     SpeechSpeedNOTCH->setGeometry(321, 141, 230, 8);
     SpeechSpeedNOTCH->setFocusPolicy(Qt::NoFocus);
 
-    TryBTN = makeButton(page, "TryBTN", Locales::kPrefWDTryBTN(), QRect(466, 161, 85, 22));
+    TryBTN = WindowControls::pushButton(page, "TryBTN", Locales::kPrefWDTryBTN(), QRect(466, 161, 85, 22));
     TryBTN->setFont(sizedFont(TryBTN->font(), kSmallFontSize));
     TryBTN->setFocusPolicy(Qt::NoFocus);
     TryBTN->setEnabled(false);
@@ -251,7 +243,7 @@ void PreferencesWD::createSpeechPage(QWidget *page)
 
 void PreferencesWD::createUpdatePage(QWidget *page)
 {
-    CheckBTN = makeButton(page, "CheckBTN", Locales::kPrefWDCheckBTN(), QRect(128, 141, 153, 29));
+    CheckBTN = WindowControls::pushButton(page, "CheckBTN", Locales::kPrefWDCheckBTN(), QRect(128, 141, 153, 29));
     CheckBTN->setFocusPolicy(Qt::NoFocus);
     connect(CheckBTN, &QPushButton::clicked, this, &PreferencesWD::CheckBTN_Action);
 
@@ -259,12 +251,7 @@ void PreferencesWD::createUpdatePage(QWidget *page)
                               kSmallFontSize);
     LastCheckTEXT->setWordWrap(true);
 
-    ChasingArrows1 = new QProgressBar(page);
-    ChasingArrows1->setObjectName(QStringLiteral("ChasingArrows1"));
-    ChasingArrows1->setGeometry(265, 182, 16, 16);
-    ChasingArrows1->setRange(0, 0);
-    ChasingArrows1->setTextVisible(false);
-    ChasingArrows1->setVisible(false);
+    ChasingArrows1 = WindowControls::busyIndicator(page, "ChasingArrows1", QRect(265, 182, 16, 16));
 
     AllowCHK = new QCheckBox(Locales::kPrefWDAllowCHK(), page);
     AllowCHK->setObjectName(QStringLiteral("AllowCHK"));
