@@ -21,6 +21,7 @@
 #include "platform/gui/QtSpeechSynthesizer.h"
 #include "platform/gui/SystemServices.h"
 #include "prefs/PrefKeys.h"
+#include "prefswindow/PreferencesChoices.h"
 #include "prefswindow/PreferencesWD.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
@@ -109,6 +110,21 @@ App::App(Hooks hooks, QObject *parent)
         if (started_ && !quitting_)
             mainWindow()->Show();
     };
+    preferences_.speechRate = []() -> std::optional<double> {
+        const MainWindow *window = MainWindow::existing();
+        if (window && window->SpeechVoice)
+            return window->SpeechVoice->rate();
+        return std::nullopt;
+    };
+    preferences_.setAutomaticChecks = [this](bool on) {
+        if (CheckTimer)
+            CheckTimer->setMode(on ? Cron::ModeMultiple : Cron::ModeOff);
+    };
+    preferences_.refreshAppearance = [this] {
+        if (hooks_.setThemeProperties)
+            hooks_.setThemeProperties(QString());
+    };
+    preferences_.checkInProgress = &updateCheckInProgress;
 }
 
 App::~App()
@@ -501,7 +517,7 @@ bool App::_MENUAppleAboutThisApplication_Action()
 
 bool App::_MENUEditPreferences_Action()
 {
-    platform::SystemServices::current().execModal(PreferencesWD::instance(windowServices()));
+    platform::SystemServices::current().execModal(PreferencesWD::instance(windowServices(), preferences_));
     return false;
 }
 
@@ -520,9 +536,9 @@ void App::startUpdateCheck(AppVersionCheck *check)
     // The check's outcome clears the flag and deletes the check.
     connect(check, &AppVersionCheck::disableCheckingRequested, this, [this] {
         // The update window's Disable Checking: the preferences window,
-        // shown (not modally), where its Update page turns automatic
-        // checking off.
-        PreferencesWD::instance(windowServices())->show();
+        // shown (not modally) on its Update page, where automatic checking
+        // is turned off.
+        PreferencesWD::instance(windowServices(), preferences_)->showPage(preferences::Update);
     });
     check->CallCheckForUpdate();
 }

@@ -5,6 +5,7 @@
 #include "prefs/PrefKeys.h"
 #include "prefs/Settings.h"
 #include "prefs/TarvexPrefs.h"
+#include "prefswindow/PreferencesServices.h"
 #include "resources/AppTypeConst.h"
 #include "suggestions/SuggestionServices.h"
 #include "updatecheck/Cron.h"
@@ -144,6 +145,9 @@ private:
     std::unique_ptr<platform::MenuDispatcher> dispatcher_;
     // The book list and the main window for the suggestion windows.
     SuggestionServices suggestions_;
+    // The main window's speech rate, the update-check timer and flag and
+    // the appearance values for the preferences window.
+    PreferencesServices preferences_;
     QStringList steps_;
     bool started_ = false;
     bool quitting_ = false;

@@ -9,15 +9,14 @@
 
 #include <memory>
 
-class QComboBox;
-
 namespace platform {
 class SpeechSynthesizer;
 }
 
 // What the program shares outside the application object: two colours of
 // the results text and small helpers (the helpers for texts are in
-// resources/GlobalTexts.h).
+// resources/GlobalTexts.h, those for the rows of a popup in
+// prefswindow/PopupRows.h).
 namespace Globals {
 
 extern QColor colBlue;
@@ -34,14 +33,5 @@ void FindAllMatches(const platform::RegEx &expression, const QString &text, int 
 // The number, from 1, of the synthesizer's voice of that name; 0 when none
 // has it or there is no synthesizer.
 int getVoiceIndex(const platform::SpeechSynthesizer *speech, const QString &voiceName);
-
-// Popup helpers. The sorted ones compare byte by byte, case-sensitively.
-void SortedInsert(QComboBox *popup, const QString &s);
-int SearchWithListSorted(const QComboBox *popup, const QString &s);
-int Search(const QComboBox *popup, const QString &s);
-
-// The text's number (as a double, like the text-to-number conversion)
-// rounded to the nearest 32-bit integer; 0 for a text without a number.
-int CInt(const QString &text);
 
 } // namespace Globals

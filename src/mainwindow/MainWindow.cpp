@@ -29,6 +29,7 @@
 #include "resources/ResourceItems.h"
 #include "windowmenu/IconizeWindow.h"
 #include "windowmenu/MenuNames.h"
+#include "windowmenu/WindowControls.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -229,12 +230,7 @@ void MainWindow::CreateControls()
     connect(AbbreviationsTRIANGLE, &QToolButton::toggled, this, [this] { AbbreviationsTRIANGLE_Action(); });
     AbbreviationsTRIANGLE_Open();
 
-    WorkingARROWS = new QProgressBar(central);
-    WorkingARROWS->setObjectName(QStringLiteral("WorkingARROWS"));
-    WorkingARROWS->setGeometry(453, 14, 16, 16);
-    WorkingARROWS->setRange(0, 0);
-    WorkingARROWS->setTextVisible(false);
-    WorkingARROWS->setVisible(false);
+    WorkingARROWS = WindowControls::busyIndicator(central, "WorkingARROWS", QRect(453, 14, 16, 16));
 
     FindBTN = new QPushButton(Locales::kMainWDFindBTN(), central);
     FindBTN->setObjectName(QStringLiteral("FindBTN"));

@@ -177,6 +177,11 @@ void Settings::setVoiceRate(double rate)
     emit changed(key(PrefKeys::kVOICErate));
 }
 
+void Settings::setVoiceRate(int rate)
+{
+    setInt(PrefKeys::kVOICErate, rate);
+}
+
 bool Settings::autoCheckForUpdates() const
 {
     return store_ && store_->getBoolValue(key(PrefKeys::kAutoCheckForUpdates));

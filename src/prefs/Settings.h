@@ -53,11 +53,14 @@ public:
     bool showLinks() const;
     void setShowLinks(bool open);
 
-    // The speech voice (numbered from 1) and rate.
+    // The speech voice (numbered from 1) and rate in words per minute. The
+    // first run stores the rate as a Double, the preferences window as an
+    // Integer; both read back as a Double.
     int voiceIndex() const;
     void setVoiceIndex(int voice);
     double voiceRate() const;
     void setVoiceRate(double rate);
+    void setVoiceRate(int rate);
 
     // Update checking: automatic checks on or off and the last check
     // (never, a count of 0, when it is missing).

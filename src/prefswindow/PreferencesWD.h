@@ -1,15 +1,146 @@
 #pragma once
 
+#include "prefswindow/PreferencesServices.h"
 #include "windowmenu/ProgramWindow.h"
 #include "windowmenu/SingleWindow.h"
 
 #include <QDialog>
+#include <QList>
 
-// The preferences dialog: its title and an OK button; its pages are not
-// built yet.
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QStackedWidget;
+class QToolBar;
+class VersionCheckClass;
+
+namespace platform {
+class SpeechChannel;
+}
+
+// The preferences dialog. A toolbar of three toggle buttons (General,
+// Speech, Updates) picks one of three pages; below them stand Restore
+// Initial Settings (resets the controls of the shown page), Cancel (closes,
+// storing nothing) and OK (stores every page's choices, remembers the page
+// and closes).
+//
+// - General: the results font (the installed families, filled the first
+//   time the page is shown) and size, with a preview of the choice.
+// - Speech: the voice and the speed (1 to 350 words per minute), with Try.
+// - Updates: automatic daily checks on or off, Check Now and the status of
+//   the last check.
+//
+// Edit > Preferences shows it modally; the update window's Disable Checking
+// shows it on its Updates page (showPage). While it is open the accessor
+// returns the same window with the user's unsaved choices. Closing it ends
+// it: the next opening starts again from the settings.
 class PreferencesWD : public QDialog, public ProgramWindow, public SingleWindow<PreferencesWD> {
     Q_OBJECT
+public:
+    ~PreferencesWD() override;
+
+    // Shows the window (not modally) in front, on that page, with that
+    // page's toolbar button pushed.
+    void showPage(int page);
+    // The page shown (0 General, 1 Speech, 2 Updates).
+    int page() const;
+
+    // Writes the Updates page's status line from the stored date of the
+    // last check; runs each time the window becomes active.
+    void RefreshControls();
+
+    // The controls, by name.
+    VersionCheckClass *UpdateCheck = nullptr;
+    QToolBar *PrefToolbar = nullptr;
+    QStackedWidget *Panel = nullptr;
+    QPushButton *CheckBTN = nullptr;
+    QPushButton *RestoreButton = nullptr;
+    QPushButton *CancelBTN = nullptr;
+    QPushButton *SaveBTN = nullptr;
+    QLabel *LastCheckTEXT = nullptr;
+    QProgressBar *ChasingArrows1 = nullptr;
+    QCheckBox *AllowCHK = nullptr;
+    QList<QLabel *> text;   // 0 "Speed:", 1 "Voices:", 2 the Updates page's description
+    QListWidget *SpeechVoicesLIST = nullptr;
+    QSlider *SpeechSpeedSLIDE = nullptr;
+    QWidget *SpeechSpeedNOTCH = nullptr;
+    QFrame *Separator1 = nullptr;
+    QPushButton *TryBTN = nullptr;
+    QComboBox *FontsPOPUP = nullptr;
+    QComboBox *SizePOPUP = nullptr;
+    QFrame *PreviewRECT = nullptr;
+    QLabel *PreviewTEXT = nullptr;
+    QList<QLabel *> AccKeyTEXT;   // "Show &text as:" and "&Size:", whose keys focus the two popups
+
+    // The toolbar's buttons, in page order.
+    QList<QAction *> toolbarItems() const { return toolbarItems_; }
+
+    // The channel of the last Try, none before the first and after a
+    // failed one.
+    std::unique_ptr<platform::SpeechChannel> TestVoice;
+
+    // Ends the window by OK (accepted) or Cancel, Escape or the close box
+    // (rejected); a check of its own that is running is dropped first.
+    void done(int result) override;
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     friend SingleWindow<PreferencesWD>;
-    explicit PreferencesWD(const WindowServices &services);
+    explicit PreferencesWD(const WindowServices &services, const PreferencesServices &preferences = {});
+
+    void Layout();
+    void CreateControls();
+    void createGeneralPage(QWidget *page);
+    void createSpeechPage(QWidget *page);
+    void createUpdatePage(QWidget *page);
+    void PrefToolbar_Open();
+    void Event_Open();
+
+    // Shows the page, pushes its button and fills the General page when it
+    // is shown the first time.
+    void setPage(int page);
+    void PrefToolbar_Action(int page);
+    void Panel_Change();
+    void UpdateTextPreview();
+
+    void LoadInitialSpeechPref();
+    void TryBTN_Action();
+    void showTryFailure(const platform::SpeechChannel *channel);
+    void updateTryButton();
+    // The row of the chosen voice, -1 when none is chosen.
+    int selectedVoiceRow() const;
+
+    void CheckBTN_Action();
+    void UpdateCheck_CallError(int code);
+    void UpdateCheck_CallUpdateAvailable();
+    // The page busy (its controls and OK and Cancel disabled, the busy
+    // indicator shown) or idle.
+    void setChecking(bool checking);
+    void setCheckInProgress(bool running);
+    // Ends the window's own check when it is running: no outcome follows
+    // and the shared flag is cleared.
+    void abortCheck();
+
+    void RestoreButton_Action();
+    void CancelBTN_Action();
+    void SaveBTN_Action();
+
+    PreferencesServices preferences_;
+    QList<QAction *> toolbarItems_;
+    // The font popup's rows, as the popup shows them.
+    QStringList fontRows_;
+    bool speechLoaded_ = false;
+    // The window's own check is running.
+    bool checking_ = false;
 };

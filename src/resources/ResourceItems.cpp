@@ -133,6 +133,19 @@ int textLoadCount(int number)
     return it == s.textLoads.end() ? 0 : it->second;
 }
 
+QImage maskedCopy(const Picture &picture, const Picture &mask)
+{
+    if (!picture || picture->isNull())
+        return {};
+    QImage copy = picture->convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (mask && !mask->isNull()) {
+        QPainter painter(&copy);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(QRect(QPoint(0, 0), mask->size() / mask->devicePixelRatio()), *mask);
+    }
+    return copy;
+}
+
 void releaseResourceItems()
 {
     Store &s = store();

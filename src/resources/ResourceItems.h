@@ -74,6 +74,12 @@ QString EIaI(); QString EIbI(); QString EIcI(); QString EIdI();
 QString EIeI(); QString EIfI(); QString EIgI(); QString EIhI();
 QString EIiI(); QString EIlI(); QString EImI(); QString EInI();
 
+// A copy of the picture with the mask's shape cut out of it: the mask,
+// drawn at its own size from the top left corner, keeps the picture's
+// pixels where it is opaque. The kept picture stays as it is. A null image
+// for a missing picture; the picture unmasked for a missing mask.
+QImage maskedCopy(const Picture &picture, const Picture &mask);
+
 // --- Loading by number ----------------------------------------------------------
 // The kept picture or text of a number (the accessors above call these).
 Picture pictureItem(int number);

@@ -3,40 +3,13 @@
 #include "platform/gui/SystemServices.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
+#include "windowmenu/WindowControls.h"
 
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-
-namespace {
-
-// A copy of the picture with the mask's shape cut out of it.
-QImage maskedCopy(const ResourceItems::Picture &picture, const ResourceItems::Picture &mask)
-{
-    if (!picture || picture->isNull())
-        return {};
-    QImage copy = picture->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (mask && !mask->isNull()) {
-        QPainter painter(&copy);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.drawImage(QRect(QPoint(0, 0), mask->size() / mask->devicePixelRatio()), *mask);
-    }
-    return copy;
-}
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &frame)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(frame);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 VersionCheckResultsWD::VersionCheckResultsWD(const WindowServices &services, const QString &url,
                                              const QString &title, const QString &text)
@@ -67,17 +40,17 @@ void VersionCheckResultsWD::Layout()
 
 void VersionCheckResultsWD::CreateControls()
 {
-    VersChecResWDdisableBTN = makeButton(this, "VersChecResWDdisableBTN", Locales::kVersChecResWDdisableBTN(),
+    VersChecResWDdisableBTN = WindowControls::pushButton(this, "VersChecResWDdisableBTN", Locales::kVersChecResWDdisableBTN(),
                                          QRect(20, 306, updatewindow::kDisableButtonWidth, 20));
     connect(VersChecResWDdisableBTN, &QPushButton::clicked, this, &VersionCheckResultsWD::VersChecResWDdisableBTN_Action);
     VersChecResWDdisableBTN_Open();
 
     // Esc closes a dialog as Later does.
-    VersChecResWDcancBTN = makeButton(this, "VersChecResWDcancBTN", Locales::kVersChecResWDcancBTN(),
+    VersChecResWDcancBTN = WindowControls::pushButton(this, "VersChecResWDcancBTN", Locales::kVersChecResWDcancBTN(),
                                       QRect(273, 306, 100, 20));
     connect(VersChecResWDcancBTN, &QPushButton::clicked, this, &VersionCheckResultsWD::VersChecResWDcancBTN_Action);
 
-    VersChecResWDokBTN = makeButton(this, "VersChecResWDokBTN", Locales::kVersChecResWDokBTN(),
+    VersChecResWDokBTN = WindowControls::pushButton(this, "VersChecResWDokBTN", Locales::kVersChecResWDokBTN(),
                                     QRect(385, 306, 100, 20));
     VersChecResWDokBTN->setDefault(true);
     connect(VersChecResWDokBTN, &QPushButton::clicked, this, &VersionCheckResultsWD::VersChecResWDokBTN_Action);
@@ -126,7 +99,7 @@ void VersionCheckResultsWD::VersChecResWDdisableBTN_Open()
 
 void VersionCheckResultsWD::Canvas1_Open()
 {
-    applicationIcon_ = maskedCopy(ResourceItems::Icona_Italiano(), ResourceItems::AppIconMask());
+    applicationIcon_ = ResourceItems::maskedCopy(ResourceItems::Icona_Italiano(), ResourceItems::AppIconMask());
     showIcon(updatewindow::Icon::Application);
 }
 

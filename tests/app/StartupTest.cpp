@@ -25,6 +25,7 @@
 #include "support/RecordingServices.h"
 #include "support/TestEnvironment.h"
 #include "updatecheck/VersionCheckResultsWD.h"
+#include "prefswindow/PreferencesChoices.h"
 #include "prefswindow/PreferencesWD.h"
 #include "windowmenu/IconizeWindow.h"
 #include "windowmenu/NotifyingMenuItem.h"
@@ -39,11 +40,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QCheckBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
 #include <QTest>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -662,6 +664,48 @@ TEST_F(Startup, ApplicationMenuCommandsAndEnabling)
 // last run saved them: neither the quit-time save of the lists nor the main
 // window's frame and kind of search of a window that never opened reach the
 // file.
+// The preferences window's OK gives the main window its new voice and rate
+// and switches the daily check at once; Restore then Cancel changes
+// neither.
+TEST_F(Startup, PreferencesReachTheMainWindowAndTheTimer)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    MainWindow *w = MainWindow::existing();
+    platform::MenuDispatcher &menus = app->menuDispatcher();
+    ASSERT_EQ(app->CheckTimer->mode(), Cron::ModeMultiple);
+
+    menus.choose(QStringLiteral("MENUEditPreferences"), w);
+    PreferencesWD *preferences = PreferencesWD::existing();
+    ASSERT_NE(preferences, nullptr);
+    EXPECT_EQ(preferences->SpeechSpeedSLIDE->value(), qRound(w->SpeechVoice->rate()));
+    preferences->toolbarItems().at(preferences::Update)->trigger();
+    preferences->AllowCHK->setChecked(false);
+    preferences->RestoreButton->click();
+    EXPECT_TRUE(preferences->AllowCHK->isChecked());
+    preferences->CancelBTN->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(PreferencesWD::existing(), nullptr);
+    EXPECT_EQ(app->CheckTimer->mode(), Cron::ModeMultiple);
+
+    menus.choose(QStringLiteral("MENUEditPreferences"), w);
+    preferences = PreferencesWD::existing();
+    ASSERT_NE(preferences, nullptr);
+    calls.clear();
+    preferences->toolbarItems().at(preferences::General)->trigger();
+    preferences->RestoreButton->click();
+    EXPECT_EQ(calls, QStringList{"theme:"});
+    preferences->SpeechVoicesLIST->setCurrentRow(2);
+    preferences->SpeechSpeedSLIDE->setValue(222);
+    preferences->AllowCHK->setChecked(false);
+    preferences->SaveBTN->click();
+    EXPECT_EQ(app->CheckTimer->mode(), Cron::ModeOff);
+    ASSERT_NE(w->SpeechVoice, nullptr);
+    EXPECT_EQ(w->SpeechVoice->voice(), 3);
+    EXPECT_DOUBLE_EQ(w->SpeechVoice->rate(), 222.0);
+    EXPECT_EQ(app->settings.voiceIndex(), 3);
+}
+
 TEST_F(Startup, AFailedStartKeepsTheSavedSettings)
 {
     addDictionary();
@@ -801,6 +845,8 @@ TEST_F(Startup, TheMenuCheckShowsAnUpdateAndStaysDisabledUntilItsWindowCloses)
     ASSERT_NE(preferences, nullptr);
     EXPECT_TRUE(preferences->isVisible());
     EXPECT_FALSE(preferences->isModal()) << "shown, not run modally";
+    EXPECT_EQ(preferences->page(), preferences::Update);
+    EXPECT_TRUE(preferences->toolbarItems().at(preferences::Update)->isChecked());
     EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
     EXPECT_FALSE(app->updateCheckInProgress);
     menus.runEnablingPass(w);

@@ -191,8 +191,8 @@ TEST(QtSpeechSynthesizer, SpeaksOnItsThreadWithTheChannelsVoiceAndRate)
     auto channel = speech.synth->newChannel(2);
     int failures = 0;
     channel->setFailureHandler([&] { ++failures; });
-    channel->setRate(270);
-    EXPECT_DOUBLE_EQ(channel->rate(), 270);
+    channel->setRate(262.5);
+    EXPECT_DOUBLE_EQ(channel->rate(), 262.5);
     ASSERT_TRUE(channel->speak(QStringLiteral("Haus")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !channel->busy(); }, 5000));
     EXPECT_EQ(speech.script->spokenSoFar(), QStringList{QStringLiteral("Haus/2/0.5")});

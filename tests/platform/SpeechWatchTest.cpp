@@ -96,4 +96,8 @@ TEST(SpeechWatch, LongTextsMaySpeakLong)
     EXPECT_EQ(SpeechWatch::stallLimitMs(0, 180.0, 15000), 15000);
     EXPECT_LE(SpeechWatch::stallLimitMs(qsizetype(1) << 40, 1.0, 15000), std::numeric_limits<int>::max());
     EXPECT_GT(SpeechWatch::stallLimitMs(100, 0.0, 0), 0);   // a zero rate does not divide by zero
+    // The slowest rate of the speed slider (1, Qt's -1) speaks at about half
+    // the normal pace, not at one word a minute.
+    EXPECT_EQ(SpeechWatch::stallLimitMs(40, 1.0, 0), SpeechWatch::stallLimitMs(40, 87.5, 0));
+    EXPECT_LT(SpeechWatch::stallLimitMs(40, 1.0, 15000), 60000);
 }

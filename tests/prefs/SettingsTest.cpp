@@ -101,6 +101,22 @@ TEST_F(SettingsTest, ChangesAreAnnounced)
     EXPECT_EQ(store.getIntArrValue(key(PrefKeys::kSelectedDictionaries))->arr, (QList<qint32>{2, 5}));
 }
 
+// The first run keeps the rate as a Double, the preferences window as an
+// Integer; either reads back as the same rate, and the change of kind is
+// announced.
+TEST_F(SettingsTest, TheVoiceRateIsKeptAsADoubleOrAnInteger)
+{
+    QSignalSpy changed(&settings, &Settings::changed);
+    settings.setVoiceRate(175.0);
+    settings.setVoiceRate(175);
+    settings.setVoiceRate(175);
+    EXPECT_EQ(changed.size(), 2);
+    const auto stored = store.getVariantValue(key(PrefKeys::kVOICErate));
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_TRUE(std::holds_alternative<qint32>(*stored));
+    EXPECT_DOUBLE_EQ(settings.voiceRate(), 175.0);
+}
+
 TEST_F(SettingsTest, WithoutAStoreNothingIsKept)
 {
     Settings detached([] { return QList<QRect>{}; });

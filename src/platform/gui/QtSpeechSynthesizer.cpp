@@ -207,7 +207,7 @@ private:
 
     std::shared_ptr<QtSpeechSynthesizer::Link> link_;
     int number_;
-    double rate_ = 180.0;
+    double rate_ = qtRateToWordsPerMinute(0.0);   // the engine's normal rate
     SpeechWatch watch_;
 };
 

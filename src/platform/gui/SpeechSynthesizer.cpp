@@ -9,9 +9,9 @@ SpeechSynthesizer::SpeechSynthesizer(QObject *parent) : QObject(parent) {}
 SpeechSynthesizer::~SpeechSynthesizer() = default;
 
 namespace {
-constexpr double kNormal = 180.0;
-constexpr double kSlowest = 90.0;
-constexpr double kFastest = 360.0;
+constexpr double kNormal = 175.0;
+constexpr double kSlowest = 1.0;
+constexpr double kFastest = 350.0;
 } // namespace
 
 double wordsPerMinuteToQtRate(double wordsPerMinute)

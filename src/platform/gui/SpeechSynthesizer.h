@@ -72,9 +72,10 @@ signals:
     void failed();
 };
 
-// The rate of a channel in words per minute against Qt's rate from -1 to 1:
-// 180 words per minute is Qt's normal rate 0, 90 its slowest (-1) and 360
-// its fastest (1); rates outside are held to those limits.
+// The rate of a channel in words per minute, the scale of the preferences'
+// speed slider (1 to 350), against Qt's rate from -1 to 1: 175 words per
+// minute is Qt's normal rate 0, 1 its slowest (-1) and 350 its fastest (1),
+// each half of the scale linear; rates outside are held to those limits.
 double wordsPerMinuteToQtRate(double wordsPerMinute);
 double qtRateToWordsPerMinute(double qtRate);
 

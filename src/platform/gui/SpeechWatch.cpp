@@ -1,5 +1,7 @@
 #include "platform/gui/SpeechWatch.h"
 
+#include "platform/gui/SpeechSynthesizer.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -22,7 +24,10 @@ SpeechWatch::SpeechWatch(std::function<void()> onFailure, QObject *parent)
 
 qint64 SpeechWatch::stallLimitMs(qsizetype characters, double wordsPerMinute, int marginMs)
 {
-    const double charactersPerSecond = std::max(wordsPerMinute, 1.0) * 6.0 / 60.0;
+    // An engine at its slowest rate still speaks at about half its normal
+    // pace.
+    const double slowestPace = qtRateToWordsPerMinute(0.0) / 2.0;
+    const double charactersPerSecond = std::max(wordsPerMinute, slowestPace) * 6.0 / 60.0;
     const double ms = 3.0 * 1000.0 * double(std::max<qsizetype>(characters, 0)) / charactersPerSecond;
     const double limit = std::min(ms + marginMs, double(std::numeric_limits<int>::max()));
     return qint64(limit);

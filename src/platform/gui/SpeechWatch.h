@@ -42,7 +42,9 @@ public:
 
     // How long speech of that length may run before it counts as stalled:
     // three times its time at a sixth of the rate's pace in characters
-    // (a word and its space taken as six characters), plus the margin.
+    // (a word and its space taken as six characters), plus the margin. A
+    // rate below half the normal one counts as half the normal one: the
+    // engine's slowest pace.
     static qint64 stallLimitMs(qsizetype characters, double wordsPerMinute, int marginMs);
 
 private:

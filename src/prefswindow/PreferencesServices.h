@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// What the preferences window asks of the rest of the program, set by the
+// application. An empty function does nothing (or answers nothing).
+struct PreferencesServices {
+    // The rate of the main window's speech channel in words per minute;
+    // none while the main window has no channel (no speech).
+    std::function<std::optional<double>()> speechRate;
+    // Turns the daily background check on or off at once.
+    std::function<void(bool on)> setAutomaticChecks;
+    // Refreshes the cached appearance values (fonts, sizes, text colours).
+    std::function<void()> refreshAppearance;
+    // The installed font families; empty: the ones Qt lists.
+    std::function<QStringList()> installedFonts;
+    // The flag that every update check shares: set while one runs. The
+    // window sets it when it starts its own check and clears it when that
+    // check ends or the window closes during it.
+    bool *checkInProgress = nullptr;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+// Controls that several windows place the same way, by name at a fixed
+// frame.
+namespace WindowControls {
+
+// A push button that Return presses only when it is the window's default
+// button.
+QPushButton *pushButton(QWidget *parent, const char *name, const QString &caption, const QRect &frame);
+
+// The chasing-arrows busy indicator: a small progress bar without a range,
+// hidden until the window shows it.
+QProgressBar *busyIndicator(QWidget *parent, const char *name, const QRect &frame);
+
+} // namespace WindowControls

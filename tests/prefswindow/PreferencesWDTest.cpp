@@ -1,0 +1,771 @@
+#include "prefs/PrefKeys.h"
+#include "prefs/Settings.h"
+#include "prefs/TarvexPrefs.h"
+#include "prefswindow/PreferencesChoices.h"
+#include "prefswindow/PreferencesWD.h"
+#include "resources/AppTypeConst.h"
+#include "resources/Locales.h"
+#include "support/FakeSpeech.h"
+#include "support/LoopbackServer.h"
+#include "support/RecordingServices.h"
+#include "support/VersionsFileSample.h"
+#include "updatecheck/VersionCheckClass.h"
+#include "updatecheck/VersionCheckResultsWD.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using testsupport::LoopbackServer;
+using testsupport::SpeechLog;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+QString key(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+QStringList rows(const QComboBox *popup)
+{
+    QStringList list;
+    for (int i = 0; i < popup->count(); ++i)
+        list << popup->itemText(i);
+    return list;
+}
+
+QStringList rows(const QListWidget *list)
+{
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    return names;
+}
+
+template <class Done>
+bool waitUntil(Done done)
+{
+    for (int waited = 0; !done() && waited < kWaitMs; waited += 10)
+        QTest::qWait(10);
+    return done();
+}
+
+// The update window that is open, or nullptr.
+VersionCheckResultsWD *openUpdateWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<VersionCheckResultsWD *>(widget); window && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// The preferences window made as the application makes it, over a store of
+// its own, with a fake speech engine of three voices (or none), a list of
+// installed fonts, recording system services and the application's side
+// (the main window's speech rate, the timer, the check flag) recorded.
+struct PreferencesTest : ::testing::Test {
+    testsupport::RecordingServices services;
+    QTemporaryDir dir;
+    TarvexPrefs store{dir.filePath(QStringLiteral("Preferences_02")), key(PrefKeys::kVersionName)};
+    Settings settings{[] { return QList<QRect>{QRect(0, 0, 1280, 1024)}; }};
+    AppTypeConst edition;
+    SpeechLog speech;
+    std::unique_ptr<testsupport::FakeSpeech> synthesizer =
+        std::make_unique<testsupport::FakeSpeech>(&speech, QStringList{"Anna", "Bruno", "Carla"});
+    // The rate of the main window's channel; none: the main window has no
+    // channel.
+    std::optional<double> channelRate = 180.0;
+    QStringList fonts{"Times", "Baskerville", "Arial", "Helvetica"};
+    QList<bool> timerModes;   // each setAutomaticChecks call
+    int appearanceRefreshes = 0;
+    bool checkInProgress = false;
+
+    void SetUp() override
+    {
+        settings.attach(&store);
+        // The first run's values.
+        PrefKeys::setFirstRunDefaults(store, PrefKeys::SpeechDefaults{1, 180.0});
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+
+    void TearDown() override
+    {
+        delete PreferencesWD::existing();
+        while (VersionCheckResultsWD *window = openUpdateWindow())
+            delete window;
+        QLocale::setDefault(QLocale::c());
+    }
+
+    PreferencesServices preferences()
+    {
+        PreferencesServices p;
+        p.speechRate = [this] { return channelRate; };
+        p.setAutomaticChecks = [this](bool on) { timerModes << on; };
+        p.refreshAppearance = [this] { ++appearanceRefreshes; };
+        p.installedFonts = [this] { return fonts; };
+        p.checkInProgress = &checkInProgress;
+        return p;
+    }
+
+    WindowServices windowServices()
+    {
+        WindowServices s;
+        s.settings = &settings;
+        s.edition = &edition;
+        s.speech = synthesizer.get();
+        s.system = &services;
+        return s;
+    }
+
+    PreferencesWD *open() { return PreferencesWD::instance(windowServices(), preferences()); }
+
+    // Waits until the closed window is gone.
+    static bool gone()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return PreferencesWD::existing() == nullptr;
+    }
+
+    static QStringList pushed(const PreferencesWD *w)
+    {
+        QStringList names;
+        for (const QAction *item : w->toolbarItems())
+            if (item->isChecked())
+                names << item->objectName();
+        return names;
+    }
+
+    void clickPage(PreferencesWD *w, int page) { w->toolbarItems().at(page)->trigger(); }
+
+    // Every key of the store with its value, to compare a store before and
+    // after.
+    QStringList snapshot() const
+    {
+        QStringList values;
+        for (const char *name : {PrefKeys::kAutoCheckForUpdates, PrefKeys::kVOICEindex, PrefKeys::kVOICErate,
+                                 PrefKeys::kMainWDTextFont, PrefKeys::kMainWDTextSize, PrefKeys::kLastPanel,
+                                 PrefKeys::kLastUpdateCheck}) {
+            const auto value = store.getVariantValue(key(name));
+            values << key(name) + QLatin1Char('=')
+                    + (value ? QString::number(value->index()) + QLatin1Char(':') + store.getStrValue(key(name))
+                             : QStringLiteral("missing"));
+        }
+        return values;
+    }
+};
+
+// --- The frame -----------------------------------------------------------------
+
+TEST_F(PreferencesTest, OpensOnTheStoredPageWithItsButtonPushed)
+{
+    struct Case { const char *name; std::optional<int> lastPanel; int page; const char *button; };
+    const Case cases[] = {
+        {"General", 0, 0, "General"},
+        {"Speech", 1, 1, "Speech"},
+        {"Update", 2, 2, "Update"},
+        {"missing", std::nullopt, 0, "General"},
+        {"outside the pages", 7, 0, "General"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.lastPanel)
+            store.setValue(key(PrefKeys::kLastPanel), *c.lastPanel);
+        else
+            store.removeValue(key(PrefKeys::kLastPanel));
+        PreferencesWD *w = open();
+        EXPECT_EQ(w->page(), c.page);
+        EXPECT_EQ(w->Panel->currentIndex(), c.page);
+        EXPECT_EQ(pushed(w), QStringList{QString::fromLatin1(c.button)});
+        w->CancelBTN->click();
+        ASSERT_TRUE(gone());
+    }
+}
+
+TEST_F(PreferencesTest, TitleToolbarAndButtons)
+{
+    PreferencesWD *w = open();
+    EXPECT_EQ(w->windowTitle(), edition.ApplicationName + QStringLiteral(" Preferences"));
+    EXPECT_FALSE(w->windowTitle().contains(QStringLiteral("%a")));
+    QStringList captions;
+    for (const QAction *item : w->toolbarItems()) {
+        captions << item->text();
+        EXPECT_TRUE(item->isCheckable());
+        EXPECT_FALSE(item->icon().isNull()) << item->objectName().toStdString();
+    }
+    EXPECT_EQ(captions, (QStringList{"General", "Speech", "Updates"}));
+    EXPECT_EQ(w->SaveBTN->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(w->SaveBTN->isDefault());
+    EXPECT_EQ(w->CancelBTN->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(w->RestoreButton->text(), QStringLiteral("Restore Initial Settings"));
+    EXPECT_EQ(w->RestoreButton->geometry(), QRect(20, 273, 190, 20));
+    EXPECT_EQ(w->Panel->geometry(), QRect(0, 0, 642, 250));
+    EXPECT_EQ(w->Panel->parentWidget()->size(), QSize(643, 313));
+}
+
+TEST_F(PreferencesTest, ToolbarClicksShowTheirPages)
+{
+    PreferencesWD *w = open();
+    clickPage(w, preferences::Speech);
+    EXPECT_EQ(w->page(), 1);
+    EXPECT_EQ(pushed(w), QStringList{"Speech"});
+    clickPage(w, preferences::Speech);
+    EXPECT_EQ(w->page(), 1);
+    EXPECT_EQ(pushed(w), QStringList{"Speech"});
+    clickPage(w, preferences::Update);
+    EXPECT_EQ(w->page(), 2);
+    EXPECT_EQ(pushed(w), QStringList{"Update"});
+    EXPECT_TRUE(w->CheckBTN->isVisibleTo(w));
+    EXPECT_FALSE(w->FontsPOPUP->isVisibleTo(w));
+}
+
+TEST_F(PreferencesTest, CancelAfterChangesStoresNothing)
+{
+    const QStringList before = snapshot();
+    PreferencesWD *w = open();
+    w->FontsPOPUP->setCurrentIndex(rows(w->FontsPOPUP).indexOf("Times"));
+    w->SizePOPUP->setCurrentIndex(8);
+    clickPage(w, preferences::Speech);
+    w->SpeechVoicesLIST->setCurrentRow(2);
+    w->SpeechSpeedSLIDE->setValue(300);
+    clickPage(w, preferences::Update);
+    w->AllowCHK->setChecked(false);
+    w->RestoreButton->click();   // checks the box again; the timer waits for OK
+    w->CancelBTN->click();
+    ASSERT_TRUE(gone());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_TRUE(timerModes.isEmpty()) << "Restore then Cancel leaves the timer as it was";
+
+    // The next opening starts from the store again.
+    w = open();
+    EXPECT_EQ(w->page(), 0);
+    EXPECT_EQ(w->FontsPOPUP->currentText(), QStringLiteral("Baskerville"));
+}
+
+TEST_F(PreferencesTest, ASecondOpeningReturnsTheOpenWindowWithTheUnsavedChoices)
+{
+    PreferencesWD *w = open();
+    w->FontsPOPUP->setCurrentIndex(rows(w->FontsPOPUP).indexOf("Arial"));
+    w->SizePOPUP->setCurrentIndex(0);
+    clickPage(w, preferences::Speech);
+    w->SpeechVoicesLIST->setCurrentRow(2);
+    w->SpeechSpeedSLIDE->setValue(42);
+
+    EXPECT_EQ(open(), w);
+    EXPECT_EQ(w->page(), 1) << "not opened again on the stored page";
+    EXPECT_EQ(w->FontsPOPUP->currentText(), QStringLiteral("Arial"));
+    EXPECT_EQ(w->SizePOPUP->currentText(), QStringLiteral("8"));
+    EXPECT_EQ(w->SpeechVoicesLIST->currentRow(), 2);
+    EXPECT_EQ(w->SpeechSpeedSLIDE->value(), 42);
+}
+
+// Another window (the update window's Disable Checking) shows the
+// preferences on the Update page: the pushed button is Update's, whether the
+// window was open or not.
+TEST_F(PreferencesTest, ShowPageShowsThePageWithItsButtonPushed)
+{
+    PreferencesWD *w = open();
+    w->showPage(preferences::Update);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isModal());
+    EXPECT_EQ(w->page(), 2);
+    EXPECT_EQ(pushed(w), QStringList{"Update"});
+    w->CancelBTN->click();
+    ASSERT_TRUE(gone());
+
+    open()->showPage(preferences::Update);
+    EXPECT_EQ(PreferencesWD::existing()->page(), 2);
+    EXPECT_EQ(pushed(PreferencesWD::existing()), QStringList{"Update"});
+}
+
+// --- OK ------------------------------------------------------------------------
+
+struct OkCase {
+    const char *name;
+    bool speech = true;          // a speech engine with three voices
+    bool showGeneral = true;     // the General page shown in this window
+    int voiceRow = 2;            // -1: no voice selected
+    int storedVoice = 1;
+};
+
+
+TEST_F(PreferencesTest, OkStoresTheKeyTable)
+{
+    const OkCase cases[] = {
+        {"every page", true, true, 2, 1},
+        {"General page never shown", true, false, 2, 1},
+        {"no speech engine", false, true, -1, 2},
+        {"no voice selected", true, true, -1, 2},   // the stored voice's row unselected
+        {"stored voice beyond the voices", true, true, -1, 5},
+    };
+    for (const OkCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        PrefKeys::setFirstRunDefaults(store, PrefKeys::SpeechDefaults{c.storedVoice, 180.0});
+        store.setValue(key(PrefKeys::kLastPanel), c.showGeneral ? 0 : 1);
+        store.setValue(key(PrefKeys::kMainWDTextSize), 11);   // no row of the size popup
+        synthesizer = c.speech ? std::make_unique<testsupport::FakeSpeech>(&speech, QStringList{"Anna", "Bruno", "Carla"})
+                               : nullptr;
+        channelRate = c.speech ? std::optional<double>(180.0) : std::nullopt;
+        timerModes.clear();
+        PreferencesWD *w = open();
+        if (c.voiceRow >= 0)
+            w->SpeechVoicesLIST->setCurrentRow(c.voiceRow);
+        else
+            w->SpeechVoicesLIST->clearSelection();
+        EXPECT_EQ(w->TryBTN->isEnabled(), c.voiceRow >= 0);
+        w->SpeechSpeedSLIDE->setValue(250);
+        if (c.showGeneral)
+            w->FontsPOPUP->setCurrentIndex(rows(w->FontsPOPUP).indexOf("Helvetica"));
+        clickPage(w, preferences::Update);
+        w->AllowCHK->setChecked(false);
+        w->SaveBTN->click();
+        ASSERT_TRUE(gone());
+
+        EXPECT_FALSE(store.getBoolValue(key(PrefKeys::kAutoCheckForUpdates)));
+        EXPECT_EQ(timerModes, QList<bool>{false});
+        EXPECT_EQ(store.getIntValue(key(PrefKeys::kVOICEindex)), c.voiceRow >= 0 ? c.voiceRow + 1 : c.storedVoice);
+        EXPECT_DOUBLE_EQ(store.getDblValue(key(PrefKeys::kVOICErate)), c.speech ? 250.0 : 180.0);
+        EXPECT_EQ(store.getStrValue(key(PrefKeys::kMainWDTextFont)),
+                  c.showGeneral ? QStringLiteral("Helvetica") : QStringLiteral("Baskerville"));
+        EXPECT_EQ(store.getIntValue(key(PrefKeys::kMainWDTextSize)), 11) << "a size without a row is kept";
+        EXPECT_EQ(store.getIntValue(key(PrefKeys::kLastPanel)), 2);
+        // Written to the file.
+        TarvexPrefs reread(dir.filePath(QStringLiteral("Preferences_02")), key(PrefKeys::kVersionName));
+        EXPECT_EQ(reread.getIntValue(key(PrefKeys::kLastPanel)), 2);
+        EXPECT_FALSE(reread.getBoolValue(key(PrefKeys::kAutoCheckForUpdates)));
+    }
+}
+
+TEST_F(PreferencesTest, OkOnTheSpeechPageReopensThere)
+{
+    PreferencesWD *w = open();
+    clickPage(w, preferences::Speech);
+    w->AllowCHK->setChecked(true);
+    w->SaveBTN->click();
+    ASSERT_TRUE(gone());
+    EXPECT_EQ(store.getIntValue(key(PrefKeys::kLastPanel)), 1);
+    EXPECT_EQ(timerModes, QList<bool>{true});
+    EXPECT_EQ(open()->page(), 1);
+}
+
+// --- Restore ---------------------------------------------------------------------
+
+TEST_F(PreferencesTest, RestoreResetsTheShownPage)
+{
+    struct Case { const char *name; bool baskerville; };
+    for (const Case &c : {Case{"Baskerville installed", true}, Case{"Baskerville missing", false}}) {
+        SCOPED_TRACE(c.name);
+        fonts = c.baskerville ? QStringList{"Times", "Baskerville", "Arial"} : QStringList{"Times", "Arial"};
+        store.setValue(key(PrefKeys::kMainWDTextFont), QStringLiteral("Times"));
+        store.setValue(key(PrefKeys::kMainWDTextSize), 24);
+        store.setValue(key(PrefKeys::kLastPanel), 0);
+        appearanceRefreshes = 0;
+        PreferencesWD *w = open();
+        ASSERT_EQ(w->FontsPOPUP->currentText(), QStringLiteral("Times"));
+        w->RestoreButton->click();
+        EXPECT_EQ(appearanceRefreshes, 1);
+        EXPECT_EQ(w->FontsPOPUP->currentIndex(), c.baskerville ? rows(w->FontsPOPUP).indexOf("Baskerville") : -1);
+        EXPECT_EQ(w->SizePOPUP->currentText(), QStringLiteral("16"));
+        EXPECT_EQ(w->SizePOPUP->currentIndex(), 6);
+        EXPECT_EQ(w->PreviewTEXT->font().pixelSize(), 16) << "the preview follows";
+        // OK keeps the stored font when no font is selected.
+        w->SaveBTN->click();
+        ASSERT_TRUE(gone());
+        EXPECT_EQ(store.getStrValue(key(PrefKeys::kMainWDTextFont)),
+                  c.baskerville ? QStringLiteral("Baskerville") : QStringLiteral("Times"));
+        EXPECT_EQ(store.getIntValue(key(PrefKeys::kMainWDTextSize)), 16);
+    }
+
+    // Speech: the first voice, shown first, and the rate 175.
+    timerModes.clear();
+    store.setValue(key(PrefKeys::kVOICEindex), 3);
+    PreferencesWD *w = open();
+    clickPage(w, preferences::Speech);
+    w->SpeechSpeedSLIDE->setValue(20);
+    w->RestoreButton->click();
+    EXPECT_EQ(w->SpeechVoicesLIST->currentRow(), 0);
+    EXPECT_EQ(w->SpeechVoicesLIST->selectedItems().size(), 1);
+    EXPECT_EQ(w->SpeechSpeedSLIDE->value(), 175);
+    EXPECT_EQ(w->page(), 1);
+
+    // Update: the box checked; the timer follows only at OK.
+    clickPage(w, preferences::Update);
+    w->AllowCHK->setChecked(false);
+    w->RestoreButton->click();
+    EXPECT_TRUE(w->AllowCHK->isChecked());
+    EXPECT_TRUE(timerModes.isEmpty());
+    w->SaveBTN->click();
+    EXPECT_EQ(timerModes, QList<bool>{true});
+}
+
+// --- General page -----------------------------------------------------------------
+
+TEST_F(PreferencesTest, TheFontListIsSortedOnceAndFilledWhenThePageIsFirstShown)
+{
+    fonts = {"b", "a", "Z", "a"};
+    store.setValue(key(PrefKeys::kLastPanel), 1);
+    PreferencesWD *w = open();
+    EXPECT_EQ(w->FontsPOPUP->count(), 0) << "not before the page is shown";
+    clickPage(w, preferences::General);
+    EXPECT_EQ(rows(w->FontsPOPUP), (QStringList{"Z", "a", "b"}));
+    // Back on the page later: neither refilled nor reselected.
+    w->FontsPOPUP->setCurrentIndex(2);
+    fonts = {"other"};
+    clickPage(w, preferences::Speech);
+    clickPage(w, preferences::General);
+    EXPECT_EQ(rows(w->FontsPOPUP), (QStringList{"Z", "a", "b"}));
+    EXPECT_EQ(w->FontsPOPUP->currentText(), QStringLiteral("b"));
+}
+
+TEST_F(PreferencesTest, TheStoredFontAndSizeAreSelected)
+{
+    struct Case {
+        const char *name;
+        QStringList fonts;
+        const char *storedFont;
+        int storedSize;
+        const char *font;   // the selected font; "" none
+        const char *size;   // the selected size; "" none
+    };
+    const Case cases[] = {
+        {"installed font", {"Arial", "Baskerville", "Times"}, "Times", 16, "Times", "16"},
+        {"missing font, Baskerville installed", {"Arial", "Baskerville", "Times"}, "Gone", 16, "Baskerville", "16"},
+        {"missing font, no Baskerville", {"Arial", "Times"}, "Gone", 16, "", "16"},
+        {"size without a row", {"Arial", "Times"}, "Arial", 11, "Arial", ""},
+        {"size 36", {"Arial"}, "Arial", 36, "Arial", "36"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fonts = c.fonts;
+        store.setValue(key(PrefKeys::kMainWDTextFont), QString::fromUtf8(c.storedFont));
+        store.setValue(key(PrefKeys::kMainWDTextSize), c.storedSize);
+        PreferencesWD *w = open();
+        EXPECT_EQ(w->FontsPOPUP->currentText(), QString::fromUtf8(c.font));
+        EXPECT_EQ(w->FontsPOPUP->currentIndex() == -1, *c.font == '\0');
+        EXPECT_EQ(w->SizePOPUP->currentText(), QString::fromUtf8(c.size));
+        EXPECT_EQ(w->SizePOPUP->currentIndex() == -1, *c.size == '\0');
+        w->CancelBTN->click();
+        ASSERT_TRUE(gone());
+    }
+}
+
+TEST_F(PreferencesTest, ThePreviewShowsTheChosenFontAtTheChosenSize)
+{
+    store.setValue(key(PrefKeys::kMainWDTextFont), QStringLiteral("Times"));
+    PreferencesWD *w = open();
+    EXPECT_EQ(w->PreviewTEXT->text(), QStringLiteral("Times"));
+    EXPECT_EQ(w->PreviewTEXT->font().family(), QStringLiteral("Times"));
+    EXPECT_EQ(w->PreviewTEXT->font().pixelSize(), 16);
+
+    w->SizePOPUP->setCurrentIndex(rows(w->SizePOPUP).indexOf("24"));
+    EXPECT_EQ(w->PreviewTEXT->font().pixelSize(), 24);
+    w->FontsPOPUP->setCurrentIndex(rows(w->FontsPOPUP).indexOf("Arial"));
+    EXPECT_EQ(w->PreviewTEXT->text(), QStringLiteral("Arial"));
+    EXPECT_EQ(w->PreviewTEXT->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(w->PreviewTEXT->font().pixelSize(), 24);
+
+    // Neither font nor size chosen: no name, the label's own size.
+    w->FontsPOPUP->setCurrentIndex(-1);
+    w->SizePOPUP->setCurrentIndex(-1);
+    EXPECT_EQ(w->PreviewTEXT->text(), QString());
+    EXPECT_EQ(w->PreviewTEXT->font().pixelSize(), 12);
+    EXPECT_TRUE(store.getStrValue(key(PrefKeys::kMainWDTextFont)) == QStringLiteral("Times")) << "nothing stored";
+}
+
+TEST_F(PreferencesTest, TheLabelsKeysFocusThePopups)
+{
+    PreferencesWD *w = open();
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_EQ(w->AccKeyTEXT.at(0)->text(), QStringLiteral("Show &text as:"));
+    EXPECT_EQ(w->AccKeyTEXT.at(1)->text(), QStringLiteral("&Size:"));
+    EXPECT_EQ(w->AccKeyTEXT.at(0)->buddy(), w->FontsPOPUP);
+    EXPECT_EQ(w->AccKeyTEXT.at(1)->buddy(), w->SizePOPUP);
+    QTest::keyClick(w, Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(w->FontsPOPUP->hasFocus());
+    QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(w->SizePOPUP->hasFocus());
+    QTest::keyClick(w, Qt::Key_T, Qt::AltModifier);
+    EXPECT_TRUE(w->FontsPOPUP->hasFocus());
+}
+
+// --- Speech page ------------------------------------------------------------------
+
+TEST_F(PreferencesTest, TheSpeechPageShowsTheVoicesAndTheRateInForce)
+{
+    store.setValue(key(PrefKeys::kVOICEindex), 2);
+    store.setValue(key(PrefKeys::kVOICErate), 120.0);
+    PreferencesWD *w = open();
+    EXPECT_EQ(rows(w->SpeechVoicesLIST), (QStringList{"Anna", "Bruno", "Carla"}));
+    EXPECT_EQ(w->SpeechVoicesLIST->currentRow(), 1);
+    EXPECT_EQ(w->SpeechVoicesLIST->selectedItems().size(), 1);
+    EXPECT_EQ(w->SpeechSpeedSLIDE->value(), 180) << "the main window's channel, not the stored rate";
+    EXPECT_EQ(w->SpeechSpeedSLIDE->minimum(), 1);
+    EXPECT_EQ(w->SpeechSpeedSLIDE->maximum(), 350);
+    EXPECT_EQ(w->SpeechSpeedSLIDE->pageStep(), 20);
+    EXPECT_TRUE(w->TryBTN->isEnabled());
+}
+
+TEST_F(PreferencesTest, TrySpeaksWithTheChosenVoiceAndRateAndStoresNothing)
+{
+    store.setValue(key(PrefKeys::kVOICEindex), 1);
+    const QStringList before = snapshot();
+    PreferencesWD *w = open();
+    w->SpeechSpeedSLIDE->setValue(350);
+    w->TryBTN->click();
+    EXPECT_EQ(speech.spoken, QStringList{"Hello, I'm Anna, your english assistant"});
+    ASSERT_NE(w->TestVoice, nullptr);
+    EXPECT_EQ(w->TestVoice->voice(), 1);
+    EXPECT_DOUBLE_EQ(w->TestVoice->rate(), 350.0);
+    w->SpeechVoicesLIST->setCurrentRow(2);
+    w->TryBTN->click();
+    EXPECT_EQ(speech.spoken.last(), QStringLiteral("Hello, I'm Carla, your english assistant"));
+    EXPECT_EQ(w->TestVoice->voice(), 3);
+    EXPECT_TRUE(services.messages.isEmpty());
+    w->CancelBTN->click();
+    ASSERT_TRUE(gone());
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(PreferencesTest, ASpeakFailureIsShownInAnAlert)
+{
+    struct Case { const char *name; bool refuse; SpeechLog::Engine engine; };
+    const Case cases[] = {
+        {"refused at once", true, SpeechLog::Engine::Speaks},
+        {"fails while speaking", false, SpeechLog::Engine::FailsLater},
+        {"never starts", false, SpeechLog::Engine::NeverStarts},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        services.messages.clear();
+        speech.refuse = c.refuse;
+        speech.engine = c.engine;
+        PreferencesWD *w = open();
+        w->TryBTN->click();
+        ASSERT_TRUE(waitUntil([&] { return !services.messages.isEmpty(); }));
+        EXPECT_EQ(services.messages.size(), 1);
+        EXPECT_EQ(services.messages[0].message, Locales::kMainWindowSpeakErrorTEXT());
+        EXPECT_EQ(services.messages[0].explanation, QString());
+        EXPECT_EQ(services.messages[0].alertType, 0);
+        EXPECT_EQ(services.messages[0].defaultButton, QString());
+        EXPECT_EQ(w->TestVoice, nullptr);
+        w->CancelBTN->click();
+        ASSERT_TRUE(gone());
+    }
+}
+
+// No speech engine, no voice selected, a stored voice beyond the voices:
+// the page shows no choice, Try is disabled and nothing fails.
+TEST_F(PreferencesTest, TheSpeechPageWithoutAVoice)
+{
+    struct Case { const char *name; bool engine; std::optional<double> rate; int storedVoice; int rows; };
+    const Case cases[] = {
+        {"no speech engine", false, std::nullopt, 1, 0},
+        {"engine, but no channel in the main window", true, std::nullopt, 1, 0},
+        {"no voice stored", true, 180.0, 0, 3},
+        {"stored voice beyond the voices", true, 180.0, 7, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        synthesizer = c.engine ? std::make_unique<testsupport::FakeSpeech>(&speech, QStringList{"Anna", "Bruno", "Carla"})
+                               : nullptr;
+        channelRate = c.rate;
+        store.setValue(key(PrefKeys::kVOICEindex), c.storedVoice);
+        PreferencesWD *w = open();
+        EXPECT_EQ(w->SpeechVoicesLIST->count(), c.rows);
+        EXPECT_TRUE(w->SpeechVoicesLIST->selectedItems().isEmpty());
+        EXPECT_FALSE(w->TryBTN->isEnabled());
+        EXPECT_EQ(w->SpeechSpeedSLIDE->value(), c.rate ? 180 : 175);
+        w->TryBTN->click();
+        EXPECT_TRUE(speech.spoken.isEmpty());
+        EXPECT_TRUE(services.messages.isEmpty());
+        w->RestoreButton->click();   // on the General page
+        clickPage(w, preferences::Speech);
+        w->RestoreButton->click();
+        EXPECT_EQ(w->TryBTN->isEnabled(), c.rows > 0) << "Restore selects the first voice when there is one";
+        w->CancelBTN->click();
+        ASSERT_TRUE(gone());
+    }
+}
+
+TEST_F(PreferencesTest, SpeechThatBecomesReadyFillsTheOpenPage)
+{
+    synthesizer->setStarting();
+    channelRate = std::nullopt;
+    PreferencesWD *w = open();
+    EXPECT_EQ(w->SpeechVoicesLIST->count(), 0);
+    channelRate = 200.0;
+    synthesizer->becomeReady();
+    EXPECT_EQ(rows(w->SpeechVoicesLIST), (QStringList{"Anna", "Bruno", "Carla"}));
+    EXPECT_EQ(w->SpeechVoicesLIST->currentRow(), 0);
+    EXPECT_EQ(w->SpeechSpeedSLIDE->value(), 200);
+}
+
+TEST_F(PreferencesTest, TheTickMarksAreDrawnUnderTheSlider)
+{
+    PreferencesWD *w = open();
+    clickPage(w, preferences::Speech);
+    EXPECT_EQ(w->SpeechSpeedNOTCH->geometry(), QRect(321, 141, 230, 8));
+    const QImage image = w->SpeechSpeedNOTCH->grab().toImage();
+    const QRgb dark = w->SpeechSpeedNOTCH->palette().color(QPalette::Dark).rgba();
+    QList<int> marked;
+    const qreal ratio = image.devicePixelRatio();
+    for (int x = 0; x < 230; ++x)
+        if (image.pixel(int(x * ratio), int(4 * ratio)) == dark)
+            marked << x;
+    EXPECT_EQ(marked, preferences::tickPositions(230));
+    EXPECT_EQ(marked.size(), 13);
+}
+
+// --- Update page ------------------------------------------------------------------
+
+TEST_F(PreferencesTest, TheUpdatePageShowsTheStoredSettings)
+{
+    store.setValue(key(PrefKeys::kLastPanel), 2);
+    PreferencesWD *w = open();
+    EXPECT_TRUE(w->AllowCHK->isChecked());
+    EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: never run."));
+    EXPECT_EQ(w->text.at(2)->text(), Locales::kPrefWDDescriptTEXT());
+    EXPECT_FALSE(w->ChasingArrows1->isVisibleTo(w));
+
+    const QDateTime when(QDate(2024, 7, 9), QTime(15, 4), QTimeZone::systemTimeZone());
+    settings.setLastUpdateCheck(PrefDate::fromDateTime(when));
+    w->RefreshControls();
+    EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: version checking was last run at 15:04 on 09.07.24"));
+}
+
+// The user's unsaved choice of the box survives the window's coming back to
+// the front; only the status line follows the store.
+TEST_F(PreferencesTest, ActivationRefreshesTheStatusLineOnly)
+{
+    store.setValue(key(PrefKeys::kLastPanel), 2);
+    PreferencesWD *w = open();
+    w->AllowCHK->setChecked(false);
+    settings.setLastUpdateCheck(PrefDate::fromDateTime(QDateTime(QDate(2024, 1, 2), QTime(8, 30))));
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    EXPECT_FALSE(w->AllowCHK->isChecked());
+    EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: version checking was last run at 08:30 on 02.01.24"));
+}
+
+struct UpdatePage : PreferencesTest {
+    LoopbackServer server;
+
+    PreferencesWD *openOnUpdatePage()
+    {
+        store.setValue(key(PrefKeys::kLastPanel), 2);
+        PreferencesWD *w = open();
+        w->UpdateCheck->siteHost = QStringLiteral("127.0.0.1");
+        w->UpdateCheck->sitePort = server.port();
+        return w;
+    }
+
+    static bool busy(const PreferencesWD *w)
+    {
+        return !w->CheckBTN->isEnabled() && !w->AllowCHK->isEnabled() && !w->SaveBTN->isEnabled()
+            && !w->CancelBTN->isEnabled() && w->ChasingArrows1->isVisibleTo(w);
+    }
+
+    static bool idle(const PreferencesWD *w)
+    {
+        return w->CheckBTN->isEnabled() && w->AllowCHK->isEnabled() && w->SaveBTN->isEnabled()
+            && w->CancelBTN->isEnabled() && !w->ChasingArrows1->isVisibleTo(w);
+    }
+};
+
+TEST_F(UpdatePage, ACheckWithoutAnUpdateShowsItsOutcome)
+{
+    server.setReply({{LoopbackServer::okReply(testsupport::versionsFile("902"))}});
+    PreferencesWD *w = openOnUpdatePage();
+    w->CheckBTN->click();
+    EXPECT_TRUE(busy(w));
+    EXPECT_TRUE(checkInProgress);
+    EXPECT_EQ(w->UpdateCheck->productLocalization, QStringLiteral("English"));
+    EXPECT_EQ(w->UpdateCheck->productTag, edition.versionCheckingTag);
+    ASSERT_TRUE(waitUntil([&] { return !checkInProgress; }));
+    EXPECT_TRUE(idle(w));
+    EXPECT_EQ(services.beeps, 1);
+    EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: no updates available."));
+    EXPECT_FALSE(settings.lastUpdateCheck().isNever());
+    EXPECT_TRUE(services.modalRuns.isEmpty());
+    // The next activation writes the last-run phrase.
+    w->RefreshControls();
+    EXPECT_TRUE(w->LastCheckTEXT->text().startsWith(QStringLiteral("Status: version checking was last run at ")));
+}
+
+TEST_F(UpdatePage, AFailedCheckBeepsAndShowsTheCode)
+{
+    PreferencesWD *w = openOnUpdatePage();
+    w->UpdateCheck->sitePort = LoopbackServer::closedPort();
+    w->CheckBTN->click();
+    ASSERT_TRUE(waitUntil([&] { return !checkInProgress; }));
+    EXPECT_TRUE(idle(w));
+    EXPECT_EQ(services.beeps, 1);
+    EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: error opening connection."));
+}
+
+TEST_F(UpdatePage, AnUpdateFoundOpensTheUpdateWindowWhoseDisableCheckingShowsThisPage)
+{
+    server.setReply({{LoopbackServer::okReply(testsupport::versionsFile("903"))}});
+    PreferencesWD *w = openOnUpdatePage();
+    w->CheckBTN->click();
+    ASSERT_TRUE(waitUntil([] { return openUpdateWindow() != nullptr; }));
+    EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
+    EXPECT_TRUE(idle(w)) << "idle before the update window opens";
+    EXPECT_TRUE(checkInProgress) << "until the update window closes";
+    EXPECT_EQ(services.beeps, 0);
+    EXPECT_FALSE(settings.lastUpdateCheck().isNever());
+
+    clickPage(w, preferences::Speech);
+    openUpdateWindow()->VersChecResWDdisableBTN->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(openUpdateWindow(), nullptr);
+    EXPECT_FALSE(checkInProgress);
+    EXPECT_EQ(PreferencesWD::existing(), w);
+    EXPECT_EQ(w->page(), 2);
+    EXPECT_EQ(pushed(w), QStringList{"Update"});
+}
+
+// The window closed while its check runs: the check ends with it, the flag
+// is cleared, and no outcome arrives later.
+TEST_F(UpdatePage, ClosingTheWindowDuringACheck)
+{
+    server.setReply({});   // never answers
+    PreferencesWD *w = openOnUpdatePage();
+    w->show();
+    w->CheckBTN->click();
+    ASSERT_TRUE(waitUntil([&] { return server.requests() == 1; }));
+    EXPECT_TRUE(busy(w));
+    // Escape presses the disabled Cancel: nothing happens.
+    QTest::keyClick(w, Qt::Key_Escape);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(checkInProgress);
+
+    w->close();   // the close box
+    ASSERT_TRUE(gone());
+    EXPECT_FALSE(checkInProgress);
+    EXPECT_TRUE(waitUntil([&] { return server.disconnections() == 1; }));
+    QTest::qWait(100);
+    EXPECT_EQ(services.beeps, 0);
+    EXPECT_TRUE(settings.lastUpdateCheck().isNever());
+}
+
+} // namespace
