@@ -47,6 +47,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -318,6 +319,7 @@ void MainWindow::Show()
 {
     // The window counts as open once its opening has succeeded: a failed
     // opening leaves nothing of its defaults to be saved.
+    const bool shownBefore = opened_;
     if (!opened_) {
         AbbreviationsTEXT_Open();
         Event_Open();
@@ -329,11 +331,26 @@ void MainWindow::Show()
         setWindowState(windowState() | Qt::WindowMinimized);
         setWindowState(windowState() & ~Qt::WindowMinimized);
     }
-    // A window minimized earlier comes back as it was before.
+    // A window minimized earlier comes back as it was before, and where it
+    // was: some desktops place a window anew each time it is shown.
     setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (shownBefore && !isVisible()) {
+        placeToKeep_ = pos();
+        QTimer::singleShot(1000, this, [this] { placeToKeep_.reset(); });
+    }
     show();
     raise();
     activateWindow();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    if (placeToKeep_ && pos() != *placeToKeep_) {
+        const QPoint place = *placeToKeep_;
+        placeToKeep_.reset();
+        move(place);
+    }
 }
 
 void MainWindow::Event_Open()

@@ -218,6 +218,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -249,4 +250,7 @@ private:
     bool opened_ = false;
     bool closing_ = false;
     bool quitting_ = false;
+    // Shown again after being hidden, the window goes back where it was if
+    // the desktop places it anew (until then, or for a second).
+    std::optional<QPoint> placeToKeep_;
 };

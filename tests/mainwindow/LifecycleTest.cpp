@@ -217,3 +217,21 @@ TEST_F(MainWindowTest, TheOptionKeyShowsTheAuthorsWords)
     EXPECT_NE(FindFieldWindow::existing(), nullptr);
     delete FindFieldWindow::existing();
 }
+
+// Shown again after being hidden (iconized, closed), the window goes back
+// where it was when the desktop places it anew; later moves are the user's.
+TEST_F(MainWindowTest, ShownAgainTheWindowKeepsItsPlace)
+{
+    start();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint place = area.topLeft() + QPoint(40, 60);
+    w->move(place);
+    w->hide();
+    w->Show();
+    w->move(place + QPoint(35, 90));   // the desktop's own placement
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->pos(), place);
+    w->move(place + QPoint(10, 10));   // the user moves it
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->pos(), place + QPoint(10, 10));
+}
