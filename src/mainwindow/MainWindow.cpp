@@ -41,7 +41,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -55,17 +54,8 @@ namespace {
 // of its pixels show.
 QIcon toolIcon(const ResourceItems::Picture &picture, const ResourceItems::Picture &mask)
 {
-    if (!picture || picture->isNull())
-        return QIcon();
-    QImage image = picture->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (mask && !mask->isNull()) {
-        QImage alpha = mask->convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                           .scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.drawImage(0, 0, alpha);
-    }
-    return QIcon(QPixmap::fromImage(image));
+    const QImage image = ResourceItems::maskedCopy(picture, mask);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 constexpr int kLinkLabels = links::kLinkSlots;
