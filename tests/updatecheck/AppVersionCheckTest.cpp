@@ -171,6 +171,30 @@ TEST_F(AppCheck, ManualChecksAgainstAServer)
     }
 }
 
+// Services handed over without the desktop's: the check reports through
+// the installed ones.
+TEST_F(AppCheck, ChecksMadeWithoutSystemServicesUseTheInstalledOnes)
+{
+    WindowServices without = windowServices();
+    without.system = nullptr;
+
+    inProgress = true;
+    check = new MenuVersionChecker(without, &inProgress);
+    emit check->CallError(VersionCheckClass::kNoUpdate);
+    ASSERT_EQ(services.messages.size(), 1);
+    expectMessage(services.messages[0], kUpToDate, VersionCheckClass::kNoUpdate);
+    expectEnded("manual");
+
+    inProgress = true;
+    check = new BgVersionCheck(without, &inProgress);
+    emit check->CallUpdateAvailable();
+    EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
+    VersionCheckResultsWD *window = openUpdateWindow();
+    ASSERT_NE(window, nullptr);
+    window->close();
+    expectEnded("background update");
+}
+
 // The update window stands for the outcome: the flag stays set until the
 // window closes, and only then is the check let go.
 TEST_F(AppCheck, ANewerVersionOpensTheUpdateWindowAndTheFlagClearsWhenItCloses)
