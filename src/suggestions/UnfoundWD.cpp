@@ -4,7 +4,6 @@
 #include "suggestions/EntryForm.h"
 #include "suggestions/FormWidgets.h"
 #include "suggestions/NewEntryWD.h"
-#include "windowmenu/MenuNames.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -21,10 +20,7 @@ UnfoundWD::UnfoundWD(const WindowServices &services) : ProgramWindow(this, servi
     setWindowTitle(Locales::kUnfoundTITLE());
     installMenuBar();
     CreateControls();
-    menuHandlers().add(MenuName::MenuFileClose, [this] {
-        close();
-        return true;
-    });
+    closeOnFileClose();
     Event_Open();
 }
 
