@@ -50,14 +50,6 @@
 #include <QToolButton>
 
 namespace {
-// A toolbar icon: the picture with its mask's opaque pixels deciding which
-// of its pixels show.
-QIcon toolIcon(const ResourceItems::Picture &picture, const ResourceItems::Picture &mask)
-{
-    const QImage image = ResourceItems::maskedCopy(picture, mask);
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
-}
-
 constexpr int kLinkLabels = links::kLinkSlots;
 
 // The texts shown while the Alt (Option) key is held: a dedication in place
@@ -1035,7 +1027,7 @@ void MainWindow::ToolbarDict_Open()
             ToolbarDict->addSeparator();
             continue;
         }
-        QAction *action = ToolbarDict->addAction(toolIcon(item.icon(), item.mask()), item.caption);
+        QAction *action = ToolbarDict->addAction(WindowControls::maskedIcon(item.icon(), item.mask()), item.caption);
         action->setObjectName(QString::fromLatin1(item.name));
     }
     toolItem(QStringLiteral("SpeakBTN"))->setEnabled(speechAvailable());
@@ -1078,12 +1070,12 @@ void MainWindow::updateHistoryButtons()
     const bool canBack = idle && history.canGoBack();
     const bool canForward = idle && history.canGoForward();
     back->setEnabled(canBack);
-    back->setIcon(toolIcon(canBack ? ResourceItems::back_available() : ResourceItems::back_unavailable(),
-                           ResourceItems::back_forwardmask()));
+    back->setIcon(WindowControls::maskedIcon(
+        canBack ? ResourceItems::back_available() : ResourceItems::back_unavailable(), ResourceItems::back_forwardmask()));
     forward->setEnabled(canForward);
-    forward->setIcon(toolIcon(canForward ? ResourceItems::forward_available()
-                                         : ResourceItems::forward_unavailable(),
-                              ResourceItems::back_forwardmask()));
+    forward->setIcon(WindowControls::maskedIcon(
+        canForward ? ResourceItems::forward_available() : ResourceItems::forward_unavailable(),
+        ResourceItems::back_forwardmask()));
 }
 
 void MainWindow::showHistoryEntry(const LookupHistory::Entry &entry, bool setQuery)

@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -283,9 +282,7 @@ void PreferencesWD::PrefToolbar_Open()
         QAction *action = PrefToolbar->addAction(item.caption);
         action->setObjectName(QString::fromLatin1(item.name));
         action->setCheckable(true);
-        const QImage icon = ResourceItems::maskedCopy(item.icon(), item.mask());
-        if (!icon.isNull())
-            action->setIcon(QIcon(QPixmap::fromImage(icon)));
+        action->setIcon(WindowControls::maskedIcon(item.icon(), item.mask()));
         group->addAction(action);
         connect(action, &QAction::triggered, this, [this, page] { PrefToolbar_Action(page); });
         toolbarItems_ << action;

@@ -1,5 +1,6 @@
 #include "windowmenu/WindowControls.h"
 
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -12,6 +13,12 @@ QPushButton *pushButton(QWidget *parent, const char *name, const QString &captio
     button->setGeometry(frame);
     button->setAutoDefault(false);
     return button;
+}
+
+QIcon maskedIcon(const ResourceItems::Picture &picture, const ResourceItems::Picture &mask)
+{
+    const QImage image = ResourceItems::maskedCopy(picture, mask);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 QProgressBar *busyIndicator(QWidget *parent, const char *name, const QRect &frame)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "resources/ResourceItems.h"
+
+#include <QIcon>
 #include <QRect>
 #include <QString>
 
@@ -14,6 +17,10 @@ namespace WindowControls {
 // A push button that Return presses only when it is the window's default
 // button.
 QPushButton *pushButton(QWidget *parent, const char *name, const QString &caption, const QRect &frame);
+
+// A toolbar icon: the picture with the mask's shape cut out of it (see
+// ResourceItems::maskedCopy); a null icon for a missing picture.
+QIcon maskedIcon(const ResourceItems::Picture &picture, const ResourceItems::Picture &mask);
 
 // The chasing-arrows busy indicator: a small progress bar without a range,
 // hidden until the window shows it.
