@@ -386,13 +386,7 @@ void MainWindow::Event_Open()
         resize(kDesignWidth, height());
         setWindowHeight(kDesignHeight + toolbarHeight());
     }
-    QList<QRect> screens;
-    if (QScreen *primary = QGuiApplication::primaryScreen())
-        screens << primary->availableGeometry();
-    for (QScreen *screen : QGuiApplication::screens())
-        if (screen != QGuiApplication::primaryScreen())
-            screens << screen->availableGeometry();
-    const QRect placed = placeOnScreen(geometry(), screens);
+    const QRect placed = placeOnScreen(geometry(), Settings::screenAreas());
     if (placed != geometry())
         setGeometry(placed);
 
