@@ -91,4 +91,12 @@ RegularFileBytes readRegularFile(const QString &path, qint64 maxBytes)
     return result;
 }
 
+std::optional<QByteArray> regularFileContents(const QString &path, qint64 maxBytes)
+{
+    RegularFileBytes file = readRegularFile(path, maxBytes);
+    if (!file.ok())
+        return std::nullopt;
+    return std::move(file.bytes);
+}
+
 } // namespace platform
