@@ -148,7 +148,7 @@ TEST_F(AppCheck, ManualChecksAgainstAServer)
     struct Case {
         const char *name;
         bool listening;
-        QList<LoopbackServer::Piece> reply;
+        QList<LoopbackServer::Chunk> reply;
         platform::MessageRequest message;
     };
     const Case cases[] = {
