@@ -995,13 +995,7 @@ void MainWindow::lookUpWord(const QString &word)
 
 void MainWindow::ToolbarDict_Open()
 {
-    struct Item {
-        const char *name;
-        QString caption;
-        ResourceItems::Picture (*icon)();
-        ResourceItems::Picture (*mask)();
-    };
-    const Item items[] = {
+    const WindowControls::ToolbarItem items[] = {
         {"RecentSx", Locales::kMainWDBackRecent(), ResourceItems::back_unavailable, ResourceItems::back_forwardmask},
         {"RecentDx", Locales::kMainWDForwardRecent(), ResourceItems::forward_unavailable,
          ResourceItems::back_forwardmask},
@@ -1016,13 +1010,11 @@ void MainWindow::ToolbarDict_Open()
         {"iconizeBTN", Locales::kMainWDIconizeTAG(), ResourceItems::icon_iconize, ResourceItems::icon_iconize_mask},
     };
     ToolbarDict->clear();
-    for (const Item &item : items) {
-        if (!item.name) {
+    for (const WindowControls::ToolbarItem &item : items) {
+        if (item.name)
+            WindowControls::addToolbarItem(ToolbarDict, item);
+        else
             ToolbarDict->addSeparator();
-            continue;
-        }
-        QAction *action = ToolbarDict->addAction(WindowControls::maskedIcon(item.icon(), item.mask()), item.caption);
-        action->setObjectName(QString::fromLatin1(item.name));
     }
     toolItem(QStringLiteral("SpeakBTN"))->setEnabled(speechAvailable());
     updateHistoryButtons();
