@@ -720,8 +720,7 @@ void MainWindow::AbbreviationsTEXT_Open()
     statusColours.setColor(QPalette::WindowText, QColor(147, 147, 147));
     AbbreviationsTEXT[0]->setPalette(statusColours);
 
-    const QString edition = services_.edition ? services_.edition->versionCheckingTag.left(2)
-                                              : QStringLiteral(EDITION_CODE);
+    const QString edition = services_.edition ? services_.edition->code : QStringLiteral(EDITION_CODE);
     const links::LinksPanelModel model =
         links::LinksPanelModel::load(services_.dataFolder, Globals::kLangVersion(), edition);
     for (int i = 1; i <= kLinkLabels; ++i)
