@@ -47,14 +47,7 @@ struct AppCheck : updtest::UpdateCheckTest {
         started->siteTimeout = timeoutMs;
         inProgress = true;
         started->CallCheckForUpdate();
-        waitUntil([this] { return !inProgress || !services.modalRuns.isEmpty(); });
-    }
-
-    template <class Done>
-    static void waitUntil(Done done)
-    {
-        for (int waited = 0; !done() && waited < kWaitMs; waited += 10)
-            QTest::qWait(10);
+        (void)QTest::qWaitFor([this] { return !inProgress || !services.modalRuns.isEmpty(); }, kWaitMs);
     }
 
     // The check's outcome was handled and the check let go.
