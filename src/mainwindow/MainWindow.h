@@ -14,7 +14,6 @@
 #include <QCursor>
 #include <QList>
 #include <QMainWindow>
-#include <QPair>
 #include <QRect>
 
 #include <memory>

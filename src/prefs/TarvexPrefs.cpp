@@ -7,7 +7,6 @@
 #include "prefs/PrefKeys.h"
 #include "prefs/PrefsFileFormat.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
