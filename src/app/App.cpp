@@ -8,6 +8,7 @@
 #include "app/Menu.h"
 #include "dictionary/BooksTable.h"
 #include "dictionary/EIdb.h"
+#include "dictionary/FontRegistry.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/DataDirectory.h"
@@ -15,7 +16,6 @@
 #include "platform/engine/ImageReadAhead.h"
 #include "platform/engine/VException.h"
 #include "platform/engine/Valentina.h"
-#include "dictionary/FontRegistry.h"
 #include "platform/gui/FontSubstitutes.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/QtSpeechSynthesizer.h"
@@ -242,7 +242,6 @@ App::StartResult App::runStartup()
     steps_ << QStringLiteral("menu-texts");
 
     // 4. Splash, shown modally for one second.
-    // The speech engine is made on a worker meanwhile (step 8 takes it).
     hooks_.showSplash();
     steps_ << QStringLiteral("splash");
 
@@ -376,8 +375,7 @@ App::StartResult App::runStartup()
                                                 windowServices(), &updateCheckInProgress, this));
                                         });
                                     }});
-    CheckTimer->setMode(prefs->getBoolValue(key(PrefKeys::kAutoCheckForUpdates)) ? Cron::ModeMultiple
-                                                                                : Cron::ModeOff);
+    CheckTimer->setMode(settings.autoCheckForUpdates() ? Cron::ModeMultiple : Cron::ModeOff);
     steps_ << QStringLiteral("update-timer");
 
     started_ = true;

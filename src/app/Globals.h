@@ -7,8 +7,6 @@
 #include <QList>
 #include <QString>
 
-#include <memory>
-
 namespace platform {
 class SpeechSynthesizer;
 }

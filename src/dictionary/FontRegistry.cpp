@@ -96,9 +96,8 @@ void FontRegistry::load(const QByteArray &contents)
 
 void FontRegistry::setStorageFile(const QString &fileName)
 {
-    // A list of some font names; a file that is no regular file or far
-    // larger is not read.
-    // Such a file is not written to either.
+    // A list of some font names: a file that is no regular file, or far
+    // larger, is neither read nor written to.
     const platform::RegularFileBytes file = platform::readRegularFile(fileName, 1024 * 1024);
     if (file.ok())
         load(file.bytes);

@@ -32,8 +32,8 @@ public:
 
     // Reads the assignments kept in file (when it exists) and appends every
     // new one to it from now on; a file there that is no regular file, or
-    // cannot be read, is neither read nor written. Lines that are not well formed, or that
-    // clash with an assignment already made, are skipped.
+    // cannot be read, is neither read nor written. Lines that are not well
+    // formed, or that clash with an assignment already made, are skipped.
     void setStorageFile(const QString &file);
     // Takes the assignments of a storage file's contents; see setStorageFile.
     void load(const QByteArray &contents);

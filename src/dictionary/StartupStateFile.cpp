@@ -197,16 +197,6 @@ qsizetype longestUnbreakableRun(const QString &text)
     return std::max(longest, text.size() - previous);
 }
 
-// Either the whole file, or nothing when it is no regular file, cannot be
-// read or is larger than any state file.
-std::optional<QByteArray> readWhole(const QString &path)
-{
-    platform::RegularFileBytes file = platform::readRegularFile(path, StartupStateFile::kMaxFileBytes);
-    if (!file.ok())
-        return std::nullopt;
-    return std::move(file.bytes);
-}
-
 } // namespace
 
 QString StartupStateFile::fileName()
@@ -328,7 +318,7 @@ StartupStateFile::Loaded StartupStateFile::load(const QString &userPath, const Q
     Loaded loaded;
     const QFileInfo user(userPath);
     if (!userPath.isEmpty() && user.exists()) {
-        const std::optional<QByteArray> bytes = readWhole(userPath);
+        const std::optional<QByteArray> bytes = platform::regularFileContents(userPath, kMaxFileBytes);
         const std::optional<State> state = bytes ? decode(*bytes) : std::nullopt;
         if (!state) {
             loaded.source = Source::Damaged;
@@ -343,7 +333,7 @@ StartupStateFile::Loaded StartupStateFile::load(const QString &userPath, const Q
 
     // No user file yet: the default copy, made by this writer.
     const std::optional<QByteArray> bytes =
-        defaultPath.isEmpty() ? std::nullopt : readWhole(defaultPath);
+        defaultPath.isEmpty() ? std::nullopt : platform::regularFileContents(defaultPath, kMaxFileBytes);
     if (!bytes) {
         loaded.source = Source::Missing;
         return loaded;

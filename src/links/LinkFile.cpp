@@ -1,16 +1,12 @@
 #include "links/LinkFile.h"
 
 #include "platform/core/MacRoman.h"
+#include "platform/core/RegularFile.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace links {
 
@@ -19,27 +15,6 @@ namespace {
 bool isLineEnd(char c)
 {
     return c == '\r' || c == '\n';
-}
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
-bool isRegularFile(const struct stat &info)
-{
-    return S_ISREG(info.st_mode);
 }
 
 } // namespace
@@ -77,27 +52,18 @@ std::optional<QByteArray> LinkFile::readHead(const QString &path, qsizetype maxB
 {
     if (path.isEmpty() || maxBytes < 0)
         return std::nullopt;
-    const QByteArray native = QFile::encodeName(path);
     // Only a regular file is opened at all: opening a FIFO waits for a
     // writer, and a device may never end.
-    struct stat info {};
-    if (::stat(native.constData(), &info) != 0 || !isRegularFile(info))
+    QFile file;
+    QString error;
+    if (platform::openRegularFile(file, path, &error) != platform::RegularFileBytes::Status::Ok)
         return std::nullopt;
-    // The path may have been replaced since; O_NONBLOCK keeps the open from
-    // waiting, and the open file itself is checked again.
-    const FileDescriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !isRegularFile(info))
-        return std::nullopt;
-
     QByteArray bytes(maxBytes, Qt::Uninitialized);
     qsizetype got = 0;
     while (got < maxBytes) {
-        const ssize_t n = ::read(fd.get(), bytes.data() + got, static_cast<size_t>(maxBytes - got));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const qint64 n = file.read(bytes.data() + got, maxBytes - got);
+        if (n < 0)
             return std::nullopt;
-        }
         if (n == 0)
             break;
         got += n;

@@ -6,9 +6,10 @@
 class QComboBox;
 class PrefsIntArray;
 
-// The dictionary popup of the main window and the selected books: its rows are "all the dictionaries", a separator,
-// "some dictionaries", a separator, then the book list (a "-" entry becomes
-// a separator; every other row carries its book id as its data).
+// The dictionary popup of the main window and the selected books: its rows
+// are "all the dictionaries", a separator, "some dictionaries", a separator,
+// then the book list (a "-" entry becomes a separator; every other row
+// carries its book id as its data).
 namespace DictionaryChoice {
 
 inline constexpr int kAllRow = 0;

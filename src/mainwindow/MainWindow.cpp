@@ -5,6 +5,10 @@
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/SearchThread.h"
+#include "dictionary/StartupStateFile.h"
+#include "links/LinkLabel.h"
+#include "links/LinksPanelModel.h"
+#include "links/PanelHeight.h"
 #include "mainwindow/DictionaryChoice.h"
 #include "mainwindow/FindFieldWindow.h"
 #include "mainwindow/FindInField.h"
@@ -12,10 +16,6 @@
 #include "mainwindow/SelectAllEditField.h"
 #include "mainwindow/SelectDictionariesWD.h"
 #include "mainwindow/Select_Clicked_Word.h"
-#include "dictionary/StartupStateFile.h"
-#include "links/LinkLabel.h"
-#include "links/LinksPanelModel.h"
-#include "links/PanelHeight.h"
 #include "platform/core/DataDirectory.h"
 #include "platform/engine/ImageReadAhead.h"
 #include "platform/gui/MenuItem.h"
@@ -40,8 +40,6 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
-#include <QMenuBar>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -50,14 +48,6 @@
 #include <QToolButton>
 
 namespace {
-// A toolbar icon: the picture with its mask's opaque pixels deciding which
-// of its pixels show.
-QIcon toolIcon(const ResourceItems::Picture &picture, const ResourceItems::Picture &mask)
-{
-    const QImage image = ResourceItems::maskedCopy(picture, mask);
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
-}
-
 constexpr int kLinkLabels = links::kLinkSlots;
 
 // The texts shown while the Alt (Option) key is held: a dedication in place
@@ -394,13 +384,7 @@ void MainWindow::Event_Open()
         resize(kDesignWidth, height());
         setWindowHeight(kDesignHeight + toolbarHeight());
     }
-    QList<QRect> screens;
-    if (QScreen *primary = QGuiApplication::primaryScreen())
-        screens << primary->availableGeometry();
-    for (QScreen *screen : QGuiApplication::screens())
-        if (screen != QGuiApplication::primaryScreen())
-            screens << screen->availableGeometry();
-    const QRect placed = placeOnScreen(geometry(), screens);
+    const QRect placed = placeOnScreen(geometry(), Settings::screenAreas());
     if (placed != geometry())
         setGeometry(placed);
 
@@ -734,8 +718,7 @@ void MainWindow::AbbreviationsTEXT_Open()
     statusColours.setColor(QPalette::WindowText, QColor(147, 147, 147));
     AbbreviationsTEXT[0]->setPalette(statusColours);
 
-    const QString edition = services_.edition ? services_.edition->versionCheckingTag.left(2)
-                                              : QStringLiteral(EDITION_CODE);
+    const QString edition = services_.edition ? services_.edition->code : QStringLiteral(EDITION_CODE);
     const links::LinksPanelModel model =
         links::LinksPanelModel::load(services_.dataFolder, Globals::kLangVersion(), edition);
     for (int i = 1; i <= kLinkLabels; ++i)
@@ -1009,13 +992,7 @@ void MainWindow::lookUpWord(const QString &word)
 
 void MainWindow::ToolbarDict_Open()
 {
-    struct Item {
-        const char *name;
-        QString caption;
-        ResourceItems::Picture (*icon)();
-        ResourceItems::Picture (*mask)();
-    };
-    const Item items[] = {
+    const WindowControls::ToolbarItem items[] = {
         {"RecentSx", Locales::kMainWDBackRecent(), ResourceItems::back_unavailable, ResourceItems::back_forwardmask},
         {"RecentDx", Locales::kMainWDForwardRecent(), ResourceItems::forward_unavailable,
          ResourceItems::back_forwardmask},
@@ -1030,13 +1007,11 @@ void MainWindow::ToolbarDict_Open()
         {"iconizeBTN", Locales::kMainWDIconizeTAG(), ResourceItems::icon_iconize, ResourceItems::icon_iconize_mask},
     };
     ToolbarDict->clear();
-    for (const Item &item : items) {
-        if (!item.name) {
+    for (const WindowControls::ToolbarItem &item : items) {
+        if (item.name)
+            WindowControls::addToolbarItem(ToolbarDict, item);
+        else
             ToolbarDict->addSeparator();
-            continue;
-        }
-        QAction *action = ToolbarDict->addAction(toolIcon(item.icon(), item.mask()), item.caption);
-        action->setObjectName(QString::fromLatin1(item.name));
     }
     toolItem(QStringLiteral("SpeakBTN"))->setEnabled(speechAvailable());
     updateHistoryButtons();
@@ -1078,12 +1053,12 @@ void MainWindow::updateHistoryButtons()
     const bool canBack = idle && history.canGoBack();
     const bool canForward = idle && history.canGoForward();
     back->setEnabled(canBack);
-    back->setIcon(toolIcon(canBack ? ResourceItems::back_available() : ResourceItems::back_unavailable(),
-                           ResourceItems::back_forwardmask()));
+    back->setIcon(WindowControls::maskedIcon(
+        canBack ? ResourceItems::back_available() : ResourceItems::back_unavailable(), ResourceItems::back_forwardmask()));
     forward->setEnabled(canForward);
-    forward->setIcon(toolIcon(canForward ? ResourceItems::forward_available()
-                                         : ResourceItems::forward_unavailable(),
-                              ResourceItems::back_forwardmask()));
+    forward->setIcon(WindowControls::maskedIcon(
+        canForward ? ResourceItems::forward_available() : ResourceItems::forward_unavailable(),
+        ResourceItems::back_forwardmask()));
 }
 
 void MainWindow::showHistoryEntry(const LookupHistory::Entry &entry, bool setQuery)

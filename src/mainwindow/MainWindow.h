@@ -2,11 +2,11 @@
 
 #include "dictionary/LookupHistory.h"
 #include "dictionary/ResultMap.h"
-#include "platform/engine/ImageReadAhead.h"
 #include "mainwindow/PanelLabel.h"
 #include "mainwindow/SafePopupMenu.h"
 #include "mainwindow/SelectAllEditField.h"
 #include "mainwindow/Select_Clicked_Word.h"
+#include "platform/engine/ImageReadAhead.h"
 #include "platform/gui/SpeechSynthesizer.h"
 #include "windowmenu/ProgramWindow.h"
 #include "windowmenu/SingleWindow.h"
@@ -14,7 +14,6 @@
 #include <QCursor>
 #include <QList>
 #include <QMainWindow>
-#include <QPair>
 #include <QRect>
 
 #include <memory>

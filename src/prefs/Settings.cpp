@@ -15,18 +15,6 @@ QString key(const char *name)
     return QString::fromLatin1(name);
 }
 
-QList<QRect> screenAreas()
-{
-    QList<QRect> areas;
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    if (primary)
-        areas << primary->availableGeometry();
-    for (const QScreen *screen : QGuiApplication::screens())
-        if (screen != primary)
-            areas << screen->availableGeometry();
-    return areas;
-}
-
 // The keys of a window's frame; a window that keeps only its place has no
 // width and height keys. `tell` is the value whose being above 0 tells
 // that a frame was stored.
@@ -65,8 +53,20 @@ constexpr int kGripHeight = 30;
 } // namespace
 
 Settings::Settings(ScreenAreas areas, QObject *parent)
-    : QObject(parent), areas_(areas ? std::move(areas) : ScreenAreas(screenAreas))
+    : QObject(parent), areas_(areas ? std::move(areas) : ScreenAreas(&Settings::screenAreas))
 {
+}
+
+QList<QRect> Settings::screenAreas()
+{
+    QList<QRect> areas;
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary)
+        areas << primary->availableGeometry();
+    for (const QScreen *screen : QGuiApplication::screens())
+        if (screen != primary)
+            areas << screen->availableGeometry();
+    return areas;
 }
 
 void Settings::attach(TarvexPrefs *store)
@@ -79,28 +79,16 @@ int Settings::intValue(const char *name) const
     return store_ ? store_->getIntValue(key(name)) : 0;
 }
 
-bool Settings::setInt(const char *name, int value)
+template <class T>
+void Settings::setIfChanged(const char *name, T value)
 {
     if (!store_)
-        return false;
+        return;
     const auto stored = store_->getVariantValue(key(name));
-    if (stored && std::holds_alternative<qint32>(*stored) && std::get<qint32>(*stored) == value)
-        return false;
+    if (stored && std::holds_alternative<T>(*stored) && std::get<T>(*stored) == value)
+        return;
     store_->setValue(key(name), value);
     emit changed(key(name));
-    return true;
-}
-
-bool Settings::setBool(const char *name, bool value)
-{
-    if (!store_)
-        return false;
-    const auto stored = store_->getVariantValue(key(name));
-    if (stored && std::holds_alternative<bool>(*stored) && std::get<bool>(*stored) == value)
-        return false;
-    store_->setValue(key(name), value);
-    emit changed(key(name));
-    return true;
 }
 
 QString Settings::resultsFont() const
@@ -128,7 +116,7 @@ int Settings::resultsSize() const
 
 void Settings::setResultsSize(int pixels)
 {
-    setInt(PrefKeys::kMainWDTextSize, pixels);
+    setIfChanged(PrefKeys::kMainWDTextSize, pixels);
 }
 
 int Settings::kindOfSearch() const
@@ -138,7 +126,7 @@ int Settings::kindOfSearch() const
 
 void Settings::setKindOfSearch(int row)
 {
-    setInt(PrefKeys::kWINkindOfSearch, row);
+    setIfChanged(PrefKeys::kWINkindOfSearch, row);
 }
 
 bool Settings::showLinks() const
@@ -148,7 +136,7 @@ bool Settings::showLinks() const
 
 void Settings::setShowLinks(bool open)
 {
-    setBool(PrefKeys::kWINshowAbbr, open);
+    setIfChanged(PrefKeys::kWINshowAbbr, open);
 }
 
 int Settings::voiceIndex() const
@@ -158,7 +146,7 @@ int Settings::voiceIndex() const
 
 void Settings::setVoiceIndex(int voice)
 {
-    setInt(PrefKeys::kVOICEindex, voice);
+    setIfChanged(PrefKeys::kVOICEindex, voice);
 }
 
 double Settings::voiceRate() const
@@ -168,18 +156,12 @@ double Settings::voiceRate() const
 
 void Settings::setVoiceRate(double rate)
 {
-    if (!store_)
-        return;
-    const auto stored = store_->getVariantValue(key(PrefKeys::kVOICErate));
-    if (stored && std::holds_alternative<double>(*stored) && std::get<double>(*stored) == rate)
-        return;
-    store_->setValue(key(PrefKeys::kVOICErate), rate);
-    emit changed(key(PrefKeys::kVOICErate));
+    setIfChanged(PrefKeys::kVOICErate, rate);
 }
 
 void Settings::setVoiceRate(int rate)
 {
-    setInt(PrefKeys::kVOICErate, rate);
+    setIfChanged(PrefKeys::kVOICErate, rate);
 }
 
 bool Settings::autoCheckForUpdates() const
@@ -189,7 +171,7 @@ bool Settings::autoCheckForUpdates() const
 
 void Settings::setAutoCheckForUpdates(bool on)
 {
-    setBool(PrefKeys::kAutoCheckForUpdates, on);
+    setIfChanged(PrefKeys::kAutoCheckForUpdates, on);
 }
 
 PrefDate Settings::lastUpdateCheck() const
@@ -216,7 +198,7 @@ int Settings::lastPanel() const
 
 void Settings::setLastPanel(int page)
 {
-    setInt(PrefKeys::kLastPanel, page);
+    setIfChanged(PrefKeys::kLastPanel, page);
 }
 
 QList<qint32> Settings::selectedBooks() const
@@ -279,11 +261,11 @@ void Settings::setWindowFrame(Frame id, const QRect &frame)
     const FrameKeys k = frameKeys(id);
     // The order in which the windows have always stored them.
     if (k.width) {
-        setInt(k.height, frame.height());
-        setInt(k.width, frame.width());
+        setIfChanged(k.height, frame.height());
+        setIfChanged(k.width, frame.width());
     }
-    setInt(k.left, frame.left());
-    setInt(k.top, frame.top());
+    setIfChanged(k.left, frame.left());
+    setIfChanged(k.top, frame.top());
 }
 
 std::optional<QRect> Settings::placeOnAreas(const QRect &frame, const QList<QRect> &areas)

@@ -33,6 +33,8 @@ public:
 
     // The available areas of the screens, the main screen first.
     using ScreenAreas = std::function<QList<QRect>()>;
+    // Those of the running application's screens.
+    static QList<QRect> screenAreas();
 
     // Without `areas` the screens of the running application are asked.
     explicit Settings(ScreenAreas areas = {}, QObject *parent = nullptr);
@@ -103,8 +105,10 @@ signals:
 
 private:
     int intValue(const char *key) const;
-    bool setInt(const char *key, int value);
-    bool setBool(const char *key, bool value);
+    // Stores the value (qint32, bool or double) and announces the change,
+    // unless the key holds that very value of that kind already.
+    template <class T>
+    void setIfChanged(const char *key, T value);
 
     ScreenAreas areas_;
     TarvexPrefs *store_ = nullptr;

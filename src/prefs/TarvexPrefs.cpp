@@ -7,7 +7,6 @@
 #include "prefs/PrefKeys.h"
 #include "prefs/PrefsFileFormat.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cmath>
@@ -39,23 +38,14 @@ double textToDouble(const QString &text)
 // read into memory.
 constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 
-struct FileBytes {
-    bool ok = false;
-    QByteArray bytes;
-    QString error;
-};
-
 // The whole file, when it is a regular file within the size limit.
-FileBytes readWholeFile(const QString &path)
+platform::RegularFileBytes readWholeFile(const QString &path)
 {
     platform::RegularFileBytes read = platform::readRegularFile(path, kMaxFileBytes);
-    FileBytes result;
-    result.ok = read.ok();
-    result.bytes = std::move(read.bytes);
-    result.error = read.status == platform::RegularFileBytes::Status::TooLarge
-        ? QStringLiteral("the file is larger than %1 bytes, too large for a preferences file").arg(kMaxFileBytes)
-        : read.error;
-    return result;
+    if (read.status == platform::RegularFileBytes::Status::TooLarge)
+        read.error = QStringLiteral("the file is larger than %1 bytes, too large for a preferences file")
+                         .arg(kMaxFileBytes);
+    return read;
 }
 
 bool renameReplacing(const QString &from, const QString &to)
@@ -116,8 +106,8 @@ void TarvexPrefs::readFromFile()
         loadStatus_ = PrefsLoadStatus::FirstRun;
         return;
     }
-    const FileBytes file = readWholeFile(filePath_);
-    if (!file.ok) {
+    const platform::RegularFileBytes file = readWholeFile(filePath_);
+    if (!file.ok()) {
         loadStatus_ = PrefsLoadStatus::Unreadable;
         loadMessage_ = QStringLiteral("The preferences file \"%1\" could not be read: %2")
                            .arg(filePath_, file.error);
@@ -137,11 +127,11 @@ void TarvexPrefs::readFromFile()
     const QString backupPath = backupPathFor(filePath_);
     const bool hasBackup = QFileInfo::exists(backupPath);
     if (hasBackup) {
-        const FileBytes backup = readWholeFile(backupPath);
+        const platform::RegularFileBytes backup = readWholeFile(backupPath);
         prefsfile::Block restored;
-        if (backup.ok)
+        if (backup.ok())
             restored = prefsfile::readBlock(backup.bytes, version_);
-        if (backup.ok && restored.ok) {
+        if (backup.ok() && restored.ok) {
             // The damaged file is kept aside, then the backup takes its name.
             const QString asideFile = freeName(filePath_ + QStringLiteral(" damaged"));
             const bool movedAside = renameReplacing(filePath_, asideFile);
@@ -196,7 +186,7 @@ void TarvexPrefs::makeBackupCopy(const QByteArray &bytes)
     // A failing copy is not reported: the file itself was read fine. A
     // copy that holds these bytes already is left as it is.
     const QString backupPath = backupPathFor(filePath_);
-    if (const FileBytes backup = readWholeFile(backupPath); backup.ok && backup.bytes == bytes)
+    if (const platform::RegularFileBytes backup = readWholeFile(backupPath); backup.ok() && backup.bytes == bytes)
         return;
     platform::writeFileAtomically(backupPath, bytes);
 }
@@ -228,8 +218,8 @@ PrefsWriteResult TarvexPrefs::writeToFile()
                         QStringLiteral("The preferences were not saved: the file \"%1\" is "
                                        "write-protected.")
                             .arg(filePath_));
-        FileBytes file = readWholeFile(filePath_);
-        if (!file.ok)
+        platform::RegularFileBytes file = readWholeFile(filePath_);
+        if (!file.ok())
             return fail(PrefsWriteStatus::WriteFailed,
                         QStringLiteral("The preferences were not saved: the file \"%1\" could not "
                                        "be read: %2")

@@ -24,7 +24,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
@@ -264,13 +263,7 @@ void PreferencesWD::createUpdatePage(QWidget *page)
 
 void PreferencesWD::PrefToolbar_Open()
 {
-    struct Item {
-        const char *name;
-        QString caption;
-        ResourceItems::Picture (*icon)();
-        ResourceItems::Picture (*mask)();
-    };
-    const Item items[] = {
+    const WindowControls::ToolbarItem items[] = {
         {"General", Locales::kPrefWDTextOptionsGRP(), ResourceItems::PrefsGeneralIcon, ResourceItems::PrefsGeneralMask},
         {"Speech", Locales::kPrefWDSpeechGRP(), ResourceItems::SpeakerPict, ResourceItems::SpeakerMask},
         {"Update", Locales::kPrefWDVersionGRP(), ResourceItems::UpdatePrefIcon, ResourceItems::UpdatePrefMask},
@@ -279,13 +272,8 @@ void PreferencesWD::PrefToolbar_Open()
     auto *group = new QActionGroup(this);
     group->setExclusive(true);
     for (int page = 0; page < 3; ++page) {
-        const Item &item = items[page];
-        QAction *action = PrefToolbar->addAction(item.caption);
-        action->setObjectName(QString::fromLatin1(item.name));
+        QAction *action = WindowControls::addToolbarItem(PrefToolbar, items[page]);
         action->setCheckable(true);
-        const QImage icon = ResourceItems::maskedCopy(item.icon(), item.mask());
-        if (!icon.isNull())
-            action->setIcon(QIcon(QPixmap::fromImage(icon)));
         group->addAction(action);
         connect(action, &QAction::triggered, this, [this, page] { PrefToolbar_Action(page); });
         toolbarItems_ << action;

@@ -30,6 +30,7 @@ AppTypeConst AppTypeConst::derive(const QString &code, bool japaneseEnglish, con
     AppTypeConst c{Derived{}};
     const QString first = code.left(1);
     const QString second = code.mid(1, 1);
+    c.code = code;
     c.version = code.mid(2);
     c.versionCheckingTag = code.left(2) + QStringLiteral("dictionary");
     c.originalLanguage = getLanguageName(first, texts);

@@ -24,6 +24,7 @@ public:
     // build's edition.
     static AppTypeConst derive(const QString &code, bool japaneseEnglish, const Texts &texts);
 
+    QString code;   // the edition code itself ("eg902")
     QString ApplicationName;
     QString versionCheckingTag;
     QString version;

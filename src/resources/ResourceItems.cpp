@@ -38,19 +38,9 @@ Store &store()
 constexpr qint64 kMaxPictureBytes = 16 * 1024 * 1024;
 constexpr qint64 kMaxTextBytes = 1024 * 1024;
 
-// The file's bytes, or nothing when it is missing, no regular file or too
-// large.
-std::optional<QByteArray> readItemFile(const QString &path, qint64 maxBytes)
-{
-    platform::RegularFileBytes file = platform::readRegularFile(path, maxBytes);
-    if (!file.ok())
-        return std::nullopt;
-    return std::move(file.bytes);
-}
-
 QImage renderSvg(const QString &path, qreal pixelRatio)
 {
-    const std::optional<QByteArray> bytes = readItemFile(path, kMaxPictureBytes);
+    const std::optional<QByteArray> bytes = platform::regularFileContents(path, kMaxPictureBytes);
     if (!bytes)
         return {};
     QSvgRenderer renderer(*bytes);
@@ -75,13 +65,14 @@ QImage readPicture(int number)
     const QString base = platform::dataDirectory() + QStringLiteral("/pictures/") + QString::number(number);
     if (QFileInfo::exists(base + QStringLiteral(".svg")))
         return renderSvg(base + QStringLiteral(".svg"), kPixelRatio);
-    const std::optional<QByteArray> png = readItemFile(base + QStringLiteral(".png"), kMaxPictureBytes);
+    const std::optional<QByteArray> png =
+        platform::regularFileContents(base + QStringLiteral(".png"), kMaxPictureBytes);
     return png ? QImage::fromData(*png) : QImage();
 }
 
 QString readText(int number)
 {
-    const std::optional<QByteArray> bytes = readItemFile(
+    const std::optional<QByteArray> bytes = platform::regularFileContents(
         platform::dataDirectory() + QStringLiteral("/texts/") + QString::number(number) + QStringLiteral(".txt"),
         kMaxTextBytes);
     return bytes ? QString::fromUtf8(*bytes) : QString();

@@ -21,8 +21,7 @@ QString withoutTrailingBreaks(QString name)
 
 QString editionCode(const AppTypeConst *edition)
 {
-    // The product tag is the code's two letters followed by "dictionary".
-    return edition ? edition->versionCheckingTag.left(2) + edition->version : QString();
+    return edition ? edition->code : QString();
 }
 
 Captions captions(const QString &editionCode)

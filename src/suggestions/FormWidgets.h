@@ -19,7 +19,7 @@ namespace platform {
 class SystemServices;
 }
 
-// Pieces the suggestion windows build their fixed layouts from.
+// Controls and helpers the suggestion windows build their fixed layouts from.
 namespace FormWidgets {
 
 // The grey of the secondary labels and of the example window's captions.

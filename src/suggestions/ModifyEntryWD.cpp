@@ -6,7 +6,6 @@
 #include "suggestions/FormWidgets.h"
 #include "suggestions/NewEntryWD.h"
 #include "suggestions/SuggestionMailer.h"
-#include "windowmenu/MenuNames.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -27,13 +26,9 @@ ModifyEntryWD::ModifyEntryWD(const WindowServices &services)
     // The window has its fixed size before it is first shown.
     layout()->activate();
 
-    platform::SystemServices &system = services.system ? *services.system : platform::SystemServices::current();
-    FormWidgets::driveMailer(&mailer_, SubmitButton, system, [this] { close(); });
+    FormWidgets::driveMailer(&mailer_, SubmitButton, system(), [this] { close(); });
 
-    menuHandlers().add(MenuName::MenuFileClose, [this] {
-        close();
-        return true;
-    });
+    closeOnFileClose();
     Event_Open();
 }
 

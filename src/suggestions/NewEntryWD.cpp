@@ -9,7 +9,6 @@
 #include "suggestions/SuggestionMailer.h"
 #include "suggestions/SuggestionServices.h"
 #include "suggestions/UnfoundWD.h"
-#include "windowmenu/MenuNames.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -28,12 +27,8 @@ NewEntryWD::NewEntryWD(const WindowServices &services)
     setWindowTitle(Locales::kNewModifyEntryWDTitle());
     installMenuBar();
     CreateControls();
-    platform::SystemServices &system = services.system ? *services.system : platform::SystemServices::current();
-    FormWidgets::driveMailer(&mailer_, SubmitButton, system, [this] { suggestionSent(); });
-    menuHandlers().add(MenuName::MenuFileClose, [this] {
-        close();
-        return true;
-    });
+    FormWidgets::driveMailer(&mailer_, SubmitButton, system(), [this] { suggestionSent(); });
+    closeOnFileClose();
     Event_Open();
 }
 

@@ -6,7 +6,6 @@
 #include "windowmenu/ProgramWindow.h"
 #include "windowmenu/SingleWindow.h"
 
-#include <QList>
 #include <QMainWindow>
 
 class ExampleWD;

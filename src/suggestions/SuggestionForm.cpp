@@ -4,6 +4,7 @@
 #include "resources/Locales.h"
 #include "suggestions/EntryForm.h"
 #include "suggestions/FormWidgets.h"
+#include "windowmenu/WindowControls.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -48,9 +49,7 @@ protected:
 
 QPushButton *SuggestionForm::button(QWidget *parent, const char *name, const QRect &geometry, const QString &caption)
 {
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setGeometry(geometry);
+    QPushButton *b = WindowControls::pushButton(parent, name, caption, geometry);
     b->setAutoDefault(true);
     return b;
 }

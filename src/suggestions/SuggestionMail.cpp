@@ -50,9 +50,8 @@ QByteArray request(Suggestion::Kind kind, const SuggestionEdition &edition, cons
     const bool japaneseNewEntry =
         kind == Suggestion::NewEntry && edition.editionCode.startsWith(QLatin1String("je"));
     const QString language = japaneseNewEntry ? QStringLiteral("Japanese") : edition.interfaceLanguage;
-    return platform::httpGetRequest(QString::fromLatin1(kVersionsFilePath), host,
-                                    edition.applicationName + QLatin1Char('/') + edition.version
-                                        + QStringLiteral(" (") + language + QLatin1Char(')'));
+    return platform::httpGetRequest(QString::fromLatin1(platform::kVersionsFilePath), host,
+                                    platform::makerUserAgent(edition.applicationName, edition.version, language));
 }
 
 bool isAcceptableMailbox(QByteArrayView name)

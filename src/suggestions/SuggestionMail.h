@@ -40,9 +40,6 @@ struct SuggestionEdition {
 // recipient.
 namespace suggestionmail {
 
-// The versions file's path on the maker's host.
-inline constexpr char kVersionsFilePath[] = "version_checking/versions.txt";
-
 // The request for the versions file. The User-Agent names the interface
 // language in parentheses; the Japanese-English edition's new-entry window
 // names "Japanese" instead.

@@ -4,7 +4,7 @@
 #include "suggestions/EntryForm.h"
 #include "suggestions/FormWidgets.h"
 #include "suggestions/NewEntryWD.h"
-#include "windowmenu/MenuNames.h"
+#include "windowmenu/WindowControls.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -21,10 +21,7 @@ UnfoundWD::UnfoundWD(const WindowServices &services) : ProgramWindow(this, servi
     setWindowTitle(Locales::kUnfoundTITLE());
     installMenuBar();
     CreateControls();
-    menuHandlers().add(MenuName::MenuFileClose, [this] {
-        close();
-        return true;
-    });
+    closeOnFileClose();
     Event_Open();
 }
 
@@ -48,9 +45,8 @@ void UnfoundWD::CreateControls()
     connect(ListBoxUnfoundWords, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { ListBoxUnfoundWords_CellClick(item); });
 
-    ClearUnfoundedBTN = new QPushButton(Locales::kUnfoundedWordsClearListBTN(), content);
-    ClearUnfoundedBTN->setObjectName(QStringLiteral("ClearUnfoundedBTN"));
-    ClearUnfoundedBTN->setGeometry(9, kHeight - 22, 90, 18);
+    ClearUnfoundedBTN = WindowControls::pushButton(content, "ClearUnfoundedBTN", Locales::kUnfoundedWordsClearListBTN(),
+                                                   QRect(9, kHeight - 22, 90, 18));
     ClearUnfoundedBTN->setFont(small);
     ClearUnfoundedBTN->setFocusPolicy(Qt::NoFocus);
     connect(ClearUnfoundedBTN, &QPushButton::clicked, this, [this] { ClearUnfoundedBTN_Action(); });

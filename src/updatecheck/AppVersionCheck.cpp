@@ -39,5 +39,5 @@ void AppVersionCheck::updateAvailable()
         *checkInProgress_ = false;
         deleteLater();
     });
-    services_.system->execModal(window);
+    services_.systemServices().execModal(window);
 }

@@ -6,7 +6,7 @@
 
 void MenuVersionChecker::reportFailure(int code)
 {
-    platform::SystemServices &system = *services().system;
+    platform::SystemServices &system = services().systemServices();
     system.beep();
     platform::MessageRequest message;
     if (code == kNoUpdate) {

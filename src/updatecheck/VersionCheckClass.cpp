@@ -22,7 +22,7 @@ void VersionCheckClass::CallCheckForUpdate()
     if (sitePort == 0)
         sitePort = platform::kMakerPort;
     if (siteAddress.isEmpty())
-        siteAddress = QString::fromLatin1(kDefaultSiteAddress);
+        siteAddress = QString::fromLatin1(platform::kVersionsFilePath);
     if (siteTimeout == 0)
         siteTimeout = platform::HttpExchange::kDefaultDeadlineMs;
 
@@ -33,10 +33,8 @@ void VersionCheckClass::CallCheckForUpdate()
 
 QByteArray VersionCheckClass::request() const
 {
-    return platform::httpGetRequest(
-        siteAddress, siteHost,
-        productName + QLatin1Char('/') + productVersion + QStringLiteral(" (") + productLocalization
-            + QLatin1Char(')'));
+    return platform::httpGetRequest(siteAddress, siteHost,
+                                    platform::makerUserAgent(productName, productVersion, productLocalization));
 }
 
 void VersionCheckClass::readReply(const QByteArray &body)

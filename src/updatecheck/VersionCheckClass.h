@@ -13,8 +13,8 @@
 //
 // The caller fills in the product properties and calls CallCheckForUpdate().
 // The site properties may stay empty or 0; the check then uses the maker's
-// host and port (platform::makerSite()), the path of the versions file and
-// a deadline of 45 s for the whole exchange.
+// host and port (platform::makerSite()), the path of the versions file
+// (platform::kVersionsFilePath) and a deadline of 45 s for the whole exchange.
 class VersionCheckClass : public QObject {
     Q_OBJECT
 public:
@@ -22,8 +22,6 @@ public:
     static constexpr int kNoReply = -1;         // no usable reply in time
     static constexpr int kNoUpdate = 0;         // the version is not newer
     static constexpr int kVersionFileError = 1; // the record cannot be read
-
-    static constexpr char kDefaultSiteAddress[] = "version_checking/versions.txt";
 
     explicit VersionCheckClass(QObject *parent = nullptr);
 

@@ -11,26 +11,6 @@
 #include <QPainter>
 #include <QScreen>
 
-namespace {
-
-// The icon with the application icon's mask applied; the kept pictures
-// are left as they are.
-QImage maskedIcon(const ResourceItems::Picture &icon, const ResourceItems::Picture &mask)
-{
-    if (!icon || icon->isNull())
-        return {};
-    QImage picture = icon->convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(icon->devicePixelRatio());
-    if (mask && !mask->isNull()) {
-        QPainter painter(&picture);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.drawImage(QRectF(QPointF(0, 0), mask->deviceIndependentSize()), *mask);
-    }
-    return picture;
-}
-
-} // namespace
-
 IconizeWindow::IconizeWindow(const WindowServices &services)
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint),
       ProgramWindow(this, services)
@@ -46,8 +26,8 @@ IconizeWindow::IconizeWindow(const WindowServices &services)
 
 void IconizeWindow::Event_Open()
 {
-    picture_ = maskedIcon(WindowMenuRules::miniWindowPicture(QStringLiteral(EDITION_CODE)),
-                          ResourceItems::AppIconMask());
+    picture_ = ResourceItems::maskedCopy(WindowMenuRules::miniWindowPicture(QStringLiteral(EDITION_CODE)),
+                                         ResourceItems::AppIconMask());
     const QSize size = picture_.isNull() ? QSize(kMinimumSide, kMinimumSide)
                                          : picture_.deviceIndependentSize().toSize().expandedTo(minimumSize());
     resize(size);

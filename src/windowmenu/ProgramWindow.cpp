@@ -2,6 +2,8 @@
 
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/SystemServices.h"
+#include "windowmenu/MenuNames.h"
+
 #include <QMainWindow>
 
 #include <exception>
@@ -18,13 +20,21 @@ ProgramWindow::~ProgramWindow()
 
 platform::SystemServices &ProgramWindow::system() const
 {
-    return services_.system ? *services_.system : platform::SystemServices::current();
+    return services_.systemServices();
 }
 
 void ProgramWindow::installMenuBar()
 {
     if (auto *main = qobject_cast<QMainWindow *>(window_); main && services_.menus)
         services_.menus->installMenuBar(main);
+}
+
+void ProgramWindow::closeOnFileClose()
+{
+    menuHandlers().add(MenuName::MenuFileClose, [this] {
+        window_->close();
+        return true;
+    });
 }
 
 // Joining and leaving run from window events and the destructor: a

@@ -31,6 +31,9 @@ protected:
     // QMainWindow; the window's handlers and enabling apply to it.
     void installMenuBar();
 
+    // File > Close closes the window.
+    void closeOnFileClose();
+
     // Lists the window in the Window menu (once) and takes it out again.
     void joinWindowMenu();
     void leaveWindowMenu();

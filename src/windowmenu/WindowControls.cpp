@@ -1,7 +1,10 @@
 #include "windowmenu/WindowControls.h"
 
+#include <QAction>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolBar>
 
 namespace WindowControls {
 
@@ -12,6 +15,19 @@ QPushButton *pushButton(QWidget *parent, const char *name, const QString &captio
     button->setGeometry(frame);
     button->setAutoDefault(false);
     return button;
+}
+
+QIcon maskedIcon(const ResourceItems::Picture &picture, const ResourceItems::Picture &mask)
+{
+    const QImage image = ResourceItems::maskedCopy(picture, mask);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+QAction *addToolbarItem(QToolBar *toolbar, const ToolbarItem &item)
+{
+    QAction *action = toolbar->addAction(maskedIcon(item.icon(), item.mask()), item.caption);
+    action->setObjectName(QString::fromLatin1(item.name));
+    return action;
 }
 
 QProgressBar *busyIndicator(QWidget *parent, const char *name, const QRect &frame)

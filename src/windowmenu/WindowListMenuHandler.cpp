@@ -31,9 +31,8 @@ void WindowListMenuHandler::Event_EnableMenu(NotifyingMenuItem &item)
         QWidget *window = this->window();
         if (!window)
             return;
-        item.setActiveHandler(shared_from_this());
+        claim(item);
         item.setText(WindowMenuRules::entryTitle(window->windowTitle()));
         item.setChecked(window == WindowList::instance().window(0));
-        item.setEnabled(true);
     });
 }

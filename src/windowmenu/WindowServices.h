@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gui/SystemServices.h"
+
 #include <QString>
 
 class AppTypeConst;
@@ -10,7 +12,6 @@ struct SuggestionServices;
 namespace platform {
 class MenuDispatcher;
 class SpeechSynthesizer;
-class SystemServices;
 } // namespace platform
 
 // What a window of the program needs of the rest of it, handed to each
@@ -25,4 +26,11 @@ struct WindowServices {
     platform::SystemServices *system = nullptr;    // beeps, messages, the browser, the clipboard
     QString dataFolder;                            // the edition's per-user data folder
     const SuggestionServices *suggestions = nullptr; // the book list, the main window (suggestions/)
+
+    // The desktop's services: the handed-in ones, or the installed ones for
+    // a window or check made without them.
+    platform::SystemServices &systemServices() const
+    {
+        return system ? *system : platform::SystemServices::current();
+    }
 };

@@ -22,6 +22,7 @@
 #include "support/LoopbackServer.h"
 #include "support/VersionsFileSample.h"
 #include "support/FakeSpeech.h"
+#include "support/OpenWindow.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnvironment.h"
 #include "updatecheck/VersionCheckResultsWD.h"
@@ -789,19 +790,11 @@ TEST_F(Startup, LeftoversOfInterruptedSavesGoAtTheNextStart)
 
 namespace {
 
-template <class Done>
-void waitUntil(Done done)
-{
-    for (int waited = 0; !done() && waited < 20000; waited += 10)
-        QTest::qWait(10);
-}
+constexpr int kWaitMs = 20000;
 
 VersionCheckResultsWD *openUpdateWindow()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<VersionCheckResultsWD *>(w); window && window->isVisible())
-            return window;
-    return nullptr;
+    return testsupport::openWindow<VersionCheckResultsWD>();
 }
 
 } // namespace
@@ -822,7 +815,7 @@ TEST_F(Startup, TheMenuCheckShowsAnUpdateAndStaysDisabledUntilItsWindowCloses)
 
     menus.choose(QStringLiteral("MenuFileCheckUpdates"), w);
     EXPECT_TRUE(app->updateCheckInProgress);
-    waitUntil([] { return openUpdateWindow() != nullptr; });
+    (void)QTest::qWaitFor([] { return openUpdateWindow() != nullptr; }, kWaitMs);
     VersionCheckResultsWD *window = openUpdateWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
@@ -894,10 +887,10 @@ TEST_F(Startup, TheTimerStartsTheDailyCheckWhenItIsDue)
         const int requests = server.requests();
 
         if (c.starts) {
-            waitUntil([&] { return server.requests() > requests; });
+            (void)QTest::qWaitFor([&] { return server.requests() > requests; }, kWaitMs);
             EXPECT_TRUE(app->updateCheckInProgress) << c.name << ": set before the check began";
             app->menuDispatcher().choose(QStringLiteral("MenuFileCheckUpdates"), w);
-            waitUntil([&] { return !app->updateCheckInProgress; });
+            (void)QTest::qWaitFor([&] { return !app->updateCheckInProgress; }, kWaitMs);
             QTest::qWait(50);
             EXPECT_EQ(server.requests(), requests + 1) << c.name;
             EXPECT_GT(app->settings.lastUpdateCheck().totalSeconds(), before.totalSeconds()) << c.name;

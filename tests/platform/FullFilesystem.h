@@ -2,7 +2,7 @@
 
 // Writes that fail as on a full disk, for tests.
 //
-// runWhenFull runs a piece of a test on a small file system that is really
+// runWhenFull runs a step of a test on a small file system that is really
 // full: a child process enters mount and user namespaces of its own, mounts
 // a 64 KB tmpfs on a folder, fills it up, and runs the body there. Nothing
 // is mounted outside the child. Where the namespaces are not allowed, the
@@ -66,7 +66,7 @@ inline void fill(const QString &folder)
     const QByteArray block(512, 'f');
     while (::write(fd, block.constData(), size_t(block.size())) > 0) {
     }
-    // Small pieces too, so that not one byte is left.
+    // Small chunks too, so that not one byte is left.
     while (::write(fd, "f", 1) > 0) {
     }
     ::close(fd);

@@ -7,6 +7,7 @@
 #include "resources/Locales.h"
 #include "support/FakeSpeech.h"
 #include "support/LoopbackServer.h"
+#include "support/OpenWindow.h"
 #include "support/RecordingServices.h"
 #include "support/VersionsFileSample.h"
 #include "updatecheck/VersionCheckClass.h"
@@ -59,21 +60,10 @@ QStringList rows(const QListWidget *list)
     return names;
 }
 
-template <class Done>
-bool waitUntil(Done done)
-{
-    for (int waited = 0; !done() && waited < kWaitMs; waited += 10)
-        QTest::qWait(10);
-    return done();
-}
-
 // The update window that is open, or nullptr.
 VersionCheckResultsWD *openUpdateWindow()
 {
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<VersionCheckResultsWD *>(widget); window && window->isVisible())
-            return window;
-    return nullptr;
+    return testsupport::openWindow<VersionCheckResultsWD>();
 }
 
 // The preferences window made as the application makes it, over a store of
@@ -559,7 +549,7 @@ TEST_F(PreferencesTest, ASpeakFailureIsShownInAnAlert)
         speech.engine = c.engine;
         PreferencesWD *w = open();
         w->TryBTN->click();
-        ASSERT_TRUE(waitUntil([&] { return !services.messages.isEmpty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !services.messages.isEmpty(); }, kWaitMs));
         EXPECT_EQ(services.messages.size(), 1);
         EXPECT_EQ(services.messages[0].message, Locales::kMainWindowSpeakErrorTEXT());
         EXPECT_EQ(services.messages[0].explanation, QString());
@@ -700,7 +690,7 @@ TEST_F(UpdatePage, ACheckWithoutAnUpdateShowsItsOutcome)
     EXPECT_TRUE(checkInProgress);
     EXPECT_EQ(w->UpdateCheck->productLocalization, QStringLiteral("English"));
     EXPECT_EQ(w->UpdateCheck->productTag, edition.versionCheckingTag);
-    ASSERT_TRUE(waitUntil([&] { return !checkInProgress; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !checkInProgress; }, kWaitMs));
     EXPECT_TRUE(idle(w));
     EXPECT_EQ(services.beeps, 1);
     EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: no updates available."));
@@ -716,7 +706,7 @@ TEST_F(UpdatePage, AFailedCheckBeepsAndShowsTheCode)
     PreferencesWD *w = openOnUpdatePage();
     w->UpdateCheck->sitePort = LoopbackServer::closedPort();
     w->CheckBTN->click();
-    ASSERT_TRUE(waitUntil([&] { return !checkInProgress; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !checkInProgress; }, kWaitMs));
     EXPECT_TRUE(idle(w));
     EXPECT_EQ(services.beeps, 1);
     EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: error opening connection."));
@@ -727,7 +717,7 @@ TEST_F(UpdatePage, AnUpdateFoundOpensTheUpdateWindowWhoseDisableCheckingShowsThi
     server.setReply({{LoopbackServer::okReply(testsupport::versionsFile("903"))}});
     PreferencesWD *w = openOnUpdatePage();
     w->CheckBTN->click();
-    ASSERT_TRUE(waitUntil([] { return openUpdateWindow() != nullptr; }));
+    ASSERT_TRUE(QTest::qWaitFor([] { return openUpdateWindow() != nullptr; }, kWaitMs));
     EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
     EXPECT_TRUE(idle(w)) << "idle before the update window opens";
     EXPECT_TRUE(checkInProgress) << "until the update window closes";
@@ -752,7 +742,7 @@ TEST_F(UpdatePage, ClosingTheWindowDuringACheck)
     PreferencesWD *w = openOnUpdatePage();
     w->show();
     w->CheckBTN->click();
-    ASSERT_TRUE(waitUntil([&] { return server.requests() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests() == 1; }, kWaitMs));
     EXPECT_TRUE(busy(w));
     // Escape presses the disabled Cancel: nothing happens.
     QTest::keyClick(w, Qt::Key_Escape);
@@ -762,7 +752,7 @@ TEST_F(UpdatePage, ClosingTheWindowDuringACheck)
     w->close();   // the close box
     ASSERT_TRUE(gone());
     EXPECT_FALSE(checkInProgress);
-    EXPECT_TRUE(waitUntil([&] { return server.disconnections() == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.disconnections() == 1; }, kWaitMs));
     QTest::qWait(100);
     EXPECT_EQ(services.beeps, 0);
     EXPECT_TRUE(settings.lastUpdateCheck().isNever());

@@ -10,14 +10,12 @@
 #include "support/LoopbackServer.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
-#include <functional>
 
 using suggtest::SuggestionsTest;
 using testsupport::EnvironmentVariable;
@@ -39,14 +37,7 @@ QByteArray subjectLead()
     return QByteArray(EDITION_CODE).left(2).toUpper();
 }
 
-bool waitUntil(const std::function<bool()> &done, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
-}
+constexpr int kWaitMs = 20000;
 
 enum class Window { NewEntry, Correction };
 
@@ -177,7 +168,7 @@ TEST_F(SubmitTest, EachWindowsSuggestionArrivesAtMailAndTheWindowCloses)
         const Typed t = typed(c.window);
         t.submit->click();
         EXPECT_FALSE(t.submit->isEnabled()) << name(c.window) << ": under way";
-        ASSERT_TRUE(waitUntil([&] { return t.window.isNull(); })) << name(c.window) << ": the window closes";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.window.isNull(); }, kWaitMs)) << name(c.window) << ": the window closes";
         EXPECT_EQ(mail.argv(), c.argv) << name(c.window);
         EXPECT_EQ(mail.stdinBytes(), c.stdinBytes) << name(c.window);
         EXPECT_EQ(ExampleWD::existing(), nullptr) << name(c.window);
@@ -223,7 +214,7 @@ TEST_P(SubmitFailure, LeavesTheWindowOpenWithOneAlertAndSubmitEnabled)
         ASSERT_TRUE(QTest::qWaitForWindowActive(t.window)) << name(window);
         t.submit->setFocus();
         t.submit->click();
-        ASSERT_TRUE(waitUntil([&] { return !system.messages.isEmpty(); })) << name(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !system.messages.isEmpty(); }, kWaitMs)) << name(window);
         QTest::qWait(500);
         QWidget *open = t.window.data();
         ASSERT_NE(open, nullptr) << name(window);
@@ -270,7 +261,7 @@ TEST_F(SubmitTest, ASecondSubmitWhileOneIsUnderWayStartsNothing)
         t.submit->click();
         t.headword->setText(QStringLiteral("other"));
         QTest::keyClick(t.headword, Qt::Key_Return);
-        ASSERT_TRUE(waitUntil([&] { return t.window.isNull(); })) << name(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.window.isNull(); }, kWaitMs)) << name(window);
         QTest::qWait(400);
         EXPECT_EQ(server.requests(), requestsBefore + 1) << name(window);
         const QByteArray expected = window == Window::NewEntry ? kNewEntryBody : kCorrectionBody;

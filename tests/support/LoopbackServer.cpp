@@ -12,16 +12,16 @@ LoopbackServer::LoopbackServer()
     connect(&server_, &QTcpServer::newConnection, this, &LoopbackServer::accept);
 }
 
-void LoopbackServer::setReply(QList<Piece> pieces, bool closeAfter)
+void LoopbackServer::setReply(QList<Chunk> chunks, bool closeAfter)
 {
-    pieces_ = std::move(pieces);
+    chunks_ = std::move(chunks);
     closeAfter_ = closeAfter;
     dripIntervalMs_ = 0;
 }
 
 void LoopbackServer::setDripFeed(QByteArray head, int intervalMs)
 {
-    pieces_.clear();
+    chunks_.clear();
     dripHead_ = std::move(head);
     dripIntervalMs_ = intervalMs;
 }
@@ -69,23 +69,23 @@ void LoopbackServer::answer(QTcpSocket *socket)
         drip(socket);
         return;
     }
-    sendPiece(socket, 0);
+    sendChunk(socket, 0);
 }
 
-void LoopbackServer::sendPiece(QTcpSocket *socket, int index)
+void LoopbackServer::sendChunk(QTcpSocket *socket, int index)
 {
-    if (index >= pieces_.size()) {
-        if (closeAfter_ && !pieces_.isEmpty())
+    if (index >= chunks_.size()) {
+        if (closeAfter_ && !chunks_.isEmpty())
             socket->disconnectFromHost();
         return;
     }
     QPointer<QTcpSocket> guard(socket);
-    QTimer::singleShot(pieces_.at(index).delayMs, this, [this, guard, index] {
+    QTimer::singleShot(chunks_.at(index).delayMs, this, [this, guard, index] {
         if (!guard || guard->state() != QAbstractSocket::ConnectedState)
             return;
-        guard->write(pieces_.at(index).bytes);
+        guard->write(chunks_.at(index).bytes);
         guard->flush();
-        sendPiece(guard, index + 1);
+        sendChunk(guard, index + 1);
     });
 }
 

@@ -11,14 +11,14 @@ namespace testsupport {
 
 // An HTTP server on 127.0.0.1 for the network tests. It records each
 // request and, once the request's empty line has arrived, answers with the
-// pieces it was given, each after its own delay, so that the client reads
+// chunks it was given, each after its own delay, so that the client reads
 // them one by one.
 class LoopbackServer : public QObject {
     Q_OBJECT
 public:
-    struct Piece {
+    struct Chunk {
         QByteArray bytes;
-        int delayMs = 0; // wait before this piece
+        int delayMs = 0; // wait before this chunk
     };
 
     LoopbackServer();
@@ -26,8 +26,8 @@ public:
     quint16 port() const { return server_.serverPort(); }
 
     // The answer to every request; closeAfter closes the connection after
-    // the last piece. No pieces: the server never answers.
-    void setReply(QList<Piece> pieces, bool closeAfter = false);
+    // the last chunk. No chunks: the server never answers.
+    void setReply(QList<Chunk> chunks, bool closeAfter = false);
     // Sends head, then one byte every intervalMs for as long as the client
     // stays.
     void setDripFeed(QByteArray head, int intervalMs);
@@ -45,11 +45,11 @@ public:
 private:
     void accept();
     void answer(QTcpSocket *socket);
-    void sendPiece(QTcpSocket *socket, int index);
+    void sendChunk(QTcpSocket *socket, int index);
     void drip(QTcpSocket *socket);
 
     QTcpServer server_;
-    QList<Piece> pieces_;
+    QList<Chunk> chunks_;
     QByteArray dripHead_;
     int dripIntervalMs_ = 0;
     bool closeAfter_ = false;

@@ -47,14 +47,7 @@ struct AppCheck : updtest::UpdateCheckTest {
         started->siteTimeout = timeoutMs;
         inProgress = true;
         started->CallCheckForUpdate();
-        waitUntil([this] { return !inProgress || !services.modalRuns.isEmpty(); });
-    }
-
-    template <class Done>
-    static void waitUntil(Done done)
-    {
-        for (int waited = 0; !done() && waited < kWaitMs; waited += 10)
-            QTest::qWait(10);
+        (void)QTest::qWaitFor([this] { return !inProgress || !services.modalRuns.isEmpty(); }, kWaitMs);
     }
 
     // The check's outcome was handled and the check let go.
@@ -148,7 +141,7 @@ TEST_F(AppCheck, ManualChecksAgainstAServer)
     struct Case {
         const char *name;
         bool listening;
-        QList<LoopbackServer::Piece> reply;
+        QList<LoopbackServer::Chunk> reply;
         platform::MessageRequest message;
     };
     const Case cases[] = {
@@ -169,6 +162,30 @@ TEST_F(AppCheck, ManualChecksAgainstAServer)
         EXPECT_EQ(services.beeps, 1) << c.name;
         expectEnded(c.name);
     }
+}
+
+// Services handed over without the desktop's: the check reports through
+// the installed ones.
+TEST_F(AppCheck, ChecksMadeWithoutSystemServicesUseTheInstalledOnes)
+{
+    WindowServices without = windowServices();
+    without.system = nullptr;
+
+    inProgress = true;
+    check = new MenuVersionChecker(without, &inProgress);
+    emit check->CallError(VersionCheckClass::kNoUpdate);
+    ASSERT_EQ(services.messages.size(), 1);
+    expectMessage(services.messages[0], kUpToDate, VersionCheckClass::kNoUpdate);
+    expectEnded("manual");
+
+    inProgress = true;
+    check = new BgVersionCheck(without, &inProgress);
+    emit check->CallUpdateAvailable();
+    EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
+    VersionCheckResultsWD *window = openUpdateWindow();
+    ASSERT_NE(window, nullptr);
+    window->close();
+    expectEnded("background update");
 }
 
 // The update window stands for the outcome: the flag stays set until the

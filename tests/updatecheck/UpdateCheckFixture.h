@@ -4,7 +4,9 @@
 #include "prefs/Settings.h"
 #include "prefs/TarvexPrefs.h"
 #include "resources/AppTypeConst.h"
+#include "support/OpenWindow.h"
 #include "support/RecordingServices.h"
+#include "updatecheck/VersionCheckResultsWD.h"
 #include "windowmenu/WindowServices.h"
 
 #include <QApplication>
@@ -13,8 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-class VersionCheckResultsWD;
 
 namespace updtest {
 
@@ -40,7 +40,7 @@ struct UpdateCheckTest : ::testing::Test {
     }
 
     // The update window that is open, or nullptr.
-    static VersionCheckResultsWD *openUpdateWindow();
+    static VersionCheckResultsWD *openUpdateWindow() { return testsupport::openWindow<VersionCheckResultsWD>(); }
 };
 
 } // namespace updtest

@@ -15,18 +15,6 @@
 #include <QTest>
 #include <QTimer>
 
-namespace updtest {
-
-VersionCheckResultsWD *UpdateCheckTest::openUpdateWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *window = qobject_cast<VersionCheckResultsWD *>(w); window && window->isVisible())
-            return window;
-    return nullptr;
-}
-
-} // namespace updtest
-
 namespace {
 
 using updatewindow::Icon;

@@ -62,15 +62,15 @@ RegularFileBytes readRegularFile(const QString &path, qint64 maxBytes)
     result.status = openRegularFile(file, path, &result.error);
     if (!result.ok())
         return result;
-    // Read in pieces up to one byte past the cap: the size the file claims
+    // Read in chunks up to one byte past the cap: the size the file claims
     // is not trusted.
-    constexpr qint64 kPiece = 64 * 1024;
+    constexpr qint64 kChunk = 64 * 1024;
     for (;;) {
         const qint64 room = maxBytes + 1 - result.bytes.size();
         if (room <= 0)
             break;
         const qsizetype at = result.bytes.size();
-        const qint64 want = std::min(kPiece, room);
+        const qint64 want = std::min(kChunk, room);
         result.bytes.resize(at + want);
         const qint64 got = file.read(result.bytes.data() + at, want);
         if (got < 0) {
@@ -89,6 +89,14 @@ RegularFileBytes readRegularFile(const QString &path, qint64 maxBytes)
         result.bytes.clear();
     }
     return result;
+}
+
+std::optional<QByteArray> regularFileContents(const QString &path, qint64 maxBytes)
+{
+    RegularFileBytes file = readRegularFile(path, maxBytes);
+    if (!file.ok())
+        return std::nullopt;
+    return std::move(file.bytes);
 }
 
 } // namespace platform

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 class QFile;
 
 // Reading the files the program takes from disk. A file is opened only
@@ -29,6 +31,8 @@ struct RegularFileBytes {
 
 // The whole file, when it is a regular file of at most maxBytes bytes.
 RegularFileBytes readRegularFile(const QString &path, qint64 maxBytes);
+// The same for a caller that needs no reason: the bytes, or none.
+std::optional<QByteArray> regularFileContents(const QString &path, qint64 maxBytes);
 
 // Opens the file read-only into `file` (which must not be open) when it is
 // a regular file; otherwise leaves `file` closed and returns the reason

@@ -10,7 +10,6 @@
 #include "platform/engine/VField.h"
 #include "platform/engine/VTable.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <sodium.h>
 

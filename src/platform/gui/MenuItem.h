@@ -55,15 +55,14 @@ public:
     EditCommand editCommand() const { return editCommand_; }
     void setEditCommand(EditCommand command) { editCommand_ = command; }
 
-    // The item's own command, for items that act on their own (the Window
-    // menu's). It runs when neither the front window nor the application
-    // registered a handler under the item's name, and makes the item
-    // enabled on every enabling pass.
+    // The item's own command, for items that act on their own. It runs
+    // when neither the front window nor the application registered a
+    // handler under the item's name, and makes the item enabled on every
+    // enabling pass.
     using Action = std::function<bool()>;
-    const Action &action() const { return action_; }
     void setAction(Action action) { action_ = std::move(action); }
 
-    // The item's own part of the enabling pass, after every item has been
+    // The item's own step of the enabling pass, after every item has been
     // reset and the items with a registered handler enabled: an item with
     // an action of its own enables itself. Items that decide their
     // enabling themselves (the Window menu's) override it.

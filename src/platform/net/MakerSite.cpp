@@ -42,6 +42,11 @@ std::optional<SiteAddress> parseSiteAddress(const QString &text)
     return SiteAddress{host, static_cast<quint16>(port)};
 }
 
+QString makerUserAgent(const QString &product, const QString &version, const QString &language)
+{
+    return product + QLatin1Char('/') + version + QStringLiteral(" (") + language + QLatin1Char(')');
+}
+
 SiteAddress makerSite()
 {
     const SiteAddress builtIn{QString::fromLatin1(kMakerHost), kMakerPort};

@@ -22,6 +22,13 @@ inline constexpr quint16 kMakerPort = 80;
 // The mail domain that receives suggestions (after the at sign).
 inline constexpr char kMakerMailDomain[] = "dictionary.example.org";
 
+// The versions file's path on the maker's host, without the leading "/".
+inline constexpr char kVersionsFilePath[] = "version_checking/versions.txt";
+
+// The User-Agent of the program's requests to the maker's host:
+// "<product>/<version> (<language>)".
+QString makerUserAgent(const QString &product, const QString &version, const QString &language);
+
 // The maker's host and port: the built-in ones, unless the environment
 // variable DICTIONARY_SITE holds "host:port", which replaces them. A value
 // that is not of that form is ignored (with a warning) and the built-in

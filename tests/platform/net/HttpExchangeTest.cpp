@@ -75,26 +75,26 @@ TEST(HttpExchange, TheRequestBytesAreTheFourLines)
                                    "\r\n"));
 }
 
-struct PiecesCase {
+struct ChunksCase {
     const char *name;
-    QList<LoopbackServer::Piece> pieces;
+    QList<LoopbackServer::Chunk> chunks;
     bool closeAfter;
     int deadlineMs;
     bool replies; // else fails with kNoReply
 };
 
-void PrintTo(const PiecesCase &c, std::ostream *os)
+void PrintTo(const ChunksCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-class HttpExchangePieces : public testing::TestWithParam<PiecesCase> {};
+class HttpExchangeChunks : public testing::TestWithParam<ChunksCase> {};
 
-TEST_P(HttpExchangePieces, FramesTheReplyAcrossReads)
+TEST_P(HttpExchangeChunks, FramesTheReplyAcrossReads)
 {
-    const PiecesCase &c = GetParam();
+    const ChunksCase &c = GetParam();
     LoopbackServer server;
-    server.setReply(c.pieces, c.closeAfter);
+    server.setReply(c.chunks, c.closeAfter);
     Exchange run(c.deadlineMs);
     ASSERT_TRUE(run.start(server.port()));
     run.finish();
@@ -119,27 +119,27 @@ QByteArray withLength(const QByteArray &lengthLine, const QByteArray &body)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, HttpExchangePieces,
+    Cases, HttpExchangeChunks,
     testing::Values(
-        PiecesCase{"OnePiece", {{kReply}}, false, kFarDeadlineMs, true},
-        PiecesCase{"LengthHeaderSplitOverTwoReads",
+        ChunksCase{"OneChunk", {{kReply}}, false, kFarDeadlineMs, true},
+        ChunksCase{"LengthHeaderSplitOverTwoReads",
                    {{kReply.first(kInLength)}, {kReply.sliced(kInLength), 60}}, false, kFarDeadlineMs, true},
-        PiecesCase{"BodyInThreePieces",
+        ChunksCase{"BodyInThreeChunks",
                    {{kReply.first(kBodyStart + 5)},
                     {kReply.sliced(kBodyStart + 5, 20), 60},
                     {kReply.sliced(kBodyStart + 25), 60}},
                    false, kFarDeadlineMs, true},
-        PiecesCase{"ClosedRightAfterTheReply", {{kReply}}, true, kFarDeadlineMs, true},
-        PiecesCase{"OneByteLong", {{kReply + "x"}}, false, kFarDeadlineMs, false},
-        PiecesCase{"LengthZero", {{withLength("Content-Length: 0", {})}}, false, kFarDeadlineMs, false},
-        PiecesCase{"NoLength", {{withLength("Connection: close", kBody)}}, false, kFarDeadlineMs, false},
-        PiecesCase{"OverTheCap", {{withLength("Content-Length: 70000", QByteArray(70000, 'a'))}}, false,
+        ChunksCase{"ClosedRightAfterTheReply", {{kReply}}, true, kFarDeadlineMs, true},
+        ChunksCase{"OneByteLong", {{kReply + "x"}}, false, kFarDeadlineMs, false},
+        ChunksCase{"LengthZero", {{withLength("Content-Length: 0", {})}}, false, kFarDeadlineMs, false},
+        ChunksCase{"NoLength", {{withLength("Connection: close", kBody)}}, false, kFarDeadlineMs, false},
+        ChunksCase{"OverTheCap", {{withLength("Content-Length: 70000", QByteArray(70000, 'a'))}}, false,
                    kFarDeadlineMs, false},
-        PiecesCase{"ClosedOneByteShort", {{kReply.chopped(1)}}, true, kFarDeadlineMs, false},
+        ChunksCase{"ClosedOneByteShort", {{kReply.chopped(1)}}, true, kFarDeadlineMs, false},
         // Nothing ends these but the deadline.
-        PiecesCase{"OneByteShort", {{kReply.chopped(1)}}, false, kShortDeadlineMs, false},
-        PiecesCase{"SilentServer", {}, false, kShortDeadlineMs, false}),
-    [](const testing::TestParamInfo<PiecesCase> &p) { return std::string(p.param.name); });
+        ChunksCase{"OneByteShort", {{kReply.chopped(1)}}, false, kShortDeadlineMs, false},
+        ChunksCase{"SilentServer", {}, false, kShortDeadlineMs, false}),
+    [](const testing::TestParamInfo<ChunksCase> &p) { return std::string(p.param.name); });
 
 TEST(HttpExchange, ADripFeedEndsAtTheDeadline)
 {
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 // outcome arrives all the same.
 struct NestedCase {
     const char *name;
-    QList<LoopbackServer::Piece> pieces;
+    QList<LoopbackServer::Chunk> chunks;
     bool refused;
 };
 
@@ -208,7 +208,7 @@ TEST_P(HttpExchangeOneOutcome, EvenWhenTheHandlerRunsANestedLoop)
 {
     const NestedCase &c = GetParam();
     LoopbackServer server;
-    server.setReply(c.pieces, true);
+    server.setReply(c.chunks, true);
     HttpExchange exchange;
     exchange.setDeadlineMs(kShortDeadlineMs);
     int outcomes = 0;

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                   ReplyFrame::Complete, kBody}),
     [](const testing::TestParamInfo<FrameCase> &p) { return std::string(p.param.name); });
 
-TEST(ReplyFramingPieces, ALengthLineSplitOverTwoReadsIsFoundInTheWholeBuffer)
+TEST(ReplyFramingChunks, ALengthLineSplitOverTwoReadsIsFoundInTheWholeBuffer)
 {
     const QByteArray reply = header("Content-Length: 33") + kBody;
     const qsizetype split = reply.indexOf("Length") + 3;
@@ -69,7 +69,7 @@ TEST(ReplyFramingPieces, ALengthLineSplitOverTwoReadsIsFoundInTheWholeBuffer)
     EXPECT_EQ(frameReply(reply).status, ReplyFrame::Complete);
 }
 
-TEST(ReplyFramingPieces, ABodyInThreePiecesCompletesWithTheLastPiece)
+TEST(ReplyFramingChunks, ABodyInThreeChunksCompletesWithTheLastChunk)
 {
     const QByteArray head = header("Content-Length: 33");
     QByteArray received = head + kBody.first(10);
@@ -82,7 +82,7 @@ TEST(ReplyFramingPieces, ABodyInThreePiecesCompletesWithTheLastPiece)
     EXPECT_EQ(frame.body, kBody);
 }
 
-TEST(ReplyFramingPieces, TheCapHoldsForTheWholeReply)
+TEST(ReplyFramingChunks, TheCapHoldsForTheWholeReply)
 {
     const QByteArray lengthAtCap = header("Content-Length: " + QByteArray::number(kReplyCap));
     EXPECT_EQ(frameReply(lengthAtCap + QByteArray(kReplyCap - lengthAtCap.size(), 'a')).status,
