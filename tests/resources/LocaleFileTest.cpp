@@ -1,4 +1,5 @@
 #include "resources/LocaleFile.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"bom_crlf", "\xEF\xBB\xBFLocales.kA = \"v\"\r\n", "Locales.kA", "v"},
         ValueCase{"empty_value", "Locales.kA = \"\"", "Locales.kA", ""},
         ValueCase{"edition_variant", "Locales.kA[je] = \"v\"", "Locales.kA[je]", "v"}),
-    [](const ::testing::TestParamInfo<ValueCase> &p) { return std::string(p.param.name); });
+    testsupport::CaseName());
 
 TEST(LocaleFile, BadLinesAreReportedAndSkippedWithoutLosingTheRest)
 {

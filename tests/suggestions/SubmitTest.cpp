@@ -5,6 +5,7 @@
 
 #include "resources/Locales.h"
 #include "suggestions/SuggestionMailer.h"
+#include "support/CaseName.h"
 #include "support/EnvironmentVariable.h"
 #include "support/FakeMail.h"
 #include "support/LoopbackServer.h"
@@ -245,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 Locales::kMessageAlertSendEmail(), Locales::kExplanationAlertSendEmail(), 3},
                     FailureCase{"SilentServer", FakeMail::Succeeds, false, true, Locales::kSuggestionNotSentTEXT(),
                                 Locales::kSuggestionNoAnswerTEXT(), 1}),
-    [](const testing::TestParamInfo<FailureCase> &p) { return std::string(p.param.name); });
+    testsupport::CaseName());
 
 // A second Submit (a click, or Return in a field) while one is under way
 // starts nothing: one request, one mail, one outcome.

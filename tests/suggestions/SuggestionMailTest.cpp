@@ -1,6 +1,7 @@
 #include "suggestions/SuggestionMail.h"
 
 #include "resources/AppTypeConst.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {QStringLiteral("ei902"), QStringLiteral("Dizionario"), QStringLiteral("902"),
                      QStringLiteral("eidictionary"), QStringLiteral("Italiano")},
                     Suggestion::Correction, "Dizionario/902 (Italiano)"}),
-    [](const testing::TestParamInfo<RequestCase> &p) { return std::string(p.param.name); });
+    testsupport::CaseName());
 
 QByteArray inSections(const QByteArray &senditem)
 {
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "<egdictionary><english></english><german><senditem>other</senditem></german>"
                       "</egdictionary>",
                       std::nullopt}),
-    [](const testing::TestParamInfo<RecipientCase> &p) { return std::string(p.param.name); });
+    testsupport::CaseName());
 
 // The running program's values come from its edition constants and the
 // interface language.

@@ -1,8 +1,9 @@
+#include "resources/Locales.h"
+#include "suggestions/SuggestionMailer.h"
+#include "support/CaseName.h"
 #include "support/EnvironmentVariable.h"
 #include "support/FakeMail.h"
 #include "support/LoopbackServer.h"
-#include "resources/Locales.h"
-#include "suggestions/SuggestionMailer.h"
 
 #include <QDir>
 #include <QFile>
@@ -154,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure::NoRecipient,
                     Locales::kSuggestionNoRecipientTEXT(),
                     false}),
-    [](const testing::TestParamInfo<FailureCase> &p) { return std::string(p.param.name); });
+    testsupport::CaseName());
 
 TEST(SuggestionMailer, ARefusedConnectionIsReportedOnceAsNotConnected)
 {

@@ -1,3 +1,4 @@
+#include "support/CaseName.h"
 #include "updatecheck/Cron.h"
 #include "updatecheck/UpdateSchedule.h"
 
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  false, true},
                     ScheduleCase{"InTheFuture", kNow.addSecs(3600), false, false},
                     ScheduleCase{"FarInTheFuture", kNow.addDays(400), false, false}),
-    [](const testing::TestParamInfo<ScheduleCase> &p) { return std::string(p.param.name); });
+    testsupport::CaseName());
 
 // A Cron of a short period and a background check that records its starts.
 struct Schedule {

@@ -1,8 +1,9 @@
+#include "platform/net/SocketErrorCodes.h"
+#include "resources/Locales.h"
+#include "support/CaseName.h"
 #include "support/EnvironmentVariable.h"
 #include "support/LoopbackServer.h"
 #include "support/VersionsFileSample.h"
-#include "platform/net/SocketErrorCodes.h"
-#include "resources/Locales.h"
 #include "updatecheck/VersionCheckClass.h"
 
 #include <QSignalSpy>
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OutcomeCase{"SameBeforeALineBreak", "902\n", false, VersionCheckClass::kNoUpdate},
                     OutcomeCase{"Older", "901", false, VersionCheckClass::kNoUpdate},
                     OutcomeCase{"NotANumber", "9.0.3", false, VersionCheckClass::kVersionFileError}),
-    [](const testing::TestParamInfo<OutcomeCase> &p) { return std::string(p.param.name); });
+    testsupport::CaseName());
 
 TEST(VersionCheckClass, AnUnreadableRecordKeepsTheEarlierResults)
 {

@@ -1,4 +1,5 @@
 #include "updatecheck/VersionsFile.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false, {}},
         RecordCase{"EditionNeverClosed", "<egdictionary><english>" + items("903") + "</english>", false, {}},
         RecordCase{"Empty", "", false, {}}),
-    [](const testing::TestParamInfo<RecordCase> &p) { return std::string(p.param.name); });
+    testsupport::CaseName());
 
 struct VersionCase {
     const char *latest;

@@ -1,6 +1,7 @@
-#include "support/LoopbackServer.h"
 #include "platform/net/HttpExchange.h"
 #include "platform/net/SocketErrorCodes.h"
+#include "support/CaseName.h"
+#include "support/LoopbackServer.h"
 
 #include <QEventLoop>
 #include <QSignalSpy>
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing ends these but the deadline.
         ChunksCase{"OneByteShort", {{kReply.chopped(1)}}, false, kShortDeadlineMs, false},
         ChunksCase{"SilentServer", {}, false, kShortDeadlineMs, false}),
-    [](const testing::TestParamInfo<ChunksCase> &p) { return std::string(p.param.name); });
+    testsupport::CaseName());
 
 TEST(HttpExchange, ADripFeedEndsAtTheDeadline)
 {
@@ -186,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, HttpExchangeErrors,
     testing::Values(ErrorCase{"HostNotFound", QStringLiteral("no-such-host.invalid"), false, netcode::kHostNotFound},
                     ErrorCase{"Refused", QStringLiteral("127.0.0.1"), true, netcode::kRefused}),
-    [](const testing::TestParamInfo<ErrorCase> &p) { return std::string(p.param.name); });
+    testsupport::CaseName());
 
 // The handler of each outcome runs a nested event loop for longer than the
 // deadline while the server goes on sending and then closes; exactly one
@@ -236,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(NestedCase{"Replied", {{kReply}, {"more bytes after the reply", 50}}, false},
                     NestedCase{"DeadlinePassed", {{"HTTP/1.1 200 OK\r\n"}, {kReply, kShortDeadlineMs * 2}}, false},
                     NestedCase{"Refused", {}, true}),
-    [](const testing::TestParamInfo<NestedCase> &p) { return std::string(p.param.name); });
+    testsupport::CaseName());
 
 TEST(HttpExchange, AbortLeavesNoOutcome)
 {

@@ -1,4 +1,5 @@
 #include "platform/net/ReplyFraming.h"
+#include "support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"HugeLength", header("Content-Length: 99999999999999999999"), ReplyFrame::Invalid, {}},
         FrameCase{"FirstLengthCounts", header("Content-Length: 33\r\nContent-Length: 2") + kBody,
                   ReplyFrame::Complete, kBody}),
-    [](const testing::TestParamInfo<FrameCase> &p) { return std::string(p.param.name); });
+    testsupport::CaseName());
 
 TEST(ReplyFramingChunks, ALengthLineSplitOverTwoReadsIsFoundInTheWholeBuffer)
 {
