@@ -46,6 +46,8 @@ void provide(const QString &dataDir, const QString &folder)
 struct LinksPanelTest : MainWindowTest {
     void SetUp() override
     {
+        // The English-German edition, whatever this build's: it has links.
+        edition = AppTypeConst::derive(QStringLiteral("eg902"), false, AppTypeConst::Texts::fromLocales());
         provide(data.path(), QStringLiteral("texts"));
         provide(data.path(), QStringLiteral("cursors"));
         // Items kept from another test's data directory are read again.

@@ -26,7 +26,7 @@ struct Check {
         check.sitePort = port;
         check.productName = QStringLiteral("English-German Dictionary");
         check.productVersion = QStringLiteral("902");
-        check.productTag = QStringLiteral("egdictionary");
+        check.productTag = QString::fromLatin1(testsupport::productTag());
         check.productLocalization = QStringLiteral("english");
     }
 
