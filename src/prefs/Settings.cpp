@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -43,6 +44,17 @@ FrameKeys frameKeys(Settings::Frame id)
                 kUnfoundedWordsTOP};
     }
     return {};
+}
+
+// The size of a frame that starts at `start`, cut so that its far edge
+// stays within the coordinates a rectangle can hold: a damaged file may
+// store a place or size near the largest number, and such a frame must not
+// wrap around to the other end and seem to lie on a screen.
+int sizeWithinCoordinates(int start, int size)
+{
+    const qint64 lowest = qint64(std::numeric_limits<int>::min()) - start + 1;
+    const qint64 highest = qint64(std::numeric_limits<int>::max()) - start + 1;
+    return static_cast<int>(std::clamp<qint64>(size, lowest, highest));
 }
 
 // A frame shows on an area when at least this much of it does: enough to
@@ -248,11 +260,11 @@ std::optional<QRect> Settings::windowFrame(Frame id, const QRect &current) const
     const FrameKeys k = frameKeys(id);
     if (intValue(k.tell) <= 0)
         return std::nullopt;
-    QRect frame(intValue(k.left), intValue(k.top), current.width(), current.height());
-    if (k.width) {
-        frame.setWidth(intValue(k.width));
-        frame.setHeight(intValue(k.height));
-    }
+    const int left = intValue(k.left);
+    const int top = intValue(k.top);
+    const int width = k.width ? intValue(k.width) : current.width();
+    const int height = k.height ? intValue(k.height) : current.height();
+    const QRect frame(left, top, sizeWithinCoordinates(left, width), sizeWithinCoordinates(top, height));
     return placeOnAreas(frame, areas_());
 }
 

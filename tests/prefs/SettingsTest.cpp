@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -159,4 +161,38 @@ TEST(SettingsFile, AResultsFontOfAnotherKindCountsAsMissing)
     settings.attach(&store);
     EXPECT_EQ(settings.resultsFont(), QString());
     EXPECT_EQ(settings.resultsSize(), 18);
+}
+
+// A stored place or size so large that the frame's far edge lies beyond
+// the largest coordinate (a damaged or hand-edited file) is on no screen; a
+// size that large covers the screen and is fitted into it.
+TEST_F(SettingsTest, AFrameReachingBeyondTheLargestCoordinateIsOnNoScreen)
+{
+    using namespace PrefKeys;
+    constexpr qint32 kMax = std::numeric_limits<qint32>::max();
+    struct Case {
+        const char *what;
+        Settings::Frame id;
+        const char *leftKey;
+        const char *topKey;
+        qint32 left, top, width, height; // the size goes to the main window's keys
+        std::optional<QRect> frame;
+    };
+    using F = Settings::Frame;
+    const Case cases[] = {
+        {"left near the limit", F::MainWindow, kWINleft, kWINtop, kMax - 100, 60, 700, 560, std::nullopt},
+        {"top near the limit", F::MainWindow, kWINleft, kWINtop, 40, kMax - 100, 700, 560, std::nullopt},
+        {"both near the limit", F::MainWindow, kWINleft, kWINtop, kMax - 100, kMax - 100, 700, 560, std::nullopt},
+        {"place only, left near the limit", F::NewEntry, kNewEntryLEFT, kNewEntryTOP, kMax - 100, 60, 0, 0,
+         std::nullopt},
+        {"size near the limit", F::MainWindow, kWINleft, kWINtop, 40, 60, kMax - 10, kMax - 10,
+         QRect(0, 25, 1280, 775)},
+    };
+    for (const Case &c : cases) {
+        store.setValue(key(c.leftKey), c.left);
+        store.setValue(key(c.topKey), c.top);
+        store.setValue(key(kWINwidth), c.width);
+        store.setValue(key(kWINheight), c.height);
+        EXPECT_EQ(settings.windowFrame(c.id, QRect(0, 0, 520, 400)), c.frame) << c.what;
+    }
 }
