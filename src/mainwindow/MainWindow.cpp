@@ -788,8 +788,11 @@ void MainWindow::AbbreviationsTRIANGLE_Action()
 {
     const bool open = linksOpen();
     AbbreviationsTRIANGLE->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    // The height before the new minimum: a window lower than the minimum
+    // is already grown to it, and the column must not come on top of that.
+    const int before = windowHeight();
     CheckMinSize();
-    setWindowHeight(windowHeight() + (open ? linksHeight() : -linksHeight()));
+    setWindowHeight(before + (open ? linksHeight() : -linksHeight()));
     for (int i = 1; i <= kLinkLabels; ++i)
         AbbreviationsTEXT[i]->setVisible(open);
     AbbreviationsTEXT[0]->setVisible(true);

@@ -288,6 +288,27 @@ TEST_F(LinksPanelTest, TheTriangleFoldsThePanelByOneColumn)
     }
 }
 
+TEST_F(LinksPanelTest, OpeningAndClosingThePanelOfTheSmallestWindowGivesItsHeightBack)
+{
+    start();
+    w->AbbreviationsTRIANGLE->click();
+    ASSERT_FALSE(w->linksOpen());
+    // The user makes the window as low as it goes with the panel closed.
+    w->resize(w->width(), w->minimumHeight());
+    const int smallest = w->windowHeight();
+    ASSERT_EQ(smallest, 136 + w->toolbarHeight());
+
+    // Open: one column taller, and never below the open panel's minimum.
+    w->AbbreviationsTRIANGLE->click();
+    ASSERT_TRUE(w->linksOpen());
+    EXPECT_EQ(w->windowHeight(), std::max(smallest + w->linksHeight(), 183 + w->toolbarHeight()));
+
+    // Closed again: the height it had.
+    w->AbbreviationsTRIANGLE->click();
+    ASSERT_FALSE(w->linksOpen());
+    EXPECT_EQ(w->windowHeight(), smallest);
+}
+
 TEST_F(LinksPanelTest, OpeningThePanelKeepsTheWindowOnTheScreen)
 {
     start();
