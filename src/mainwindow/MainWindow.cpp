@@ -374,6 +374,9 @@ void MainWindow::Event_Open()
     if (frame) {
         const bool showLinks = settings->showLinks();
         setGeometry(frame->left(), frame->top(), frame->width(), geometry().height());
+        // The panel's minimum instead of the design's: a window saved lower
+        // than the design's minimum comes back at its saved height.
+        CheckMinSize();
         // Saved with the links hidden: the height before the links close,
         // so that closing them gives back the saved height.
         const int h = frame->height();

@@ -309,6 +309,27 @@ TEST_F(LinksPanelTest, OpeningAndClosingThePanelOfTheSmallestWindowGivesItsHeigh
     EXPECT_EQ(w->windowHeight(), smallest);
 }
 
+TEST_F(LinksPanelTest, TheSmallestWindowComesBackAsLowAfterARestart)
+{
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        start();
+        w->AbbreviationsTRIANGLE->click();
+        if (w->linksOpen() != open)
+            w->AbbreviationsTRIANGLE->click();
+        // As low as the window goes in that state of the panel.
+        w->resize(w->width(), w->minimumHeight());
+        const int height = w->windowHeight();
+        ASSERT_EQ(height, (open ? 183 : 136) + w->toolbarHeight());
+        stop();
+
+        start();
+        EXPECT_EQ(w->linksOpen(), open);
+        EXPECT_EQ(w->windowHeight(), height);
+        stop();
+    }
+}
+
 TEST_F(LinksPanelTest, OpeningThePanelKeepsTheWindowOnTheScreen)
 {
     start();
