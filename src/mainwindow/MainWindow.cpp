@@ -1150,6 +1150,9 @@ void MainWindow::expandCollapse()
         setWindowHeight(kDesignHeight);
         setLinksOpen(true);
     } else {
+        // The panel's minimum, not the design's, which would hold the window
+        // above the small size before the panel has ever been folded.
+        CheckMinSize();
         setWindowHeight(260 + linksHeight() - 65 - toolbarHeight() + 5);
         setLinksOpen(false);
     }
