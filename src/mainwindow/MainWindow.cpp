@@ -374,6 +374,9 @@ void MainWindow::Event_Open()
     if (frame) {
         const bool showLinks = settings->showLinks();
         setGeometry(frame->left(), frame->top(), frame->width(), geometry().height());
+        // The panel's minimum instead of the design's: a window saved lower
+        // than the design's minimum comes back at its saved height.
+        CheckMinSize();
         // Saved with the links hidden: the height before the links close,
         // so that closing them gives back the saved height.
         const int h = frame->height();
@@ -788,8 +791,11 @@ void MainWindow::AbbreviationsTRIANGLE_Action()
 {
     const bool open = linksOpen();
     AbbreviationsTRIANGLE->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    // The height before the new minimum: a window lower than the minimum
+    // is already grown to it, and the column must not come on top of that.
+    const int before = windowHeight();
     CheckMinSize();
-    setWindowHeight(windowHeight() + (open ? linksHeight() : -linksHeight()));
+    setWindowHeight(before + (open ? linksHeight() : -linksHeight()));
     for (int i = 1; i <= kLinkLabels; ++i)
         AbbreviationsTEXT[i]->setVisible(open);
     AbbreviationsTEXT[0]->setVisible(true);
@@ -1144,6 +1150,9 @@ void MainWindow::expandCollapse()
         setWindowHeight(kDesignHeight);
         setLinksOpen(true);
     } else {
+        // The panel's minimum, not the design's, which would hold the window
+        // above the small size before the panel has ever been folded.
+        CheckMinSize();
         setWindowHeight(260 + linksHeight() - 65 - toolbarHeight() + 5);
         setLinksOpen(false);
     }

@@ -288,6 +288,48 @@ TEST_F(LinksPanelTest, TheTriangleFoldsThePanelByOneColumn)
     }
 }
 
+TEST_F(LinksPanelTest, OpeningAndClosingThePanelOfTheSmallestWindowGivesItsHeightBack)
+{
+    start();
+    w->AbbreviationsTRIANGLE->click();
+    ASSERT_FALSE(w->linksOpen());
+    // The user makes the window as low as it goes with the panel closed.
+    w->resize(w->width(), w->minimumHeight());
+    const int smallest = w->windowHeight();
+    ASSERT_EQ(smallest, 136 + w->toolbarHeight());
+
+    // Open: one column taller, and never below the open panel's minimum.
+    w->AbbreviationsTRIANGLE->click();
+    ASSERT_TRUE(w->linksOpen());
+    EXPECT_EQ(w->windowHeight(), std::max(smallest + w->linksHeight(), 183 + w->toolbarHeight()));
+
+    // Closed again: the height it had.
+    w->AbbreviationsTRIANGLE->click();
+    ASSERT_FALSE(w->linksOpen());
+    EXPECT_EQ(w->windowHeight(), smallest);
+}
+
+TEST_F(LinksPanelTest, TheSmallestWindowComesBackAsLowAfterARestart)
+{
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        start();
+        w->AbbreviationsTRIANGLE->click();
+        if (w->linksOpen() != open)
+            w->AbbreviationsTRIANGLE->click();
+        // As low as the window goes in that state of the panel.
+        w->resize(w->width(), w->minimumHeight());
+        const int height = w->windowHeight();
+        ASSERT_EQ(height, (open ? 183 : 136) + w->toolbarHeight());
+        stop();
+
+        start();
+        EXPECT_EQ(w->linksOpen(), open);
+        EXPECT_EQ(w->windowHeight(), height);
+        stop();
+    }
+}
+
 TEST_F(LinksPanelTest, OpeningThePanelKeepsTheWindowOnTheScreen)
 {
     start();

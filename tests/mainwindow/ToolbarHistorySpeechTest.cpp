@@ -236,6 +236,18 @@ TEST_F(MainWindowTest, CollapseAndExpand)
     EXPECT_EQ(w->windowHeight(), 520 + w->linksHeight());
 }
 
+TEST_F(MainWindowTest, CollapsingOnTheFirstRunReachesTheSmallSize)
+{
+    // No frame stored: the window opens at its design size and minimum.
+    start();
+    w->ToolbarDict_Action(w->toolItem("ExpandCollapseBTN"));
+    ASSERT_FALSE(w->linksOpen());
+    // 200 plus the column less the toolbar, then the column off; never below
+    // the closed panel's minimum.
+    const int tb = w->toolbarHeight();
+    EXPECT_EQ(w->windowHeight(), std::max(200 - tb, 136 + tb));
+}
+
 TEST_F(MainWindowTest, IconizeShowsTheMiniWindow)
 {
     start();
