@@ -83,6 +83,9 @@ void MailCommand::abort()
 }
 
 // Stops the time-out and lets the process go: one still running is killed.
+// The process may be inside one of its own signals now, so it is deleted
+// from the event loop; it stops being a child, so that deleting this object
+// from the handler of finished() does not delete it at once.
 void MailCommand::release()
 {
     timeout_.stop();
@@ -97,6 +100,7 @@ void MailCommand::release()
         process->kill();
         process->waitForFinished(1000);
     }
+    process->setParent(nullptr);
     process->deleteLater();
 }
 

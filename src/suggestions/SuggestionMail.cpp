@@ -56,7 +56,9 @@ QByteArray request(Suggestion::Kind kind, const SuggestionEdition &edition, cons
 
 bool isAcceptableMailbox(QByteArrayView name)
 {
-    if (name.isEmpty() || name.size() > kMailboxMaxLength || name.startsWith('-'))
+    // `mail` would take a leading "-" for an option and a leading "+" for a
+    // folder to write the message into.
+    if (name.isEmpty() || name.size() > kMailboxMaxLength || name.startsWith('-') || name.startsWith('+'))
         return false;
     for (const char c : name) {
         const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')

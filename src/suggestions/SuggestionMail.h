@@ -48,8 +48,8 @@ QByteArray request(Suggestion::Kind kind, const SuggestionEdition &edition, cons
 // The mailbox name (before the at sign) of the recipient, from the item
 // "senditem" of the edition's section for the interface language. The
 // reply comes from the network unauthenticated, so only a name of 1 to 64
-// letters, digits, ".", "_", "+" and "-" that does not begin with "-" is
-// taken; none for anything else.
+// letters, digits, ".", "_", "+" and "-" that does not begin with "-" or
+// "+" is taken; none for anything else.
 std::optional<QString> readRecipient(QByteArrayView versionsFile, const SuggestionEdition &edition);
 bool isAcceptableMailbox(QByteArrayView name);
 

@@ -95,6 +95,9 @@ INSTANTIATE_TEST_SUITE_P(
         RecipientCase{"SixtyFiveCharacters", inSections(QByteArray(65, 'a')), std::nullopt},
         RecipientCase{"Empty", inSections(""), std::nullopt},
         RecipientCase{"BeginsWithAHyphen", inSections("-X"), std::nullopt},
+        // `mail` takes a recipient that begins with "+" for a folder and
+        // appends the message to that file instead of sending it.
+        RecipientCase{"BeginsWithAPlus", inSections("+X"), std::nullopt},
         RecipientCase{"TwoAddresses", inSections("a,b@c"), std::nullopt},
         RecipientCase{"AHeaderAfterALineBreak", inSections("a\nBcc: x"), std::nullopt},
         RecipientCase{"ABlank", inSections("sample "), std::nullopt},

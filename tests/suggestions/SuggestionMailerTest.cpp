@@ -139,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         FailureCase{"MailMissing", FakeMail::Missing, kVersionsFile, Failure::MailMissing,
                     Locales::kSuggestionMailMissingTEXT(), false},
+        FailureCase{"MailCannotStart", FakeMail::CannotStart, kVersionsFile, Failure::MailMissing,
+                    Locales::kSuggestionMailMissingTEXT(), false},
         FailureCase{"MailExitsWithOne", FakeMail::Fails, kVersionsFile, Failure::MailFailed,
                     Locales::kSuggestionMailFailedTEXT() + QStringLiteral("(1)"), true},
         FailureCase{"MailHangs", FakeMail::Hangs, kVersionsFile, Failure::MailTimedOut,
@@ -149,12 +151,68 @@ INSTANTIATE_TEST_SUITE_P(
                     Failure::NoRecipient,
                     Locales::kSuggestionNoRecipientTEXT(),
                     false},
+        FailureCase{"RecipientIsAFolder",
+                    FakeMail::Succeeds,
+                    "<egdictionary><english><senditem>+X</senditem></english></egdictionary>",
+                    Failure::NoRecipient,
+                    Locales::kSuggestionNoRecipientTEXT(),
+                    false},
         FailureCase{"NoRecipientForTheLanguage",
                     FakeMail::Succeeds,
                     "<egdictionary><german><senditem>x</senditem></german></egdictionary>",
                     Failure::NoRecipient,
                     Locales::kSuggestionNoRecipientTEXT(),
                     false}),
+    testsupport::CaseName());
+
+// The outcome's handler deletes the mailer at once, while the socket or the
+// `mail` process that brought the outcome is still reporting it.
+struct DeletedCase {
+    const char *name;
+    FakeMail::Behaviour mail;
+    QByteArray versionsFile;
+    bool sent;
+};
+
+void PrintTo(const DeletedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SuggestionMailerDeletedByHandler : public testing::TestWithParam<DeletedCase> {};
+
+TEST_P(SuggestionMailerDeletedByHandler, LeavesNothingBehind)
+{
+    const DeletedCase &c = GetParam();
+    FakeMail mail(c.mail);
+    LoopbackServer server;
+    server.setReply({{LoopbackServer::okReply(c.versionsFile)}}, true);
+    EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
+    auto *mailer = new SuggestionMailer(kEdition);
+    int sent = 0;
+    int failed = 0;
+    QObject::connect(mailer, &SuggestionMailer::Sent, [&] {
+        ++sent;
+        delete mailer;
+    });
+    QObject::connect(mailer, &SuggestionMailer::Failed, [&] {
+        ++failed;
+        delete mailer;
+    });
+    ASSERT_TRUE(mailer->submit(awkwardEntry()));
+    for (int waited = 0; sent + failed == 0 && waited < kWaitMs; waited += 20)
+        QTest::qWait(20);
+    QTest::qWait(300);
+    EXPECT_EQ(sent, c.sent ? 1 : 0);
+    EXPECT_EQ(failed, c.sent ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SuggestionMailerDeletedByHandler,
+    testing::Values(DeletedCase{"Sent", FakeMail::Succeeds, kVersionsFile, true},
+                    DeletedCase{"MailFails", FakeMail::Fails, kVersionsFile, false},
+                    DeletedCase{"MailCannotStart", FakeMail::CannotStart, kVersionsFile, false},
+                    DeletedCase{"NoRecipient", FakeMail::Succeeds, "<egdictionary></egdictionary>", false}),
     testsupport::CaseName());
 
 TEST(SuggestionMailer, ARefusedConnectionIsReportedOnceAsNotConnected)

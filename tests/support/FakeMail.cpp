@@ -11,8 +11,8 @@ FakeMail::FakeMail(Behaviour behaviour)
     if (!script.open(QIODevice::WriteOnly))
         return;
     const QByteArray record = QFile::encodeName(binDir_.path());
-    script.write("#!/bin/sh\n"
-                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "/argv'\n"
+    script.write(behaviour == CannotStart ? "#!/nonexistent/sh\n" : "#!/bin/sh\n");
+    script.write("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "/argv'\n"
                  "cat > '" + record + "/stdin'\n");
     if (behaviour == Fails)
         script.write("exit 1\n");

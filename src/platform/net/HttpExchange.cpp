@@ -93,7 +93,10 @@ void HttpExchange::socketFailed()
         fail(netcode::kNoReply);
 }
 
-// Stops the deadline and lets the socket go with all its signals.
+// Stops the deadline and lets the socket go with all its signals. The
+// socket may be inside one of its own signals now, so it is deleted from
+// the event loop; it stops being a child, so that deleting this object
+// from an outcome's handler does not delete it at once.
 void HttpExchange::release()
 {
     deadline_.stop();
@@ -104,6 +107,7 @@ void HttpExchange::release()
     socket_ = nullptr;
     socket->disconnect(this);
     socket->abort();
+    socket->setParent(nullptr);
     socket->deleteLater();
     buffer_.clear();
 }

@@ -293,6 +293,62 @@ TEST(HttpExchange, TheOutcomeHandlerCanStartTheNextExchange)
     EXPECT_EQ(server.requests(), 2);
 }
 
+// The outcome's handler deletes the exchange at once, while the socket that
+// reported it is still inside its own signal; the program goes on and the
+// server sees the connection end.
+struct DeleteCase {
+    const char *name;
+    QList<LoopbackServer::Chunk> chunks;
+    bool closeAfter;
+    bool refused;
+    int deadlineMs;
+    bool replies;
+};
+
+void PrintTo(const DeleteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class HttpExchangeDeletedByHandler : public testing::TestWithParam<DeleteCase> {};
+
+TEST_P(HttpExchangeDeletedByHandler, LeavesNothingBehind)
+{
+    const DeleteCase &c = GetParam();
+    LoopbackServer server;
+    server.setReply(c.chunks, c.closeAfter);
+    auto *exchange = new HttpExchange;
+    exchange->setDeadlineMs(c.deadlineMs);
+    int replies = 0;
+    int failures = 0;
+    QObject::connect(exchange, &HttpExchange::replied, [&] {
+        ++replies;
+        delete exchange;
+    });
+    QObject::connect(exchange, &HttpExchange::failed, [&] {
+        ++failures;
+        delete exchange;
+    });
+    ASSERT_TRUE(exchange->start(QStringLiteral("127.0.0.1"), c.refused ? LoopbackServer::closedPort() : server.port(),
+                                kRequest));
+    for (int waited = 0; replies + failures == 0 && waited < kWaitMs; waited += 50)
+        QTest::qWait(50);
+    QTest::qWait(300);
+    EXPECT_EQ(replies, c.replies ? 1 : 0);
+    EXPECT_EQ(failures, c.replies ? 0 : 1);
+    if (!c.refused) {
+        EXPECT_EQ(server.disconnections(), 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HttpExchangeDeletedByHandler,
+    testing::Values(DeleteCase{"Replied", {{kReply}}, false, false, kFarDeadlineMs, true},
+                    DeleteCase{"ClosedOneByteShort", {{kReply.chopped(1)}}, true, false, kFarDeadlineMs, false},
+                    DeleteCase{"Refused", {}, false, true, kFarDeadlineMs, false},
+                    DeleteCase{"DeadlinePassed", {}, false, false, kShortDeadlineMs, false}),
+    testsupport::CaseName());
+
 TEST(HttpExchange, TheSocketIsClosedOnceTheOutcomeIsReported)
 {
     LoopbackServer server;
