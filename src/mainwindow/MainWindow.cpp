@@ -47,6 +47,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 constexpr int kLinkLabels = links::kLinkSlots;
 
@@ -417,10 +419,26 @@ QRect MainWindow::placeOnScreen(const QRect &frame, const QList<QRect> &availabl
         r.moveTop(std::clamp(r.top(), main.top(), main.bottom() + 1 - r.height()));
     }
     // The top rule: a top above the available area goes to 100, and the
-    // window reaches down to the bottom of the available area.
-    if (r.top() < main.top()) {
-        r.moveTop(100);
-        r.setHeight(main.height() - 100 + main.top());
+    // window reaches down to the bottom of the available area. With several
+    // screens a top that lies on any of them is kept, and the rule moves the
+    // frame within the screen that shows most of it.
+    const auto holdsTop = [&r](const QRect &area) {
+        return area.left() <= r.right() && r.left() <= area.right() && area.top() <= r.top()
+            && r.top() <= area.bottom();
+    };
+    if (std::none_of(available.begin(), available.end(), holdsTop)) {
+        QRect home = main;
+        qint64 most = 0;
+        for (const QRect &area : available) {
+            const QRect seen = area.intersected(r);
+            if (qint64 shown = qint64(seen.width()) * seen.height(); !seen.isEmpty() && shown > most) {
+                most = shown;
+                home = area;
+            }
+        }
+        const int top = home == main ? 100 : home.top() + 100;
+        r.moveTop(top);
+        r.setHeight(home.bottom() + 1 - top);
     }
     return r;
 }
