@@ -1182,10 +1182,11 @@ void MainWindow::CheckExpandCollapseStatus()
     IsWindowToExpand = links::isWindowToExpand(windowHeight());
     if (!isVisible())
         return;
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    // The screen the window is on, whose bottom the window must not pass.
+    QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!shownOn)
         return;
-    const QRect area = screen->availableGeometry();
+    const QRect area = shownOn->availableGeometry();
     const QRect frame = geometry();
     const int fitted = links::heightOnScreen(frame.top(), frame.height(), area.top() + area.height(), minimumHeight());
     if (fitted != frame.height())
