@@ -335,6 +335,15 @@ void MainWindow::moveEvent(QMoveEvent *event)
     }
 }
 
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // However the window comes back (the mini window, its Window menu entry,
+    // the desktop), it takes the place of the mini window that stood for it.
+    if (IconizeWindow *mini = IconizeWindow::existing(); mini && mini->isVisible())
+        mini->close();
+}
+
 void MainWindow::Event_Open()
 {
     if (services_.edition)

@@ -3,6 +3,9 @@
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/MenuItem.h"
 #include "mainwindow/FindFieldWindow.h"
+#include "windowmenu/IconizeWindow.h"
+#include "windowmenu/NotifyingMenuItem.h"
+#include "windowmenu/WindowMenuItem.h"
 #include "prefs/PrefKeys.h"
 #include "resources/Locales.h"
 
@@ -255,4 +258,24 @@ TEST_F(MainWindowTest, ShownAgainTheWindowKeepsItsPlace)
     w->move(place + QPoint(10, 10));   // the user moves it
     QCoreApplication::processEvents();
     EXPECT_EQ(w->pos(), place + QPoint(10, 10));
+}
+
+// However the main window comes back, the mini window that stood for it goes:
+// here through the main window's own entry in the Window menu.
+TEST_F(MainWindowTest, BroughtBackThroughTheWindowMenuTheMainWindowClosesTheMiniWindow)
+{
+    start();
+    w->iconize();
+    IconizeWindow *mini = IconizeWindow::existing();
+    ASSERT_NE(mini, nullptr);
+    ASSERT_TRUE(mini->isVisible());
+    ASSERT_FALSE(w->isVisible());
+
+    NotifyingMenuItem *entry = Menu::instance()->windowMenu()->entryFor(w);
+    ASSERT_NE(entry, nullptr);
+    entry->Event_EnableMenu();
+    EXPECT_TRUE(entry->Event_Action());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(IconizeWindow::existing(), nullptr);
 }
