@@ -415,17 +415,13 @@ QRect MainWindow::placeOnScreen(const QRect &frame, const QList<QRect> &availabl
     const QRect main = available.first();
     // A frame that shows less than a grip of itself on every screen is put
     // back onto the main screen.
-    bool visible = false;
-    for (const QRect &area : available) {
-        const QRect seen = area.intersected(r);
-        if (seen.width() >= 50 && seen.height() >= 30)
-            visible = true;
-    }
-    if (!visible) {
+    std::optional<QRect> home = Settings::areaShowingMost(r, available);
+    if (!home) {
         r.setWidth(std::min(r.width(), main.width()));
         r.setHeight(std::min(r.height(), main.height()));
         r.moveLeft(std::clamp(r.left(), main.left(), main.right() + 1 - r.width()));
         r.moveTop(std::clamp(r.top(), main.top(), main.bottom() + 1 - r.height()));
+        home = main;
     }
     // The top rule: a top above the available area goes to 100, and the
     // window reaches down to the bottom of the available area. With several
@@ -436,18 +432,9 @@ QRect MainWindow::placeOnScreen(const QRect &frame, const QList<QRect> &availabl
             && r.top() <= area.bottom();
     };
     if (std::none_of(available.begin(), available.end(), holdsTop)) {
-        QRect home = main;
-        qint64 most = 0;
-        for (const QRect &area : available) {
-            const QRect seen = area.intersected(r);
-            if (qint64 shown = qint64(seen.width()) * seen.height(); !seen.isEmpty() && shown > most) {
-                most = shown;
-                home = area;
-            }
-        }
-        const int top = home == main ? 100 : home.top() + 100;
+        const int top = *home == main ? 100 : home->top() + 100;
         r.moveTop(top);
-        r.setHeight(home.bottom() + 1 - top);
+        r.setHeight(home->bottom() + 1 - top);
     }
     return r;
 }

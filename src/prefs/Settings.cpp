@@ -280,9 +280,9 @@ void Settings::setWindowFrame(Frame id, const QRect &frame)
     setIfChanged(k.top, frame.top());
 }
 
-std::optional<QRect> Settings::placeOnAreas(const QRect &frame, const QList<QRect> &areas)
+std::optional<QRect> Settings::areaShowingMost(const QRect &frame, const QList<QRect> &areas)
 {
-    const QRect *best = nullptr;
+    std::optional<QRect> best;
     qint64 bestSeen = 0;
     // A window not laid out yet has no size: its corner decides.
     const QRect probe(frame.topLeft(), frame.size().expandedTo(QSize(1, 1)));
@@ -292,10 +292,16 @@ std::optional<QRect> Settings::placeOnAreas(const QRect &frame, const QList<QRec
             continue;
         const qint64 size = qint64(seen.width()) * seen.height();
         if (size > bestSeen) {
-            best = &area;
+            best = area;
             bestSeen = size;
         }
     }
+    return best;
+}
+
+std::optional<QRect> Settings::placeOnAreas(const QRect &frame, const QList<QRect> &areas)
+{
+    const std::optional<QRect> best = areaShowingMost(frame, areas);
     if (!best)
         return std::nullopt;
     QRect placed = frame;

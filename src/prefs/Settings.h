@@ -98,6 +98,9 @@ public:
     // a grip of itself on every area, else the frame fitted into the area
     // that shows most of it.
     static std::optional<QRect> placeOnAreas(const QRect &frame, const QList<QRect> &areas);
+    // The area that shows most of the frame, among those that show at
+    // least a grip of it; nullopt when none does.
+    static std::optional<QRect> areaShowingMost(const QRect &frame, const QList<QRect> &areas);
 
 signals:
     // A setting changed; the key is its preferences key.
