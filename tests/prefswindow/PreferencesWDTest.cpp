@@ -455,6 +455,21 @@ TEST_F(PreferencesTest, TheStoredFontAndSizeAreSelected)
     }
 }
 
+// Families that several foundries make: the popup lists each once by its
+// own name, selects the stored one and stores the chosen one by its name.
+TEST_F(PreferencesTest, FamiliesOfSeveralFoundriesShowAndStoreByTheirOwnName)
+{
+    fonts = {"Z003 [urw]", "Z003 [UKWN]", "C059 [UKWN]", "C059 [urw]", "Nimbus Mono PS [UKWN]", "Nimbus Mono PS [urw]"};
+    store.setValue(key(PrefKeys::kMainWDTextFont), QStringLiteral("Z003"));
+    PreferencesWD *w = open();
+    EXPECT_EQ(rows(w->FontsPOPUP), (QStringList{"C059", "Nimbus Mono PS", "Z003"}));
+    EXPECT_EQ(w->FontsPOPUP->currentText(), QStringLiteral("Z003"));
+    w->FontsPOPUP->setCurrentIndex(rows(w->FontsPOPUP).indexOf("Nimbus Mono PS"));
+    w->SaveBTN->click();
+    ASSERT_TRUE(gone());
+    EXPECT_EQ(store.getStrValue(key(PrefKeys::kMainWDTextFont)), QStringLiteral("Nimbus Mono PS"));
+}
+
 TEST_F(PreferencesTest, ThePreviewShowsTheChosenFontAtTheChosenSize)
 {
     store.setValue(key(PrefKeys::kMainWDTextFont), QStringLiteral("Times"));
