@@ -574,8 +574,17 @@ void PreferencesWD::SaveBTN_Action()
     choices.page = page();
     if (Settings *settings = services().settings) {
         preferences::store(*settings, choices);
-        if (TarvexPrefs *store = settings->store())
-            store->writeToFile();
+        // A file that cannot be written is told at once, not first at the
+        // quit: the choices hold for this run, and the quit tries again.
+        if (TarvexPrefs *store = settings->store()) {
+            if (const PrefsWriteResult written = store->writeToFile(); !written.ok()) {
+                platform::MessageRequest request;
+                request.message = Locales::kErrorPrefNotSaved();
+                request.explanation = written.message;
+                request.alertType = 1;   // the note alert, as at the quit
+                system().showMessage(request);
+            }
+        }
     }
     if (preferences_.setAutomaticChecks)
         preferences_.setAutomaticChecks(choices.autoCheck);

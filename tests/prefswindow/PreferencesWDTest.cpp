@@ -354,6 +354,38 @@ TEST_F(PreferencesTest, OkOnTheSpeechPageReopensThere)
     EXPECT_EQ(open()->page(), 1);
 }
 
+// A file that cannot be written is reported at OK, not first at the quit:
+// a crash before the quit would lose the choice. The choice still holds
+// for this run, and the quit tries again.
+TEST_F(PreferencesTest, OkReportsAFileThatCannotBeWritten)
+{
+    const QString path = dir.filePath(QStringLiteral("Preferences_02"));
+    ASSERT_TRUE(store.writeToFile().ok());
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    const QByteArray before = [&] { QFile f(path); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+    PreferencesWD *w = open();
+    clickPage(w, preferences::Speech);
+    w->SaveBTN->click();
+    ASSERT_TRUE(gone());
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages.at(0).message, Locales::kErrorPrefNotSaved());
+    EXPECT_TRUE(services.messages.at(0).explanation.contains(path)) << services.messages.at(0).explanation.toStdString();
+    EXPECT_EQ(store.getIntValue(key(PrefKeys::kLastPanel)), 1);
+    EXPECT_TRUE(store.isChanged());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // Saved: nothing to report.
+    services.messages.clear();
+    open()->SaveBTN->click();
+    ASSERT_TRUE(gone());
+    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_FALSE(store.isChanged());
+}
+
 // --- Restore ---------------------------------------------------------------------
 
 TEST_F(PreferencesTest, RestoreResetsTheShownPage)
