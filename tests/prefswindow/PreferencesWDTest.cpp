@@ -686,6 +686,11 @@ TEST_F(PreferencesTest, TheUpdatePageShowsTheStoredSettings)
     settings.setLastUpdateCheck(PrefDate::fromDateTime(when));
     w->RefreshControls();
     EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: version checking was last run at 15:04 on 09.07.24"));
+
+    // A value that is no date (a hand-edited file) tells of no check.
+    store.setValue(key(PrefKeys::kLastUpdateCheck), QStringLiteral("15:04 09.07.24"));
+    w->RefreshControls();
+    EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: never run."));
 }
 
 // The user's unsaved choice of the box survives the window's coming back to
