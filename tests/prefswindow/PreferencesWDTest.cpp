@@ -525,6 +525,34 @@ TEST_F(PreferencesTest, ThePreviewShowsTheChosenFontAtTheChosenSize)
     EXPECT_TRUE(store.getStrValue(key(PrefKeys::kMainWDTextFont)) == QStringLiteral("Times")) << "nothing stored";
 }
 
+// The preview shows the whole height of its lines at every size: a size
+// whose lines are higher than the preview grows it and its frame around
+// their middle; the others keep the design's frame.
+TEST_F(PreferencesTest, ThePreviewShowsItsLinesWholeAtEverySize)
+{
+    store.setValue(key(PrefKeys::kMainWDTextFont), QStringLiteral("Times"));
+    PreferencesWD *w = open();
+    const QRect designText(152, 114, 239, 31);
+    const QRect designFrame(152, 114, 239, 30);
+    for (int row = 0; row < w->SizePOPUP->count(); ++row) {
+        w->SizePOPUP->setCurrentIndex(row);
+        SCOPED_TRACE(w->SizePOPUP->currentText().toStdString());
+        const QRect text = w->PreviewTEXT->geometry();
+        const QRect frame = w->PreviewRECT->geometry();
+        const int lines = QFontMetrics(w->PreviewTEXT->font()).height();
+        EXPECT_LE(lines + 2, frame.height());
+        EXPECT_EQ(text.height(), frame.height() + 1);
+        EXPECT_TRUE(frame.contains(designFrame));
+        EXPECT_LE(std::abs(frame.center().y() - designFrame.center().y()), 1);
+        if (lines + 2 <= designFrame.height()) {
+            EXPECT_EQ(text, designText);
+            EXPECT_EQ(frame, designFrame);
+        }
+    }
+    w->SizePOPUP->setCurrentIndex(rows(w->SizePOPUP).indexOf("36"));
+    EXPECT_GT(w->PreviewRECT->height(), designFrame.height()) << "36 pixels need more than the design's 30";
+}
+
 TEST_F(PreferencesTest, TheLabelsKeysFocusThePopups)
 {
     PreferencesWD *w = open();
