@@ -519,8 +519,12 @@ bool App::_MENUEditPreferences_Action()
     // A window that the update window's Disable Checking showed (not
     // modally) may lie behind the others, and a modal run does not show a
     // window that is shown already: hidden first, it comes back modally,
-    // in front and active, with the user's unsaved choices.
-    window->hide();
+    // in front and active, where it was, with the user's unsaved choices.
+    if (window->isVisible()) {
+        const QPoint place = window->pos();
+        window->hide();
+        window->move(place);
+    }
     platform::SystemServices::current().execModal(window);
     return false;
 }

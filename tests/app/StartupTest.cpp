@@ -721,12 +721,14 @@ TEST_F(Startup, PreferencesAlreadyOpenComeToTheFront)
     w->raise();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const QPoint place = preferences->pos();
 
     app->menuDispatcher().choose(QStringLiteral("MENUEditPreferences"), w);
     EXPECT_EQ(services.modalRuns, QStringList{"PreferencesWD"});
     EXPECT_EQ(PreferencesWD::existing(), preferences);
     EXPECT_EQ(preferences->page(), preferences::Update);
     EXPECT_TRUE(preferences->isVisible());
+    EXPECT_EQ(preferences->pos(), place);
     EXPECT_TRUE(QTest::qWaitForWindowActive(preferences));
     preferences->CancelBTN->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
