@@ -12,6 +12,7 @@
 #include "support/VersionsFileSample.h"
 #include "updatecheck/VersionCheckClass.h"
 #include "updatecheck/VersionCheckResultsWD.h"
+#include "windowmenu/ChasingArrows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -748,16 +749,24 @@ struct UpdatePage : PreferencesTest {
         return w;
     }
 
+    // The busy indicator turns while the window shows it.
+    static bool turning(const PreferencesWD *w)
+    {
+        const auto *arrows = qobject_cast<const ChasingArrows *>(w->ChasingArrows1);
+        return arrows && arrows->isTurning();
+    }
+
     static bool busy(const PreferencesWD *w)
     {
         return !w->CheckBTN->isEnabled() && !w->AllowCHK->isEnabled() && !w->SaveBTN->isEnabled()
-            && !w->CancelBTN->isEnabled() && w->ChasingArrows1->isVisibleTo(w);
+            && !w->CancelBTN->isEnabled() && w->ChasingArrows1->isVisibleTo(w)
+            && turning(w) == w->isVisible();
     }
 
     static bool idle(const PreferencesWD *w)
     {
         return w->CheckBTN->isEnabled() && w->AllowCHK->isEnabled() && w->SaveBTN->isEnabled()
-            && w->CancelBTN->isEnabled() && !w->ChasingArrows1->isVisibleTo(w);
+            && w->CancelBTN->isEnabled() && !w->ChasingArrows1->isVisibleTo(w) && !turning(w);
     }
 };
 
