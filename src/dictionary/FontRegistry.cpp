@@ -65,7 +65,7 @@ void FontRegistry::writeStorage() const
     std::sort(numbers.begin(), numbers.end());
     QByteArray contents;
     for (const qint16 id : numbers) {
-        const QString &name = names_[id];
+        const QString name = names_.value(id);
         if (!name.contains(QLatin1Char('\n')) && !name.contains(QLatin1Char('\r')))
             contents += QByteArray::number(id) + '\t' + name.toUtf8() + '\n';
     }

@@ -60,7 +60,6 @@ void ChasingArrows::paintEvent(QPaintEvent *)
         // Degrees counter-clockwise from three o'clock; the arrows turn the
         // way their heads point.
         const qreal start = step_ * (360.0 / kSteps) + offset;
-        painter.setBrush(Qt::NoBrush);
         painter.drawArc(circle, qRound(start * 16), qRound(kArrowDegrees * 16));
         const qreal end = qDegreesToRadians(start + kArrowDegrees);
         const QPointF out(std::cos(end), -std::sin(end));   // away from the centre
