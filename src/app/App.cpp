@@ -515,7 +515,17 @@ bool App::_MENUAppleAboutThisApplication_Action()
 
 bool App::_MENUEditPreferences_Action()
 {
-    platform::SystemServices::current().execModal(PreferencesWD::instance(windowServices(), preferences_));
+    PreferencesWD *window = PreferencesWD::instance(windowServices(), preferences_);
+    // A window that the update window's Disable Checking showed (not
+    // modally) may lie behind the others, and a modal run does not show a
+    // window that is shown already: hidden first, it comes back modally,
+    // in front and active, where it was, with the user's unsaved choices.
+    if (window->isVisible()) {
+        const QPoint place = window->pos();
+        window->hide();
+        window->move(place);
+    }
+    platform::SystemServices::current().execModal(window);
     return false;
 }
 

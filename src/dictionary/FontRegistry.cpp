@@ -1,9 +1,11 @@
 #include "dictionary/FontRegistry.h"
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/RegularFile.h"
 
-#include <QFile>
 #include <QMutexLocker>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,14 +50,27 @@ qint16 FontRegistry::GetFontFamilyID(const QString &fontName)
         id = nextNumber(id);
     }
     take(id, fontName);
-    if (!storageFile_.isEmpty() && !fontName.contains(QLatin1Char('\n'))
-        && !fontName.contains(QLatin1Char('\r'))) {
-        QFile file(storageFile_);
-        if (file.open(QIODevice::Append)) {
-            file.write(QByteArray::number(id) + '\t' + fontName.toUtf8() + '\n');
-        }
-    }
+    writeStorage();
     return id;
+}
+
+void FontRegistry::writeStorage() const
+{
+    if (storageFile_.isEmpty())
+        return;
+    // The whole file anew, like every file the program keeps: a link in
+    // its place is replaced, never followed, and a failure leaves the old
+    // file whole; the next new name writes every assignment again.
+    QList<qint16> numbers = names_.keys();
+    std::sort(numbers.begin(), numbers.end());
+    QByteArray contents;
+    for (const qint16 id : numbers) {
+        const QString name = names_.value(id);
+        if (!name.contains(QLatin1Char('\n')) && !name.contains(QLatin1Char('\r')))
+            contents += QByteArray::number(id) + '\t' + name.toUtf8() + '\n';
+    }
+    if (const QString error = platform::writeFileAtomically(storageFile_, contents); !error.isEmpty())
+        qWarning("The font numbers could not be kept in %s: %s", qPrintable(storageFile_), qPrintable(error));
 }
 
 QString FontRegistry::fontName(qint16 id) const

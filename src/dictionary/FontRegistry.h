@@ -13,7 +13,8 @@
 // takes the next free number. The empty name (the default font) is 0. So that
 // numbers taken after a collision also survive a restart, the assignments are
 // kept in a small text file once setStorageFile has named one: one line per
-// font, the number, a TAB and the name.
+// font, the number, a TAB and the name, in the order of the numbers. Each new
+// assignment writes the whole file anew.
 //
 // Safe to use from the lookup thread and the GUI thread at once.
 class FontRegistry {
@@ -30,8 +31,8 @@ public:
     // The name registered under a number; empty when none is.
     QString fontName(qint16 id) const;
 
-    // Reads the assignments kept in file (when it exists) and appends every
-    // new one to it from now on; a file there that is no regular file, or
+    // Reads the assignments kept in file (when it exists) and keeps every
+    // new one in it from now on; a file there that is no regular file, or
     // cannot be read, is neither read nor written. Lines that are not well
     // formed, or that clash with an assignment already made, are skipped.
     void setStorageFile(const QString &file);
@@ -47,6 +48,9 @@ public:
 private:
     FontRegistry() = default;
     bool take(qint16 id, const QString &name);
+    // Writes every assignment to the storage file, whole; the caller holds
+    // the lock.
+    void writeStorage() const;
 
     mutable QMutex mutex_;
     QHash<QString, qint16> ids_;

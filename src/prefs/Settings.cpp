@@ -17,14 +17,12 @@ QString key(const char *name)
 }
 
 // The keys of a window's frame; a window that keeps only its place has no
-// width and height keys. `tell` is the value whose being above 0 tells
-// that a frame was stored.
+// width and height keys.
 struct FrameKeys {
     const char *left;
     const char *top;
     const char *width;
     const char *height;
-    const char *tell;
 };
 
 FrameKeys frameKeys(Settings::Frame id)
@@ -32,29 +30,36 @@ FrameKeys frameKeys(Settings::Frame id)
     using namespace PrefKeys;
     switch (id) {
     case Settings::Frame::MainWindow:
-        return {kWINleft, kWINtop, kWINwidth, kWINheight, kWINheight};
+        return {kWINleft, kWINtop, kWINwidth, kWINheight};
     case Settings::Frame::MiniWindow:
-        return {kICONleft, kICONtop, nullptr, nullptr, kICONtop};
+        return {kICONleft, kICONtop, nullptr, nullptr};
     case Settings::Frame::NewEntry:
-        return {kNewEntryLEFT, kNewEntryTOP, nullptr, nullptr, kNewEntryTOP};
+        return {kNewEntryLEFT, kNewEntryTOP, nullptr, nullptr};
     case Settings::Frame::NewEntryExample:
-        return {kNewEntryExampleLEFT, kNewEntryExampleTOP, nullptr, nullptr, kNewEntryExampleTOP};
+        return {kNewEntryExampleLEFT, kNewEntryExampleTOP, nullptr, nullptr};
     case Settings::Frame::UnfoundWords:
-        return {kUnfoundedWordsLEFT, kUnfoundedWordsTOP, kUnfoundedWordsWIDTH, kUnfoundedWordsHEIGHT,
-                kUnfoundedWordsTOP};
+        return {kUnfoundedWordsLEFT, kUnfoundedWordsTOP, kUnfoundedWordsWIDTH, kUnfoundedWordsHEIGHT};
     }
     return {};
 }
 
-// The size of a frame that starts at `start`, cut so that its far edge
-// stays within the coordinates a rectangle can hold: a damaged file may
-// store a place or size near the largest number, and such a frame must not
-// wrap around to the other end and seem to lie on a screen.
-int sizeWithinCoordinates(int start, int size)
+// The frame at that place and size, its size cut so that its far edges
+// stay within the coordinates a rectangle can hold (QRect adds place and
+// size before it takes 1 away): a damaged file may store a place or size
+// near the largest number, and such a frame must not wrap around to the
+// other end and seem to lie on a screen. None when the place leaves no
+// pixel for a frame.
+std::optional<QRect> frameWithinCoordinates(int left, int top, int width, int height)
 {
-    const qint64 lowest = qint64(std::numeric_limits<int>::min()) - start + 1;
-    const qint64 highest = qint64(std::numeric_limits<int>::max()) - start + 1;
-    return static_cast<int>(std::clamp<qint64>(size, lowest, highest));
+    constexpr int kLargest = std::numeric_limits<int>::max();
+    if (left == kLargest || top == kLargest)
+        return std::nullopt;
+    const auto cut = [](int start, int size) {
+        const qint64 lowest = qint64(std::numeric_limits<int>::min()) - start + 1;
+        const qint64 highest = qint64(kLargest) - start;
+        return static_cast<int>(std::clamp<qint64>(size, lowest, highest));
+    };
+    return QRect(left, top, cut(left, width), cut(top, height));
 }
 
 // A frame shows on an area when at least this much of it does: enough to
@@ -91,6 +96,12 @@ int Settings::intValue(const char *name) const
     return store_ ? store_->getIntValue(key(name)) : 0;
 }
 
+bool Settings::holdsInteger(const char *name) const
+{
+    const auto stored = store_ ? store_->getVariantValue(key(name)) : std::nullopt;
+    return stored && std::holds_alternative<qint32>(*stored);
+}
+
 template <class T>
 void Settings::setIfChanged(const char *name, T value)
 {
@@ -123,7 +134,8 @@ void Settings::setResultsFont(const QString &name)
 
 int Settings::resultsSize() const
 {
-    return intValue(PrefKeys::kMainWDTextSize);
+    const int size = intValue(PrefKeys::kMainWDTextSize);
+    return size >= kSmallestResultsSize && size <= kLargestResultsSize ? size : 0;
 }
 
 void Settings::setResultsSize(int pixels)
@@ -188,11 +200,13 @@ void Settings::setAutoCheckForUpdates(bool on)
 
 PrefDate Settings::lastUpdateCheck() const
 {
-    // A missing date counts as never checked (the store would answer with
-    // the current time, and the daily check would wait for ever).
-    if (!store_ || !store_->getVariantValue(key(PrefKeys::kLastUpdateCheck)))
+    // A missing date, or a value of another kind, counts as never checked
+    // (the store would answer with the current time, and the daily check
+    // would wait for ever).
+    const auto stored = store_ ? store_->getVariantValue(key(PrefKeys::kLastUpdateCheck)) : std::nullopt;
+    if (!stored || !std::holds_alternative<PrefDate>(*stored))
         return PrefDate();
-    return store_->getDateValue(key(PrefKeys::kLastUpdateCheck));
+    return std::get<PrefDate>(*stored);
 }
 
 void Settings::setLastUpdateCheck(PrefDate date)
@@ -258,14 +272,16 @@ QString Settings::searchHost(bool images) const
 std::optional<QRect> Settings::windowFrame(Frame id, const QRect &current) const
 {
     const FrameKeys k = frameKeys(id);
-    if (intValue(k.tell) <= 0)
+    // The main window tells a stored frame by its height above 0. The other
+    // windows tell it by a stored top, whatever its value: a window closed
+    // at the top of a screen (top 0), or on a screen above the main one,
+    // comes back there; a window never closed has no top.
+    if (id == Frame::MainWindow ? intValue(k.height) <= 0 : !holdsInteger(k.top))
         return std::nullopt;
-    const int left = intValue(k.left);
-    const int top = intValue(k.top);
     const int width = k.width ? intValue(k.width) : current.width();
     const int height = k.height ? intValue(k.height) : current.height();
-    const QRect frame(left, top, sizeWithinCoordinates(left, width), sizeWithinCoordinates(top, height));
-    return placeOnAreas(frame, areas_());
+    const std::optional<QRect> frame = frameWithinCoordinates(intValue(k.left), intValue(k.top), width, height);
+    return frame ? placeOnAreas(*frame, areas_()) : std::nullopt;
 }
 
 void Settings::setWindowFrame(Frame id, const QRect &frame)

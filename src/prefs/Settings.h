@@ -43,7 +43,11 @@ public:
     TarvexPrefs *store() const { return store_; }
 
     // The results text: font name and size in pixels. A font stored as
-    // another kind than text (an older file's Integer) counts as missing.
+    // another kind than text (an older file's Integer) counts as missing,
+    // and so does a size outside what a screen can show (0, the view's own
+    // size): text that large takes minutes to lay out.
+    static constexpr int kSmallestResultsSize = 6;
+    static constexpr int kLargestResultsSize = 288;
     QString resultsFont() const;
     void setResultsFont(const QString &name);
     int resultsSize() const;
@@ -65,7 +69,7 @@ public:
     void setVoiceRate(int rate);
 
     // Update checking: automatic checks on or off and the last check
-    // (never, a count of 0, when it is missing).
+    // (never, a count of 0, when it is missing or not a date).
     bool autoCheckForUpdates() const;
     void setAutoCheckForUpdates(bool on);
     PrefDate lastUpdateCheck() const;
@@ -86,11 +90,12 @@ public:
     QString searchHost(bool images) const;
 
     // The stored frame of a window, to be used instead of its default
-    // place: only when the value that tells a stored frame (the main
-    // window's height, every other window's top) is above 0, and only when
-    // the frame lies on a screen's available area; a frame larger than that
-    // area is fitted into it. `current` gives the size of a window that
-    // keeps only its place. nullopt: the window takes its default place.
+    // place: only when a frame was stored (the main window's height is
+    // above 0; every other window's top is stored, as an Integer, whatever
+    // its value), and only when the frame lies on a screen's available
+    // area; a frame larger than that area is fitted into it. `current`
+    // gives the size of a window that keeps only its place. nullopt: the
+    // window takes its default place.
     std::optional<QRect> windowFrame(Frame id, const QRect &current) const;
     void setWindowFrame(Frame id, const QRect &frame);
 
@@ -108,6 +113,7 @@ signals:
 
 private:
     int intValue(const char *key) const;
+    bool holdsInteger(const char *key) const;
     // Stores the value (qint32, bool or double) and announces the change,
     // unless the key holds that very value of that kind already.
     template <class T>

@@ -6,6 +6,7 @@
 #include "resources/Locales.h"
 #include "updatecheck/VersionCheckClass.h"
 
+#include <QRegularExpression>
 #include <QtMath>
 
 #include <algorithm>
@@ -20,6 +21,14 @@ constexpr int kRestoreButtonWideWidth = 314;
 // into this many steps.
 constexpr int kTickMargin = 7;
 constexpr int kTickSteps = 12;
+
+// The family's own name, without the foundry that Qt adds in brackets.
+QString familyName(const QString &listed)
+{
+    static const QRegularExpression foundry(QStringLiteral(" \\[[^][]*\\]$"));
+    QString name = listed;
+    return name.remove(foundry);
+}
 } // namespace
 
 int openingPage(int lastPanel)
@@ -36,7 +45,7 @@ QStringList fontRows(const QStringList &families)
 {
     QStringList rows;
     for (const QString &family : families)
-        Globals::SortedInsert(rows, family);
+        Globals::SortedInsert(rows, familyName(family));
     return rows;
 }
 

@@ -29,8 +29,10 @@ int restoreButtonWidth(const QString &interfaceLanguage);
 
 // --- General page -------------------------------------------------------------
 
-// The installed font families as the font popup lists them: byte-wise
-// sorted (capital letters first), each name once.
+// The installed font families as the font popup lists them: by their own
+// names (Qt lists a family that several foundries make once for each, as
+// "Family [Foundry]"), byte-wise sorted (capital letters first), each name
+// once.
 QStringList fontRows(const QStringList &families);
 // The row to select for the stored font: the stored font's row, else the
 // row of "Baskerville", else -1 (none).

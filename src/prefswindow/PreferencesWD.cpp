@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -42,6 +43,10 @@ constexpr int kContentHeight = 313;
 constexpr int kSystemFontSize = 13;
 constexpr int kSmallFontSize = 11;
 constexpr int kListFontSize = 12;
+
+// The preview's sunken frame and the text over it, as designed.
+constexpr QRect kPreviewFrame(152, 114, 239, 30);
+constexpr QRect kPreviewText(152, 114, 239, 31);
 
 QFont sizedFont(const QFont &base, int pixels)
 {
@@ -179,14 +184,14 @@ void PreferencesWD::createGeneralPage(QWidget *page)
     // A sunken frame of the window's own colour behind the preview.
     PreviewRECT = new QFrame(page);
     PreviewRECT->setObjectName(QStringLiteral("PreviewRECT"));
-    PreviewRECT->setGeometry(152, 114, 239, 30);
+    PreviewRECT->setGeometry(kPreviewFrame);
     PreviewRECT->setFrameShape(QFrame::Panel);
     PreviewRECT->setFrameShadow(QFrame::Sunken);
     PreviewRECT->setLineWidth(1);
 
     PreviewTEXT = new QLabel(page);
     PreviewTEXT->setObjectName(QStringLiteral("PreviewTEXT"));
-    PreviewTEXT->setGeometry(152, 114, 239, 31);
+    PreviewTEXT->setGeometry(kPreviewText);
     PreviewTEXT->setAlignment(Qt::AlignCenter);
     PreviewTEXT->setTextFormat(Qt::PlainText);
     PreviewTEXT->setFont(sizedFont(PreviewTEXT->font(), kListFontSize));
@@ -376,6 +381,12 @@ void PreferencesWD::UpdateTextPreview()
     font.setPixelSize(size > 0 ? size : kListFontSize);
     PreviewTEXT->setFont(font);
     PreviewTEXT->setText(PreviewTEXT->font().family());
+    // Lines higher than the frame within its border lines (36 pixels need
+    // about 42) grow the preview around its middle instead of being cut.
+    const int grow = std::max(0, QFontMetrics(font).height() + 2 - kPreviewFrame.height());
+    const QMargins around(0, grow / 2, 0, grow - grow / 2);
+    PreviewRECT->setGeometry(kPreviewFrame.marginsAdded(around));
+    PreviewTEXT->setGeometry(kPreviewText.marginsAdded(around));
 }
 
 // --- Speech page ---------------------------------------------------------------
@@ -574,8 +585,17 @@ void PreferencesWD::SaveBTN_Action()
     choices.page = page();
     if (Settings *settings = services().settings) {
         preferences::store(*settings, choices);
-        if (TarvexPrefs *store = settings->store())
-            store->writeToFile();
+        // A file that cannot be written is told at once, not first at the
+        // quit: the choices hold for this run, and the quit tries again.
+        if (TarvexPrefs *store = settings->store()) {
+            if (const PrefsWriteResult written = store->writeToFile(); !written.ok()) {
+                platform::MessageRequest request;
+                request.message = Locales::kErrorPrefNotSaved();
+                request.explanation = written.message;
+                request.alertType = 1;   // the note alert, as at the quit
+                system().showMessage(request);
+            }
+        }
     }
     if (preferences_.setAutomaticChecks)
         preferences_.setAutomaticChecks(choices.autoCheck);

@@ -47,10 +47,10 @@ void VersionCheckClass::readReply(const QByteArray &body)
         emit CallError(kVersionFileError);
         return;
     }
-    updateVersion = QString::fromUtf8(record->lastversion);
-    updateURL = QString::fromUtf8(record->downloadurl);
-    updateTitle = QString::fromUtf8(record->titletext);
-    updateText = QString::fromUtf8(record->infotext);
+    updateVersion = versionsfile::text(record->lastversion);
+    updateURL = versionsfile::text(record->downloadurl);
+    updateTitle = versionsfile::text(record->titletext);
+    updateText = versionsfile::text(record->infotext);
     if (*newer)
         emit CallUpdateAvailable();
     else

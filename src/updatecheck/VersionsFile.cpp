@@ -1,5 +1,9 @@
 #include "updatecheck/VersionsFile.h"
 
+#include "platform/core/MacRoman.h"
+
+#include <QStringDecoder>
+
 namespace versionsfile {
 
 namespace {
@@ -35,10 +39,12 @@ std::optional<Found> findPair(QByteArrayView text, QByteArrayView name, qsizetyp
     return Found{text.sliced(inside, end - inside), end + close.size()};
 }
 
-} // namespace
+// The inside of the language section in a section of the edition: the
+// first that holds one, or only the first section of the edition.
+enum class Sections { Any, First };
 
-std::optional<QByteArrayView> languageSection(QByteArrayView file, const QString &productTag,
-                                              const QString &language)
+std::optional<QByteArrayView> sectionOfLanguage(QByteArrayView file, const QString &productTag,
+                                                const QString &language, Sections sections)
 {
     const QByteArray edition = productTag.toLower().toUtf8();
     const QByteArray lang = language.toLower().toUtf8();
@@ -48,9 +54,19 @@ std::optional<QByteArrayView> languageSection(QByteArrayView file, const QString
     while (const std::optional<Found> section = findPair(file, edition, from)) {
         if (const std::optional<Found> inLanguage = findPair(section->inside, lang, 0))
             return inLanguage->inside;
+        if (sections == Sections::First)
+            break;
         from = section->next;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QByteArrayView> languageSection(QByteArrayView file, const QString &productTag,
+                                              const QString &language)
+{
+    return sectionOfLanguage(file, productTag, language, Sections::Any);
 }
 
 std::optional<QByteArray> item(QByteArrayView section, QByteArrayView name)
@@ -66,7 +82,7 @@ std::optional<QByteArray> item(QByteArrayView section, QByteArrayView name)
 std::optional<UpdateRecord> readUpdateRecord(QByteArrayView file, const QString &productTag,
                                              const QString &language)
 {
-    const std::optional<QByteArrayView> section = languageSection(file, productTag, language);
+    const std::optional<QByteArrayView> section = sectionOfLanguage(file, productTag, language, Sections::First);
     if (!section)
         return std::nullopt;
     std::optional<QByteArray> lastversion = item(*section, "lastversion");
@@ -76,6 +92,13 @@ std::optional<UpdateRecord> readUpdateRecord(QByteArrayView file, const QString 
     if (!lastversion || !downloadurl || !titletext || !infotext)
         return std::nullopt;
     return UpdateRecord{*lastversion, *downloadurl, *titletext, *infotext};
+}
+
+QString text(QByteArrayView value)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(value);
+    return utf8.hasError() ? macroman::toUnicode(value) : decoded;
 }
 
 std::optional<quint64> parseVersion(QByteArrayView version)

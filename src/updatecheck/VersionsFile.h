@@ -31,10 +31,16 @@ struct UpdateRecord {
     QByteArray infotext;
 };
 
-// The four items of the update check; none when the section or any item
-// is missing.
+// The four items of the update check, from the language section in the
+// file's first section of the edition; none when that section holds no
+// closed section of the language (a later section of the edition is not
+// searched) or any item is missing.
 std::optional<UpdateRecord> readUpdateRecord(QByteArrayView file, const QString &productTag,
                                              const QString &language);
+
+// A value as text: UTF-8 when its bytes are UTF-8, else MacRoman, the
+// text of the Macs on which such files were written.
+QString text(QByteArrayView value);
 
 // Versions compare as whole numbers once white space around them is
 // trimmed: "1000" is newer than "902", "902\n" is not newer than "902".

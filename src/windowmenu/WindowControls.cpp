@@ -1,8 +1,9 @@
 #include "windowmenu/WindowControls.h"
 
+#include "windowmenu/ChasingArrows.h"
+
 #include <QAction>
 #include <QPixmap>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -32,11 +33,9 @@ QAction *addToolbarItem(QToolBar *toolbar, const ToolbarItem &item)
 
 QProgressBar *busyIndicator(QWidget *parent, const char *name, const QRect &frame)
 {
-    auto *indicator = new QProgressBar(parent);
+    auto *indicator = new ChasingArrows(parent);
     indicator->setObjectName(QString::fromLatin1(name));
     indicator->setGeometry(frame);
-    indicator->setRange(0, 0);
-    indicator->setTextVisible(false);
     indicator->setVisible(false);
     return indicator;
 }

@@ -34,8 +34,8 @@ struct ToolbarItem {
 };
 QAction *addToolbarItem(QToolBar *toolbar, const ToolbarItem &item);
 
-// The chasing-arrows busy indicator: a small progress bar without a range,
-// hidden until the window shows it.
+// The chasing-arrows busy indicator (a ChasingArrows), hidden until the
+// window shows it.
 QProgressBar *busyIndicator(QWidget *parent, const char *name, const QRect &frame);
 
 } // namespace WindowControls

@@ -707,6 +707,34 @@ TEST_F(Startup, PreferencesReachTheMainWindowAndTheTimer)
     EXPECT_EQ(app->settings.voiceIndex(), 3);
 }
 
+// The preferences window that the update window's Disable Checking showed
+// (not modally) may lie behind the main window: Edit > Preferences brings
+// that same window, on its page, to the front, active.
+TEST_F(Startup, PreferencesAlreadyOpenComeToTheFront)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    MainWindow *w = MainWindow::existing();
+    PreferencesWD *preferences = PreferencesWD::instance(app->windowServices());
+    preferences->showPage(preferences::Update);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(preferences));
+    w->raise();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    const QPoint place = preferences->pos();
+
+    app->menuDispatcher().choose(QStringLiteral("MENUEditPreferences"), w);
+    EXPECT_EQ(services.modalRuns, QStringList{"PreferencesWD"});
+    EXPECT_EQ(PreferencesWD::existing(), preferences);
+    EXPECT_EQ(preferences->page(), preferences::Update);
+    EXPECT_TRUE(preferences->isVisible());
+    EXPECT_EQ(preferences->pos(), place);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(preferences));
+    preferences->CancelBTN->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(PreferencesWD::existing(), nullptr);
+}
+
 TEST_F(Startup, AFailedStartKeepsTheSavedSettings)
 {
     addDictionary();

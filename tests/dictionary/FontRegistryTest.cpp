@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -90,4 +92,66 @@ TEST_F(FontRegistryTest, AStorageFileThatIsNoRegularFileIsNotRead)
         EXPECT_GE(fonts.GetFontFamilyID(QStringLiteral("Some Font ") + file), FontRegistry::kFirstNumber);
         fonts.clear();
     }
+}
+
+namespace {
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+bool writeContents(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+// The file is written whole, as every file of the program: a link in its
+// place is replaced by the file and its target is left alone; a last line
+// without its line end is no longer glued to the next entry.
+TEST_F(FontRegistryTest, TheStorageFileIsWrittenWholeAndALinkIsReplaced)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("elsewhere"));
+    const QString linked = dir.filePath(QStringLiteral("linked"));
+    const QString unterminated = dir.filePath(QStringLiteral("unterminated"));
+    ASSERT_TRUE(writeContents(target, "2000\tGood Font\n"));
+    ASSERT_TRUE(QFile::link(target, linked));
+    ASSERT_TRUE(writeContents(unterminated, "2000\tGood Font"));
+    FontRegistry &fonts = FontRegistry::instance();
+    for (const QString &file : {linked, unterminated}) {
+        SCOPED_TRACE(file.toStdString());
+        fonts.setStorageFile(file);
+        const qint16 id = fonts.GetFontFamilyID(QStringLiteral("New Font"));
+        ASSERT_NE(id, 2000);
+        const QByteArray line = QByteArray::number(id) + "\tNew Font\n";
+        EXPECT_EQ(contents(file), id > 2000 ? "2000\tGood Font\n" + line : line + "2000\tGood Font\n");
+        EXPECT_FALSE(QFileInfo(file).isSymLink());
+        fonts.clear();   // a new run of the program
+        fonts.setStorageFile(file);
+        EXPECT_EQ(fonts.fontName(2000), QStringLiteral("Good Font"));
+        EXPECT_EQ(fonts.fontName(id), QStringLiteral("New Font"));
+        fonts.clear();
+    }
+    EXPECT_EQ(contents(target), "2000\tGood Font\n");
+}
+
+// A file that cannot be written (its folder is gone) costs the numbers
+// nothing in this run, and leaves nothing behind.
+TEST_F(FontRegistryTest, AStorageFileThatCannotBeWrittenKeepsTheNumbers)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("gone"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    FontRegistry &fonts = FontRegistry::instance();
+    fonts.setStorageFile(folder + QStringLiteral("/numbers"));
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    const qint16 id = fonts.GetFontFamilyID(QStringLiteral("Some Font"));
+    EXPECT_EQ(id, FontRegistry::hashNumber(QStringLiteral("Some Font")));
+    EXPECT_EQ(fonts.fontName(id), QStringLiteral("Some Font"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }

@@ -28,8 +28,9 @@ struct SettingsTest : ::testing::Test {
 
 } // namespace
 
-// The stored frame is used only when the value that tells one was stored is
-// above 0, and only where a screen shows it; a frame larger than the screen
+// The stored frame is used only when one was stored (the main window tells
+// it by a height above 0, every other window by a stored top, whatever its
+// value), and only where a screen shows it; a frame larger than the screen
 // is fitted into it; anything else gives the window its default place.
 TEST_F(SettingsTest, WindowFrameRule)
 {
@@ -37,15 +38,22 @@ TEST_F(SettingsTest, WindowFrameRule)
         const char *what;
         Settings::Frame id;
         QList<QRect> screens;
-        QRect stored;                  // left, top, width, height as stored
+        std::optional<QRect> stored;   // left, top, width, height as stored; none: never stored
         std::optional<QRect> frame;    // what the window gets
     };
     const QRect laptop(0, 25, 1280, 775);
     const QRect small(0, 0, 640, 480);
     const QList<QRect> two{laptop, QRect(1280, 0, 1920, 1080)};
+    const QList<QRect> above{small, QRect(0, -1080, 1920, 1080)};
     const Case cases[] = {
         {"main window, height 0", Settings::Frame::MainWindow, {laptop}, QRect(40, 60, 700, 0), std::nullopt},
-        {"mini window, top 0", Settings::Frame::MiniWindow, {laptop}, QRect(40, 0, 0, 0), std::nullopt},
+        {"mini window never closed", Settings::Frame::MiniWindow, {laptop}, std::nullopt, std::nullopt},
+        {"mini window at the top of the screen", Settings::Frame::MiniWindow, {small}, QRect(40, 0, 0, 0),
+         QRect(40, 0, 520, 400)},
+        {"unfound words at the top of the screen", Settings::Frame::UnfoundWords, {small},
+         QRect(10, 0, 400, 300), QRect(10, 0, 400, 300)},
+        {"example on a screen above the main one", Settings::Frame::NewEntryExample, above,
+         QRect(100, -900, 0, 0), QRect(100, -900, 520, 400)},
         {"main window on the screen", Settings::Frame::MainWindow, {laptop}, QRect(40, 60, 700, 560),
          QRect(40, 60, 700, 560)},
         {"on the second screen", Settings::Frame::UnfoundWords, two, QRect(1500, 100, 400, 500),
@@ -60,7 +68,10 @@ TEST_F(SettingsTest, WindowFrameRule)
     };
     for (const Case &c : cases) {
         screens = c.screens;
-        settings.setWindowFrame(c.id, c.stored);
+        for (const QString &name : store.keys())
+            store.removeValue(name);
+        if (c.stored)
+            settings.setWindowFrame(c.id, *c.stored);
         // A window that keeps only its place has the size it was built with.
         const std::optional<QRect> frame = settings.windowFrame(c.id, QRect(0, 0, 520, 400));
         EXPECT_EQ(frame, c.frame) << c.what;
@@ -195,4 +206,100 @@ TEST_F(SettingsTest, AFrameReachingBeyondTheLargestCoordinateIsOnNoScreen)
         store.setValue(key(kWINheight), c.height);
         EXPECT_EQ(settings.windowFrame(c.id, QRect(0, 0, 520, 400)), c.frame) << c.what;
     }
+}
+
+// A frame whose far edge is the largest coordinate is cut there: QRect adds
+// place and size before it takes 1 away, so one pixel more would overflow.
+// A place at the largest coordinate leaves no pixel for a frame.
+TEST_F(SettingsTest, AFrameEndingAtTheLargestCoordinateIsCutThere)
+{
+    using namespace PrefKeys;
+    constexpr qint32 kMax = std::numeric_limits<qint32>::max();
+    screens = {QRect(kMax - 999, 0, 999, 1000)};   // its right edge is kMax - 1
+    struct Case {
+        const char *what;
+        Settings::Frame id;
+        qint32 left, top, width, height;   // the size goes to the main window's keys
+        std::optional<QRect> frame;
+    };
+    using F = Settings::Frame;
+    const Case cases[] = {
+        {"ending one past the largest coordinate", F::MainWindow, kMax - 100, 60, 101, 560,
+         QRect(kMax - 100, 60, 100, 560)},
+        {"ending at the largest coordinate", F::MainWindow, kMax - 100, 60, 100, 560, QRect(kMax - 100, 60, 100, 560)},
+        {"left at the largest coordinate", F::MainWindow, kMax, 60, 100, 560, std::nullopt},
+        {"top at the largest coordinate", F::MainWindow, kMax - 100, kMax, 100, 560, std::nullopt},
+        {"place only, at the largest coordinate", F::NewEntry, kMax, 60, 0, 0, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const bool main = c.id == F::MainWindow;
+        store.setValue(key(main ? kWINleft : kNewEntryLEFT), c.left);
+        store.setValue(key(main ? kWINtop : kNewEntryTOP), c.top);
+        store.setValue(key(kWINwidth), c.width);
+        store.setValue(key(kWINheight), c.height);
+        EXPECT_EQ(settings.windowFrame(c.id, QRect(0, 0, 520, 400)), c.frame) << c.what;
+    }
+}
+
+// The frames of a file written by an earlier run are Integers under the
+// same keys, and a window never closed has none: they come back as they
+// always did. A top of another kind tells no place.
+TEST(SettingsFile, FramesOfAnEarlierRunComeBackAsBefore)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Preferences_02"));
+    PrefsBytes f;
+    f.intEntry(QStringLiteral("NewEntryLEFT"), 300).intEntry(QStringLiteral("NewEntryTOP"), 150);
+    f.intEntry(QStringLiteral("WINleft"), 40).intEntry(QStringLiteral("WINtop"), 60);
+    f.intEntry(QStringLiteral("WINwidth"), 700).intEntry(QStringLiteral("WINheight"), 560);
+    f.intEntry(QStringLiteral("UnfoundedWordsLEFT"), 10).strEntry(QStringLiteral("UnfoundedWordsTOP"), "150");
+    f.pair(QStringLiteral("685"), qint32(f.size()));
+    ASSERT_TRUE(writeFileBytes(path, f.bytes));
+    TarvexPrefs store(path, key(PrefKeys::kVersionName));
+    ASSERT_EQ(store.loadStatus(), PrefsLoadStatus::Loaded);
+    Settings settings([] { return QList<QRect>{QRect(0, 25, 1280, 775)}; });
+    settings.attach(&store);
+    const QRect built(0, 0, 520, 400);
+    EXPECT_EQ(settings.windowFrame(Settings::Frame::NewEntry, built), QRect(300, 150, 520, 400));
+    EXPECT_EQ(settings.windowFrame(Settings::Frame::MainWindow, built), QRect(40, 60, 700, 560));
+    EXPECT_EQ(settings.windowFrame(Settings::Frame::MiniWindow, built), std::nullopt);
+    EXPECT_EQ(settings.windowFrame(Settings::Frame::NewEntryExample, built), std::nullopt);
+    EXPECT_EQ(settings.windowFrame(Settings::Frame::UnfoundWords, built), std::nullopt);
+}
+
+// A stored size that no screen can show (a damaged or hand-edited file)
+// counts as missing, so the results get the view's own size: laying out a
+// lookup's results at 5000 pixels took minutes.
+TEST_F(SettingsTest, AResultsSizeNoScreenCanShowCountsAsMissing)
+{
+    constexpr qint32 kMax = std::numeric_limits<qint32>::max();
+    constexpr qint32 kMin = std::numeric_limits<qint32>::min();
+    const std::pair<qint32, int> cases[] = {{16, 16}, {6, 6}, {288, 288}, {5, 0}, {289, 0}, {2000, 0},
+                                            {5000, 0}, {0, 0}, {-16, 0}, {kMax, 0}, {kMin, 0}};
+    for (const auto &[stored, read] : cases) {
+        store.setValue(key(PrefKeys::kMainWDTextSize), stored);
+        EXPECT_EQ(settings.resultsSize(), read) << stored;
+    }
+}
+
+// A date is the only kind that tells when the last check ran: any other
+// kind (a hand-edited or damaged file) counts as missing, so the daily
+// check runs and stores a date, instead of taking the value for "just now"
+// and never running again.
+TEST_F(SettingsTest, ALastUpdateCheckOfAnotherKindMeansNever)
+{
+    const std::pair<const char *, PrefValue> cases[] = {
+        {"String", PrefValue(QStringLiteral("2024-01-02 08:30:00"))},
+        {"Integer", PrefValue(qint32(1'000'000'000))},
+        {"Double", PrefValue(3.8e9)},
+        {"Boolean", PrefValue(true)},
+        {"integer list", PrefValue(std::make_shared<PrefsIntArray>(QList<qint32>{1}))},
+    };
+    for (const auto &[kind, value] : cases) {
+        ASSERT_TRUE(store.setValue(key(PrefKeys::kLastUpdateCheck), value));
+        EXPECT_TRUE(settings.lastUpdateCheck().isNever()) << kind;
+    }
+    const PrefDate yesterday = PrefDate::fromDateTime(QDateTime::currentDateTimeUtc().addDays(-1));
+    settings.setLastUpdateCheck(yesterday);
+    EXPECT_EQ(settings.lastUpdateCheck(), yesterday);
 }

@@ -41,6 +41,11 @@ TEST(PreferencesChoices, FontRowsAreSortedByteWiseEachOnce)
     EXPECT_EQ(fontRows({"b", "a", "Z", "a"}), (QStringList{"Z", "a", "b"}));
     EXPECT_EQ(fontRows({"Times", "times", "Arial"}), (QStringList{"Arial", "Times", "times"}));
     EXPECT_TRUE(fontRows({}).isEmpty());
+    // A family that several foundries make is listed by Qt once for each,
+    // with the foundry in brackets: the family shows once, by its own name.
+    EXPECT_EQ(fontRows({"Z003 [urw]", "Z003 [UKWN]", "C059 [UKWN]", "Nimbus Mono PS [UKWN]", "C059 [urw]",
+                        "Nimbus Mono PS [urw]", "DejaVu Sans"}),
+              (QStringList{"C059", "DejaVu Sans", "Nimbus Mono PS", "Z003"}));
 }
 
 TEST(PreferencesChoices, TheStoredFontElseBaskervilleElseNone)

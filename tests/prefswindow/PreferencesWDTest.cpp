@@ -12,6 +12,7 @@
 #include "support/VersionsFileSample.h"
 #include "updatecheck/VersionCheckClass.h"
 #include "updatecheck/VersionCheckResultsWD.h"
+#include "windowmenu/ChasingArrows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -354,6 +355,38 @@ TEST_F(PreferencesTest, OkOnTheSpeechPageReopensThere)
     EXPECT_EQ(open()->page(), 1);
 }
 
+// A file that cannot be written is reported at OK, not first at the quit:
+// a crash before the quit would lose the choice. The choice still holds
+// for this run, and the quit tries again.
+TEST_F(PreferencesTest, OkReportsAFileThatCannotBeWritten)
+{
+    const QString path = dir.filePath(QStringLiteral("Preferences_02"));
+    ASSERT_TRUE(store.writeToFile().ok());
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    const QByteArray before = [&] { QFile f(path); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
+    PreferencesWD *w = open();
+    clickPage(w, preferences::Speech);
+    w->SaveBTN->click();
+    ASSERT_TRUE(gone());
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages.at(0).message, Locales::kErrorPrefNotSaved());
+    EXPECT_TRUE(services.messages.at(0).explanation.contains(path)) << services.messages.at(0).explanation.toStdString();
+    EXPECT_EQ(store.getIntValue(key(PrefKeys::kLastPanel)), 1);
+    EXPECT_TRUE(store.isChanged());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+    f.close();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    // Saved: nothing to report.
+    services.messages.clear();
+    open()->SaveBTN->click();
+    ASSERT_TRUE(gone());
+    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_FALSE(store.isChanged());
+}
+
 // --- Restore ---------------------------------------------------------------------
 
 TEST_F(PreferencesTest, RestoreResetsTheShownPage)
@@ -455,6 +488,21 @@ TEST_F(PreferencesTest, TheStoredFontAndSizeAreSelected)
     }
 }
 
+// Families that several foundries make: the popup lists each once by its
+// own name, selects the stored one and stores the chosen one by its name.
+TEST_F(PreferencesTest, FamiliesOfSeveralFoundriesShowAndStoreByTheirOwnName)
+{
+    fonts = {"Z003 [urw]", "Z003 [UKWN]", "C059 [UKWN]", "C059 [urw]", "Nimbus Mono PS [UKWN]", "Nimbus Mono PS [urw]"};
+    store.setValue(key(PrefKeys::kMainWDTextFont), QStringLiteral("Z003"));
+    PreferencesWD *w = open();
+    EXPECT_EQ(rows(w->FontsPOPUP), (QStringList{"C059", "Nimbus Mono PS", "Z003"}));
+    EXPECT_EQ(w->FontsPOPUP->currentText(), QStringLiteral("Z003"));
+    w->FontsPOPUP->setCurrentIndex(rows(w->FontsPOPUP).indexOf("Nimbus Mono PS"));
+    w->SaveBTN->click();
+    ASSERT_TRUE(gone());
+    EXPECT_EQ(store.getStrValue(key(PrefKeys::kMainWDTextFont)), QStringLiteral("Nimbus Mono PS"));
+}
+
 TEST_F(PreferencesTest, ThePreviewShowsTheChosenFontAtTheChosenSize)
 {
     store.setValue(key(PrefKeys::kMainWDTextFont), QStringLiteral("Times"));
@@ -476,6 +524,34 @@ TEST_F(PreferencesTest, ThePreviewShowsTheChosenFontAtTheChosenSize)
     EXPECT_EQ(w->PreviewTEXT->text(), QString());
     EXPECT_EQ(w->PreviewTEXT->font().pixelSize(), 12);
     EXPECT_TRUE(store.getStrValue(key(PrefKeys::kMainWDTextFont)) == QStringLiteral("Times")) << "nothing stored";
+}
+
+// The preview shows the whole height of its lines at every size: a size
+// whose lines are higher than the preview grows it and its frame around
+// their middle; the others keep the design's frame.
+TEST_F(PreferencesTest, ThePreviewShowsItsLinesWholeAtEverySize)
+{
+    store.setValue(key(PrefKeys::kMainWDTextFont), QStringLiteral("Times"));
+    PreferencesWD *w = open();
+    const QRect designText(152, 114, 239, 31);
+    const QRect designFrame(152, 114, 239, 30);
+    for (int row = 0; row < w->SizePOPUP->count(); ++row) {
+        w->SizePOPUP->setCurrentIndex(row);
+        SCOPED_TRACE(w->SizePOPUP->currentText().toStdString());
+        const QRect text = w->PreviewTEXT->geometry();
+        const QRect frame = w->PreviewRECT->geometry();
+        const int lines = QFontMetrics(w->PreviewTEXT->font()).height();
+        EXPECT_LE(lines + 2, frame.height());
+        EXPECT_EQ(text.height(), frame.height() + 1);
+        EXPECT_TRUE(frame.contains(designFrame));
+        EXPECT_LE(std::abs(frame.center().y() - designFrame.center().y()), 1);
+        if (lines + 2 <= designFrame.height()) {
+            EXPECT_EQ(text, designText);
+            EXPECT_EQ(frame, designFrame);
+        }
+    }
+    w->SizePOPUP->setCurrentIndex(rows(w->SizePOPUP).indexOf("36"));
+    EXPECT_GT(w->PreviewRECT->height(), designFrame.height()) << "36 pixels need more than the design's 30";
 }
 
 TEST_F(PreferencesTest, TheLabelsKeysFocusThePopups)
@@ -639,6 +715,11 @@ TEST_F(PreferencesTest, TheUpdatePageShowsTheStoredSettings)
     settings.setLastUpdateCheck(PrefDate::fromDateTime(when));
     w->RefreshControls();
     EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: version checking was last run at 15:04 on 09.07.24"));
+
+    // A value that is no date (a hand-edited file) tells of no check.
+    store.setValue(key(PrefKeys::kLastUpdateCheck), QStringLiteral("15:04 09.07.24"));
+    w->RefreshControls();
+    EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: never run."));
 }
 
 // The user's unsaved choice of the box survives the window's coming back to
@@ -668,16 +749,24 @@ struct UpdatePage : PreferencesTest {
         return w;
     }
 
+    // The busy indicator turns while the window shows it.
+    static bool turning(const PreferencesWD *w)
+    {
+        const auto *arrows = qobject_cast<const ChasingArrows *>(w->ChasingArrows1);
+        return arrows && arrows->isTurning();
+    }
+
     static bool busy(const PreferencesWD *w)
     {
         return !w->CheckBTN->isEnabled() && !w->AllowCHK->isEnabled() && !w->SaveBTN->isEnabled()
-            && !w->CancelBTN->isEnabled() && w->ChasingArrows1->isVisibleTo(w);
+            && !w->CancelBTN->isEnabled() && w->ChasingArrows1->isVisibleTo(w)
+            && turning(w) == w->isVisible();
     }
 
     static bool idle(const PreferencesWD *w)
     {
         return w->CheckBTN->isEnabled() && w->AllowCHK->isEnabled() && w->SaveBTN->isEnabled()
-            && w->CancelBTN->isEnabled() && !w->ChasingArrows1->isVisibleTo(w);
+            && w->CancelBTN->isEnabled() && !w->ChasingArrows1->isVisibleTo(w) && !turning(w);
     }
 };
 

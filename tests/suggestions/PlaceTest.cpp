@@ -73,12 +73,14 @@ TEST_F(SuggestionsTest, WindowsKeepTheirPlaceOnTheScreens)
         EXPECT_EQ(w->geometry(), closedAt) << c.what;
         closeAll();
 
-        // A stored top of 0, then a place off every screen: the default place.
-        for (const QPoint stored : {QPoint(100, 0), QPoint(5000, 4000)}) {
+        // Stored at the top of the screen (top 0): there again; a place off
+        // every screen: the default place.
+        for (const auto &[stored, placed] : {std::pair(QPoint(100, 0), QPoint(100, 0)),
+                                             std::pair(QPoint(5000, 4000), first.topLeft())}) {
             store->setValue(key(c.keys.left), stored.x());
             store->setValue(key(c.keys.top), stored.y());
             w = open();
-            EXPECT_EQ(w->geometry().topLeft(), first.topLeft()) << c.what << " at " << stored.x() << ',' << stored.y();
+            EXPECT_EQ(w->geometry().topLeft(), placed) << c.what << " at " << stored.x() << ',' << stored.y();
             closeAll();
         }
     }

@@ -122,6 +122,22 @@ TEST(VersionCheckClass, AnUnreadableRecordKeepsTheEarlierResults)
     }
 }
 
+// The update's title and text in MacRoman, as a Mac writes them, or in
+// UTF-8: either shows its accented letters.
+TEST(VersionCheckClass, TheUpdatesTextsAreReadAsUTF8OrElseMacRoman)
+{
+    QByteArray file = versionsFile("903");
+    file.replace("Version 9.0.3", "Neue Version f\x9fr Sie");
+    file.replace("Faster lookups.", "Schneller \xc3\xbc");
+    LoopbackServer server;
+    server.setReply({{LoopbackServer::okReply(file)}});
+    Check c(server.port());
+    c.run();
+    ASSERT_EQ(c.available.size(), 1);
+    EXPECT_EQ(c.check.updateTitle, QStringLiteral("Neue Version für Sie"));
+    EXPECT_EQ(c.check.updateText, QStringLiteral("Schneller ü"));
+}
+
 TEST(VersionCheckClass, ASocketFailureIsReportedWithItsCode)
 {
     Check c(LoopbackServer::closedPort());

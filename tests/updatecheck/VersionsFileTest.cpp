@@ -66,10 +66,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "<esdictionary><english>" + items("777") + "</english></esdictionary><egdictionary><german>"
                        + items("888") + "</german><english>" + items("903") + "</english></egdictionary>",
                    true, "903"},
-        RecordCase{"LanguageOnlyInALaterSectionOfTheEdition",
+        RecordCase{"LanguageOnlyInALaterSectionOfTheEditionIsNotTaken",
                    "<egdictionary><german>" + items("888") + "</german></egdictionary><egdictionary><english>"
                        + items("903") + "</english></egdictionary>",
-                   true, "903"},
+                   false, {}},
         RecordCase{"MissingEditionIsNotTakenFromAnother",
                    "<esdictionary><english>" + items("903") + "</english></esdictionary>", false, {}},
         RecordCase{"MissingLanguageIsNotTakenFromAnotherEdition",
@@ -95,6 +95,32 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"EditionNeverClosed", "<egdictionary><english>" + items("903") + "</english>", false, {}},
         RecordCase{"Empty", "", false, {}}),
     testsupport::CaseName());
+
+// The correction mailer looks for its language in every section of the
+// edition, until one holds it.
+TEST(VersionsFileSection, TheMailersSearchGoesOnIntoLaterSectionsOfTheEdition)
+{
+    const QByteArray file = "<egdictionary><german><senditem>de</senditem></german></egdictionary>"
+                            "<egdictionary><english><senditem>en</senditem></english></egdictionary>";
+    const auto section = versionsfile::languageSection(file, QStringLiteral("egdictionary"), QStringLiteral("English"));
+    ASSERT_TRUE(section.has_value());
+    EXPECT_EQ(versionsfile::item(*section, "senditem"), QByteArray("en"));
+}
+
+// A value is UTF-8 when its bytes are, else MacRoman: a file written on a
+// Mac shows its accented letters, not replacement characters.
+TEST(VersionsFileText, UTF8OrElseMacRoman)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        {"Faster lookups.", QStringLiteral("Faster lookups.")},
+        {"Gr\xc3\xb6\xc3\x9f" "er f\xc3\xbcr Sie", QStringLiteral("Größer für Sie")},
+        {"Gr\x9a\xa7" "er f\x9fr Sie", QStringLiteral("Größer für Sie")},
+        {"Caf\xc3", QStringLiteral("Caf√")},   // a UTF-8 sequence cut short
+        {"", QString()},
+    };
+    for (const auto &[bytes, text] : cases)
+        EXPECT_EQ(versionsfile::text(bytes), text) << bytes.toHex().toStdString();
+}
 
 struct VersionCase {
     const char *latest;

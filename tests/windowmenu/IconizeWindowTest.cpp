@@ -109,7 +109,7 @@ TEST_F(MiniWindow, WithoutAStoredPlaceItOpensInTheLowerRightCorner)
     EXPECT_EQ(area.right() - window->geometry().right(), 5);
 }
 
-TEST_F(MiniWindow, AStoredPlaceIsUsedOnlyWhenItsTopIsAbove0AndItLiesOnAScreen)
+TEST_F(MiniWindow, AStoredPlaceIsUsedWhenItLiesOnAScreen)
 {
     const QRect area = available();
     struct Case {
@@ -121,8 +121,8 @@ TEST_F(MiniWindow, AStoredPlaceIsUsedOnlyWhenItsTopIsAbove0AndItLiesOnAScreen)
     const Case cases[] = {
         {"a place on the screen", area.top() + 200, area.left() + 300, true},
         {"top 1 is used as it is", 1, area.left() + 10, true},
-        {"top 0 falls back even with a left", 0, area.left() + 300, false},
-        {"a negative top falls back", -40, area.left() + 300, false},
+        {"the top of the screen is used", area.top(), area.left() + 300, true},
+        {"less than a grip below the top falls back", area.top() - 40, area.left() + 300, false},
         {"below every screen", area.bottom() + 500, area.left() + 10, false},
         {"right of every screen", area.top() + 200, area.right() + 2000, false},
         {"left of every screen", area.top() + 200, area.left() - 3000, false},
