@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 using testsupport::EnvironmentVariable;
 using testsupport::FakeMail;
 using testsupport::LoopbackServer;
@@ -83,6 +86,27 @@ TEST(SuggestionMailer, SendsTheMailWithAnArgumentVectorAndTheBodyOnStdin)
     EXPECT_EQ(mail.stdinBytes(), suggestionmail::body(awkwardEntry()).toUtf8() + '\n');
     EXPECT_TRUE(mail.stdinBytes().contains("\n~! touch /tmp/owned\n"));
     EXPECT_TRUE(mail.stdinBytes().contains("say \"hi\" \\ $PATH `id`"));
+}
+
+// A descriptor the program opened without closing it on exec (as the
+// speech client's socket is) does not reach `mail`.
+TEST(SuggestionMailer, MailInheritsNoDescriptorOfTheProgram)
+{
+    FakeMail mail(FakeMail::Succeeds);
+    LoopbackServer server;
+    server.setReply({{LoopbackServer::okReply(kVersionsFile)}});
+    QTemporaryDir dir;
+    const QByteArray marker = QFile::encodeName(dir.filePath(QStringLiteral("inherited")));
+    QFile(dir.filePath(QStringLiteral("inherited"))).open(QIODevice::WriteOnly);
+    const int fd = ::open(marker.constData(), O_RDONLY);
+    ASSERT_GE(fd, 3);
+    Mailer m(server);
+    m.mailer.submit();
+    m.wait();
+    ::close(fd);
+    ASSERT_EQ(m.sent.size(), 1);
+    EXPECT_TRUE(mail.descriptors().startsWith("0 -> ")) << mail.descriptors().constData();
+    EXPECT_FALSE(mail.descriptors().contains(marker)) << mail.descriptors().constData();
 }
 
 TEST(SuggestionMailer, TheRecipientIsFoundWhenTheReplyComesInTwoReads)

@@ -15,7 +15,9 @@ FakeMail::FakeMail(Behaviour behaviour)
     // The program's PATH holds nothing but the fake; the script finds its
     // own tools.
     script.write("PATH=/usr/bin:/bin\n");
-    script.write("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "/argv'\n"
+    script.write("for f in /proc/$$/fd/*; do printf '%s -> %s\\n' \"${f##*/}\" \"$(readlink \"$f\")\"; done"
+                 " > '" + record + "/fds'\n"
+                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "/argv'\n"
                  "cat > '" + record + "/stdin'\n");
     if (behaviour == Fails)
         script.write("exit 1\n");
@@ -38,6 +40,11 @@ QByteArray FakeMail::argv() const
 QByteArray FakeMail::stdinBytes() const
 {
     return read(QStringLiteral("stdin"));
+}
+
+QByteArray FakeMail::descriptors() const
+{
+    return read(QStringLiteral("fds"));
 }
 
 QByteArray FakeMail::read(const QString &name) const

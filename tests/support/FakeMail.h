@@ -22,6 +22,9 @@ public:
     bool ran() const;
     QByteArray argv() const;
     QByteArray stdinBytes() const;
+    // The descriptors it had open, "number -> target" a line (besides
+    // those the recording itself opens).
+    QByteArray descriptors() const;
 
 private:
     QByteArray read(const QString &name) const;
