@@ -67,9 +67,11 @@ void driveMailer(SuggestionMailer *mailer, QPushButton *submitButton, platform::
                          platform::MessageRequest request;
                          request.message = message;
                          request.explanation = explanation;
-                         // The question alert for a missing connection, the
-                         // caution alert for the rest.
-                         request.alertType = failure == SuggestionMailer::Failure::NotConnected ? 3 : 1;
+                         // The question for a missing connection, caution for
+                         // the rest.
+                         request.icon = failure == SuggestionMailer::Failure::NotConnected
+                             ? platform::DialogIcon::Question
+                             : platform::DialogIcon::Caution;
                          request.defaultButton = QStringLiteral("OK");
                          // The alert waits for the user: it is not shown
                          // from within the mailer's report.

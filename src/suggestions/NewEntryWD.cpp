@@ -184,7 +184,7 @@ void NewEntryWD::SubmitButton_Action()
     if (!SuggestionMailer::isComplete(s)) {
         platform::MessageRequest request;
         request.message = EntryForm::toFieldText(Locales::kNewEntryWDAlertMessage());
-        request.alertType = 1;   // a note: the user has only to fill the fields
+        request.icon = platform::DialogIcon::Note;
         request.defaultButton = QStringLiteral("OK");
         system().showMessage(request);
         return;

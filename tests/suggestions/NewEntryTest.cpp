@@ -279,7 +279,7 @@ TEST_F(SuggestionsTest, SubmitChecksHeadwordAndTranslationThenHandsTheSuggestion
             EXPECT_TRUE(alert.message.contains(QStringLiteral("\"Translation\" fields.\n\nThank you.")));
             EXPECT_TRUE(alert.message.contains(QStringLiteral("fill in both the \"Word\"")));
             EXPECT_TRUE(alert.explanation.isEmpty());
-            EXPECT_EQ(alert.alertType, 1);
+            EXPECT_EQ(alert.icon, platform::MessageIcon(platform::DialogIcon::Note));
             EXPECT_EQ(alert.defaultButton, QStringLiteral("OK"));
             EXPECT_FALSE(w->mailer().isBusy());
             EXPECT_TRUE(w->SubmitButton->isEnabled());

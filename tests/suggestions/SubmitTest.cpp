@@ -9,9 +9,11 @@
 #include "support/EnvironmentVariable.h"
 #include "support/FakeMail.h"
 #include "support/LoopbackServer.h"
+#include "support/ShownAlert.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -185,7 +187,7 @@ struct FailureCase {
     bool silent;    // the server never answers
     QString message;
     QString explanation;
-    int alertType;
+    QMessageBox::Icon icon;
 };
 
 void PrintTo(const FailureCase &c, std::ostream *os)
@@ -224,7 +226,7 @@ TEST_P(SubmitFailure, LeavesTheWindowOpenWithOneAlertAndSubmitEnabled)
         ASSERT_EQ(system.messages.size(), 1) << name(window);
         EXPECT_EQ(system.messages.at(0).message, c.message) << name(window);
         EXPECT_EQ(system.messages.at(0).explanation, c.explanation) << name(window);
-        EXPECT_EQ(system.messages.at(0).alertType, c.alertType) << name(window);
+        EXPECT_EQ(testsupport::showAndDismiss(system.messages.at(0)).icon, c.icon) << name(window);
         EXPECT_EQ(system.messages.at(0).defaultButton, QStringLiteral("OK")) << name(window);
         EXPECT_TRUE(t.submit->isEnabled()) << name(window);
         EXPECT_FALSE(t.headword->hasSelectedText()) << name(window) << ": the focus stays off the text";
@@ -237,15 +239,16 @@ TEST_P(SubmitFailure, LeavesTheWindowOpenWithOneAlertAndSubmitEnabled)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SubmitFailure,
     testing::Values(FailureCase{"MailMissing", FakeMail::Missing, false, false, Locales::kSuggestionNotSentTEXT(),
-                                Locales::kSuggestionMailMissingTEXT(), 1},
+                                Locales::kSuggestionMailMissingTEXT(), QMessageBox::Warning},
                     FailureCase{"MailExitsWithOne", FakeMail::Fails, false, false, Locales::kSuggestionNotSentTEXT(),
-                                Locales::kSuggestionMailFailedTEXT() + QStringLiteral("(1)"), 1},
+                                Locales::kSuggestionMailFailedTEXT() + QStringLiteral("(1)"), QMessageBox::Warning},
                     FailureCase{"MailHangs", FakeMail::Hangs, false, false, Locales::kSuggestionNotSentTEXT(),
-                                Locales::kSuggestionMailTimeoutTEXT(), 1},
+                                Locales::kSuggestionMailTimeoutTEXT(), QMessageBox::Warning},
                     FailureCase{"ConnectionRefused", FakeMail::Succeeds, true, false,
-                                Locales::kMessageAlertSendEmail(), Locales::kExplanationAlertSendEmail(), 3},
+                                Locales::kMessageAlertSendEmail(), Locales::kExplanationAlertSendEmail(),
+                                QMessageBox::Question},
                     FailureCase{"SilentServer", FakeMail::Succeeds, false, true, Locales::kSuggestionNotSentTEXT(),
-                                Locales::kSuggestionNoAnswerTEXT(), 1}),
+                                Locales::kSuggestionNoAnswerTEXT(), QMessageBox::Warning}),
     testsupport::CaseName());
 
 // A second Submit (a click, or Return in a field) while one is under way
