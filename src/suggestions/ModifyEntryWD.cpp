@@ -7,7 +7,6 @@
 #include "suggestions/NewEntryWD.h"
 #include "suggestions/SuggestionMailer.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -123,9 +122,6 @@ void ModifyEntryWD::SubmitButton_Action()
 
 void ModifyEntryWD::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        SubmitButton_Action();
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
+    if (!formKeyPressed(this, event))
+        QMainWindow::keyPressEvent(event);
 }

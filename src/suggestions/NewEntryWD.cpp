@@ -51,10 +51,6 @@ void NewEntryWD::CreateControls()
     ExampleBTN->setFont(twelve);
     connect(ExampleBTN, &QPushButton::clicked, this, [this] { ExampleBTN_Action(); });
 
-    // Return in a one-line field presses the default button, Submit.
-    connect(WordtoTranslate, &QLineEdit::returnPressed, this, [this] { SubmitButton_Action(); });
-    connect(Keys, &QLineEdit::returnPressed, this, [this] { SubmitButton_Action(); });
-
     // The fields first, then the book and the buttons.
     setTabOrder(WordtoTranslate, WordTranslate);
     setTabOrder(WordTranslate, Keys);
@@ -196,6 +192,12 @@ void NewEntryWD::suggestionSent()
 {
     closeExample();
     close();
+}
+
+void NewEntryWD::keyPressEvent(QKeyEvent *event)
+{
+    if (!formKeyPressed(this, event))
+        QMainWindow::keyPressEvent(event);
 }
 
 void NewEntryWD::closeEvent(QCloseEvent *event)

@@ -57,6 +57,9 @@ public:
     QPushButton *ExampleBTN = nullptr;
 
 protected:
+    // Escape closes the window; Return (outside the translation and the
+    // buttons) presses Submit.
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

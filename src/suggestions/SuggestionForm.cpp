@@ -13,7 +13,7 @@
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 
 namespace {
 
@@ -124,9 +124,17 @@ QWidget *SuggestionForm::createForm(QMainWindow *window, const QSize &contentSiz
     QObject::connect(OtherActionButton, &QPushButton::clicked, window, [this] { OtherActionButton_Action(); });
     QObject::connect(CancelButton, &QPushButton::clicked, window, [this] { CancelButton_Action(); });
     QObject::connect(SubmitButton, &QPushButton::clicked, window, [this] { SubmitButton_Action(); });
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
     return content;
+}
+
+bool SuggestionForm::formKeyPressed(QWidget *window, QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape: window->close(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: SubmitButton_Action(); return true;
+    default: return false;
+    }
 }
 
 void SuggestionForm::applyResultsFont(const Settings *settings)

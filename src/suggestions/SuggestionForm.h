@@ -5,6 +5,7 @@
 
 class AppTypeConst;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
@@ -46,11 +47,14 @@ public:
 
     // Gives the window a content area of a fixed size and builds the
     // controls in it with the edition's captions and legend; the left button
-    // is captioned otherActionCaption. Escape closes the window while it is
-    // the active one (keys typed in other windows never reach it). Returns
-    // the content area.
+    // is captioned otherActionCaption. Returns the content area.
     QWidget *createForm(QMainWindow *window, const QSize &contentSize, const Places &places,
                         const QString &otherActionCaption, const AppTypeConst *edition);
+    // A key that reached the window itself, no control having taken it:
+    // Escape closes the window, Return and Enter press Submit; true for
+    // these. Keys typed in a popup (the list of a popup menu) or in another
+    // window (the example window) never come here.
+    bool formKeyPressed(QWidget *window, QKeyEvent *event);
     // The results' font and size for the headword (in bold) and the
     // translation; the keys keep the system font.
     void applyResultsFont(const Settings *settings);

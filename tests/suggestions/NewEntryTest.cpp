@@ -7,6 +7,7 @@
 #include "support/LoopbackServer.h"
 #include "windowmenu/MenuNames.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QLabel>
@@ -237,6 +238,74 @@ TEST_F(SuggestionsTest, EscapeInAnotherWindowLeavesTheNewEntryWindowOpen)
     settle();
     EXPECT_EQ(NewEntryWD::existing(), w);
     EXPECT_TRUE(w->isVisible());
+}
+
+// Escape typed anywhere in the window closes it, once no popup of its own
+// is open; Escape that closes the book list, or typed in the example
+// window, keeps the window, the user's text and the example.
+TEST_F(SuggestionsTest, EscapeClosesTheWindowOnlyWhenTypedInTheWindowItself)
+{
+    enum class Where { Headword, Translation, Keys, BookPopup, Button, BookList, ExampleWindow };
+    const struct {
+        Where where;
+        const char *what;
+        bool closes;
+    } cases[] = {
+        {Where::Headword, "the headword", true},
+        {Where::Translation, "the translation", true},
+        {Where::Keys, "the keys", true},
+        {Where::BookPopup, "the closed book popup", true},
+        {Where::Button, "a button", true},
+        {Where::BookList, "the open book list", false},
+        {Where::ExampleWindow, "the example window", false},
+    };
+    for (const auto &c : cases) {
+        NewEntryWD *w = newEntry();
+        QPointer<NewEntryWD> alive(w);
+        w->WordtoTranslate->setText(QStringLiteral("house"));
+        w->WordTranslate->setPlainText(QStringLiteral("Haus"));
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << c.what;
+        QWidget *target = nullptr;
+        switch (c.where) {
+        case Where::Headword: target = w->WordtoTranslate; break;
+        case Where::Translation: target = w->WordTranslate; break;
+        case Where::Keys: target = w->Keys; break;
+        case Where::BookPopup: target = w->PopupDictionary; break;
+        case Where::Button: target = w->CancelButton; break;
+        case Where::BookList:
+            w->PopupDictionary->setFocus();
+            w->PopupDictionary->showPopup();
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; })) << c.what;
+            target = QApplication::activePopupWidget()->focusWidget();
+            break;
+        case Where::ExampleWindow: {
+            ExampleWD *example = ExampleWD::existing();
+            ASSERT_NE(example, nullptr) << c.what;
+            example->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(example)) << c.what;
+            target = example->WordTranslate;
+            break;
+        }
+        }
+        ASSERT_NE(target, nullptr) << c.what;
+        if (target->window() == w)
+            target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(alive.isNull(), c.closes) << c.what;
+        if (c.closes) {
+            EXPECT_EQ(ExampleWD::existing(), nullptr) << c.what;
+            continue;
+        }
+        ASSERT_FALSE(alive.isNull()) << c.what;
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.what << ": the list has closed";
+        EXPECT_EQ(w->WordtoTranslate->text(), QStringLiteral("house")) << c.what;
+        EXPECT_EQ(w->WordTranslate->toPlainText(), QStringLiteral("Haus")) << c.what;
+        EXPECT_NE(ExampleWD::existing(), nullptr) << c.what;
+        w->close();
+        settle();
+    }
 }
 
 // Submit sends nothing without a headword or a translation (spaces count as
