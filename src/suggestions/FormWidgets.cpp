@@ -81,13 +81,15 @@ void driveMailer(SuggestionMailer *mailer, QPushButton *submitButton, platform::
 
 void submit(SuggestionMailer *mailer, QPushButton *submitButton, const Suggestion &suggestion)
 {
-    if (!mailer->submit(suggestion))
-        return;
-    // Disabled with the focus, the button would pass it on to the first
-    // field, which selects its text for the next key to replace.
-    if (submitButton->hasFocus())
-        submitButton->parentWidget()->setFocus();
-    submitButton->setEnabled(false);
+    if (mailer->submit(suggestion))
+        disable(submitButton);
+}
+
+void disable(QPushButton *button)
+{
+    if (button->hasFocus())
+        button->parentWidget()->setFocus();
+    button->setEnabled(false);
 }
 
 } // namespace FormWidgets

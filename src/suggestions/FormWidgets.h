@@ -48,4 +48,10 @@ void driveMailer(SuggestionMailer *mailer, QPushButton *submitButton, platform::
 // Starts sending the suggestion; nothing while one is under way.
 void submit(SuggestionMailer *mailer, QPushButton *submitButton, const Suggestion &suggestion);
 
+// Disables a button. One that holds the focus hands it to its parent
+// first: Qt would pass it on to the next control, a button that takes
+// Return for itself or a field that selects its text for the next key to
+// replace.
+void disable(QPushButton *button);
+
 } // namespace FormWidgets

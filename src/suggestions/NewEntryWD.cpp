@@ -142,7 +142,7 @@ void NewEntryWD::ExampleBTN_Action()
     window->show();
     window->raise();
     PopulateExample();
-    ExampleBTN->setEnabled(false);
+    FormWidgets::disable(ExampleBTN);
 }
 
 void NewEntryWD::OtherActionButton_Action()

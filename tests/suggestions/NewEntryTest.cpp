@@ -308,6 +308,32 @@ TEST_F(SuggestionsTest, EscapeClosesTheWindowOnlyWhenTypedInTheWindowItself)
     }
 }
 
+// Pressing Example from the keyboard disables it; the focus leaves it for
+// no other button, so that Return still presses Submit.
+TEST_F(SuggestionsTest, AfterExampleReturnStillPressesSubmit)
+{
+    NewEntryWD *w = newEntry();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ExampleWD::existing()->close();
+    settle();
+    ASSERT_TRUE(w->ExampleBTN->isEnabled());
+    w->ExampleBTN->setFocus();
+    QTest::keyClick(w->ExampleBTN, Qt::Key_Space);
+    ASSERT_NE(ExampleWD::existing(), nullptr);
+    EXPECT_FALSE(w->ExampleBTN->isEnabled());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(qobject_cast<QPushButton *>(focus), nullptr) << focus->objectName().toStdString();
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(UnfoundWD::existing(), nullptr);
+    // Submit with empty fields: its alert.
+    ASSERT_EQ(system.messages.size(), 1);
+    EXPECT_EQ(system.messages.at(0).message, EntryForm::toFieldText(Locales::kNewEntryWDAlertMessage()));
+}
+
 // Submit sends nothing without a headword or a translation (spaces count as
 // text) and shows the alert; with both it hands the whole suggestion to the
 // window's mailer, and only the mailer's confirmed hand-over closes it.
