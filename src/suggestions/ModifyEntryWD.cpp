@@ -25,7 +25,7 @@ ModifyEntryWD::ModifyEntryWD(const WindowServices &services)
     // The window has its fixed size before it is first shown.
     layout()->activate();
 
-    FormWidgets::driveMailer(&mailer_, SubmitButton, system(), [this] { close(); });
+    driveMailer(&mailer_, system(), [this] { close(); });
 
     closeOnFileClose();
     Event_Open();
@@ -117,7 +117,7 @@ void ModifyEntryWD::CancelButton_Action()
 
 void ModifyEntryWD::SubmitButton_Action()
 {
-    FormWidgets::submit(&mailer_, SubmitButton, suggestion());
+    submit(&mailer_, suggestion());
 }
 
 void ModifyEntryWD::keyPressEvent(QKeyEvent *event)

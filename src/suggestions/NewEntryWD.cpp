@@ -27,7 +27,7 @@ NewEntryWD::NewEntryWD(const WindowServices &services)
     setWindowTitle(Locales::kNewModifyEntryWDTitle());
     installMenuBar();
     CreateControls();
-    FormWidgets::driveMailer(&mailer_, SubmitButton, system(), [this] { suggestionSent(); });
+    driveMailer(&mailer_, system(), [this] { suggestionSent(); });
     closeOnFileClose();
     Event_Open();
 }
@@ -142,7 +142,7 @@ void NewEntryWD::ExampleBTN_Action()
     window->show();
     window->raise();
     PopulateExample();
-    FormWidgets::disable(ExampleBTN);
+    FormWidgets::setEnabled(ExampleBTN, false);
 }
 
 void NewEntryWD::OtherActionButton_Action()
@@ -185,7 +185,14 @@ void NewEntryWD::SubmitButton_Action()
         system().showMessage(request);
         return;
     }
-    FormWidgets::submit(&mailer_, SubmitButton, s);
+    submit(&mailer_, s);
+}
+
+void NewEntryWD::setSending(bool sending)
+{
+    SuggestionForm::setSending(sending);
+    // The book names the mail's subject.
+    FormWidgets::setEnabled(PopupDictionary, !sending);
 }
 
 void NewEntryWD::suggestionSent()

@@ -42,6 +42,7 @@ public:
     void CancelButton_Action() override;
     void SubmitButton_Action() override;
     void PopupDictionary_Change();
+    void setSending(bool sending) override;
 
     // The suggestion as the fields and the book popup hold it.
     Suggestion suggestion() const;

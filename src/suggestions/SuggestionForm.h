@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class AppTypeConst;
 class QFrame;
 class QKeyEvent;
@@ -15,6 +17,12 @@ class QRect;
 class QSize;
 class QWidget;
 class Settings;
+class SuggestionMailer;
+struct Suggestion;
+
+namespace platform {
+class SystemServices;
+}
 
 // The controls both suggestion windows show: the captions and fields of
 // headword, translation and search keys, the help text under the keys, the
@@ -58,6 +66,17 @@ public:
     // The results' font and size for the headword (in bold) and the
     // translation; the keys keep the system font.
     void applyResultsFont(const Settings *settings);
+
+    // Lets the window's mailer report to it: a failure ends the sending
+    // and shows one alert (once the mailer has returned); a confirmed
+    // hand-over runs `sent`.
+    void driveMailer(SuggestionMailer *mailer, platform::SystemServices &system, std::function<void()> sent);
+    // Hands the suggestion to the mailer; nothing while one is under way.
+    void submit(SuggestionMailer *mailer, const Suggestion &suggestion);
+    // While a suggestion is under way the window shows what is sent: its
+    // fields take no edits (read-only, on the window's background) and
+    // Submit is disabled.
+    virtual void setSending(bool sending);
 
     // A push button of the form; Return on it while it holds the focus
     // presses it.

@@ -1,5 +1,6 @@
 #include "suggestions/UnfoundWD.h"
 
+#include "platform/gui/SystemServices.h"
 #include "resources/Locales.h"
 #include "suggestions/EntryForm.h"
 #include "suggestions/FormWidgets.h"
@@ -82,6 +83,11 @@ void UnfoundWD::ListBoxUnfoundWords_CellClick(QListWidgetItem *item)
     if (!item)
         return;
     NewEntryWD *window = NewEntryWD::instance(services_);
+    // A suggestion under way keeps the text it sends.
+    if (window->mailer().isBusy()) {
+        system().beep();
+        return;
+    }
     window->WordtoTranslate->setText(item->text());
     window->WordTranslate->clear();
     window->Keys->clear();

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -229,6 +230,7 @@ TEST_P(SubmitFailure, LeavesTheWindowOpenWithOneAlertAndSubmitEnabled)
         EXPECT_EQ(testsupport::showAndDismiss(system.messages.at(0)).icon, c.icon) << name(window);
         EXPECT_EQ(system.messages.at(0).defaultButton, QStringLiteral("OK")) << name(window);
         EXPECT_TRUE(t.submit->isEnabled()) << name(window);
+        EXPECT_FALSE(t.headword->isReadOnly()) << name(window) << ": the fields take edits again";
         EXPECT_FALSE(t.headword->hasSelectedText()) << name(window) << ": the focus stays off the text";
         EXPECT_FALSE(t.mailer->isBusy()) << name(window);
         delete open;
@@ -271,6 +273,56 @@ TEST_F(SubmitTest, ASecondSubmitWhileOneIsUnderWayStartsNothing)
         const QByteArray expected = window == Window::NewEntry ? kNewEntryBody : kCorrectionBody;
         EXPECT_EQ(mail.stdinBytes(), expected + "\n") << name(window) << ": the first suggestion, once";
         EXPECT_TRUE(system.messages.isEmpty()) << name(window);
+    }
+}
+
+// While a suggestion is under way its fields take no edits, and show it:
+// what is typed then, the book chosen then or a word clicked in the
+// unfound-words list changes nothing, and the mail carries what the window
+// shows.
+TEST_F(SubmitTest, WhileASuggestionIsUnderWayItsFieldsTakeNoEdits)
+{
+    server.setReply({{LoopbackServer::okReply(versionsFile()), 600}});
+    settings.setUnfoundWords({QStringLiteral("xyzzy")});
+    for (const Window window : {Window::NewEntry, Window::Correction}) {
+        FakeMail mail(FakeMail::Succeeds);
+        system.beeps = 0;
+        const Typed t = typed(window);
+        auto *form = dynamic_cast<SuggestionForm *>(t.window.data());
+        ASSERT_NE(form, nullptr);
+        const QColor editable = form->WordtoTranslate->palette().color(QPalette::Base);
+        t.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(t.window)) << name(window);
+        t.submit->click();
+        ASSERT_TRUE(t.mailer->isBusy()) << name(window);
+
+        EXPECT_TRUE(form->WordtoTranslate->isReadOnly()) << name(window);
+        EXPECT_TRUE(form->WordTranslate->isReadOnly()) << name(window);
+        EXPECT_TRUE(form->Keys->isReadOnly()) << name(window);
+        for (QWidget *field : {static_cast<QWidget *>(form->WordtoTranslate), static_cast<QWidget *>(form->WordTranslate),
+                               static_cast<QWidget *>(form->Keys)}) {
+            EXPECT_NE(field->palette().color(QPalette::Base), editable) << name(window) << ": it shows";
+            field->setFocus();
+            QTest::keyClicks(field, QStringLiteral("zz"));
+            QTest::keyClick(field, Qt::Key_Backspace);
+        }
+        if (window == Window::NewEntry) {
+            auto *w = static_cast<NewEntryWD *>(t.window.data());
+            EXPECT_FALSE(w->PopupDictionary->isEnabled());
+            UnfoundWD *list = unfound();
+            QListWidgetItem *item = list->ListBoxUnfoundWords->item(0);
+            ASSERT_NE(item, nullptr);
+            QTest::mouseClick(list->ListBoxUnfoundWords->viewport(), Qt::LeftButton, {},
+                              list->ListBoxUnfoundWords->visualItemRect(item).center());
+            EXPECT_EQ(system.beeps, 1) << "the click is refused";
+            list->close();
+        }
+        EXPECT_EQ(t.headword->text(), window == Window::NewEntry ? QStringLiteral("it's") : QStringLiteral("Haus"));
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.window.isNull(); }, kWaitMs)) << name(window);
+        EXPECT_EQ(mail.stdinBytes(), (window == Window::NewEntry ? kNewEntryBody : kCorrectionBody) + "\n")
+            << name(window);
+        settle();
     }
 }
 
