@@ -15,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 UnfoundWD::UnfoundWD(const WindowServices &services) : ProgramWindow(this, services)
 {
     setObjectName(QStringLiteral("UnfoundWD"));
@@ -67,15 +69,15 @@ void UnfoundWD::Event_Open()
     setGeometry(QRect(FormWidgets::centredOnMainScreen(minimumSize()), minimumSize()));
     restoreFrame(Settings::Frame::UnfoundWords);
 
-    if (services_.settings)
-        ListBoxUnfoundWords->addItems(services_.settings->unfoundWords());
-    showCount();
+    const QStringList words = services_.settings ? services_.settings->unfoundWords() : QStringList();
+    ListBoxUnfoundWords->addItems(words.first(std::min<qsizetype>(words.size(), kShownWords)));
+    showCount(words.size());
     show();
 }
 
-void UnfoundWD::showCount()
+void UnfoundWD::showCount(qsizetype stored)
 {
-    LabelShowWords->setText(EntryForm::countText(ListBoxUnfoundWords->count()));
+    LabelShowWords->setText(EntryForm::countText(stored));
 }
 
 void UnfoundWD::ListBoxUnfoundWords_CellClick(QListWidgetItem *item)
@@ -98,7 +100,7 @@ void UnfoundWD::ClearUnfoundedBTN_Action()
     if (services_.settings)
         services_.settings->setUnfoundWords({});
     ListBoxUnfoundWords->clear();
-    showCount();
+    showCount(0);
 }
 
 void UnfoundWD::Event_Resized()
