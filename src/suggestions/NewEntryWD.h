@@ -1,5 +1,6 @@
 #pragma once
 
+#include "suggestions/BookPopup.h"
 #include "suggestions/SuggestionMail.h"
 #include "suggestions/SuggestionForm.h"
 #include "suggestions/SuggestionMailer.h"
@@ -9,7 +10,6 @@
 #include <QMainWindow>
 
 class ExampleWD;
-class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -54,7 +54,7 @@ public:
 
     // Controls besides the form's.
     QLabel *TitleLabel = nullptr;
-    QComboBox *PopupDictionary = nullptr;
+    BookPopup *PopupDictionary = nullptr;
     QPushButton *ExampleBTN = nullptr;
 
 protected:

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 using suggtest::SuggestionsTest;
 
@@ -238,6 +240,35 @@ TEST_F(SuggestionsTest, EscapeInAnotherWindowLeavesTheNewEntryWindowOpen)
     settle();
     EXPECT_EQ(NewEntryWD::existing(), w);
     EXPECT_TRUE(w->isVisible());
+}
+
+// A book name wider than the popup is shown cut with an ellipsis and whole
+// in the popup's tooltip; a name that fits is shown whole, without one.
+TEST_F(SuggestionsTest, ABookNameWiderThanThePopupIsCutWithAnEllipsis)
+{
+    const QString longName = QStringLiteral("German-English (FreeDict)");
+    books << longName;
+    NewEntryWD *w = newEntry();
+    BookPopup *popup = w->PopupDictionary;
+    const auto toolTipShown = [popup] {
+        const QPoint middle = popup->rect().center();
+        QHelpEvent help(QEvent::ToolTip, middle, popup->mapToGlobal(middle));
+        QApplication::sendEvent(popup, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+
+    popup->setCurrentIndex(popup->count() - 1);
+    ASSERT_EQ(popup->currentText(), longName);
+    const QString shown = popup->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(longName.startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_EQ(toolTipShown(), longName);
+
+    popup->setCurrentIndex(1);
+    EXPECT_EQ(popup->shownText(), QStringLiteral("Main Dictionary"));
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    EXPECT_EQ(toolTipShown(), QString());
 }
 
 // Escape typed anywhere in the window closes it, once no popup of its own
