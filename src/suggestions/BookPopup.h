@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 
+class QStyleOptionComboBox;
+
 // The new-entry window's popup menu of the books. A book name wider than
 // the popup is shown cut with an ellipsis, the whole name in the popup's
 // tooltip; the open list shows every name whole.

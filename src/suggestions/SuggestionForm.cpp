@@ -1,14 +1,15 @@
 #include "suggestions/SuggestionForm.h"
 
+#include "platform/gui/SystemServices.h"
 #include "resources/AppTypeConst.h"
 #include "resources/Locales.h"
 #include "suggestions/EntryForm.h"
 #include "suggestions/FormWidgets.h"
 #include "suggestions/SuggestionMailer.h"
-#include "platform/gui/SystemServices.h"
 #include "windowmenu/WindowControls.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -16,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QKeyEvent>
 
 namespace {
 
