@@ -282,7 +282,8 @@ TEST_F(SubmitTest, ASecondSubmitWhileOneIsUnderWayStartsNothing)
 // shows.
 TEST_F(SubmitTest, WhileASuggestionIsUnderWayItsFieldsTakeNoEdits)
 {
-    server.setReply({{LoopbackServer::okReply(versionsFile()), 600}});
+    // The reply comes long after the edits below.
+    server.setReply({{LoopbackServer::okReply(versionsFile()), 2000}});
     settings.setUnfoundWords({QStringLiteral("xyzzy")});
     for (const Window window : {Window::NewEntry, Window::Correction}) {
         FakeMail mail(FakeMail::Succeeds);
@@ -317,6 +318,8 @@ TEST_F(SubmitTest, WhileASuggestionIsUnderWayItsFieldsTakeNoEdits)
             EXPECT_EQ(system.beeps, 1) << "the click is refused";
             list->close();
         }
+        ASSERT_FALSE(t.window.isNull()) << name(window) << ": still under way";
+        EXPECT_TRUE(t.mailer->isBusy()) << name(window);
         EXPECT_EQ(t.headword->text(), window == Window::NewEntry ? QStringLiteral("it's") : QStringLiteral("Haus"));
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return t.window.isNull(); }, kWaitMs)) << name(window);
