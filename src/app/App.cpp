@@ -209,7 +209,7 @@ App::StartResult App::Event_Open()
 
 void App::fail(const QString &message, const QString &explanation, const QString &button)
 {
-    showMessageBox(message, explanation, 0, button);
+    showMessageBox(message, explanation, platform::AlertType::Stop, button);
     quit(1);
 }
 
@@ -224,7 +224,7 @@ App::StartResult App::runStartup()
         steps_ << QStringLiteral("no-dictionary");
         platform::MessageRequest request;
         request.message = QStringLiteral("No Dict available!");
-        request.alertType = 0;
+        request.icon = platform::DialogIcon::Note;
         request.defaultButton = Locales::kSorryNoAvailableDictsQuitBTN();
         platform::SystemServices::current().showMessage(request);
         quit(1);
@@ -304,12 +304,12 @@ App::StartResult App::runStartup()
         }
         return StartResult::PrefsDamaged;
     case PrefsLoadStatus::Unreadable:
-        showMessageBox(Locales::kErrorPrefUnreadable(), store->loadMessage(), 1, QString());
+        showMessageBox(Locales::kErrorPrefUnreadable(), store->loadMessage(), platform::AlertType::Note, QString());
         break;
     case PrefsLoadStatus::DamagedStartedFresh:
         showMessageBox(Locales::kErrorPrefSetAside(),
                        store->loadMessage() + QLatin1Char('\r') + store->setAsideFiles().join(QLatin1Char('\r')),
-                       1, QString());
+                       platform::AlertType::Note, QString());
         break;
     case PrefsLoadStatus::Loaded:
     case PrefsLoadStatus::FirstRun:
@@ -466,7 +466,7 @@ void App::Event_Close()
             PrefKeys::saveAtQuit(*prefs, prefs->getIntArrValue(key(PrefKeys::kSelectedDictionaries)),
                                  prefs->getStringArrValue(key(PrefKeys::kUnfoundedWords)));
         if (!written.ok())
-            showMessageBox(Locales::kErrorPrefNotSaved(), written.message, 1, QString());
+            showMessageBox(Locales::kErrorPrefNotSaved(), written.message, platform::AlertType::Note, QString());
     }
     // An image read ahead but never taken goes before the engine stops.
     databaseReadAhead.reset();
@@ -588,13 +588,13 @@ void App::updateClipBoardContent()
         platform::SystemServices::current().setClipboardText(w->MainFLD->toPlainText());
 }
 
-void App::showMessageBox(const QString &message, const QString &explanation, int alertType,
+void App::showMessageBox(const QString &message, const QString &explanation, platform::AlertType alertType,
                          const QString &defaultButton)
 {
     platform::MessageRequest request;
     request.message = message;
     request.explanation = explanation;
-    request.alertType = alertType;
+    request.icon = alertType;
     request.defaultButton = defaultButton;
     platform::SystemServices::current().showMessage(request);
 }

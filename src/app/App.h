@@ -22,6 +22,7 @@ class ImageReadAhead;
 class MainWindow;
 
 namespace platform {
+enum class AlertType;
 class MenuDispatcher;
 class MenuItem;
 }
@@ -110,7 +111,7 @@ public:
     bool _MENUFileQuit_Action();
     bool _MENUHelp_Action();
     void updateClipBoardContent();
-    void showMessageBox(const QString &message, const QString &explanation, int alertType,
+    void showMessageBox(const QString &message, const QString &explanation, platform::AlertType alertType,
                         const QString &defaultButton);
 
     // The edition's manual page for an edition code; empty for an unknown

@@ -590,7 +590,7 @@ bool MainWindow::_MenuEditFind_Action()
     if (optionKeyDown()) {
         platform::MessageRequest anecdote;
         anecdote.message = QString::fromUtf8(kFindAnecdote);
-        anecdote.alertType = 1;
+        anecdote.icon = platform::DialogIcon::Note;
         system().showMessage(anecdote);
     }
     if (FindInField::prepareFindFieldWindow(*MainFLD) == FindInField::Outcome::Empty)
@@ -917,7 +917,7 @@ void MainWindow::applyLookupResult(const LookupResult &result)
         // The view stays as it was; the user reads what went wrong.
         platform::MessageRequest request;
         request.message = result.errorMessage;
-        request.alertType = 0;   // the stop alert
+        request.icon = platform::AlertType::Stop;
         services.showMessage(request);
         break;
     }
@@ -1153,7 +1153,7 @@ void MainWindow::showSpeakError()
 {
     platform::MessageRequest request;
     request.message = Locales::kMainWindowSpeakErrorTEXT();
-    request.alertType = 0;   // the stop alert
+    request.icon = platform::AlertType::Stop;
     system().showMessage(request);
 }
 

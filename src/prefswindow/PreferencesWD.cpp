@@ -456,7 +456,7 @@ void PreferencesWD::showTryFailure(const platform::SpeechChannel *channel)
     TestVoice.reset();
     platform::MessageRequest request;
     request.message = Locales::kMainWindowSpeakErrorTEXT();
-    request.alertType = 0;   // the stop alert
+    request.icon = platform::AlertType::Stop;
     system().showMessage(request);
 }
 

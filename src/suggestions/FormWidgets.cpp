@@ -1,14 +1,10 @@
 #include "suggestions/FormWidgets.h"
 
-#include "platform/gui/SystemServices.h"
 #include "prefs/Settings.h"
-#include "suggestions/SuggestionMailer.h"
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -56,36 +52,11 @@ QLabel *label(QWidget *parent, const QRect &geometry, const QString &text, const
     return l;
 }
 
-void driveMailer(SuggestionMailer *mailer, QPushButton *submitButton, platform::SystemServices &system,
-                 std::function<void()> sent)
+void setEnabled(QWidget *control, bool enabled)
 {
-    QObject::connect(mailer, &SuggestionMailer::Sent, submitButton, std::move(sent));
-    QObject::connect(mailer, &SuggestionMailer::Failed, submitButton,
-                     [submitButton, &system](SuggestionMailer::Failure failure, const QString &message,
-                                             const QString &explanation) {
-                         submitButton->setEnabled(true);
-                         platform::MessageRequest request;
-                         request.message = message;
-                         request.explanation = explanation;
-                         // The question alert for a missing connection, the
-                         // caution alert for the rest.
-                         request.alertType = failure == SuggestionMailer::Failure::NotConnected ? 3 : 1;
-                         request.defaultButton = QStringLiteral("OK");
-                         // The alert waits for the user: it is not shown
-                         // from within the mailer's report.
-                         QTimer::singleShot(0, submitButton, [&system, request] { system.showMessage(request); });
-                     });
-}
-
-void submit(SuggestionMailer *mailer, QPushButton *submitButton, const Suggestion &suggestion)
-{
-    if (!mailer->submit(suggestion))
-        return;
-    // Disabled with the focus, the button would pass it on to the first
-    // field, which selects its text for the next key to replace.
-    if (submitButton->hasFocus())
-        submitButton->parentWidget()->setFocus();
-    submitButton->setEnabled(false);
+    if (!enabled && control->hasFocus())
+        control->parentWidget()->setFocus();
+    control->setEnabled(enabled);
 }
 
 } // namespace FormWidgets

@@ -6,18 +6,9 @@
 #include <QRect>
 #include <QString>
 
-#include <functional>
-
 class QLabel;
-class QPushButton;
 class QWidget;
 class Settings;
-class SuggestionMailer;
-struct Suggestion;
-
-namespace platform {
-class SystemServices;
-}
 
 // Controls and helpers the suggestion windows build their fixed layouts from.
 namespace FormWidgets {
@@ -40,12 +31,10 @@ QPoint centredOnMainScreen(const QSize &size);
 QLabel *label(QWidget *parent, const QRect &geometry, const QString &text, const QFont &font,
               const QColor &colour = Qt::black);
 
-// Lets a suggestion window drive its mailer: Submit is disabled while a
-// suggestion is under way; a failure enables it again and shows one alert
-// (once the mailer has returned); a confirmed hand-over runs `sent`.
-void driveMailer(SuggestionMailer *mailer, QPushButton *submitButton, platform::SystemServices &system,
-                 std::function<void()> sent);
-// Starts sending the suggestion; nothing while one is under way.
-void submit(SuggestionMailer *mailer, QPushButton *submitButton, const Suggestion &suggestion);
+// Enables or disables a control. One that holds the focus hands it to its
+// parent before it is disabled: Qt would pass it on to the next control, a
+// button that takes Return for itself or a field that selects its text for
+// the next key to replace.
+void setEnabled(QWidget *control, bool enabled);
 
 } // namespace FormWidgets

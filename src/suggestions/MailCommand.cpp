@@ -3,6 +3,33 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs in the child between fork and exec, so it makes system calls only.
+// Every descriptor above standard error is closed when `mail` starts: the
+// program's own (its sockets, its files) are none of `mail`'s business.
+// Those that QProcess needs until the exec close with it as before.
+void closeOtherDescriptorsOnExec()
+{
+    if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) == 0)
+        return;
+    // A kernel older than 5.11: one descriptor at a time.
+    rlimit limit{};
+    const rlim_t last = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < (1U << 20) ? limit.rlim_cur
+                                                                                               : (1U << 20);
+    for (int fd = 3; static_cast<rlim_t>(fd) < last; ++fd) {
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags >= 0 && !(flags & FD_CLOEXEC))
+            ::fcntl(fd, F_SETFD, flags | FD_CLOEXEC);
+    }
+}
+
+} // namespace
+
 MailCommand::MailCommand(QObject *parent) : QObject(parent)
 {
     timeout_.setSingleShot(true);
@@ -56,6 +83,7 @@ void MailCommand::launch(quint64 serial, const QStringList &args, const QByteArr
     process_->setArguments(args);
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->setChildProcessModifier(closeOtherDescriptorsOnExec);
     connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             finish(Result::Missing, 0);

@@ -10,7 +10,8 @@ class QProcess;
 
 // Hands one message to the system's `mail` command: started directly with
 // an argument vector (never through a shell), the body on its standard
-// input. Each start() that returns true ends in exactly one finished(),
+// input, and no descriptor of the program's but standard input, output and
+// error. Each start() that returns true ends in exactly one finished(),
 // unless abort() comes first.
 //
 // `mail` is looked up on PATH when the message is started. The package to

@@ -7,7 +7,6 @@
 #include "suggestions/NewEntryWD.h"
 #include "suggestions/SuggestionMailer.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -26,7 +25,7 @@ ModifyEntryWD::ModifyEntryWD(const WindowServices &services)
     // The window has its fixed size before it is first shown.
     layout()->activate();
 
-    FormWidgets::driveMailer(&mailer_, SubmitButton, system(), [this] { close(); });
+    driveMailer(&mailer_, system(), [this] { close(); });
 
     closeOnFileClose();
     Event_Open();
@@ -118,14 +117,11 @@ void ModifyEntryWD::CancelButton_Action()
 
 void ModifyEntryWD::SubmitButton_Action()
 {
-    FormWidgets::submit(&mailer_, SubmitButton, suggestion());
+    submit(&mailer_, suggestion());
 }
 
 void ModifyEntryWD::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        SubmitButton_Action();
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
+    if (!formKeyPressed(this, event))
+        QMainWindow::keyPressEvent(event);
 }

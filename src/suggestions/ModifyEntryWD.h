@@ -52,7 +52,8 @@ public:
     QString OldKeys;
 
 protected:
-    // Return (outside the translation and the buttons) presses Submit.
+    // Escape closes the window; Return (outside the translation and the
+    // buttons) presses Submit.
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -27,7 +27,7 @@ NewEntryWD::NewEntryWD(const WindowServices &services)
     setWindowTitle(Locales::kNewModifyEntryWDTitle());
     installMenuBar();
     CreateControls();
-    FormWidgets::driveMailer(&mailer_, SubmitButton, system(), [this] { suggestionSent(); });
+    driveMailer(&mailer_, system(), [this] { suggestionSent(); });
     closeOnFileClose();
     Event_Open();
 }
@@ -41,7 +41,7 @@ void NewEntryWD::CreateControls()
 
     TitleLabel = FormWidgets::label(content, QRect(20, 14, 170, 20), Locales::kNewModifyEntryWDLabel1(), system);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
-    PopupDictionary = new QComboBox(content);
+    PopupDictionary = new BookPopup(content);
     PopupDictionary->setObjectName(QStringLiteral("PopupDictionary"));
     PopupDictionary->setGeometry(202, 13, 175, 20);
 
@@ -50,10 +50,6 @@ void NewEntryWD::CreateControls()
     twelve.setPixelSize(12);
     ExampleBTN->setFont(twelve);
     connect(ExampleBTN, &QPushButton::clicked, this, [this] { ExampleBTN_Action(); });
-
-    // Return in a one-line field presses the default button, Submit.
-    connect(WordtoTranslate, &QLineEdit::returnPressed, this, [this] { SubmitButton_Action(); });
-    connect(Keys, &QLineEdit::returnPressed, this, [this] { SubmitButton_Action(); });
 
     // The fields first, then the book and the buttons.
     setTabOrder(WordtoTranslate, WordTranslate);
@@ -146,7 +142,7 @@ void NewEntryWD::ExampleBTN_Action()
     window->show();
     window->raise();
     PopulateExample();
-    ExampleBTN->setEnabled(false);
+    FormWidgets::setEnabled(ExampleBTN, false);
 }
 
 void NewEntryWD::OtherActionButton_Action()
@@ -184,18 +180,31 @@ void NewEntryWD::SubmitButton_Action()
     if (!SuggestionMailer::isComplete(s)) {
         platform::MessageRequest request;
         request.message = EntryForm::toFieldText(Locales::kNewEntryWDAlertMessage());
-        request.alertType = 1;   // a note: the user has only to fill the fields
+        request.icon = platform::DialogIcon::Note;
         request.defaultButton = QStringLiteral("OK");
         system().showMessage(request);
         return;
     }
-    FormWidgets::submit(&mailer_, SubmitButton, s);
+    submit(&mailer_, s);
+}
+
+void NewEntryWD::setSending(bool sending)
+{
+    SuggestionForm::setSending(sending);
+    // The book names the mail's subject.
+    FormWidgets::setEnabled(PopupDictionary, !sending);
 }
 
 void NewEntryWD::suggestionSent()
 {
     closeExample();
     close();
+}
+
+void NewEntryWD::keyPressEvent(QKeyEvent *event)
+{
+    if (!formKeyPressed(this, event))
+        QMainWindow::keyPressEvent(event);
 }
 
 void NewEntryWD::closeEvent(QCloseEvent *event)

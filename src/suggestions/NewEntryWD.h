@@ -1,5 +1,6 @@
 #pragma once
 
+#include "suggestions/BookPopup.h"
 #include "suggestions/SuggestionMail.h"
 #include "suggestions/SuggestionForm.h"
 #include "suggestions/SuggestionMailer.h"
@@ -9,7 +10,6 @@
 #include <QMainWindow>
 
 class ExampleWD;
-class QComboBox;
 class QLabel;
 class QPushButton;
 
@@ -42,6 +42,7 @@ public:
     void CancelButton_Action() override;
     void SubmitButton_Action() override;
     void PopupDictionary_Change();
+    void setSending(bool sending) override;
 
     // The suggestion as the fields and the book popup hold it.
     Suggestion suggestion() const;
@@ -53,10 +54,13 @@ public:
 
     // Controls besides the form's.
     QLabel *TitleLabel = nullptr;
-    QComboBox *PopupDictionary = nullptr;
+    BookPopup *PopupDictionary = nullptr;
     QPushButton *ExampleBTN = nullptr;
 
 protected:
+    // Escape closes the window; Return (outside the translation and the
+    // buttons) presses Submit.
+    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

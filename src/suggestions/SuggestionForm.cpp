@@ -1,19 +1,22 @@
 #include "suggestions/SuggestionForm.h"
 
+#include "platform/gui/SystemServices.h"
 #include "resources/AppTypeConst.h"
 #include "resources/Locales.h"
 #include "suggestions/EntryForm.h"
 #include "suggestions/FormWidgets.h"
+#include "suggestions/SuggestionMailer.h"
 #include "windowmenu/WindowControls.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QTimer>
 
 namespace {
 
@@ -28,6 +31,17 @@ void moveCaretToStart(QPlainTextEdit *field)
     QTextCursor cursor = field->textCursor();
     cursor.movePosition(QTextCursor::Start);
     field->setTextCursor(cursor);
+}
+
+// Read-only, a field takes the window's background.
+template <class Field>
+void setReadOnly(Field *field, bool readOnly)
+{
+    field->setReadOnly(readOnly);
+    const QPalette around = field->parentWidget()->palette();
+    QPalette p = field->palette();
+    p.setColor(QPalette::Base, around.color(readOnly ? QPalette::Window : QPalette::Base));
+    field->setPalette(p);
 }
 
 // A field that, on gaining the focus, leaves the caret at the start of its
@@ -124,9 +138,17 @@ QWidget *SuggestionForm::createForm(QMainWindow *window, const QSize &contentSiz
     QObject::connect(OtherActionButton, &QPushButton::clicked, window, [this] { OtherActionButton_Action(); });
     QObject::connect(CancelButton, &QPushButton::clicked, window, [this] { CancelButton_Action(); });
     QObject::connect(SubmitButton, &QPushButton::clicked, window, [this] { SubmitButton_Action(); });
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
-    QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
     return content;
+}
+
+bool SuggestionForm::formKeyPressed(QWidget *window, QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape: window->close(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: SubmitButton_Action(); return true;
+    default: return false;
+    }
 }
 
 void SuggestionForm::applyResultsFont(const Settings *settings)
@@ -135,4 +157,41 @@ void SuggestionForm::applyResultsFont(const Settings *settings)
     headword.setBold(true);
     WordtoTranslate->setFont(headword);
     WordTranslate->setFont(FormWidgets::resultsFont(settings, WordTranslate->font()));
+}
+
+void SuggestionForm::driveMailer(SuggestionMailer *mailer, platform::SystemServices &system,
+                                 std::function<void()> sent)
+{
+    QObject::connect(mailer, &SuggestionMailer::Sent, SubmitButton, std::move(sent));
+    QObject::connect(mailer, &SuggestionMailer::Failed, SubmitButton,
+                     [this, &system](SuggestionMailer::Failure failure, const QString &message,
+                                     const QString &explanation) {
+                         setSending(false);
+                         platform::MessageRequest request;
+                         request.message = message;
+                         request.explanation = explanation;
+                         // The question for a missing connection, caution for
+                         // the rest.
+                         request.icon = failure == SuggestionMailer::Failure::NotConnected
+                             ? platform::DialogIcon::Question
+                             : platform::DialogIcon::Caution;
+                         request.defaultButton = QStringLiteral("OK");
+                         // The alert waits for the user: it is not shown
+                         // from within the mailer's report.
+                         QTimer::singleShot(0, SubmitButton, [&system, request] { system.showMessage(request); });
+                     });
+}
+
+void SuggestionForm::submit(SuggestionMailer *mailer, const Suggestion &suggestion)
+{
+    if (mailer->submit(suggestion))
+        setSending(true);
+}
+
+void SuggestionForm::setSending(bool sending)
+{
+    ::setReadOnly(WordtoTranslate, sending);
+    ::setReadOnly(WordTranslate, sending);
+    ::setReadOnly(Keys, sending);
+    FormWidgets::setEnabled(SubmitButton, !sending);
 }

@@ -3,8 +3,11 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class AppTypeConst;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
@@ -14,6 +17,12 @@ class QRect;
 class QSize;
 class QWidget;
 class Settings;
+class SuggestionMailer;
+struct Suggestion;
+
+namespace platform {
+class SystemServices;
+}
 
 // The controls both suggestion windows show: the captions and fields of
 // headword, translation and search keys, the help text under the keys, the
@@ -46,14 +55,28 @@ public:
 
     // Gives the window a content area of a fixed size and builds the
     // controls in it with the edition's captions and legend; the left button
-    // is captioned otherActionCaption. Escape closes the window while it is
-    // the active one (keys typed in other windows never reach it). Returns
-    // the content area.
+    // is captioned otherActionCaption. Returns the content area.
     QWidget *createForm(QMainWindow *window, const QSize &contentSize, const Places &places,
                         const QString &otherActionCaption, const AppTypeConst *edition);
+    // A key that reached the window itself, no control having taken it:
+    // Escape closes the window, Return and Enter press Submit; true for
+    // these. Keys typed in a popup (the list of a popup menu) or in another
+    // window (the example window) never come here.
+    bool formKeyPressed(QWidget *window, QKeyEvent *event);
     // The results' font and size for the headword (in bold) and the
     // translation; the keys keep the system font.
     void applyResultsFont(const Settings *settings);
+
+    // Lets the window's mailer report to it: a failure ends the sending
+    // and shows one alert (once the mailer has returned); a confirmed
+    // hand-over runs `sent`.
+    void driveMailer(SuggestionMailer *mailer, platform::SystemServices &system, std::function<void()> sent);
+    // Hands the suggestion to the mailer; nothing while one is under way.
+    void submit(SuggestionMailer *mailer, const Suggestion &suggestion);
+    // While a suggestion is under way the window shows what is sent: its
+    // fields take no edits (read-only, on the window's background) and
+    // Submit is disabled.
+    virtual void setSending(bool sending);
 
     // A push button of the form; Return on it while it holds the focus
     // presses it.

@@ -1,6 +1,7 @@
 #include "suggestions/SuggestionMailer.h"
 
 #include "platform/net/MakerSite.h"
+#include "platform/net/SocketErrorCodes.h"
 #include "resources/Locales.h"
 
 #include <QTimer>
@@ -8,7 +9,10 @@
 SuggestionMailer::SuggestionMailer(SuggestionEdition edition, QObject *parent)
     : QObject(parent), edition_(std::move(edition))
 {
-    connect(&exchange_, &platform::HttpExchange::replied, this, &SuggestionMailer::replied);
+    exchange_.setFraming(platform::HttpExchange::Framing::Any);
+    connect(&exchange_, &platform::HttpExchange::receiving, this, &SuggestionMailer::searchReply);
+    // The whole reply has been searched as it arrived.
+    connect(&exchange_, &platform::HttpExchange::replied, this, [this] { fail(Failure::NoRecipient); });
     connect(&exchange_, &platform::HttpExchange::failed, this, &SuggestionMailer::exchangeFailed);
     connect(&mail_, &MailCommand::finished, this, &SuggestionMailer::mailFinished);
 }
@@ -53,18 +57,28 @@ void SuggestionMailer::abort()
     mail_.abort();
 }
 
-void SuggestionMailer::exchangeFailed()
+void SuggestionMailer::exchangeFailed(int code)
 {
-    fail(exchange_.hasConnected() ? Failure::NoAnswer : Failure::NotConnected);
-}
-
-void SuggestionMailer::replied(const QByteArray &body)
-{
-    const std::optional<QString> mailbox = suggestionmail::readRecipient(body, edition_);
-    if (!mailbox) {
-        fail(Failure::NoRecipient);
+    if (!exchange_.hasConnected()) {
+        fail(Failure::NotConnected);
         return;
     }
+    switch (code) {
+    case platform::netcode::kNoReply: fail(Failure::NoAnswer); return;
+    case platform::netcode::kTooLarge: fail(Failure::TooLarge); return;
+    case platform::netcode::kUnreadable: fail(Failure::Unreadable); return;
+    default: fail(Failure::ClosedEarly); return;   // closed or lost
+    }
+}
+
+// The recipient is taken from the first part of the reply that names it;
+// the rest of the reply is not waited for.
+void SuggestionMailer::searchReply(const QByteArray &body)
+{
+    const std::optional<QString> mailbox = suggestionmail::readRecipient(body, edition_);
+    if (!mailbox)
+        return;
+    exchange_.abort();
     mail_.start(suggestionmail::subject(suggestion_, edition_.editionCode), suggestionmail::address(*mailbox),
                 suggestionmail::body(suggestion_));
 }
@@ -103,6 +117,9 @@ QString SuggestionMailer::failureExplanation(Failure failure, int code)
     case Failure::Incomplete: return {};
     case Failure::NotConnected: return Locales::kExplanationAlertSendEmail();
     case Failure::NoAnswer: return Locales::kSuggestionNoAnswerTEXT();
+    case Failure::ClosedEarly: return Locales::kSuggestionClosedEarlyTEXT();
+    case Failure::TooLarge: return Locales::kSuggestionTooLargeTEXT();
+    case Failure::Unreadable: return Locales::kSuggestionUnreadableTEXT();
     case Failure::NoRecipient: return Locales::kSuggestionNoRecipientTEXT();
     case Failure::MailMissing: return Locales::kSuggestionMailMissingTEXT();
     case Failure::MailFailed: return Locales::kSuggestionMailFailedTEXT() + QStringLiteral("(%1)").arg(code);

@@ -8,7 +8,8 @@
 #include <QString>
 
 // Sends a suggestion to the maker: asks the maker's host for the versions
-// file, takes the recipient from it and hands the mail to `mail`. A window
+// file, takes the recipient from it as soon as the reply has brought it,
+// whatever the reply's framing, and hands the mail to `mail`. A window
 // sets the suggestion and calls submit(); exactly one outcome follows,
 // Sent() or Failed(), unless abort() comes first.
 class SuggestionMailer : public QObject {
@@ -17,8 +18,11 @@ public:
     enum class Failure {
         Incomplete,   // a new entry without headword or translation; nothing was asked
         NotConnected, // the maker's host could not be reached
-        NoAnswer,     // the host gave no usable reply in time
-        NoRecipient,  // the reply names no acceptable recipient; nothing was sent
+        NoAnswer,     // the host's reply did not name the recipient in time
+        ClosedEarly,  // the connection ended before the reply was complete
+        TooLarge,     // the reply grew past its cap without naming the recipient
+        Unreadable,   // the reply's framing cannot be read
+        NoRecipient,  // the whole reply names no acceptable recipient; nothing was sent
         MailMissing,  // no `mail` command
         MailFailed,   // `mail` reported an error
         MailTimedOut  // `mail` did not end in time
@@ -61,8 +65,8 @@ signals:
     void Failed(SuggestionMailer::Failure failure, const QString &message, const QString &explanation);
 
 private:
-    void exchangeFailed();
-    void replied(const QByteArray &body);
+    void exchangeFailed(int code);
+    void searchReply(const QByteArray &body);
     void mailFinished(MailCommand::Result result, int exitCode);
     void fail(Failure failure, int code = 0);
 

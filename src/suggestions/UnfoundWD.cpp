@@ -1,5 +1,6 @@
 #include "suggestions/UnfoundWD.h"
 
+#include "platform/gui/SystemServices.h"
 #include "resources/Locales.h"
 #include "suggestions/EntryForm.h"
 #include "suggestions/FormWidgets.h"
@@ -13,6 +14,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <algorithm>
 
 UnfoundWD::UnfoundWD(const WindowServices &services) : ProgramWindow(this, services)
 {
@@ -66,15 +69,15 @@ void UnfoundWD::Event_Open()
     setGeometry(QRect(FormWidgets::centredOnMainScreen(minimumSize()), minimumSize()));
     restoreFrame(Settings::Frame::UnfoundWords);
 
-    if (services_.settings)
-        ListBoxUnfoundWords->addItems(services_.settings->unfoundWords());
-    showCount();
+    const QStringList words = services_.settings ? services_.settings->unfoundWords() : QStringList();
+    ListBoxUnfoundWords->addItems(words.first(std::min<qsizetype>(words.size(), kShownWords)));
+    showCount(words.size());
     show();
 }
 
-void UnfoundWD::showCount()
+void UnfoundWD::showCount(qsizetype stored)
 {
-    LabelShowWords->setText(EntryForm::countText(ListBoxUnfoundWords->count()));
+    LabelShowWords->setText(EntryForm::countText(stored));
 }
 
 void UnfoundWD::ListBoxUnfoundWords_CellClick(QListWidgetItem *item)
@@ -82,6 +85,11 @@ void UnfoundWD::ListBoxUnfoundWords_CellClick(QListWidgetItem *item)
     if (!item)
         return;
     NewEntryWD *window = NewEntryWD::instance(services_);
+    // A suggestion under way keeps the text it sends.
+    if (window->mailer().isBusy()) {
+        system().beep();
+        return;
+    }
     window->WordtoTranslate->setText(item->text());
     window->WordTranslate->clear();
     window->Keys->clear();
@@ -92,7 +100,7 @@ void UnfoundWD::ClearUnfoundedBTN_Action()
     if (services_.settings)
         services_.settings->setUnfoundWords({});
     ListBoxUnfoundWords->clear();
-    showCount();
+    showCount(0);
 }
 
 void UnfoundWD::Event_Resized()

@@ -20,6 +20,10 @@ public:
     // The content area at creation, also its smallest size.
     static constexpr int kWidth = 250;
     static constexpr int kHeight = 350;
+    // The most words the list shows. The program adds no word to the stored
+    // list, so only a foreign or damaged preferences file holds more; the
+    // list then shows the first ones, and the count all that are stored.
+    static constexpr int kShownWords = 10000;
 
     void ListBoxUnfoundWords_CellClick(QListWidgetItem *item);
     void ClearUnfoundedBTN_Action();
@@ -40,5 +44,5 @@ private:
     explicit UnfoundWD(const WindowServices &services);
     void CreateControls();
     void Event_Open();
-    void showCount();
+    void showCount(qsizetype stored);
 };

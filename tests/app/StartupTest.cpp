@@ -144,7 +144,8 @@ TEST_F(Startup, MissingDictionaryOnlyShowsItsMessageAndQuits)
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages[0].message, QStringLiteral("No Dict available!"));
     EXPECT_EQ(services.messages[0].defaultButton, QStringLiteral("Quit"));
-    EXPECT_EQ(services.messages[0].alertType, 0);
+    // The framework's message dialog with its note icon.
+    EXPECT_EQ(services.messages[0].icon, platform::MessageIcon(platform::DialogIcon::Note));
     EXPECT_TRUE(calls.isEmpty());   // no splash, no engine, no speech
     EXPECT_EQ(app->startupSteps(), (QStringList{"edition", "no-dictionary"}));
     EXPECT_TRUE(app->isQuitting());

@@ -1,12 +1,13 @@
 #include "platform/gui/SystemServices.h"
+#include "support/ShownAlert.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
+using platform::AlertType;
+using platform::DialogIcon;
 using platform::MessageRequest;
 using platform::SystemServices;
 
@@ -29,33 +30,6 @@ protected:
     }
 };
 
-// What an alert showed, read while it runs and then dismissed.
-struct ShownAlert {
-    QString title;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QString text;
-    QString informativeText;
-    QString button;
-};
-
-ShownAlert showAndDismiss(const MessageRequest &request)
-{
-    ShownAlert shown;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        shown = {box->windowTitle(), box->icon(), box->text(), box->informativeText(),
-                 box->defaultButton() ? box->defaultButton()->text() : QString()};
-        box->accept();
-    });
-    poll.start(10);
-    SystemServices desktop;
-    desktop.showMessage(request);
-    return shown;
-}
-
 } // namespace
 
 TEST(SystemServices, OpeningALinkWithoutABrowserTellsTheUser)
@@ -73,7 +47,7 @@ TEST(SystemServices, OpeningALinkWithoutABrowserTellsTheUser)
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages[0].message, QStringLiteral("No web browser could be started."));
     EXPECT_EQ(services.messages[0].explanation, url.toString());
-    EXPECT_EQ(services.messages[0].alertType, 2);   // caution
+    EXPECT_EQ(services.messages[0].icon, platform::MessageIcon(AlertType::Caution));
 
     // The program's own text, once it has given one.
     const QString builtIn = SystemServices::noBrowserMessage();
@@ -84,33 +58,36 @@ TEST(SystemServices, OpeningALinkWithoutABrowserTellsTheUser)
     EXPECT_EQ(services.messages[1].message, QStringLiteral("Kein Browser."));
 }
 
-TEST(SystemServices, AlertsCarryTheProgramsNameAndTheMacAlertTypesIcon)
+// The standard alert's types and the message dialog's icons are numbered
+// apart; each shows its own icon.
+TEST(SystemServices, AlertsCarryTheProgramsNameAndTheIconOfTheirTypeOrIcon)
 {
     const QString savedName = QGuiApplication::applicationDisplayName();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("English-German Dictionary"));
     struct Case {
-        int alertType;
-        QMessageBox::Icon icon;
+        platform::MessageIcon icon;
+        QMessageBox::Icon shown;
     };
     const Case cases[] = {
-        {0, QMessageBox::Critical},      // stop
-        {1, QMessageBox::Information},   // note
-        {2, QMessageBox::Warning},       // caution
-        {3, QMessageBox::NoIcon},        // plain
+        {AlertType::Stop, QMessageBox::Critical},      {AlertType::Note, QMessageBox::Information},
+        {AlertType::Caution, QMessageBox::Warning},    {AlertType::Plain, QMessageBox::NoIcon},
+        {DialogIcon::Note, QMessageBox::Information},  {DialogIcon::Caution, QMessageBox::Warning},
+        {DialogIcon::Stop, QMessageBox::Critical},     {DialogIcon::Question, QMessageBox::Question},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.alertType);
+        SCOPED_TRACE(testing::PrintToString(c.icon));
         MessageRequest request;
         request.message = QStringLiteral("Sorry, Valentina was not initialized.");
         request.explanation = QStringLiteral("Please try to open the application again. (0)");
-        request.alertType = c.alertType;
-        request.defaultButton = c.alertType == 0 ? QStringLiteral("Quit") : QString();
-        const ShownAlert shown = showAndDismiss(request);
+        request.icon = c.icon;
+        const bool quit = c.shown == QMessageBox::Critical;
+        request.defaultButton = quit ? QStringLiteral("Quit") : QString();
+        const testsupport::ShownAlert shown = testsupport::showAndDismiss(request);
         EXPECT_EQ(shown.title, QStringLiteral("English-German Dictionary"));
-        EXPECT_EQ(shown.icon, c.icon);
+        EXPECT_EQ(shown.icon, c.shown);
         EXPECT_EQ(shown.text, request.message);
         EXPECT_EQ(shown.informativeText, request.explanation);
-        EXPECT_EQ(shown.button, c.alertType == 0 ? QStringLiteral("Quit") : QStringLiteral("OK"));
+        EXPECT_EQ(shown.button, quit ? QStringLiteral("Quit") : QStringLiteral("OK"));
     }
     QGuiApplication::setApplicationDisplayName(savedName);
 }

@@ -629,7 +629,7 @@ TEST_F(PreferencesTest, ASpeakFailureIsShownInAnAlert)
         EXPECT_EQ(services.messages.size(), 1);
         EXPECT_EQ(services.messages[0].message, Locales::kMainWindowSpeakErrorTEXT());
         EXPECT_EQ(services.messages[0].explanation, QString());
-        EXPECT_EQ(services.messages[0].alertType, 0);
+        EXPECT_EQ(services.messages[0].icon, platform::MessageIcon(platform::AlertType::Stop));
         EXPECT_EQ(services.messages[0].defaultButton, QString());
         EXPECT_EQ(w->TestVoice, nullptr);
         w->CancelBTN->click();

@@ -155,13 +155,15 @@ TEST_F(SuggestionsTest, CorrectionWindowIsASheetOfItsParent)
 // fields; Cancel and File > Close close it too.
 TEST_F(SuggestionsTest, EveryWayOfClosingTheCorrectionWindow)
 {
-    enum class Way { EscapeInHeadword, EscapeInTranslation, EscapeInWindow, Cancel, FileClose };
+    enum class Way { EscapeInHeadword, EscapeInTranslation, EscapeInKeys, EscapeOnAButton, EscapeInWindow, Cancel, FileClose };
     const struct {
         Way way;
         const char *what;
     } cases[] = {
         {Way::EscapeInHeadword, "Escape in the headword"},
         {Way::EscapeInTranslation, "Escape in the translation"},
+        {Way::EscapeInKeys, "Escape in the keys"},
+        {Way::EscapeOnAButton, "Escape on a button"},
         {Way::EscapeInWindow, "Escape, no field active"},
         {Way::Cancel, "Cancel"},
         {Way::FileClose, "File > Close"},
@@ -177,6 +179,14 @@ TEST_F(SuggestionsTest, EveryWayOfClosingTheCorrectionWindow)
         case Way::EscapeInTranslation:
             w->WordTranslate->setFocus();
             QTest::keyClick(w->WordTranslate, Qt::Key_Escape);
+            break;
+        case Way::EscapeInKeys:
+            w->Keys->setFocus();
+            QTest::keyClick(w->Keys, Qt::Key_Escape);
+            break;
+        case Way::EscapeOnAButton:
+            w->SubmitButton->setFocus();
+            QTest::keyClick(w->SubmitButton, Qt::Key_Escape);
             break;
         case Way::EscapeInWindow: QTest::keyClick(w, Qt::Key_Escape); break;
         case Way::Cancel: w->CancelButton->click(); break;

@@ -7,7 +7,9 @@
 #include "support/LoopbackServer.h"
 #include "windowmenu/MenuNames.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
 
 using suggtest::SuggestionsTest;
 
@@ -239,6 +242,129 @@ TEST_F(SuggestionsTest, EscapeInAnotherWindowLeavesTheNewEntryWindowOpen)
     EXPECT_TRUE(w->isVisible());
 }
 
+// A book name wider than the popup is shown cut with an ellipsis and whole
+// in the popup's tooltip; a name that fits is shown whole, without one.
+TEST_F(SuggestionsTest, ABookNameWiderThanThePopupIsCutWithAnEllipsis)
+{
+    const QString longName = QStringLiteral("German-English (FreeDict)");
+    books << longName;
+    NewEntryWD *w = newEntry();
+    BookPopup *popup = w->PopupDictionary;
+    const auto toolTipShown = [popup] {
+        const QPoint middle = popup->rect().center();
+        QHelpEvent help(QEvent::ToolTip, middle, popup->mapToGlobal(middle));
+        QApplication::sendEvent(popup, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+
+    popup->setCurrentIndex(popup->count() - 1);
+    ASSERT_EQ(popup->currentText(), longName);
+    const QString shown = popup->shownText();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(longName.startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_EQ(toolTipShown(), longName);
+
+    popup->setCurrentIndex(1);
+    EXPECT_EQ(popup->shownText(), QStringLiteral("Main Dictionary"));
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    EXPECT_EQ(toolTipShown(), QString());
+}
+
+// Escape typed anywhere in the window closes it, once no popup of its own
+// is open; Escape that closes the book list, or typed in the example
+// window, keeps the window, the user's text and the example.
+TEST_F(SuggestionsTest, EscapeClosesTheWindowOnlyWhenTypedInTheWindowItself)
+{
+    enum class Where { Headword, Translation, Keys, BookPopup, Button, BookList, ExampleWindow };
+    const struct {
+        Where where;
+        const char *what;
+        bool closes;
+    } cases[] = {
+        {Where::Headword, "the headword", true},
+        {Where::Translation, "the translation", true},
+        {Where::Keys, "the keys", true},
+        {Where::BookPopup, "the closed book popup", true},
+        {Where::Button, "a button", true},
+        {Where::BookList, "the open book list", false},
+        {Where::ExampleWindow, "the example window", false},
+    };
+    for (const auto &c : cases) {
+        NewEntryWD *w = newEntry();
+        QPointer<NewEntryWD> alive(w);
+        w->WordtoTranslate->setText(QStringLiteral("house"));
+        w->WordTranslate->setPlainText(QStringLiteral("Haus"));
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << c.what;
+        QWidget *target = nullptr;
+        switch (c.where) {
+        case Where::Headword: target = w->WordtoTranslate; break;
+        case Where::Translation: target = w->WordTranslate; break;
+        case Where::Keys: target = w->Keys; break;
+        case Where::BookPopup: target = w->PopupDictionary; break;
+        case Where::Button: target = w->CancelButton; break;
+        case Where::BookList:
+            w->PopupDictionary->setFocus();
+            w->PopupDictionary->showPopup();
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; })) << c.what;
+            target = QApplication::activePopupWidget()->focusWidget();
+            break;
+        case Where::ExampleWindow: {
+            ExampleWD *example = ExampleWD::existing();
+            ASSERT_NE(example, nullptr) << c.what;
+            example->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(example)) << c.what;
+            target = example->WordTranslate;
+            break;
+        }
+        }
+        ASSERT_NE(target, nullptr) << c.what;
+        if (target->window() == w)
+            target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(alive.isNull(), c.closes) << c.what;
+        if (c.closes) {
+            EXPECT_EQ(ExampleWD::existing(), nullptr) << c.what;
+            continue;
+        }
+        ASSERT_FALSE(alive.isNull()) << c.what;
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.what << ": the list has closed";
+        EXPECT_EQ(w->WordtoTranslate->text(), QStringLiteral("house")) << c.what;
+        EXPECT_EQ(w->WordTranslate->toPlainText(), QStringLiteral("Haus")) << c.what;
+        EXPECT_NE(ExampleWD::existing(), nullptr) << c.what;
+        w->close();
+        settle();
+    }
+}
+
+// Pressing Example from the keyboard disables it; the focus leaves it for
+// no other button, so that Return still presses Submit.
+TEST_F(SuggestionsTest, AfterExampleReturnStillPressesSubmit)
+{
+    NewEntryWD *w = newEntry();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    ExampleWD::existing()->close();
+    settle();
+    ASSERT_TRUE(w->ExampleBTN->isEnabled());
+    w->ExampleBTN->setFocus();
+    QTest::keyClick(w->ExampleBTN, Qt::Key_Space);
+    ASSERT_NE(ExampleWD::existing(), nullptr);
+    EXPECT_FALSE(w->ExampleBTN->isEnabled());
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(qobject_cast<QPushButton *>(focus), nullptr) << focus->objectName().toStdString();
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(UnfoundWD::existing(), nullptr);
+    // Submit with empty fields: its alert.
+    ASSERT_EQ(system.messages.size(), 1);
+    EXPECT_EQ(system.messages.at(0).message, EntryForm::toFieldText(Locales::kNewEntryWDAlertMessage()));
+}
+
 // Submit sends nothing without a headword or a translation (spaces count as
 // text) and shows the alert; with both it hands the whole suggestion to the
 // window's mailer, and only the mailer's confirmed hand-over closes it.
@@ -279,7 +405,7 @@ TEST_F(SuggestionsTest, SubmitChecksHeadwordAndTranslationThenHandsTheSuggestion
             EXPECT_TRUE(alert.message.contains(QStringLiteral("\"Translation\" fields.\n\nThank you.")));
             EXPECT_TRUE(alert.message.contains(QStringLiteral("fill in both the \"Word\"")));
             EXPECT_TRUE(alert.explanation.isEmpty());
-            EXPECT_EQ(alert.alertType, 1);
+            EXPECT_EQ(alert.icon, platform::MessageIcon(platform::DialogIcon::Note));
             EXPECT_EQ(alert.defaultButton, QStringLiteral("OK"));
             EXPECT_FALSE(w->mailer().isBusy());
             EXPECT_TRUE(w->SubmitButton->isEnabled());

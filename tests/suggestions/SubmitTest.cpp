@@ -9,9 +9,12 @@
 #include "support/EnvironmentVariable.h"
 #include "support/FakeMail.h"
 #include "support/LoopbackServer.h"
+#include "support/ShownAlert.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -185,7 +188,7 @@ struct FailureCase {
     bool silent;    // the server never answers
     QString message;
     QString explanation;
-    int alertType;
+    QMessageBox::Icon icon;
 };
 
 void PrintTo(const FailureCase &c, std::ostream *os)
@@ -224,9 +227,10 @@ TEST_P(SubmitFailure, LeavesTheWindowOpenWithOneAlertAndSubmitEnabled)
         ASSERT_EQ(system.messages.size(), 1) << name(window);
         EXPECT_EQ(system.messages.at(0).message, c.message) << name(window);
         EXPECT_EQ(system.messages.at(0).explanation, c.explanation) << name(window);
-        EXPECT_EQ(system.messages.at(0).alertType, c.alertType) << name(window);
+        EXPECT_EQ(testsupport::showAndDismiss(system.messages.at(0)).icon, c.icon) << name(window);
         EXPECT_EQ(system.messages.at(0).defaultButton, QStringLiteral("OK")) << name(window);
         EXPECT_TRUE(t.submit->isEnabled()) << name(window);
+        EXPECT_FALSE(t.headword->isReadOnly()) << name(window) << ": the fields take edits again";
         EXPECT_FALSE(t.headword->hasSelectedText()) << name(window) << ": the focus stays off the text";
         EXPECT_FALSE(t.mailer->isBusy()) << name(window);
         delete open;
@@ -237,15 +241,16 @@ TEST_P(SubmitFailure, LeavesTheWindowOpenWithOneAlertAndSubmitEnabled)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SubmitFailure,
     testing::Values(FailureCase{"MailMissing", FakeMail::Missing, false, false, Locales::kSuggestionNotSentTEXT(),
-                                Locales::kSuggestionMailMissingTEXT(), 1},
+                                Locales::kSuggestionMailMissingTEXT(), QMessageBox::Warning},
                     FailureCase{"MailExitsWithOne", FakeMail::Fails, false, false, Locales::kSuggestionNotSentTEXT(),
-                                Locales::kSuggestionMailFailedTEXT() + QStringLiteral("(1)"), 1},
+                                Locales::kSuggestionMailFailedTEXT() + QStringLiteral("(1)"), QMessageBox::Warning},
                     FailureCase{"MailHangs", FakeMail::Hangs, false, false, Locales::kSuggestionNotSentTEXT(),
-                                Locales::kSuggestionMailTimeoutTEXT(), 1},
+                                Locales::kSuggestionMailTimeoutTEXT(), QMessageBox::Warning},
                     FailureCase{"ConnectionRefused", FakeMail::Succeeds, true, false,
-                                Locales::kMessageAlertSendEmail(), Locales::kExplanationAlertSendEmail(), 3},
+                                Locales::kMessageAlertSendEmail(), Locales::kExplanationAlertSendEmail(),
+                                QMessageBox::Question},
                     FailureCase{"SilentServer", FakeMail::Succeeds, false, true, Locales::kSuggestionNotSentTEXT(),
-                                Locales::kSuggestionNoAnswerTEXT(), 1}),
+                                Locales::kSuggestionNoAnswerTEXT(), QMessageBox::Warning}),
     testsupport::CaseName());
 
 // A second Submit (a click, or Return in a field) while one is under way
@@ -268,6 +273,59 @@ TEST_F(SubmitTest, ASecondSubmitWhileOneIsUnderWayStartsNothing)
         const QByteArray expected = window == Window::NewEntry ? kNewEntryBody : kCorrectionBody;
         EXPECT_EQ(mail.stdinBytes(), expected + "\n") << name(window) << ": the first suggestion, once";
         EXPECT_TRUE(system.messages.isEmpty()) << name(window);
+    }
+}
+
+// While a suggestion is under way its fields take no edits, and show it:
+// what is typed then, the book chosen then or a word clicked in the
+// unfound-words list changes nothing, and the mail carries what the window
+// shows.
+TEST_F(SubmitTest, WhileASuggestionIsUnderWayItsFieldsTakeNoEdits)
+{
+    // The reply comes long after the edits below.
+    server.setReply({{LoopbackServer::okReply(versionsFile()), 2000}});
+    settings.setUnfoundWords({QStringLiteral("xyzzy")});
+    for (const Window window : {Window::NewEntry, Window::Correction}) {
+        FakeMail mail(FakeMail::Succeeds);
+        system.beeps = 0;
+        const Typed t = typed(window);
+        auto *form = dynamic_cast<SuggestionForm *>(t.window.data());
+        ASSERT_NE(form, nullptr);
+        const QColor editable = form->WordtoTranslate->palette().color(QPalette::Base);
+        t.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(t.window)) << name(window);
+        t.submit->click();
+        ASSERT_TRUE(t.mailer->isBusy()) << name(window);
+
+        EXPECT_TRUE(form->WordtoTranslate->isReadOnly()) << name(window);
+        EXPECT_TRUE(form->WordTranslate->isReadOnly()) << name(window);
+        EXPECT_TRUE(form->Keys->isReadOnly()) << name(window);
+        for (QWidget *field : {static_cast<QWidget *>(form->WordtoTranslate), static_cast<QWidget *>(form->WordTranslate),
+                               static_cast<QWidget *>(form->Keys)}) {
+            EXPECT_NE(field->palette().color(QPalette::Base), editable) << name(window) << ": it shows";
+            field->setFocus();
+            QTest::keyClicks(field, QStringLiteral("zz"));
+            QTest::keyClick(field, Qt::Key_Backspace);
+        }
+        if (window == Window::NewEntry) {
+            auto *w = static_cast<NewEntryWD *>(t.window.data());
+            EXPECT_FALSE(w->PopupDictionary->isEnabled());
+            UnfoundWD *list = unfound();
+            QListWidgetItem *item = list->ListBoxUnfoundWords->item(0);
+            ASSERT_NE(item, nullptr);
+            QTest::mouseClick(list->ListBoxUnfoundWords->viewport(), Qt::LeftButton, {},
+                              list->ListBoxUnfoundWords->visualItemRect(item).center());
+            EXPECT_EQ(system.beeps, 1) << "the click is refused";
+            list->close();
+        }
+        ASSERT_FALSE(t.window.isNull()) << name(window) << ": still under way";
+        EXPECT_TRUE(t.mailer->isBusy()) << name(window);
+        EXPECT_EQ(t.headword->text(), window == Window::NewEntry ? QStringLiteral("it's") : QStringLiteral("Haus"));
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.window.isNull(); }, kWaitMs)) << name(window);
+        EXPECT_EQ(mail.stdinBytes(), (window == Window::NewEntry ? kNewEntryBody : kCorrectionBody) + "\n")
+            << name(window);
+        settle();
     }
 }
 

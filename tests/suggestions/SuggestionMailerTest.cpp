@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 using testsupport::EnvironmentVariable;
 using testsupport::FakeMail;
 using testsupport::LoopbackServer;
@@ -85,6 +90,27 @@ TEST(SuggestionMailer, SendsTheMailWithAnArgumentVectorAndTheBodyOnStdin)
     EXPECT_TRUE(mail.stdinBytes().contains("say \"hi\" \\ $PATH `id`"));
 }
 
+// A descriptor the program opened without closing it on exec (as the
+// speech client's socket is) does not reach `mail`.
+TEST(SuggestionMailer, MailInheritsNoDescriptorOfTheProgram)
+{
+    FakeMail mail(FakeMail::Succeeds);
+    LoopbackServer server;
+    server.setReply({{LoopbackServer::okReply(kVersionsFile)}});
+    QTemporaryDir dir;
+    const QByteArray marker = QFile::encodeName(dir.filePath(QStringLiteral("inherited")));
+    QFile(dir.filePath(QStringLiteral("inherited"))).open(QIODevice::WriteOnly);
+    const int fd = ::open(marker.constData(), O_RDONLY);
+    ASSERT_GE(fd, 3);
+    Mailer m(server);
+    m.mailer.submit();
+    m.wait();
+    ::close(fd);
+    ASSERT_EQ(m.sent.size(), 1);
+    EXPECT_TRUE(mail.descriptors().startsWith("0 -> ")) << mail.descriptors().constData();
+    EXPECT_FALSE(mail.descriptors().contains(marker)) << mail.descriptors().constData();
+}
+
 TEST(SuggestionMailer, TheRecipientIsFoundWhenTheReplyComesInTwoReads)
 {
     FakeMail mail(FakeMail::Succeeds);
@@ -98,6 +124,93 @@ TEST(SuggestionMailer, TheRecipientIsFoundWhenTheReplyComesInTwoReads)
     ASSERT_EQ(m.sent.size(), 1);
     EXPECT_TRUE(mail.argv().endsWith("sample@dictionary.example.org\n"));
 }
+
+// A reply's header lines after the status line, then the empty line.
+QByteArray head(const QByteArray &lines)
+{
+    return "HTTP/1.1 200 OK\r\n" + lines + "\r\n";
+}
+
+// A chunk of a chunked body: its size in hexadecimal, its data.
+QByteArray chunk(const QByteArray &data)
+{
+    return QByteArray::number(data.size(), 16) + "\r\n" + data + "\r\n";
+}
+
+const QByteArray kChunkedHead = head("Transfer-Encoding: chunked\r\n");
+const QByteArray kNoRecipient = "<egdictionary>\n<english>\n\t<lastversion>902</lastversion>\n</english>\n</egdictionary>\n";
+const qsizetype kInTag = kVersionsFile.indexOf("<senditem>") + 4;
+const QByteArray kPadding(70 * 1024, ' ');
+
+struct FramingCase {
+    const char *name;
+    QList<LoopbackServer::Chunk> reply;
+    bool closeAfter;
+    std::optional<Failure> failure;   // none: sent
+};
+
+void PrintTo(const FramingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SuggestionMailerFraming : public testing::TestWithParam<FramingCase> {};
+
+// The recipient is taken as soon as the reply has brought it, whatever the
+// reply's framing; a reply that ends without it, one that grows past the
+// cap, one cut short and one that cannot be read each say so.
+TEST_P(SuggestionMailerFraming, TakesTheRecipientWhateverTheFraming)
+{
+    const FramingCase &c = GetParam();
+    FakeMail mail(FakeMail::Succeeds);
+    LoopbackServer server;
+    server.setReply(c.reply, c.closeAfter);
+    Mailer m(server);
+    m.mailer.setDeadlineMs(3000);
+    ASSERT_TRUE(m.mailer.submit());
+    m.wait();
+    ASSERT_EQ(m.outcomes(), 1);
+    if (!c.failure) {
+        ASSERT_EQ(m.sent.size(), 1);
+        EXPECT_TRUE(mail.argv().endsWith("sample@dictionary.example.org\n"));
+        return;
+    }
+    ASSERT_EQ(m.failed.size(), 1);
+    EXPECT_EQ(m.failure(), *c.failure);
+    EXPECT_EQ(m.failed.at(0).at(1).toString(), Locales::kSuggestionNotSentTEXT());
+    EXPECT_EQ(m.failed.at(0).at(2).toString(), SuggestionMailer::failureExplanation(*c.failure));
+    EXPECT_NE(m.failed.at(0).at(2).toString(), Locales::kSuggestionNoAnswerTEXT()) << "the deadline is not at fault";
+    EXPECT_FALSE(mail.ran());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SuggestionMailerFraming,
+    testing::Values(
+        FramingCase{"NoLengthClosedAfterTheBody", {{head("Content-Type: text/plain\r\n") + kVersionsFile}}, true, {}},
+        FramingCase{"ChunksSplitInTheTag",
+                    {{kChunkedHead + chunk(kVersionsFile.first(kInTag))},
+                     {chunk(kVersionsFile.sliced(kInTag)) + chunk({}), 50}},
+                    false,
+                    {}},
+        FramingCase{"ChunksWithoutTheLastOne", {{kChunkedHead + chunk(kVersionsFile)}}, false, {}},
+        FramingCase{"LengthNotYetReached",
+                    {{head("Content-Length: " + QByteArray::number(kVersionsFile.size() + 1000) + "\r\n")
+                      + kVersionsFile}},
+                    false,
+                    {}},
+        FramingCase{"NoLengthClosedWithoutRecipient", {{head({}) + kNoRecipient}}, true, Failure::NoRecipient},
+        FramingCase{"ChunksWithoutRecipient", {{kChunkedHead + chunk(kNoRecipient) + chunk({})}}, false,
+                    Failure::NoRecipient},
+        FramingCase{"ClosedBeforeTheLength", {{head("Content-Length: 5000\r\n") + kNoRecipient}}, true,
+                    Failure::ClosedEarly},
+        FramingCase{"ClosedInTheHeader", {{"HTTP/1.1 200 OK\r\nContent-"}}, true, Failure::ClosedEarly},
+        FramingCase{"ClosedBeforeTheLastChunk", {{kChunkedHead + chunk(kNoRecipient)}}, true, Failure::ClosedEarly},
+        FramingCase{"PastTheCap", {{head({}) + kPadding}}, false, Failure::TooLarge},
+        FramingCase{"RecipientPastTheCap", {{head({}) + kPadding + kVersionsFile}}, true, Failure::TooLarge},
+        FramingCase{"ChunkSizeNotANumber", {{kChunkedHead + "zz\r\n" + kVersionsFile}}, false, Failure::Unreadable},
+        FramingCase{"LengthNotANumber", {{head("Content-Length: many\r\n") + kVersionsFile}}, false,
+                    Failure::Unreadable}),
+    testsupport::CaseName());
 
 struct FailureCase {
     const char *name;
@@ -268,8 +381,10 @@ TEST(SuggestionMailer, ASecondSubmitWhileOneRunsStartsNothing)
     EXPECT_TRUE(mail.argv().contains("Tom's"));
     // Once it has ended, the next submit starts again.
     EXPECT_TRUE(m.mailer.submit());
-    m.wait();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m.outcomes() == 2; }, kWaitMs));
+    QTest::qWait(300);
     EXPECT_EQ(m.sent.size(), 2);
+    EXPECT_EQ(m.outcomes(), 2);
 }
 
 TEST(SuggestionMailer, ANewEntryWithoutHeadwordOrTranslationAsksNothing)

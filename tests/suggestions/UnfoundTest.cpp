@@ -50,6 +50,24 @@ TEST_F(SuggestionsTest, UnfoundWordsAreListedInStoredOrderWithTheirCount)
     }
 }
 
+// A stored list longer than the window shows (only a foreign or damaged
+// preferences file holds one) shows its first words and counts them all;
+// Clear List still empties the whole stored list.
+TEST_F(SuggestionsTest, AStoredListBeyondTheBoundShowsItsFirstWords)
+{
+    const QStringList stored = words(UnfoundWD::kShownWords + 5);
+    settings.setUnfoundWords(stored);
+    UnfoundWD *w = unfound();
+    ASSERT_EQ(w->ListBoxUnfoundWords->count(), UnfoundWD::kShownWords);
+    EXPECT_EQ(w->ListBoxUnfoundWords->item(0)->text(), stored.first());
+    EXPECT_EQ(w->ListBoxUnfoundWords->item(UnfoundWD::kShownWords - 1)->text(), stored.at(UnfoundWD::kShownWords - 1));
+    EXPECT_EQ(w->LabelShowWords->text(), QStringLiteral("%1 items").arg(stored.size()));
+    EXPECT_EQ(settings.unfoundWords(), stored) << "nothing is dropped";
+    w->ClearUnfoundedBTN->click();
+    EXPECT_TRUE(settings.unfoundWords().isEmpty());
+    EXPECT_EQ(w->LabelShowWords->text(), QStringLiteral("0 items"));
+}
+
 TEST_F(SuggestionsTest, ClearListEmptiesTheStoredWords)
 {
     settings.setUnfoundWords(words(3));
@@ -130,3 +148,4 @@ TEST_F(SuggestionsTest, FileCloseClosesTheUnfoundWordsWindow)
     settle();
     EXPECT_EQ(UnfoundWD::existing(), nullptr);
 }
+

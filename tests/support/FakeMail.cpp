@@ -5,14 +5,19 @@
 namespace testsupport {
 
 FakeMail::FakeMail(Behaviour behaviour)
-    : path_("PATH", (behaviour == Missing ? emptyDir_.path() : binDir_.path()).toUtf8() + ":/usr/bin:/bin")
+    : path_("PATH", (behaviour == Missing ? emptyDir_.path() : binDir_.path()).toUtf8())
 {
     QFile script(binDir_.filePath(QStringLiteral("mail")));
     if (!script.open(QIODevice::WriteOnly))
         return;
     const QByteArray record = QFile::encodeName(binDir_.path());
     script.write(behaviour == CannotStart ? "#!/nonexistent/sh\n" : "#!/bin/sh\n");
-    script.write("for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "/argv'\n"
+    // The program's PATH holds nothing but the fake; the script finds its
+    // own tools.
+    script.write("PATH=/usr/bin:/bin\n");
+    script.write("for f in /proc/$$/fd/*; do printf '%s -> %s\\n' \"${f##*/}\" \"$(readlink \"$f\")\"; done"
+                 " > '" + record + "/fds'\n"
+                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "/argv'\n"
                  "cat > '" + record + "/stdin'\n");
     if (behaviour == Fails)
         script.write("exit 1\n");
@@ -35,6 +40,11 @@ QByteArray FakeMail::argv() const
 QByteArray FakeMail::stdinBytes() const
 {
     return read(QStringLiteral("stdin"));
+}
+
+QByteArray FakeMail::descriptors() const
+{
+    return read(QStringLiteral("fds"));
 }
 
 QByteArray FakeMail::read(const QString &name) const

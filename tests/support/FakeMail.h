@@ -8,10 +8,11 @@
 
 namespace testsupport {
 
-// A `mail` of the test's own, first on PATH for the object's lifetime: it
-// records its arguments (one a line) and its standard input, then exits
-// with 0, exits with 1 or hangs; Missing puts no `mail` on PATH at all, and
-// CannotStart one whose interpreter does not exist.
+// A `mail` of the test's own, alone on PATH for the object's lifetime, so
+// that no test reaches the machine's own `mail`: it records its arguments
+// (one a line) and its standard input, then exits with 0, exits with 1 or
+// hangs; Missing leaves PATH with no `mail` at all (an empty folder), and
+// CannotStart puts one there whose interpreter does not exist.
 class FakeMail {
 public:
     enum Behaviour { Succeeds, Fails, Hangs, Missing, CannotStart };
@@ -21,6 +22,9 @@ public:
     bool ran() const;
     QByteArray argv() const;
     QByteArray stdinBytes() const;
+    // The descriptors it had open, "number -> target" a line (besides
+    // those the recording itself opens).
+    QByteArray descriptors() const;
 
 private:
     QByteArray read(const QString &name) const;

@@ -72,23 +72,24 @@ const platform::MessageRequest kUpToDate{
     QStringLiteral("Your software is up to date."),
     QStringLiteral("There is no update available. You have the latest version of ") + AppTypeConst().ApplicationName
         + QStringLiteral("."),
-    1, QString()};
+    platform::AlertType::Note, QString()};
 
 platform::MessageRequest error(const char *explanation)
 {
-    return {QStringLiteral("Un error occurred."), QString::fromLatin1(explanation), 1, QString()};
+    return {QStringLiteral("Un error occurred."), QString::fromLatin1(explanation), platform::AlertType::Note, QString()};
 }
 
+// The framework's message dialog with its question icon.
 const platform::MessageRequest kNotConnected{
     QStringLiteral("You are not connected to the Internet."),
     QStringLiteral("This operation cannot be accomplished because your computer isn’t connected to the Internet."),
-    1, QString()};
+    platform::DialogIcon::Question, QString()};
 
 void expectMessage(const platform::MessageRequest &shown, const platform::MessageRequest &expected, int code)
 {
     EXPECT_EQ(shown.message, expected.message) << code;
     EXPECT_EQ(shown.explanation, expected.explanation) << code;
-    EXPECT_EQ(shown.alertType, expected.alertType) << code;
+    EXPECT_EQ(shown.icon, expected.icon) << code;
     EXPECT_EQ(shown.defaultButton, expected.defaultButton) << code;
 }
 

@@ -12,6 +12,28 @@ namespace platform {
 namespace {
 SystemServices *installed = nullptr;
 
+QMessageBox::Icon qtIcon(AlertType type)
+{
+    switch (type) {
+    case AlertType::Stop: return QMessageBox::Critical;
+    case AlertType::Note: return QMessageBox::Information;
+    case AlertType::Caution: return QMessageBox::Warning;
+    case AlertType::Plain: return QMessageBox::NoIcon;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::Icon qtIcon(DialogIcon icon)
+{
+    switch (icon) {
+    case DialogIcon::Note: return QMessageBox::Information;
+    case DialogIcon::Caution: return QMessageBox::Warning;
+    case DialogIcon::Stop: return QMessageBox::Critical;
+    case DialogIcon::Question: return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
 QString &noBrowserText()
 {
     static QString text = QStringLiteral("No web browser could be started.");
@@ -33,7 +55,7 @@ void SystemServices::openUrl(const QUrl &url)
     MessageRequest request;
     request.message = noBrowserMessage();
     request.explanation = url.toString();
-    request.alertType = 2;
+    request.icon = AlertType::Caution;
     showMessage(request);
 }
 
@@ -56,12 +78,7 @@ void SystemServices::showMessage(const MessageRequest &request)
 {
     QMessageBox box;
     box.setWindowTitle(QGuiApplication::applicationDisplayName());
-    switch (request.alertType) {
-    case 0: box.setIcon(QMessageBox::Critical); break;
-    case 1: box.setIcon(QMessageBox::Information); break;
-    case 2: box.setIcon(QMessageBox::Warning); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
-    }
+    box.setIcon(std::visit([](auto icon) { return qtIcon(icon); }, request.icon));
     box.setText(request.message);
     box.setInformativeText(request.explanation);
     QPushButton *ok = box.addButton(QMessageBox::Ok);

@@ -4,17 +4,27 @@
 #include <Qt>
 #include <QUrl>
 
+#include <variant>
+
 class QDialog;
 
 namespace platform {
 
-// The standard alert: a message, an explanation below it, an alert type
-// (the Mac's: 0 stop, 1 note, 2 caution, 3 plain) and the default button's
-// caption (the standard "OK" when empty).
+// The types of the standard alert (App::showMessageBox), numbered as the
+// Mac numbers them.
+enum class AlertType { Stop = 0, Note = 1, Caution = 2, Plain = 3 };
+// The icons of the framework's own message dialog, numbered as the
+// framework numbers them.
+enum class DialogIcon { Note = 0, Caution = 1, Stop = 2, Question = 3 };
+using MessageIcon = std::variant<AlertType, DialogIcon>;
+
+// What an alert shows: a message, an explanation below it, its icon (by
+// the standard alert's type or by the message dialog's icon) and the
+// default button's caption (the standard "OK" when empty).
 struct MessageRequest {
     QString message;
     QString explanation;
-    int alertType = 0;
+    MessageIcon icon = AlertType::Stop;
     QString defaultButton;
 };
 

@@ -3,7 +3,10 @@
 #include "platform/net/ReplyFraming.h"
 #include "platform/net/SocketErrorCodes.h"
 
+#include <QPointer>
 #include <QTcpSocket>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -67,16 +70,48 @@ void HttpExchange::sendRequest()
     socket_->write(request_);
 }
 
-void HttpExchange::takeIncoming()
+void HttpExchange::readIncoming()
 {
     const qsizetype room = kReplyCap + 1 - buffer_.size();
     if (room > 0)
         buffer_ += socket_->read(room);
+}
+
+void HttpExchange::takeIncoming()
+{
+    readIncoming();
+    if (framing_ == Framing::Any) {
+        judgeAnyFraming(false);
+        return;
+    }
     const ReplyFrame frame = frameReply(buffer_);
     if (frame.status == ReplyFrame::Complete)
         succeed(frame.body);
     else if (frame.status == ReplyFrame::Invalid)
         fail(netcode::kNoReply);
+}
+
+// Reports the body so far, then the outcome once there is one: a reply
+// beyond the cap is judged on its first kReplyCap bytes and fails unless
+// they hold the whole reply.
+void HttpExchange::judgeAnyFraming(bool closed)
+{
+    const bool tooLarge = buffer_.size() > kReplyCap;
+    const ReplyFrame frame = frameAnyReply(QByteArrayView(buffer_).first(std::min(buffer_.size(), kReplyCap)),
+                                           closed && !tooLarge);
+    const QPointer<HttpExchange> alive(this);
+    const quint64 serial = serial_;
+    emit receiving(frame.body);
+    if (!alive || serial != serial_)
+        return;
+    if (frame.status == ReplyFrame::Complete)
+        succeed(frame.body);
+    else if (frame.status == ReplyFrame::Invalid)
+        fail(netcode::kUnreadable);
+    else if (tooLarge)
+        fail(netcode::kTooLarge);
+    else if (closed)
+        fail(netcode::kClosedEarly);
 }
 
 void HttpExchange::socketFailed()
@@ -87,6 +122,11 @@ void HttpExchange::socketFailed()
         return;
     }
     // The server closed the connection: what it sent is all there will be.
+    if (framing_ == Framing::Any) {
+        readIncoming();
+        judgeAnyFraming(true);
+        return;
+    }
     if (socket_->bytesAvailable() > 0)
         takeIncoming();
     if (socket_)

@@ -15,7 +15,8 @@ QByteArray httpGetRequest(const QString &path, const QString &host, const QStrin
 
 // One HTTP/1.1 exchange over a TCP socket, driven by the event loop of the
 // thread that owns it: connect, write the request, collect the reply (at
-// most kReplyCap bytes) until its Content-Length is complete.
+// most kReplyCap bytes) until its Content-Length is complete, or, with
+// Framing::Any, until it is complete by whatever framing it uses.
 //
 // Every start() that returns true ends in exactly one outcome, replied() or
 // failed(), unless abort() comes first. Before an outcome is reported the
@@ -27,6 +28,13 @@ class HttpExchange : public QObject {
 public:
     static constexpr int kDefaultDeadlineMs = 45000;
 
+    enum class Framing {
+        ContentLength, // a reply without a usable Content-Length fails
+        Any            // Content-Length, chunks or the close of the connection
+                       // (frameAnyReply); receiving() reports the body as it
+                       // arrives
+    };
+
     explicit HttpExchange(QObject *parent = nullptr);
     ~HttpExchange() override;
 
@@ -34,6 +42,9 @@ public:
     // used by the next start().
     void setDeadlineMs(int ms) { deadlineMs_ = ms; }
     int deadlineMs() const { return deadlineMs_; }
+    // How the exchange reads its reply (Framing::ContentLength unless set);
+    // set it before start().
+    void setFraming(Framing framing) { framing_ = framing; }
 
     // Connects to host:port and sends the request once connected; returns at
     // once. False, and nothing starts, while an exchange is under way.
@@ -50,16 +61,24 @@ public:
     void abort();
 
 signals:
-    // The reply was complete; body holds exactly Content-Length bytes.
+    // Framing::Any: the body that has arrived so far (within kReplyCap),
+    // each time bytes arrive, before any outcome. The handler may abort()
+    // the exchange or delete this object; then no outcome follows.
+    void receiving(const QByteArray &body);
+    // The reply was complete; body holds exactly Content-Length bytes (with
+    // Framing::Any: the whole body).
     void replied(const QByteArray &body);
     // The exchange failed with a code of platform::netcode: kNoReply or a
-    // socket failure (never kRemoteClosed).
+    // socket failure (never kRemoteClosed); with Framing::Any also
+    // kClosedEarly, kTooLarge or kUnreadable.
     void failed(int code);
 
 private:
     void connectNow(quint64 serial, const QString &host, quint16 port);
     void sendRequest();
+    void readIncoming();
     void takeIncoming();
+    void judgeAnyFraming(bool closed);
     void socketFailed();
     void release();
     void succeed(const QByteArray &body);
@@ -71,6 +90,7 @@ private:
     QByteArray buffer_;
     quint64 serial_ = 0;
     int deadlineMs_ = kDefaultDeadlineMs;
+    Framing framing_ = Framing::ContentLength;
     bool connected_ = false;
 };
 

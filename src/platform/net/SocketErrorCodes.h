@@ -6,9 +6,16 @@
 // Callers show a text per code, so the numbers stay as they are.
 namespace platform::netcode {
 
-// No usable reply: the deadline passed, the server closed the connection
-// before its reply was complete, or the reply cannot be framed.
+// No usable reply: the deadline passed; or, for an exchange that reads the
+// Content-Length alone, the server closed the connection before its reply
+// was complete or the reply cannot be framed.
 inline constexpr int kNoReply = -1;
+// Of an exchange that reads any framing: the connection ended before the
+// reply was complete; the reply grew past the cap; its framing cannot be
+// read.
+inline constexpr int kClosedEarly = -2;
+inline constexpr int kTooLarge = -3;
+inline constexpr int kUnreadable = -4;
 // The system lacks a resource, or the operation is unsupported.
 inline constexpr int kResource = 100;
 // The server refused the connection.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+using platform::frameAnyReply;
 using platform::frameReply;
 using platform::kReplyCap;
 using platform::ReplyFrame;
@@ -97,5 +98,70 @@ TEST(ReplyFramingChunks, TheCapHoldsForTheWholeReply)
     const QByteArray reply = header("Content-Length: " + QByteArray::number(fits.size())) + fits;
     EXPECT_EQ(frameReply(reply).body, fits);
 }
+
+// A reply of any framing, judged on the bytes received so far, with the
+// connection open or closed by the server after them.
+struct AnyFrameCase {
+    const char *name;
+    QByteArray reply;
+    bool closed;
+    ReplyFrame::Status status;
+    QByteArray body;   // so far
+};
+
+void PrintTo(const AnyFrameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class AnyReplyFraming : public testing::TestWithParam<AnyFrameCase> {};
+
+TEST_P(AnyReplyFraming, JudgesTheBytesReceivedSoFar)
+{
+    const AnyFrameCase &c = GetParam();
+    const ReplyFrame frame = frameAnyReply(c.reply, c.closed);
+    EXPECT_EQ(frame.status, c.status);
+    EXPECT_EQ(frame.body, c.body);
+}
+
+QByteArray chunked(const QByteArray &chunks)
+{
+    return header("Transfer-Encoding: chunked") + chunks;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnyReplyFraming,
+    testing::Values(
+        AnyFrameCase{"LengthReached", header("Content-Length: 33") + kBody, false, ReplyFrame::Complete, kBody},
+        AnyFrameCase{"LengthNotReached", header("Content-Length: 33") + kBody.first(20), false,
+                     ReplyFrame::Incomplete, kBody.first(20)},
+        AnyFrameCase{"LengthNotReachedClosed", header("Content-Length: 33") + kBody.first(20), true,
+                     ReplyFrame::Incomplete, kBody.first(20)},
+        AnyFrameCase{"BytesAfterTheLength", header("Content-Length: 4") + kBody, false, ReplyFrame::Complete,
+                     kBody.first(4)},
+        AnyFrameCase{"LengthZero", header("Content-Length: 0"), false, ReplyFrame::Complete, {}},
+        AnyFrameCase{"LengthNotANumber", header("Content-Length: 33abc") + kBody, false, ReplyFrame::Invalid, {}},
+        AnyFrameCase{"LengthOverTheCap", header("Content-Length: 65537"), false, ReplyFrame::Invalid, {}},
+        AnyFrameCase{"NoFramingOpen", header("Server: x") + kBody, false, ReplyFrame::Incomplete, kBody},
+        AnyFrameCase{"NoFramingClosed", header("Server: x") + kBody, true, ReplyFrame::Complete, kBody},
+        AnyFrameCase{"HeaderNotEndedClosed", "HTTP/1.1 200 OK\r\nServer", true, ReplyFrame::Incomplete, {}},
+        AnyFrameCase{"Chunks", chunked("a\r\n" + kBody.first(10) + "\r\n17\r\n" + kBody.sliced(10) + "\r\n0\r\n\r\n"),
+                     false, ReplyFrame::Complete, kBody},
+        AnyFrameCase{"ChunksBeforeTheLengthLine",
+                     header("Transfer-Encoding: chunked\r\nContent-Length: 2") + "21\r\n" + kBody + "\r\n0\r\n",
+                     false, ReplyFrame::Complete, kBody},
+        AnyFrameCase{"ChunkedLastOfSeveralCodings",
+                     header("transfer-encoding: gzip, CHUNKED") + "21;name=value\r\n" + kBody + "\r\n0\r\n", false,
+                     ReplyFrame::Complete, kBody},
+        AnyFrameCase{"ChunkCut", chunked("21\r\n" + kBody.first(5)), false, ReplyFrame::Incomplete, kBody.first(5)},
+        AnyFrameCase{"ChunkCutClosed", chunked("21\r\n" + kBody.first(5)), true, ReplyFrame::Incomplete,
+                     kBody.first(5)},
+        AnyFrameCase{"SizeLineCut", chunked("21\r\n" + kBody + "\r\n1"), false, ReplyFrame::Incomplete, kBody},
+        AnyFrameCase{"LineEndAfterDataCut", chunked("21\r\n" + kBody + "\r"), false, ReplyFrame::Incomplete, kBody},
+        AnyFrameCase{"NoLineEndAfterData", chunked("4\r\n" + kBody), false, ReplyFrame::Invalid, {}},
+        AnyFrameCase{"SizeNotANumber", chunked("zz\r\n" + kBody), false, ReplyFrame::Invalid, {}},
+        AnyFrameCase{"SizeOverTheCap", chunked("10001\r\n" + kBody), false, ReplyFrame::Invalid, {}},
+        AnyFrameCase{"SizeTooLong", chunked("000000021\r\n" + kBody), false, ReplyFrame::Invalid, {}}),
+    testsupport::CaseName());
 
 } // namespace
