@@ -592,7 +592,7 @@ void PreferencesWD::SaveBTN_Action()
                 platform::MessageRequest request;
                 request.message = Locales::kErrorPrefNotSaved();
                 request.explanation = written.message;
-                request.alertType = 1;   // the note alert, as at the quit
+                request.icon = platform::AlertType::Note;   // as at the quit
                 system().showMessage(request);
             }
         }
