@@ -168,9 +168,10 @@ MainWindow *App::mainWindow()
 
 void App::iconizeMainWindow()
 {
-    MainWindow *window = MainWindow::existing();
-    if (window && window->isVisible())
-        window->iconize();
+    // Also while the main window is hidden (closed): the mini window then
+    // stands in for it all the same.
+    if (started_ && !quitting_)
+        mainWindow()->iconize();
 }
 
 void App::_ApplicationAddMenuHandlers()

@@ -48,6 +48,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kLinkLabels = links::kLinkSlots;
@@ -342,6 +343,38 @@ void MainWindow::showEvent(QShowEvent *event)
     // the desktop), it takes the place of the mini window that stood for it.
     if (IconizeWindow *mini = IconizeWindow::existing(); mini && mini->isVisible())
         mini->close();
+    // Its sheets come back with it, once whoever shows it has raised and
+    // activated it: a sheet left behind it would hold the window's keys.
+    if (!event->spontaneous() && !hiddenSheets_.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible())
+                return;   // hidden again meanwhile: they wait for the next time
+            const QList<QPointer<QWidget>> sheets = std::exchange(hiddenSheets_, {});
+            for (QWidget *sheet : sheets) {
+                if (!sheet)
+                    continue;
+                sheet->show();
+                sheet->raise();
+                sheet->activateWindow();
+            }
+        });
+}
+
+void MainWindow::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    // The sheets and dialogs that stand modal in front of the window go
+    // with it (iconized, closed): alone on the screen they would stand for
+    // a window that is not there.
+    for (QObject *child : children()) {
+        auto *sheet = qobject_cast<QWidget *>(child);
+        if (sheet && sheet->isWindow() && sheet->isVisible() && sheet->windowModality() == Qt::WindowModal) {
+            hiddenSheets_.append(sheet);
+            sheet->hide();
+        }
+    }
 }
 
 void MainWindow::Event_Open()

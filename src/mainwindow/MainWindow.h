@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 
 #include <memory>
@@ -219,6 +220,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -253,4 +255,7 @@ private:
     // Shown again after being hidden, the window goes back where it was if
     // the desktop places it anew (until then, or for a second).
     std::optional<QPoint> placeToKeep_;
+    // The sheets and dialogs modal to the window that were hidden with it;
+    // they come back with it, in front.
+    QList<QPointer<QWidget>> hiddenSheets_;
 };
