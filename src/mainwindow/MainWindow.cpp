@@ -842,12 +842,12 @@ void MainWindow::AbbreviationsTRIANGLE_Action()
     // is already grown to it, and the column must not come on top of that.
     const int before = windowHeight();
     CheckMinSize();
-    setWindowHeight(before + (open ? linksHeight() : -linksHeight()));
     for (int i = 1; i <= kLinkLabels; ++i)
         AbbreviationsTEXT[i]->setVisible(open);
     AbbreviationsTEXT[0]->setVisible(true);
+    // The window system keeps the window at its minimum height.
+    CheckExpandCollapseStatus(std::max(minimumWindowHeight(), before + (open ? linksHeight() : -linksHeight())));
     Event_Resized();
-    CheckExpandCollapseStatus();
 }
 
 // --- Lookup requests and status label ------------------------------------------
@@ -1193,33 +1193,53 @@ void MainWindow::showSpeakError()
 void MainWindow::expandCollapse()
 {
     resize(kDesignWidth, height());
-    if (IsWindowToExpand) {
-        setWindowHeight(kDesignHeight);
-        setLinksOpen(true);
-    } else {
-        // The panel's minimum, not the design's, which would hold the window
-        // above the small size before the panel has ever been folded.
+    const bool expand = IsWindowToExpand;
+    // The panel's minimum, not the design's, which would hold the window
+    // above the small size before the panel has ever been folded.
+    if (!expand)
         CheckMinSize();
-        setWindowHeight(260 + linksHeight() - 65 - toolbarHeight() + 5);
-        setLinksOpen(false);
+    const int height = expand ? kDesignHeight : 260 + linksHeight() - 65 - toolbarHeight() + 5;
+    setWindowHeight(heightOnScreen(height));
+    if (linksOpen() != expand) {
+        setLinksOpen(expand);   // the panel's change decides from the height it gives
+        CheckExpandCollapseStatus();
+    } else {
+        CheckExpandCollapseStatus(height);
     }
-    CheckExpandCollapseStatus();
 }
 
 void MainWindow::CheckExpandCollapseStatus()
 {
-    IsWindowToExpand = links::isWindowToExpand(windowHeight());
-    if (!isVisible())
-        return;
+    CheckExpandCollapseStatus(windowHeight());
+}
+
+void MainWindow::CheckExpandCollapseStatus(int height)
+{
+    IsWindowToExpand = links::isWindowToExpand(height);
+    const int fitted = heightOnScreen(height);
+    if (fitted != windowHeight())
+        setWindowHeight(fitted);
+}
+
+int MainWindow::heightOnScreen(int height) const
+{
     // The screen the window is on, whose bottom the window must not pass.
     QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!shownOn)
-        return;
+    if (!isVisible() || !shownOn)
+        return height;
     const QRect area = shownOn->availableGeometry();
-    const QRect frame = geometry();
-    const int fitted = links::heightOnScreen(frame.top(), frame.height(), area.top() + area.height(), minimumHeight());
-    if (fitted != frame.height())
-        resize(width(), fitted);
+    const int menuBar = chromeHeight() - toolbarHeight();
+    // The whole frame stays above the bottom, its border below the content
+    // too: the desktop would push a window that passes it up, away from
+    // its top.
+    const int border = frameGeometry().bottom() - geometry().bottom();
+    return links::heightOnScreen(geometry().top() + menuBar, height, area.top() + area.height() - border,
+                                 minimumWindowHeight());
+}
+
+int MainWindow::minimumWindowHeight() const
+{
+    return minimumHeight() - (chromeHeight() - toolbarHeight());
 }
 
 void MainWindow::CheckMinSize()

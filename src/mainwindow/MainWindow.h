@@ -112,7 +112,12 @@ public:
     // The alert of a text that the speech engine refused or failed to speak.
     void showSpeakError();
     void expandCollapse();
+    // Sets IsWindowToExpand from the window's height and cuts the window
+    // where it would pass the bottom of the screen's available area; the
+    // window keeps its top. Given a height, the window takes that height
+    // (cut the same way), and the flag is decided from it.
     void CheckExpandCollapseStatus();
+    void CheckExpandCollapseStatus(int height);
     void CheckMinSize();
     void iconize();
 
@@ -125,6 +130,12 @@ public:
     int windowHeight() const;
     void setWindowHeight(int h);
     int toolbarHeight() const;
+    // The window's minimum height, counted as windowHeight() counts.
+    int minimumWindowHeight() const;
+    // The height at which the visible window, keeping its top, ends with
+    // its frame at the bottom of the screen's available area, when it
+    // would pass it; never below the minimum.
+    int heightOnScreen(int height) const;
     // Menu bar and toolbar: the window's height less its content's.
     int chromeHeight() const;
     int linksHeight() const;

@@ -330,6 +330,26 @@ TEST_F(LinksPanelTest, TheSmallestWindowComesBackAsLowAfterARestart)
     }
 }
 
+namespace {
+// Every frame the window takes, as its size changes.
+struct FrameLog : QObject {
+    QWidget *window;
+    QList<QRect> frames;
+    explicit FrameLog(QWidget *w) : window(w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window && event->type() == QEvent::Resize)
+            frames << window->frameGeometry();
+        return false;
+    }
+};
+} // namespace
+
+// Near the bottom of the screen the panel opens downwards as far as the
+// screen goes: the window keeps its top, and its frame (the border below
+// the content too) ends at the bottom of the available area. It is never
+// asked for a height that passes the bottom, for which a desktop would push
+// the window up.
 TEST_F(LinksPanelTest, OpeningThePanelKeepsTheWindowOnTheScreen)
 {
     start();
@@ -337,11 +357,17 @@ TEST_F(LinksPanelTest, OpeningThePanelKeepsTheWindowOnTheScreen)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const int bottom = area.top() + area.height();
     // 20 pixels to spare: the column of 48 does not fit.
-    w->move(w->x(), bottom - w->geometry().height() - 20);
+    w->move(w->x(), bottom - w->frameGeometry().height() - 20);
+    QCoreApplication::processEvents();
     const int top = w->geometry().top();
+    const FrameLog log(w);
     w->setLinksOpen(true);
+    QCoreApplication::processEvents();
     EXPECT_EQ(w->geometry().top(), top);
-    EXPECT_EQ(w->geometry().top() + w->geometry().height(), bottom);
+    EXPECT_EQ(w->frameGeometry().bottom() + 1, bottom);
+    ASSERT_FALSE(log.frames.isEmpty());
+    for (const QRect &frame : log.frames)
+        EXPECT_LE(frame.bottom() + 1, bottom) << "asked for a height of " << frame.height();
 }
 
 TEST_F(LinksPanelTest, ThePanelsStateSurvivesARestart)
