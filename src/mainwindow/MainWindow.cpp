@@ -555,8 +555,18 @@ bool MainWindow::Event_CancelClose(bool quitting)
     if (Settings *settings = services_.settings)
         settings->setWindowFrame(Settings::Frame::MainWindow,
                                  QRect(geometry().topLeft(), QSize(width(), windowHeight())));
-    if (NOsearch)
-        writeStartup();
+    if (NOsearch) {
+        const QString failure = writeStartup();
+        // Reported at quit, like the settings: the next start would show an
+        // older view. A close that only hides the window writes again at quit.
+        if (quitting && !failure.isEmpty()) {
+            platform::MessageRequest request;
+            request.message = Locales::kErrorStartupStateNotSaved();
+            request.explanation = failure;
+            request.icon = platform::AlertType::Note;   // as the settings' own
+            system().showMessage(request);
+        }
+    }
     if (!quitting) {
         hide();
         return true;
@@ -693,8 +703,10 @@ void MainWindow::loadStartup()
     recordHistoryEntry(StartupStateFile::historyEntry(*L.view, AbbreviationsTEXT.at(0)->text()));
 }
 
-void MainWindow::writeStartup()
+QString MainWindow::writeStartup()
 {
+    if (startupFilePath().isEmpty())
+        return {};   // a window without a data folder keeps nothing
     StartupStateFile::State state;
     state.foundDisplayed = FoundDisplayed;
     state.foundReally = FoundReally;
@@ -706,7 +718,9 @@ void MainWindow::writeStartup()
     }
     if (entry && !MainFLD->Text().isEmpty())
         state.view = StartupStateFile::viewOf(entry->text, entry->style, cParallela);
-    StartupStateFile::write(startupFilePath(), state);
+    QString failure;
+    StartupStateFile::write(startupFilePath(), state, &failure);
+    return failure;
 }
 
 void MainWindow::chooseDictFilePOP_Change()

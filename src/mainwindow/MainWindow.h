@@ -149,9 +149,10 @@ public:
     bool _MENUEditSpeak_Action();
     bool _MENUEditFindClipboard_Action();
     // The start-up state file: loadStartup shows and records the saved view
-    // (at the opening and for Undo), writeStartup saves the view on display.
+    // (at the opening and for Undo), writeStartup saves the view on display
+    // and returns what went wrong (English), empty when it was saved.
     void loadStartup();
-    void writeStartup();
+    QString writeStartup();
     // The user's choice in the book popup (a re-selection included).
     void chooseDictFilePOP_Change();
     // Refills the book popup from the database's books; never changes the
