@@ -8,6 +8,7 @@
 #include "dictionary/Lookup.h"
 #include "dictionary/SearchThread.h"
 #include "dictionary/StartupStateFile.h"
+#include "mainwindow/FindFieldWindow.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/core/DataDirectory.h"
 #include "platform/engine/ImageReadAhead.h"
@@ -15,6 +16,7 @@
 #include "platform/gui/MenuDispatcher.h"
 #include "prefs/PrefKeys.h"
 #include "resources/Locales.h"
+#include "suggestions/ExampleWD.h"
 #include "suggestions/ModifyEntryWD.h"
 #include "suggestions/NewEntryWD.h"
 #include "suggestions/UnfoundWD.h"
@@ -47,6 +49,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -693,6 +696,76 @@ TEST_F(Startup, TheCorrectionSheetGoesAndComesBackWithTheMainWindow)
         EXPECT_EQ(sheet->WordtoTranslate->text(), QStringLiteral("Hausboot"));
         stop();
     }
+}
+
+// Every window shows exactly the title it has: nothing of the program's
+// name is appended to it, and a window without a title (the example, the
+// update, the correction sheet, the mini window) shows a blank title bar,
+// not the program's name. The program's alerts carry its name.
+TEST_F(Startup, EveryWindowShowsExactlyItsOwnTitle)
+{
+    addDictionary();
+    addStartupViewWithCorrectionLinks();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    MainWindow *w = MainWindow::existing();
+    const QString name = app->AppType->ApplicationName;
+    struct Window {
+        const char *name;
+        std::function<QWidget *()> open;
+        QString title;
+    };
+    const QList<Window> windows = {
+        {"main", [w] { return w; }, name},
+        {"about", [&] { AboutBox *box = AboutBox::instance(name); box->show(); return box; }, name},
+        {"preferences",
+         [this, w] {
+             app->menuDispatcher().choose(QStringLiteral("MENUEditPreferences"), w);
+             return PreferencesWD::existing();
+         },
+         name + QStringLiteral(" Preferences")},
+        {"find in field", [w] { return FindFieldWindow::open(w, QString(), {}); }, QStringLiteral("Find in Field")},
+        {"unfound words",
+         [this] { UnfoundWD *list = UnfoundWD::instance(app->windowServices()); list->show(); return list; },
+         QStringLiteral("Unfound Words")},
+        {"new entry",
+         [this] { NewEntryWD *entry = NewEntryWD::instance(app->windowServices()); entry->show(); return entry; },
+         QStringLiteral("Suggest New Entry")},
+        {"example", [] { return ExampleWD::existing(); }, QString()},
+        {"correction", [w] { return clickCorrectionLink(w); }, QString()},
+        {"update",
+         [this] {
+             auto *update = new VersionCheckResultsWD(app->windowServices(), QStringLiteral("https://example.org/"),
+                                                      QStringLiteral("Version 903"), QStringLiteral("New."));
+             update->show();
+             return update;
+         },
+         QString()},
+        {"mini", [w] { w->iconize(); return IconizeWindow::existing(); }, QString()},
+    };
+    QList<QPointer<QWidget>> opened;
+    for (const Window &window : windows) {
+        SCOPED_TRACE(window.name);
+        QWidget *shown = window.open();
+        ASSERT_NE(shown, nullptr);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(shown->isVisible());
+        opened << shown;
+        EXPECT_EQ(shown->windowTitle(), window.title);
+        // What the desktop is given: the title, or a blank one.
+        ASSERT_NE(shown->windowHandle(), nullptr);
+        EXPECT_EQ(shown->windowHandle()->title(), window.title.isEmpty() ? QStringLiteral(" ") : window.title);
+    }
+    // Qt appends a display name of the program's own to every title shown;
+    // without one, it is the application's name, which the alerts show.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), name);
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe")) << "a display name is set";
+    QCoreApplication::setApplicationName(name);
+
+    for (const QPointer<QWidget> &window : opened)
+        if (window && window != w)
+            window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(Startup, AppearanceChangeRefreshesTheThemeValues)
