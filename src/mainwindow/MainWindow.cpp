@@ -209,6 +209,9 @@ void MainWindow::CreateControls()
     AbbreviationsTRIANGLE->setCheckable(true);
     AbbreviationsTRIANGLE->setChecked(true);
     AbbreviationsTRIANGLE->setAutoRaise(true);
+    // Open or closed, the triangle is its arrow alone: no frame for the
+    // open (checked) state.
+    AbbreviationsTRIANGLE->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     AbbreviationsTRIANGLE->setFocusPolicy(Qt::NoFocus);
     AbbreviationsTRIANGLE->installEventFilter(this);
     connect(AbbreviationsTRIANGLE, &QToolButton::toggled, this, [this] { AbbreviationsTRIANGLE_Action(); });
