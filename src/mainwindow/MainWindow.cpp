@@ -46,6 +46,7 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <utility>
@@ -310,17 +311,25 @@ void MainWindow::Show()
         AbbreviationsTEXT_Open();
         Event_Open();
         opened_ = true;
-    } else if (!isVisible()) {
+    } else if (!isVisible() && minimizedSinceShown_) {
         // A window that Window > Minimize minimized once and the desktop
         // restored still asks to be mapped minimized; passing through the
         // minimized state clears that, so it shows as a normal window.
+        // (It maps the window at once, where the desktop places it anew:
+        // only a window minimized since it was last shown goes through it.)
         setWindowState(windowState() | Qt::WindowMinimized);
         setWindowState(windowState() & ~Qt::WindowMinimized);
     }
+    minimizedSinceShown_ = false;
     // A window minimized earlier comes back as it was before, and where it
     // was: some desktops place a window anew each time it is shown.
     setWindowState(windowState() & ~Qt::WindowMinimized);
     if (shownBefore && !isVisible()) {
+        // The desktop is told where the window stands: a window it placed
+        // itself at first would be placed anew, elsewhere, each time it is
+        // shown, and only then moved back.
+        if (QWindow *handle = windowHandle())
+            handle->setGeometry(handle->geometry());
         placeToKeep_ = pos();
         QTimer::singleShot(1000, this, [this] { placeToKeep_.reset(); });
     }
@@ -337,6 +346,13 @@ void MainWindow::moveEvent(QMoveEvent *event)
         placeToKeep_.reset();
         move(place);
     }
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        minimizedSinceShown_ = true;
 }
 
 void MainWindow::showEvent(QShowEvent *event)

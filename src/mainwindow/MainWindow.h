@@ -233,6 +233,7 @@ protected:
     void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -267,6 +268,8 @@ private:
     // Shown again after being hidden, the window goes back where it was if
     // the desktop places it anew (until then, or for a second).
     std::optional<QPoint> placeToKeep_;
+    // Minimized (Window > Minimize) since Show() last showed it.
+    bool minimizedSinceShown_ = false;
     // The sheets and dialogs modal to the window that were hidden with it;
     // they come back with it, in front.
     QList<QPointer<QWidget>> hiddenSheets_;
