@@ -1,5 +1,6 @@
 #include <functional>
 #include "app/AboutBox.h"
+#include "app/CreditsWindow.h"
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/Menu.h"
@@ -10,11 +11,13 @@
 #include "dictionary/StartupStateFile.h"
 #include "mainwindow/FindFieldWindow.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/SelectDictionariesWD.h"
 #include "platform/core/DataDirectory.h"
 #include "platform/engine/ImageReadAhead.h"
 #include "platform/engine/VException.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "prefs/PrefKeys.h"
+#include "prefs/PrefsIntArray.h"
 #include "resources/Locales.h"
 #include "suggestions/ExampleWD.h"
 #include "suggestions/ModifyEntryWD.h"
@@ -717,6 +720,15 @@ TEST_F(Startup, EveryWindowShowsExactlyItsOwnTitle)
     const QList<Window> windows = {
         {"main", [w] { return w; }, name},
         {"about", [&] { AboutBox *box = AboutBox::instance(name); box->show(); return box; }, name},
+        {"credits", [] { CreditsWindow *credits = CreditsWindow::instance(); credits->show(); return credits; },
+         QStringLiteral("Credits")},
+        {"book selection",
+         [w] {
+             SelectDictionariesWD *sheet = SelectDictionariesWD::instance();
+             sheet->prompt(w, {QStringLiteral("Main Dictionary")}, {1}, std::make_shared<PrefsIntArray>());
+             return sheet;
+         },
+         QStringLiteral("Select the Dictionaries")},
         {"preferences",
          [this, w] {
              app->menuDispatcher().choose(QStringLiteral("MENUEditPreferences"), w);
