@@ -1233,8 +1233,11 @@ void MainWindow::expandCollapse()
         CheckMinSize();
     const int height = expand ? kDesignHeight : 260 + linksHeight() - 65 - toolbarHeight() + 5;
     setWindowHeight(heightOnScreen(height));
+    // The window is given at once what fits below its top; the flag is
+    // decided, as ever, from the height asked for: the panel's triangle asks
+    // for its own, and the last check is made on the height the window has.
     if (linksOpen() != expand) {
-        setLinksOpen(expand);   // the panel's change decides from the height it gives
+        setLinksOpen(expand);
         CheckExpandCollapseStatus();
     } else {
         CheckExpandCollapseStatus(height);
