@@ -20,6 +20,7 @@
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/QtSpeechSynthesizer.h"
 #include "platform/gui/SystemServices.h"
+#include "platform/gui/WindowTitles.h"
 #include "prefs/PrefKeys.h"
 #include "prefswindow/PreferencesChoices.h"
 #include "prefswindow/PreferencesWD.h"
@@ -80,10 +81,13 @@ App::App(Hooks hooks, QObject *parent)
 {
     Q_ASSERT(!anAppExists);
     anAppExists = true;
-    // The program's windows and messages carry the application name, a
-    // link no browser opens is said in the interface language, and the
-    // results' default face has a serif stand-in where it is missing.
-    QGuiApplication::setApplicationDisplayName(AppType->ApplicationName);
+    // The program's messages carry the application name, its windows their
+    // own titles (those without one show none), a link no browser opens is
+    // said in the interface language, and the results' default face has a
+    // serif stand-in where it is missing. (A display name would be appended
+    // to every window's title.)
+    QCoreApplication::setApplicationName(AppType->ApplicationName);
+    platform::keepEmptyTitlesBlank();
     platform::SystemServices::setNoBrowserMessage(Locales::kNoBrowserTEXT());
     platform::addFontSubstitutes();
     // The per-user folders' places; the start-up makes them.
@@ -168,9 +172,10 @@ MainWindow *App::mainWindow()
 
 void App::iconizeMainWindow()
 {
-    MainWindow *window = MainWindow::existing();
-    if (window && window->isVisible())
-        window->iconize();
+    // Also while the main window is hidden (closed): the mini window then
+    // stands in for it all the same.
+    if (started_ && !quitting_)
+        mainWindow()->iconize();
 }
 
 void App::_ApplicationAddMenuHandlers()

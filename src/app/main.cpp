@@ -35,7 +35,6 @@ int main(int argc, char **argv)
     QElapsedTimer sinceLaunch;
     sinceLaunch.start();
     QApplication qapp(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dictionary"));
     QApplication::setApplicationVersion(QStringLiteral(PROGRAM_VERSION));
     // Closing the main window only hides it; the program ends by Quit.
     QApplication::setQuitOnLastWindowClosed(false);

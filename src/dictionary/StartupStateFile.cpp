@@ -307,9 +307,12 @@ std::optional<StartupStateFile::State> StartupStateFile::decode(const QByteArray
     return state;
 }
 
-bool StartupStateFile::write(const QString &path, const State &state)
+bool StartupStateFile::write(const QString &path, const State &state, QString *error)
 {
-    return platform::writeFileAtomically(path, encode(state)).isEmpty();
+    const QString failure = platform::writeFileAtomically(path, encode(state));
+    if (error)
+        *error = failure;
+    return failure.isEmpty();
 }
 
 StartupStateFile::Loaded StartupStateFile::load(const QString &userPath, const QString &defaultPath,

@@ -63,9 +63,9 @@ public:
     // Writes the file through a temporary file in the same folder, flushed,
     // synced and renamed over the old one: a failure (a full disk included)
     // leaves the previous file whole. A link at the path is replaced, not
-    // written through. Returns false on any failure (nothing is shown to
-    // the user).
-    static bool write(const QString &path, const State &state);
+    // written through. Returns false on any failure, and what went wrong
+    // (English) in `error` when one is given.
+    static bool write(const QString &path, const State &state, QString *error = nullptr);
 
     // The start-up read: the user's file when it exists, else the default
     // copy. A damaged or foreign user file gives counts (0, 0) and no view;

@@ -46,8 +46,10 @@
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int kLinkLabels = links::kLinkSlots;
@@ -208,6 +210,9 @@ void MainWindow::CreateControls()
     AbbreviationsTRIANGLE->setCheckable(true);
     AbbreviationsTRIANGLE->setChecked(true);
     AbbreviationsTRIANGLE->setAutoRaise(true);
+    // Open or closed, the triangle is its arrow alone: no frame for the
+    // open (checked) state.
+    AbbreviationsTRIANGLE->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     AbbreviationsTRIANGLE->setFocusPolicy(Qt::NoFocus);
     AbbreviationsTRIANGLE->installEventFilter(this);
     connect(AbbreviationsTRIANGLE, &QToolButton::toggled, this, [this] { AbbreviationsTRIANGLE_Action(); });
@@ -306,17 +311,25 @@ void MainWindow::Show()
         AbbreviationsTEXT_Open();
         Event_Open();
         opened_ = true;
-    } else if (!isVisible()) {
+    } else if (!isVisible() && minimizedSinceShown_) {
         // A window that Window > Minimize minimized once and the desktop
         // restored still asks to be mapped minimized; passing through the
         // minimized state clears that, so it shows as a normal window.
+        // (It maps the window at once, where the desktop places it anew:
+        // only a window minimized since it was last shown goes through it.)
         setWindowState(windowState() | Qt::WindowMinimized);
         setWindowState(windowState() & ~Qt::WindowMinimized);
     }
+    minimizedSinceShown_ = false;
     // A window minimized earlier comes back as it was before, and where it
     // was: some desktops place a window anew each time it is shown.
     setWindowState(windowState() & ~Qt::WindowMinimized);
     if (shownBefore && !isVisible()) {
+        // The desktop is told where the window stands: a window it placed
+        // itself at first would be placed anew, elsewhere, each time it is
+        // shown, and only then moved back.
+        if (QWindow *handle = windowHandle())
+            handle->setGeometry(handle->geometry());
         placeToKeep_ = pos();
         QTimer::singleShot(1000, this, [this] { placeToKeep_.reset(); });
     }
@@ -335,6 +348,13 @@ void MainWindow::moveEvent(QMoveEvent *event)
     }
 }
 
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        minimizedSinceShown_ = true;
+}
+
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
@@ -342,6 +362,38 @@ void MainWindow::showEvent(QShowEvent *event)
     // the desktop), it takes the place of the mini window that stood for it.
     if (IconizeWindow *mini = IconizeWindow::existing(); mini && mini->isVisible())
         mini->close();
+    // Its sheets come back with it, once whoever shows it has raised and
+    // activated it: a sheet left behind it would hold the window's keys.
+    if (!event->spontaneous() && !hiddenSheets_.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible())
+                return;   // hidden again meanwhile: they wait for the next time
+            const QList<QPointer<QWidget>> sheets = std::exchange(hiddenSheets_, {});
+            for (QWidget *sheet : sheets) {
+                if (!sheet)
+                    continue;
+                sheet->show();
+                sheet->raise();
+                sheet->activateWindow();
+            }
+        });
+}
+
+void MainWindow::hideEvent(QHideEvent *event)
+{
+    QMainWindow::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    // The sheets and dialogs that stand modal in front of the window go
+    // with it (iconized, closed): alone on the screen they would stand for
+    // a window that is not there.
+    for (QObject *child : children()) {
+        auto *sheet = qobject_cast<QWidget *>(child);
+        if (sheet && sheet->isWindow() && sheet->isVisible() && sheet->windowModality() == Qt::WindowModal) {
+            hiddenSheets_.append(sheet);
+            sheet->hide();
+        }
+    }
 }
 
 void MainWindow::Event_Open()
@@ -522,8 +574,18 @@ bool MainWindow::Event_CancelClose(bool quitting)
     if (Settings *settings = services_.settings)
         settings->setWindowFrame(Settings::Frame::MainWindow,
                                  QRect(geometry().topLeft(), QSize(width(), windowHeight())));
-    if (NOsearch)
-        writeStartup();
+    if (NOsearch) {
+        const QString failure = writeStartup();
+        // Reported at quit, like the settings: the next start would show an
+        // older view. A close that only hides the window writes again at quit.
+        if (quitting && !failure.isEmpty()) {
+            platform::MessageRequest request;
+            request.message = Locales::kErrorStartupStateNotSaved();
+            request.explanation = failure;
+            request.icon = platform::AlertType::Note;   // as the settings' own
+            system().showMessage(request);
+        }
+    }
     if (!quitting) {
         hide();
         return true;
@@ -660,8 +722,10 @@ void MainWindow::loadStartup()
     recordHistoryEntry(StartupStateFile::historyEntry(*L.view, AbbreviationsTEXT.at(0)->text()));
 }
 
-void MainWindow::writeStartup()
+QString MainWindow::writeStartup()
 {
+    if (startupFilePath().isEmpty())
+        return {};   // a window without a data folder keeps nothing
     StartupStateFile::State state;
     state.foundDisplayed = FoundDisplayed;
     state.foundReally = FoundReally;
@@ -673,7 +737,9 @@ void MainWindow::writeStartup()
     }
     if (entry && !MainFLD->Text().isEmpty())
         state.view = StartupStateFile::viewOf(entry->text, entry->style, cParallela);
-    StartupStateFile::write(startupFilePath(), state);
+    QString failure;
+    StartupStateFile::write(startupFilePath(), state, &failure);
+    return failure;
 }
 
 void MainWindow::chooseDictFilePOP_Change()
@@ -809,12 +875,12 @@ void MainWindow::AbbreviationsTRIANGLE_Action()
     // is already grown to it, and the column must not come on top of that.
     const int before = windowHeight();
     CheckMinSize();
-    setWindowHeight(before + (open ? linksHeight() : -linksHeight()));
     for (int i = 1; i <= kLinkLabels; ++i)
         AbbreviationsTEXT[i]->setVisible(open);
     AbbreviationsTEXT[0]->setVisible(true);
+    // The window system keeps the window at its minimum height.
+    CheckExpandCollapseStatus(std::max(minimumWindowHeight(), before + (open ? linksHeight() : -linksHeight())));
     Event_Resized();
-    CheckExpandCollapseStatus();
 }
 
 // --- Lookup requests and status label ------------------------------------------
@@ -1160,33 +1226,56 @@ void MainWindow::showSpeakError()
 void MainWindow::expandCollapse()
 {
     resize(kDesignWidth, height());
-    if (IsWindowToExpand) {
-        setWindowHeight(kDesignHeight);
-        setLinksOpen(true);
-    } else {
-        // The panel's minimum, not the design's, which would hold the window
-        // above the small size before the panel has ever been folded.
+    const bool expand = IsWindowToExpand;
+    // The panel's minimum, not the design's, which would hold the window
+    // above the small size before the panel has ever been folded.
+    if (!expand)
         CheckMinSize();
-        setWindowHeight(260 + linksHeight() - 65 - toolbarHeight() + 5);
-        setLinksOpen(false);
+    const int height = expand ? kDesignHeight : 260 + linksHeight() - 65 - toolbarHeight() + 5;
+    setWindowHeight(heightOnScreen(height));
+    // The window is given at once what fits below its top; the flag is
+    // decided, as ever, from the height asked for: the panel's triangle asks
+    // for its own, and the last check is made on the height the window has.
+    if (linksOpen() != expand) {
+        setLinksOpen(expand);
+        CheckExpandCollapseStatus();
+    } else {
+        CheckExpandCollapseStatus(height);
     }
-    CheckExpandCollapseStatus();
 }
 
 void MainWindow::CheckExpandCollapseStatus()
 {
-    IsWindowToExpand = links::isWindowToExpand(windowHeight());
-    if (!isVisible())
-        return;
+    CheckExpandCollapseStatus(windowHeight());
+}
+
+void MainWindow::CheckExpandCollapseStatus(int height)
+{
+    IsWindowToExpand = links::isWindowToExpand(height);
+    const int fitted = heightOnScreen(height);
+    if (fitted != windowHeight())
+        setWindowHeight(fitted);
+}
+
+int MainWindow::heightOnScreen(int height) const
+{
     // The screen the window is on, whose bottom the window must not pass.
     QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!shownOn)
-        return;
+    if (!isVisible() || !shownOn)
+        return height;
     const QRect area = shownOn->availableGeometry();
-    const QRect frame = geometry();
-    const int fitted = links::heightOnScreen(frame.top(), frame.height(), area.top() + area.height(), minimumHeight());
-    if (fitted != frame.height())
-        resize(width(), fitted);
+    const int menuBar = chromeHeight() - toolbarHeight();
+    // The whole frame stays above the bottom, its border below the content
+    // too: the desktop would push a window that passes it up, away from
+    // its top.
+    const int border = frameGeometry().bottom() - geometry().bottom();
+    return links::heightOnScreen(geometry().top() + menuBar, height, area.top() + area.height() - border,
+                                 minimumWindowHeight());
+}
+
+int MainWindow::minimumWindowHeight() const
+{
+    return minimumHeight() - (chromeHeight() - toolbarHeight());
 }
 
 void MainWindow::CheckMinSize()

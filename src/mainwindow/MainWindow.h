@@ -14,6 +14,7 @@
 #include <QCursor>
 #include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 
 #include <memory>
@@ -111,7 +112,12 @@ public:
     // The alert of a text that the speech engine refused or failed to speak.
     void showSpeakError();
     void expandCollapse();
+    // Sets IsWindowToExpand from the window's height and cuts the window
+    // where it would pass the bottom of the screen's available area; the
+    // window keeps its top. Given a height, the window takes that height
+    // (cut the same way), and the flag is decided from it.
     void CheckExpandCollapseStatus();
+    void CheckExpandCollapseStatus(int height);
     void CheckMinSize();
     void iconize();
 
@@ -124,6 +130,12 @@ public:
     int windowHeight() const;
     void setWindowHeight(int h);
     int toolbarHeight() const;
+    // The window's minimum height, counted as windowHeight() counts.
+    int minimumWindowHeight() const;
+    // The height at which the visible window, keeping its top, ends with
+    // its frame at the bottom of the screen's available area, when it
+    // would pass it; never below the minimum.
+    int heightOnScreen(int height) const;
     // Menu bar and toolbar: the window's height less its content's.
     int chromeHeight() const;
     int linksHeight() const;
@@ -137,9 +149,10 @@ public:
     bool _MENUEditSpeak_Action();
     bool _MENUEditFindClipboard_Action();
     // The start-up state file: loadStartup shows and records the saved view
-    // (at the opening and for Undo), writeStartup saves the view on display.
+    // (at the opening and for Undo), writeStartup saves the view on display
+    // and returns what went wrong (English), empty when it was saved.
     void loadStartup();
-    void writeStartup();
+    QString writeStartup();
     // The user's choice in the book popup (a re-selection included).
     void chooseDictFilePOP_Change();
     // Refills the book popup from the database's books; never changes the
@@ -219,6 +232,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -253,4 +268,9 @@ private:
     // Shown again after being hidden, the window goes back where it was if
     // the desktop places it anew (until then, or for a second).
     std::optional<QPoint> placeToKeep_;
+    // Minimized (Window > Minimize) since Show() last showed it.
+    bool minimizedSinceShown_ = false;
+    // The sheets and dialogs modal to the window that were hidden with it;
+    // they come back with it, in front.
+    QList<QPointer<QWidget>> hiddenSheets_;
 };

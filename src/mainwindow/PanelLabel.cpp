@@ -14,12 +14,12 @@ PanelLabel::PanelLabel(int index, const QString &text, QWidget *parent) : QLabel
 void PanelLabel::setLink(const QString &linkText, const QString &toolTip)
 {
     linkText_ = linkText;
-    setText(links::linkCaption(linkText));
+    // A caption wider than the label ends in an ellipsis instead of being
+    // cut off in the middle of a letter.
+    setText(fontMetrics().elidedText(links::linkCaption(linkText), Qt::ElideRight, width()));
     // A link file is the user's to write: its tooltip is shown as it
-    // stands, on one line, never read as markup.
-    setToolTip(toolTip.isEmpty() ? QString()
-                                 : QStringLiteral("<p style='white-space:pre'>") + toolTip.toHtmlEscaped()
-                                       + QStringLiteral("</p>"));
+    // stands, never read as markup.
+    setToolTip(links::toolTipMarkup(toolTip));
 }
 
 void PanelLabel::enterEvent(QEnterEvent *event)

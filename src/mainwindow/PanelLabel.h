@@ -6,9 +6,10 @@
 // One label of the row under the results view: number 0 is the status
 // label, 1 to 12 are the links panel's link labels. A link label keeps its
 // link text (the caption, CR, CR and the address; empty when its slot has no
-// link) and shows only the caption, as plain text; its tooltip is shown as
-// plain text too. Every label reports the pointer entering, moving over,
-// leaving and pressing it, so that the window can set the pointer's shape
+// link) and shows only the caption, as plain text, ending in an ellipsis
+// where it is wider than the label; its tooltip is shown as plain text too.
+// Every label reports the pointer entering, moving over, leaving and
+// pressing it, so that the window can set the pointer's shape
 // and open the link.
 class PanelLabel : public QLabel {
     Q_OBJECT

@@ -19,7 +19,7 @@ ModifyEntryWD::ModifyEntryWD(const WindowServices &services)
 {
     setObjectName(QStringLiteral("ModifyEntryWD"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(Locales::kModifyEntryWDTitle());
+    setWindowTitle(QString());   // a sheet shows no title
     installMenuBar();
     CreateControls();
     // The window has its fixed size before it is first shown.

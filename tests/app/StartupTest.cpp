@@ -1,5 +1,6 @@
 #include <functional>
 #include "app/AboutBox.h"
+#include "app/CreditsWindow.h"
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/Menu.h"
@@ -8,13 +9,17 @@
 #include "dictionary/Lookup.h"
 #include "dictionary/SearchThread.h"
 #include "dictionary/StartupStateFile.h"
+#include "mainwindow/FindFieldWindow.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/SelectDictionariesWD.h"
 #include "platform/core/DataDirectory.h"
 #include "platform/engine/ImageReadAhead.h"
 #include "platform/engine/VException.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "prefs/PrefKeys.h"
+#include "prefs/PrefsIntArray.h"
 #include "resources/Locales.h"
+#include "suggestions/ExampleWD.h"
 #include "suggestions/ModifyEntryWD.h"
 #include "suggestions/NewEntryWD.h"
 #include "suggestions/UnfoundWD.h"
@@ -47,6 +52,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -124,6 +130,38 @@ struct Startup : ::testing::Test {
         app.reset();
         App::forgetRunState();
         QCoreApplication::processEvents();
+    }
+
+    // The start-up view of a lookup of "Haus", written with correction
+    // links by the program's own writer, as the start-up state tool makes it.
+    void addStartupViewWithCorrectionLinks()
+    {
+        EIdb database;
+        database.Open(data.filePath(QStringLiteral("database_01.vdb")));
+        LookupInput input;
+        input.query = QStringLiteral("Haus");
+        input.fontName = QStringLiteral("DejaVu Sans");
+        input.fontSize = 14;
+        input.correctionLink = QStringLiteral("Suggest a Correction");
+        const LookupResult result = Lookup::run(database, input);
+        ASSERT_EQ(result.outcome, LookupResult::Outcome::Found);
+        StartupStateFile::State state;
+        state.foundDisplayed = result.displayed;
+        state.view = StartupStateFile::viewOf(result.textString(), result.styleBase64(), result.map);
+        ASSERT_TRUE(StartupStateFile::write(data.filePath(StartupStateFile::fileName()), state));
+    }
+
+    // A click on the first correction link of the results view; the
+    // correction sheet it shows, or nullptr.
+    static ModifyEntryWD *clickCorrectionLink(MainWindow *w)
+    {
+        const QString text = w->MainFLD->Text();
+        const int link = int(text.indexOf(QStringLiteral("Suggest a Correction")));
+        if (link < 0)
+            return nullptr;
+        w->MainFLD->setCaret(int(text.size()) - 1);
+        w->MainFLD->setCaret(link + 2);
+        return ModifyEntryWD::existing();
     }
 
     bool tarvexFolderExists() const
@@ -431,33 +469,16 @@ TEST_F(Startup, SuggestionWindowsUseTheOpenDictionaryAndReachTheFileAtQuit)
 TEST_F(Startup, ACorrectionLinkShowsTheCorrectionSheetFilledWithItsEntry)
 {
     addDictionary();
-    {
-        EIdb database;
-        database.Open(data.filePath(QStringLiteral("database_01.vdb")));
-        LookupInput input;
-        input.query = QStringLiteral("Haus");
-        input.fontName = QStringLiteral("DejaVu Sans");
-        input.fontSize = 14;
-        input.correctionLink = QStringLiteral("Suggest a Correction");
-        const LookupResult result = Lookup::run(database, input);
-        ASSERT_EQ(result.outcome, LookupResult::Outcome::Found);
-        StartupStateFile::State state;
-        state.foundDisplayed = result.displayed;
-        state.view = StartupStateFile::viewOf(result.textString(), result.styleBase64(), result.map);
-        ASSERT_TRUE(StartupStateFile::write(data.filePath(StartupStateFile::fileName()), state));
-    }
+    addStartupViewWithCorrectionLinks();
     ASSERT_EQ(start(), App::StartResult::Running);
     MainWindow *w = MainWindow::existing();
     ASSERT_NE(w, nullptr);
-    const QString text = w->MainFLD->Text();
-    const int link = int(text.indexOf(QStringLiteral("Suggest a Correction")));
-    ASSERT_GE(link, 0) << "the start-up view holds the links";
+    ASSERT_GE(w->MainFLD->Text().indexOf(QStringLiteral("Suggest a Correction")), 0)
+        << "the start-up view holds the links";
     ASSERT_GE(w->cParallela.count(), 4);
     EXPECT_EQ(ModifyEntryWD::existing(), nullptr);
 
-    w->MainFLD->setCaret(int(text.size()) - 1);
-    w->MainFLD->setCaret(link + 2);
-    ModifyEntryWD *sheet = ModifyEntryWD::existing();
+    ModifyEntryWD *sheet = clickCorrectionLink(w);
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_EQ(sheet->parentWidget(), w);
@@ -485,9 +506,7 @@ TEST_F(Startup, ACorrectionLinkShowsTheCorrectionSheetFilledWithItsEntry)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // Quit with the sheet in front.
-    w->MainFLD->setCaret(int(text.size()) - 1);
-    w->MainFLD->setCaret(link + 2);
-    sheet = ModifyEntryWD::existing();
+    sheet = clickCorrectionLink(w);
     ASSERT_NE(sheet, nullptr);
     sheet->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
@@ -601,6 +620,164 @@ TEST_F(Startup, WindowIconizeGoesIntoTheMiniWindowAndAClickBringsTheMainWindowBa
     EXPECT_EQ(IconizeWindow::existing(), nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(app->prefs->getIntValue(key(PrefKeys::kICONtop)) > 0);
+}
+
+// Window > Iconize chosen in another window of the program while the main
+// window is closed (hidden): the mini window stands in for it all the same.
+TEST_F(Startup, IconizeWhileTheMainWindowIsClosedShowsTheMiniWindow)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    MainWindow *w = MainWindow::existing();
+    app->menuDispatcher().choose(QStringLiteral("MenuFileClose"), w);
+    ASSERT_FALSE(w->isVisible());
+    UnfoundWD *other = UnfoundWD::instance(app->windowServices());
+    other->show();
+
+    app->menuDispatcher().choose(QStringLiteral("WindowIconizeWindow"), other);
+    IconizeWindow *mini = IconizeWindow::existing();
+    ASSERT_NE(mini, nullptr);
+    EXPECT_TRUE(mini->isVisible());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(app->chiusura);
+
+    QTest::mouseClick(mini, Qt::LeftButton, {}, QPoint(32, 32));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w->isVisible());
+    other->close();
+}
+
+// The correction sheet goes into the mini window with its main window and
+// comes back with it, in front and active, however the main window is
+// brought back: a sheet left behind the main window would hold its keys.
+TEST_F(Startup, TheCorrectionSheetGoesAndComesBackWithTheMainWindow)
+{
+    struct Way {
+        const char *name;
+        std::function<void(App &, MainWindow *)> bringBack;
+    };
+    const QList<Way> ways = {
+        {"the mini window's click",
+         [](App &, MainWindow *) {
+             QTest::mouseClick(IconizeWindow::existing(), Qt::LeftButton, {}, QPoint(32, 32));
+         }},
+        {"a second launch", [](App &application, MainWindow *) { application.Event_HandleAppleEvent("aevt", "rapp"); }},
+        {"its Window menu entry",
+         [](App &, MainWindow *w) {
+             NotifyingMenuItem *entry = Menu::instance()->windowMenu()->entryFor(w);
+             ASSERT_NE(entry, nullptr);
+             entry->Event_EnableMenu();
+             entry->Event_Action();
+         }},
+    };
+    addDictionary();
+    addStartupViewWithCorrectionLinks();
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_EQ(start(), App::StartResult::Running);
+        MainWindow *w = MainWindow::existing();
+        ModifyEntryWD *sheet = clickCorrectionLink(w);
+        ASSERT_NE(sheet, nullptr);
+        const QPointer<ModifyEntryWD> alive(sheet);
+        sheet->WordtoTranslate->setText(QStringLiteral("Hausboot"));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+
+        // Ctrl+Alt+M in the sheet.
+        app->menuDispatcher().choose(QStringLiteral("WindowIconizeWindow"), sheet);
+        ASSERT_NE(IconizeWindow::existing(), nullptr);
+        EXPECT_FALSE(w->isVisible());
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_FALSE(sheet->isVisible()) << "the sheet stays alone on the screen";
+
+        way.bringBack(*app, w);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(IconizeWindow::existing(), nullptr);
+        ASSERT_FALSE(alive.isNull());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->isVisible() && QApplication::activeWindow() == sheet; }))
+            << "the main window comes back without its sheet in front";
+        EXPECT_EQ(sheet->WordtoTranslate->text(), QStringLiteral("Hausboot"));
+        stop();
+    }
+}
+
+// Every window shows exactly the title it has: nothing of the program's
+// name is appended to it, and a window without a title (the example, the
+// update, the correction sheet, the mini window) shows a blank title bar,
+// not the program's name. The program's alerts carry its name.
+TEST_F(Startup, EveryWindowShowsExactlyItsOwnTitle)
+{
+    addDictionary();
+    addStartupViewWithCorrectionLinks();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    MainWindow *w = MainWindow::existing();
+    const QString name = app->AppType->ApplicationName;
+    struct Window {
+        const char *name;
+        std::function<QWidget *()> open;
+        QString title;
+    };
+    const QList<Window> windows = {
+        {"main", [w] { return w; }, name},
+        {"about", [&] { AboutBox *box = AboutBox::instance(name); box->show(); return box; }, name},
+        {"credits", [] { CreditsWindow *credits = CreditsWindow::instance(); credits->show(); return credits; },
+         QStringLiteral("Credits")},
+        {"book selection",
+         [w] {
+             SelectDictionariesWD *sheet = SelectDictionariesWD::instance();
+             sheet->prompt(w, {QStringLiteral("Main Dictionary")}, {1}, std::make_shared<PrefsIntArray>());
+             return sheet;
+         },
+         QStringLiteral("Select the Dictionaries")},
+        {"preferences",
+         [this, w] {
+             app->menuDispatcher().choose(QStringLiteral("MENUEditPreferences"), w);
+             return PreferencesWD::existing();
+         },
+         name + QStringLiteral(" Preferences")},
+        {"find in field", [w] { return FindFieldWindow::open(w, QString(), {}); }, QStringLiteral("Find in Field")},
+        {"unfound words",
+         [this] { UnfoundWD *list = UnfoundWD::instance(app->windowServices()); list->show(); return list; },
+         QStringLiteral("Unfound Words")},
+        {"new entry",
+         [this] { NewEntryWD *entry = NewEntryWD::instance(app->windowServices()); entry->show(); return entry; },
+         QStringLiteral("Suggest New Entry")},
+        {"example", [] { return ExampleWD::existing(); }, QString()},
+        {"correction", [w] { return clickCorrectionLink(w); }, QString()},
+        {"update",
+         [this] {
+             auto *update = new VersionCheckResultsWD(app->windowServices(), QStringLiteral("https://example.org/"),
+                                                      QStringLiteral("Version 903"), QStringLiteral("New."));
+             update->show();
+             return update;
+         },
+         QString()},
+        {"mini", [w] { w->iconize(); return IconizeWindow::existing(); }, QString()},
+    };
+    QList<QPointer<QWidget>> opened;
+    for (const Window &window : windows) {
+        SCOPED_TRACE(window.name);
+        QWidget *shown = window.open();
+        ASSERT_NE(shown, nullptr);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(shown->isVisible());
+        opened << shown;
+        EXPECT_EQ(shown->windowTitle(), window.title);
+        // What the desktop is given: the title, or a blank one.
+        ASSERT_NE(shown->windowHandle(), nullptr);
+        EXPECT_EQ(shown->windowHandle()->title(), window.title.isEmpty() ? QStringLiteral(" ") : window.title);
+    }
+    // Qt appends a display name of the program's own to every title shown;
+    // without one, it is the application's name, which the alerts show.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), name);
+    QCoreApplication::setApplicationName(QStringLiteral("probe"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("probe")) << "a display name is set";
+    QCoreApplication::setApplicationName(name);
+
+    for (const QPointer<QWidget> &window : opened)
+        if (window && window != w)
+            window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(Startup, AppearanceChangeRefreshesTheThemeValues)

@@ -260,6 +260,42 @@ TEST_F(MainWindowTest, ShownAgainTheWindowKeepsItsPlace)
     EXPECT_EQ(w->pos(), place + QPoint(10, 10));
 }
 
+// Shown again, a window that was not minimized meanwhile goes straight to
+// the screen: passing it through the minimized state would map it at once,
+// before it has told the desktop its place, and the desktop would place it
+// anew for a moment. A window minimized meanwhile still passes through it.
+TEST_F(MainWindowTest, ShownAgainTheWindowIsMinimizedOnTheWayOnlyIfItWasMinimized)
+{
+    struct StateLog : QObject {
+        int minimized = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::WindowStateChange)
+                minimized += static_cast<QWidget *>(parent())->isMinimized();
+            return false;
+        }
+    };
+    start();
+    for (const bool minimizedFirst : {false, true}) {
+        SCOPED_TRACE(minimizedFirst);
+        if (minimizedFirst) {
+            w->showMinimized();
+            w->showNormal();
+            QCoreApplication::processEvents();
+        }
+        w->hide();
+        StateLog log;
+        log.setParent(w);
+        w->installEventFilter(&log);
+        w->Show();
+        w->removeEventFilter(&log);
+        log.setParent(nullptr);
+        EXPECT_EQ(log.minimized > 0, minimizedFirst);
+        EXPECT_FALSE(w->isMinimized());
+        EXPECT_TRUE(w->isVisible());
+    }
+}
+
 // However the main window comes back, the mini window that stood for it goes:
 // here through the main window's own entry in the Window menu.
 TEST_F(MainWindowTest, BroughtBackThroughTheWindowMenuTheMainWindowClosesTheMiniWindow)

@@ -4,6 +4,7 @@
 #include "prefs/PrefKeys.h"
 #include "resources/ResourceItems.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <set>
 
@@ -187,6 +189,63 @@ TEST_F(LinksPanelTest, APressOpensOnlyAWebAddress)
     EXPECT_FALSE(QDir(links::linksFolderPath(dataFolder())).exists(QStringLiteral("German")));
 }
 
+// A caption wider than its label ends in an ellipsis, within the label,
+// instead of being cut mid-letter; its link still opens. A long tooltip,
+// with spaces or without, wraps within the screen instead of running off it
+// on one line.
+TEST_F(LinksPanelTest, LongCaptionsAndTooltipsStayWithinTheirPlace)
+{
+    const QByteArray longCaption = "Wikipedia, the free encyclopedia in English and German";
+    const QByteArray words = QByteArray("a tooltip of many words ").repeated(86).left(2048);
+    const QByteArray unbroken = QByteArray("x").repeated(2048);
+    useLinkFiles({
+        {1, longCaption + "\nhttps://a.example/\n" + words + "\n"},
+        {2, "Short\nhttps://b.example/\n" + unbroken + "\n"},
+    });
+    start();
+    const QString full = QString::fromLatin1(longCaption);
+    ASSERT_GT(label(1)->fontMetrics().horizontalAdvance(full), label(1)->width());
+    EXPECT_TRUE(label(1)->text().endsWith(QChar(0x2026))) << label(1)->text().toStdString();
+    EXPECT_TRUE(full.startsWith(label(1)->text().chopped(1)));
+    EXPECT_LE(label(1)->fontMetrics().horizontalAdvance(label(1)->text()), label(1)->width());
+    EXPECT_EQ(label(2)->text(), QStringLiteral("Short"));
+    QTest::mouseClick(label(1), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_EQ(services.urls, QList<QUrl>{QUrl(QStringLiteral("https://a.example/"))});
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int slot : {1, 2}) {
+        SCOPED_TRACE(slot);
+        QToolTip::showText(label(slot)->mapToGlobal(QPoint(4, 4)), label(slot)->toolTip(), label(slot));
+        QWidget *tip = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                tip = widget;
+        ASSERT_NE(tip, nullptr);
+        EXPECT_LE(tip->width(), screen.width());
+        QToolTip::hideText();
+    }
+}
+
+// Open or closed, the triangle is the same bare arrow, turned: the open
+// state draws no frame around it.
+TEST_F(LinksPanelTest, TheTriangleLooksTheSameOpenAndClosed)
+{
+    start();
+    ASSERT_TRUE(w->linksOpen());
+    const QImage open = w->AbbreviationsTRIANGLE->grab().toImage();
+    w->setLinksOpen(false);
+    const QImage closed = w->AbbreviationsTRIANGLE->grab().toImage();
+    ASSERT_EQ(open.size(), closed.size());
+    ASSERT_EQ(open.width(), open.height());
+    // The closed arrow is the open one mirrored across the diagonal.
+    int differing = 0;
+    for (int y = 0; y < open.height(); ++y)
+        for (int x = 0; x < open.width(); ++x)
+            differing += open.pixel(x, y) != closed.pixel(y, x);
+    EXPECT_EQ(differing, 0);
+    w->setLinksOpen(true);
+}
+
 TEST_F(LinksPanelTest, PointerOverLinksEmptyLabelsAndTheTriangle)
 {
     start();
@@ -330,6 +389,26 @@ TEST_F(LinksPanelTest, TheSmallestWindowComesBackAsLowAfterARestart)
     }
 }
 
+namespace {
+// Every frame the window takes, as its size changes.
+struct FrameLog : QObject {
+    QWidget *window;
+    QList<QRect> frames;
+    explicit FrameLog(QWidget *w) : window(w) { w->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == window && event->type() == QEvent::Resize)
+            frames << window->frameGeometry();
+        return false;
+    }
+};
+} // namespace
+
+// Near the bottom of the screen the panel opens downwards as far as the
+// screen goes: the window keeps its top, and its frame (the border below
+// the content too) ends at the bottom of the available area. It is never
+// asked for a height that passes the bottom, for which a desktop would push
+// the window up.
 TEST_F(LinksPanelTest, OpeningThePanelKeepsTheWindowOnTheScreen)
 {
     start();
@@ -337,11 +416,17 @@ TEST_F(LinksPanelTest, OpeningThePanelKeepsTheWindowOnTheScreen)
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     const int bottom = area.top() + area.height();
     // 20 pixels to spare: the column of 48 does not fit.
-    w->move(w->x(), bottom - w->geometry().height() - 20);
+    w->move(w->x(), bottom - w->frameGeometry().height() - 20);
+    QCoreApplication::processEvents();
     const int top = w->geometry().top();
+    const FrameLog log(w);
     w->setLinksOpen(true);
+    QCoreApplication::processEvents();
     EXPECT_EQ(w->geometry().top(), top);
-    EXPECT_EQ(w->geometry().top() + w->geometry().height(), bottom);
+    EXPECT_EQ(w->frameGeometry().bottom() + 1, bottom);
+    ASSERT_FALSE(log.frames.isEmpty());
+    for (const QRect &frame : log.frames)
+        EXPECT_LE(frame.bottom() + 1, bottom) << "asked for a height of " << frame.height();
 }
 
 TEST_F(LinksPanelTest, ThePanelsStateSurvivesARestart)

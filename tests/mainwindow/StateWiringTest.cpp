@@ -6,9 +6,11 @@
 #include "mainwindow/SelectDictionariesWD.h"
 #include "dictionary/StartupStateFile.h"
 #include "prefs/PrefsIntArray.h"
+#include "resources/Locales.h"
 #include "resources/LocalizedTexts.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSet>
@@ -70,6 +72,30 @@ TEST_F(MainWindowTest, QuitWritesTheViewOnDisplayAndTheNextRunShowsItAgain)
     EXPECT_EQ(w->cParallela.headword(1), QStringLiteral("Haus"));
     // The restored view's links work from its result map.
     EXPECT_EQ(w->history.current()->query, QStringLiteral("Haus"));
+}
+
+// A start-up state file that cannot be written (here a folder stands where
+// it goes) is reported at quit, like the settings; a close that only hides
+// the window reports nothing, since the quit writes the file again.
+TEST_F(MainWindowTest, AStartUpStateThatCannotBeSavedIsReportedAtQuit)
+{
+    start();
+    find(QStringLiteral("Haus"));
+    const QString path = w->startupFilePath();
+    QFile::remove(path);
+    ASSERT_TRUE(QDir().mkpath(path));
+
+    w->close();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_TRUE(services.messages.isEmpty());
+
+    stop();
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].message, Locales::kErrorStartupStateNotSaved());
+    EXPECT_TRUE(services.messages[0].explanation.contains(path)) << services.messages[0].explanation.toStdString();
+    EXPECT_EQ(services.messages[0].icon, platform::MessageIcon(platform::AlertType::Note));
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    QDir(path).removeRecursively();
 }
 
 TEST_F(MainWindowTest, AFirstStartShowsTheDefaultCopy)

@@ -206,6 +206,26 @@ TEST_F(MenuFixture, MenusFollowTextChangesAndNewItems)
     EXPECT_TRUE(chosen);
 }
 
+// Without an application menu the about item stays in its menu, set apart
+// by a separator from the items that follow it (the Window menu's window
+// entries), and with no separator of its own when it is last.
+TEST_F(MenuFixture, TheAboutItemStandsInASectionOfItsOwn)
+{
+    QMenu *menu = window.menuBar()->findChild<QMenu *>(QStringLiteral("File"));
+    ASSERT_NE(menu, nullptr);
+    MenuItem *file = bar.child(QStringLiteral("File"));
+    file->append(std::make_unique<MenuItem>(QStringLiteral("About"), QStringLiteral("About"), MenuItem::Kind::About));
+    ASSERT_FALSE(menu->actions().isEmpty());
+    EXPECT_EQ(menu->actions().last()->objectName(), QStringLiteral("About"));
+
+    file->append(std::make_unique<MenuItem>(QStringLiteral("Window1"), QStringLiteral("Front")));
+    QStringList shown;
+    for (const QAction *action : menu->actions())
+        shown << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    ASSERT_GE(shown.size(), 3);
+    EXPECT_EQ(shown.mid(shown.size() - 3), (QStringList{"About", "-", "Window1"}));
+}
+
 TEST_F(MenuFixture, AMenuThatChangesWhileAWindowWithItsBarIsDestroyedIsLeftAlone)
 {
     // A window that takes its entry out of a menu as it goes (the Window

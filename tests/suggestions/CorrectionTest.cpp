@@ -29,7 +29,7 @@ QColor textColour(const QLabel *label)
 TEST_F(SuggestionsTest, CorrectionWindowLayoutCaptionsAndLegend)
 {
     ModifyEntryWD *w = correction();
-    EXPECT_EQ(w->windowTitle(), Locales::kModifyEntryWDTitle());
+    EXPECT_EQ(w->windowTitle(), QString());   // a sheet shows no title
     EXPECT_EQ(w->centralWidget()->size(), QSize(616, 513));
     EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "fixed size";
 

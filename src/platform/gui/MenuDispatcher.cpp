@@ -78,6 +78,11 @@ void MenuDispatcher::buildMenu(View &view, QMenu *menu, MenuItem *parent)
         }
         view.actions.insert(item, action);
         syncAction(action, item);
+        // This desktop has no application menu: the about item stays in its
+        // menu, in a section of its own, apart from the items after it (the
+        // Window menu's window entries).
+        if (item->kind() == MenuItem::Kind::About && item != parent->children().last())
+            menu->addSeparator();
         QWidget *window = view.window;
         const QString name = item->name();
         connect(action, &QAction::triggered, this, [this, window, name] { choose(name, window); });
