@@ -554,7 +554,6 @@ void MainWindow::Event_Resized()
     FindBTN->move(605 + d, 12);
     FindWordFLD->resize(117 + d, 22);
     MainFLD->resize(681 + d, MainFLD->height());
-    AbbreviationsTEXT[0]->resize(681 + d, 18);
     if (linksOpen()) {
         for (int column = 0; column < 4; ++column)
             for (int row = 0; row < 3; ++row)
@@ -564,6 +563,8 @@ void MainWindow::Event_Resized()
     } else {
         MainFLD->resize(MainFLD->width(), std::max(0, H - MainFLD->y() - 32));
     }
+    // The status label is anchored left: it keeps the design's width, so
+    // that its centred text stays under the left part of a wide window.
     const int below = MainFLD->y() + MainFLD->height() + 2;
     AbbreviationsTEXT[0]->move(-1, below);
     AbbreviationsTRIANGLE->move(13, below);

@@ -129,6 +129,11 @@ TEST_F(MainWindowTest, ResizeLaysOutResultsAndLinks)
     EXPECT_EQ(w->AbbreviationsTRIANGLE->y(), 442);
     EXPECT_EQ(w->MainFLD->width(), 801);
     EXPECT_EQ(w->FindBTN->x(), 725);
+    // The status label keeps its place and width at the left: its text
+    // stands centred in the design's 681 pixels, not across the window.
+    const QLabel *status = w->findChild<QLabel *>(QStringLiteral("AbbreviationsTEXT0"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->geometry(), QRect(-1, 442, 681, 18));
 
     w->setLinksOpen(false);
     const int H2 = w->centralWidget()->height();
