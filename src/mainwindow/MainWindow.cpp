@@ -447,8 +447,16 @@ void MainWindow::Event_Open()
         if (linksOpen() != showLinks)
             setLinksOpen(showLinks);
     } else {
+        // The default: the design's size, centred on the main screen.
         resize(kDesignWidth, height());
         setWindowHeight(kDesignHeight + toolbarHeight());
+        if (const QList<QRect> areas = Settings::screenAreas(); !areas.isEmpty()) {
+            // With the title bar and borders once they are known (not
+            // before the window is first shown).
+            QRect centred = frameGeometry();
+            centred.moveCenter(areas.first().center());
+            move(centred.topLeft());
+        }
     }
     const QRect placed = placeOnScreen(geometry(), Settings::screenAreas());
     if (placed != geometry())
