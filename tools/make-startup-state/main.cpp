@@ -14,6 +14,7 @@
 // --edition names another. With --correction-links each entry gets a
 // correction link under its web and image links, so that the view leads
 // into the correction window.
+#include "common/OffscreenTool.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/StartupStateFile.h"
@@ -31,7 +32,9 @@ const char kUsage[] =
     "usage: make-startup-state --db FILE --out FILE [--edition CODE] [--query WORD] [--font NAME] [--size N]"
     " [--correction-links]\n"
     "Writes the default start-up state FILE (\"Application Startup Settings Intel\"), the results view a first\n"
-    "start shows, from a \"begin with\" lookup of WORD (default apple) in the dictionary database --db.\n";
+    "start shows, from a \"begin with\" lookup of WORD (default apple) in the dictionary database --db: the\n"
+    "first 6 entries for the English-German and English-Spanish editions, 8 for English-Italian, all shown\n"
+    "for Japanese-English. CODE is the edition (default: the build's, " EDITION_CODE ").\n";
 
 int usage(const QString &problem)
 {
@@ -60,8 +63,7 @@ LookupResult firstEntries(const LookupResult &result, int count, const LookupInp
 int main(int argc, char **argv)
 {
     // The style table's line heights come from the font system.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    tools::prepareOffscreenTool();
     QGuiApplication app(argc, argv);
 
     QString db;
