@@ -22,6 +22,8 @@ TEST(FreeDictEntry, Mapping)
         {"spellings, each with its pronunciation, become search keys; braces dropped",
          "○, 〇 /lˈe̞tə/, まる /mˈäɽɯᵝ/\n1. (noun (common) (futsuumeishi))\n{丸・まる・1}circle\n2. {句点}period; full stop\n",
          "○", "1. (noun (common) (futsuumeishi)) circle; 2. period, full stop", "〇, まる"},
+        {"pronunciations between double slashes, several of them",
+         "saw //sɑː// //sɔː// <n>\nのこぎり\n", "saw", "<n> のこぎり", ""},
         {"a slash inside the headword stays",
          "and/or /ˈand ɔː/\nund/oder\n", "and/or", "und/oder", ""},
         {"a spelling's note with parentheses inside is dropped whole",
@@ -46,7 +48,7 @@ TEST(FreeDictEntry, Mapping)
          "Hehl /hˈeːl/ <masc, n, sg>\n\n      \"kein Hehl machen aus\"  - make no secret of\n",
          "Hehl", "<masc, n, sg> \"kein Hehl machen aus\" - make no secret of", ""},
         {"an entry with only a note takes it as its translation",
-         "ic //ɪk// <suffix>\n \nNote: these translations are a guide only\n", "ic //ɪk//",
+         "ic //ɪk// <suffix>\n \nNote: these translations are a guide only\n", "ic",
          "<suffix> these translations are a guide only", ""},
     };
     for (const Case &c : cases) {

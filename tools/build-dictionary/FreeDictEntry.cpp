@@ -4,9 +4,11 @@
 
 namespace {
 
+// "/ˈhaʊs/", or "//ˈseɪvəɹi//" as the English-Japanese dictionary writes
+// its pronunciations, several in a row.
 const QRegularExpression &pronunciation()
 {
-    static const QRegularExpression re(QStringLiteral(" /[^/]*/(?=$|[ ,<])"));
+    static const QRegularExpression re(QStringLiteral(" (?://[^/]*//|/[^/]*/)(?=$|[ ,<])"));
     return re;
 }
 
