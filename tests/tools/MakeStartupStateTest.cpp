@@ -71,6 +71,31 @@ TEST(MakeStartupState, TheViewHoldsTheEditionsCountOfEntries)
     }
 }
 
+// When fewer words begin with the query than the edition shows, the view
+// takes the entries that contain it: one begins with "er" in the fixture,
+// seventeen contain it.
+TEST(MakeStartupState, FewerBeginningWithTheQueryTakesTheEntriesThatContainIt)
+{
+    if (!QFile::exists(QStringLiteral(FIXTURE_DATABASE)))
+        GTEST_SKIP() << "no fixture database";
+    QTemporaryDir dir;
+    const QString out = dir.filePath(StartupStateFile::fileName());
+    ASSERT_EQ(runTool({QStringLiteral("--db"), QStringLiteral(FIXTURE_DATABASE), QStringLiteral("--out"), out,
+                       QStringLiteral("--edition"), QStringLiteral("ei902"), QStringLiteral("--query"),
+                       QStringLiteral("er")}),
+              0);
+    const auto loaded = StartupStateFile::load(dir.filePath(QStringLiteral("user/none")), out,
+                                               StartupStateFile::editionDefaultCounts(QStringLiteral("ei902")));
+    ASSERT_TRUE(loaded.view.has_value());
+    EXPECT_EQ(loaded.view->map.entryCount(), 8);
+    EXPECT_EQ(loaded.foundDisplayed, 8);
+    for (int n = 1; n <= 8; ++n) {
+        const QString entry = loaded.view->map.item(4 * n - 3).second + u' ' + loaded.view->map.item(4 * n - 2).second
+            + u' ' + loaded.view->map.item(4 * n - 1).second;
+        EXPECT_TRUE(entry.contains(QStringLiteral("er"), Qt::CaseInsensitive)) << entry.toStdString();
+    }
+}
+
 // With --correction-links every entry of the view carries a correction link.
 TEST(MakeStartupState, CorrectionLinksLeadIntoTheCorrectionWindow)
 {

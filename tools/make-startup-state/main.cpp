@@ -9,14 +9,16 @@
 // in the default result font (Baskerville 16). A first start shows the
 // edition's own count of entries (6 English-German and English-Spanish, 8
 // English-Italian), not the count of the copy: the view holds that many of
-// the lookup's first entries. The Japanese-English edition has no count of
-// its own and shows the lookup's. The edition is the build's unless
+// the lookup's first entries, of a "contain" lookup when fewer words begin
+// with the query. The Japanese-English edition has no count of its own and
+// shows the lookup's. The edition is the build's unless
 // --edition names another. With --correction-links each entry gets a
 // correction link under its web and image links, so that the view leads
 // into the correction window.
 #include "common/OffscreenTool.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
+#include "dictionary/LookupQuery.h"
 #include "dictionary/StartupStateFile.h"
 
 #include <QCoreApplication>
@@ -33,8 +35,9 @@ const char kUsage[] =
     " [--correction-links]\n"
     "Writes the default start-up state FILE (\"Application Startup Settings Intel\"), the results view a first\n"
     "start shows, from a \"begin with\" lookup of WORD (default apple) in the dictionary database --db: the\n"
-    "first 6 entries for the English-German and English-Spanish editions, 8 for English-Italian, all shown\n"
-    "for Japanese-English. CODE is the edition (default: the build's, " EDITION_CODE ").\n";
+    "first 6 entries for the English-German and English-Spanish editions, 8 for English-Italian (of a\n"
+    "\"contain\" lookup when fewer begin with WORD), all shown for Japanese-English. CODE is the edition\n"
+    "(default: the build's, " EDITION_CODE ").\n";
 
 int usage(const QString &problem)
 {
@@ -121,8 +124,20 @@ int main(int argc, char **argv)
                 << "\n";
             return 1;
         }
-        if (const auto counts = StartupStateFile::editionDefaultCounts(edition))
+        if (const auto counts = StartupStateFile::editionDefaultCounts(edition)) {
+            // Fewer words than that begin with the query (English-Italian
+            // "apple"): the entries that contain it, which include them.
+            if (result.outcome == LookupResult::Outcome::Found && result.map.entryCount() < counts->first) {
+                LookupInput contain = input;
+                contain.kindRow = LookupQuery::Contain;
+                LookupResult more = Lookup::run(database, contain);
+                if (more.outcome == LookupResult::Outcome::Found && more.map.entryCount() > result.map.entryCount()) {
+                    result = std::move(more);
+                    input = contain;
+                }
+            }
             result = firstEntries(result, std::min(counts->first, result.map.entryCount()), input);
+        }
         StartupStateFile::State state;
         state.foundDisplayed = result.displayed;
         state.foundReally = result.really;
