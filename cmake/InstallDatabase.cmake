@@ -5,6 +5,10 @@
 # FreeDict dictionaries (the dict-freedict-* packages), a path for a
 # tab-separated file, "none" to make nothing. A database that cannot be made
 # is reported with the command that makes it; the install itself goes on.
+# The file "edition" in the data directory names what the database was made
+# from (the edition code, or "tsv"): a database made from anything else, or
+# of unknown making, is made anew, so that the installed program never
+# shows another edition's entries.
 
 set(bin "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${DICTIONARY_BINDIR}")
 set(data "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/${DICTIONARY_DATADIR}")
@@ -17,8 +21,20 @@ if(source STREQUAL "none")
 endif()
 if(source STREQUAL "")
     set(from --edition ${DICTIONARY_EDITION})
+    set(made_from ${DICTIONARY_EDITION})
 else()
     set(from --tsv ${source})
+    set(made_from tsv)
+endif()
+
+set(stamp "${data}/edition")
+set(present "")
+if(EXISTS "${stamp}")
+    file(STRINGS "${stamp}" present LIMIT_COUNT 1)
+endif()
+if(EXISTS "${database}" AND NOT present STREQUAL made_from)
+    message(STATUS "The dictionary database there was made from \"${present}\", not from ${made_from}: it is made anew")
+    file(REMOVE "${database}" "${startup}")
 endif()
 
 if(NOT EXISTS "${database}")
@@ -33,6 +49,7 @@ if(NOT EXISTS "${database}")
                         "  \"${bin}/make-startup-state\" --db \"${database}\" --out \"${startup}\"")
         return()
     endif()
+    file(WRITE "${stamp}" "${made_from}\n")
 endif()
 
 if(NOT EXISTS "${startup}")

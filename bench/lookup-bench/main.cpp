@@ -14,6 +14,7 @@
 //       line, then one line of JSON: kind, compared, differences.
 //   --each prints one line per lookup (query, us, really) before the summary.
 //   --no-index makes every lookup a full scan (the engine's plain path).
+#include "common/OffscreenTool.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"
@@ -57,17 +58,26 @@ void printLine(const QJsonObject &object)
     std::fputc('\n', stdout);
 }
 
+const char kUsage[] =
+    "usage: lookup-bench --db FILE --kind begin|equal|contain [--books 3,7] [--font NAME] [--size N]"
+    " --dump QUERY...\n"
+    "       lookup-bench --db FILE --kind begin|equal|contain [--books 3,7] [--font NAME] [--size N]"
+    " --queries FILE [--repeat N] [--each] [--no-index]\n"
+    "       lookup-bench --db FILE --kind begin|equal|contain [--books 3,7] --queries FILE --compare\n"
+    "Runs the program's lookup on a dictionary database: --dump prints each lookup's result as JSON,\n"
+    "--queries times every query of FILE (one a line) and prints the median, 90th and 99th percentile\n"
+    "and the longest in microseconds, --compare prints every difference between the search index and\n"
+    "the full scan.\n";
+
 int usage(const QString &problem)
 {
-    QTextStream err(stderr);
-    if (!problem.isEmpty())
-        err << "lookup-bench: " << problem << "\n";
-    err << "usage: lookup-bench --db FILE --kind begin|equal|contain [--books 3,7] [--font NAME] [--size N]"
-           " --dump QUERY...\n"
-           "       lookup-bench --db FILE --kind begin|equal|contain [--books 3,7] [--font NAME] [--size N]"
-           " --queries FILE [--repeat N] [--no-index]\n"
-           "       lookup-bench --db FILE --kind begin|equal|contain [--books 3,7] --queries FILE --compare\n";
+    QTextStream(stderr) << "lookup-bench: " << problem << "\n" << kUsage;
     return 2;
+}
+
+bool asksForHelp(const QStringList &args)
+{
+    return args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"));
 }
 
 std::optional<int> kindRowOf(const QString &name)
@@ -304,10 +314,13 @@ int runQueries(EIdb &db, const Options &o)
 int main(int argc, char **argv)
 {
     // Line height and ascent of the style table come from the font system.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    tools::prepareOffscreenTool();
     QGuiApplication app(argc, argv);
 
+    if (asksForHelp(QCoreApplication::arguments())) {
+        QTextStream(stdout) << kUsage;
+        return 0;
+    }
     Options o;
     const QString problem = parse(QCoreApplication::arguments(), o);
     if (!problem.isEmpty())

@@ -10,6 +10,7 @@
 // JSON: query, kind, lookups, displayed, really, median_us, p90_us, p99_us,
 // max_us.
 #include "app/App.h"
+#include "common/OffscreenTool.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/SearchThread.h"
 #include "mainwindow/MainWindow.h"
@@ -33,6 +34,12 @@
 
 namespace {
 
+const char kUsage[] =
+    "usage: window-bench [--data DIR] [--query TEXT] [--kind begin|equal|contain] [--repeat N]\n"
+    "Times the main window's lookup from Return in its search field to the results shown, offscreen, on\n"
+    "the dictionary of DIR (default: the build's data directory), and prints the median, 90th and 99th\n"
+    "percentile and the longest in microseconds.\n";
+
 double percentile(const std::vector<double> &sorted, double p)
 {
     if (sorted.empty())
@@ -45,8 +52,7 @@ double percentile(const std::vector<double> &sorted, double p)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    tools::prepareOffscreenTool();
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -57,8 +63,12 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype k = 1; k < args.size(); ++k) {
         const QString &a = args.at(k);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            QTextStream(stdout) << kUsage;
+            return 0;
+        }
         if (k + 1 >= args.size()) {
-            QTextStream(stderr) << "window-bench: " << a << " needs a value\n";
+            QTextStream(stderr) << "window-bench: " << a << " needs a value\n" << kUsage;
             return 2;
         }
         const QString v = args.at(++k);
@@ -71,8 +81,7 @@ int main(int argc, char **argv)
         else if (a == QLatin1String("--repeat"))
             repeat = std::max(1, v.toInt());
         else {
-            QTextStream(stderr) << "usage: window-bench [--data DIR] [--query TEXT] [--kind begin|equal|contain]"
-                                   " [--repeat N]\n";
+            QTextStream(stderr) << kUsage;
             return 2;
         }
     }

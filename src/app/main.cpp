@@ -10,9 +10,54 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <future>
 
 namespace {
+
+const char kUsage[] =
+    "usage: dictionary [--help]\n"
+    "The bilingual dictionary, edition " EDITION_CODE ". It needs a graphical desktop (X11 or Wayland).\n"
+    "\n"
+    "Environment:\n"
+    "  DICTIONARY_DATA_DIR           the data directory, with database_01.vdb (default: ../share/dictionary\n"
+    "                                beside the program)\n"
+    "  DICTIONARY_DB_KEY             the database key (default: the first line of database.key in the data\n"
+    "                                directory)\n"
+    "  DICTIONARY_SITE=host:port     the server of the update check and of the suggestions (default\n"
+    "                                dictionary.example.org:80)\n"
+    "  DICTIONARY_SPEECH_ENGINE      the Qt TextToSpeech engine that speaks (speechd, flite, ...); none turns\n"
+    "                                speech off\n"
+    "  DICTIONARY_NO_INDEX=1         every lookup by the full scan, without the search index\n"
+    "  DICTIONARY_QUIT_WHEN_SHOWN=1  print the start-up time once the windows show, and quit\n"
+    "  XDG_CONFIG_HOME               the preferences go into Tarvex/<Language-Language> Dict in it\n"
+    "                                (default ~/.config)\n"
+    "  XDG_DATA_HOME                 the start-up state and the links go into Tarvex/<Language-Language> Dict\n"
+    "                                in it (default ~/.local/share)\n"
+    "  XDG_RUNTIME_DIR               where the socket of the running instance is made (default\n"
+    "                                /tmp/dictionary-<uid>)\n"
+    "  PATH                          where the mail command that sends suggestions is found\n"
+    "  DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM  the desktop the windows show on\n";
+
+const char kNoDisplay[] =
+    "dictionary: no display to show the windows on: the program needs a graphical desktop (DISPLAY or\n"
+    "WAYLAND_DISPLAY set, or QT_QPA_PLATFORM naming a platform)\n";
+
+// Qt ends a program whose display it cannot open with an abort; this one
+// says why and ends with status 1.
+void fatalBeforeTheDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "dictionary: the display could not be opened (DISPLAY=%s, WAYLAND_DISPLAY=%s,"
+                             " QT_QPA_PLATFORM=%s): the program needs a graphical desktop\n",
+                     qgetenv("DISPLAY").constData(), qgetenv("WAYLAND_DISPLAY").constData(),
+                     qgetenv("QT_QPA_PLATFORM").constData());
+        std::_Exit(1);
+    }
+}
+
 // Draws the pictures that the start-up shows, in the order it takes them:
 // the main window's toolbar icons, the splash window's picture, the
 // application icon. The pictures are kept once drawn (and drawing them is
@@ -34,7 +79,20 @@ int main(int argc, char **argv)
 {
     QElapsedTimer sinceLaunch;
     sinceLaunch.start();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fputs(kNoDisplay, stderr);
+        return 1;
+    }
+    const QtMessageHandler qtHandler = qInstallMessageHandler(fatalBeforeTheDisplay);
     QApplication qapp(argc, argv);
+    qInstallMessageHandler(qtHandler);
     QApplication::setApplicationVersion(QStringLiteral(PROGRAM_VERSION));
     // Closing the main window only hides it; the program ends by Quit.
     QApplication::setQuitOnLastWindowClosed(false);

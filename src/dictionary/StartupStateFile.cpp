@@ -347,12 +347,15 @@ StartupStateFile::Loaded StartupStateFile::load(const QString &userPath, const Q
         return loaded;
     }
     loaded.source = Source::DefaultCopy;
-    if (state->hasFound) {
-        loaded.foundDisplayed = state->foundDisplayed;
-        loaded.foundReally = state->foundReally;
-    } else if (defaultCounts) {
+    // The edition's own count, not the copy's "Found" entry; that is read
+    // only for an edition without a count of its own (Japanese-English),
+    // whose label would otherwise keep its "%f".
+    if (defaultCounts) {
         loaded.foundDisplayed = defaultCounts->first;
         loaded.foundReally = defaultCounts->second;
+    } else if (state->hasFound) {
+        loaded.foundDisplayed = state->foundDisplayed;
+        loaded.foundReally = state->foundReally;
     }
     loaded.view = state->view;
     return loaded;

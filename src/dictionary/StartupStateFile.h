@@ -69,8 +69,8 @@ public:
 
     // The start-up read: the user's file when it exists, else the default
     // copy. A damaged or foreign user file gives counts (0, 0) and no view;
-    // `defaultCounts` are the edition's counts for a default copy without
-    // its own counts.
+    // a default copy gives `defaultCounts`, the edition's counts, whatever
+    // counts it holds, and its own only when the edition has none.
     static Loaded load(const QString &userPath, const QString &defaultPath,
                        std::optional<std::pair<int, int>> defaultCounts = std::nullopt);
 

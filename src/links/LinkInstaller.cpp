@@ -125,7 +125,9 @@ bool installLinks(const QString &dataFolder, const QList<LinkFileItem> &files)
     }
     for (const LinkFileItem &item : files) {
         const QString path = stagingDir.filePath(item.languageFolder + QLatin1Char('/') + linkFileName(item.slot));
-        const QByteArray bytes = macroman::fromUnicode(item.text ? item.text() : QString()) + '\n';
+        // Composed first: a letter and its accent are one MacRoman letter.
+        const QString text = item.text ? item.text().normalized(QString::NormalizationForm_C) : QString();
+        const QByteArray bytes = macroman::fromUnicode(text) + '\n';
         if (!writeNewFile(path, bytes))
             return abandon(staging);
     }

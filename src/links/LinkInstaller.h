@@ -39,7 +39,8 @@ QList<LinkFileItem> editionLinkFiles(QStringView edition);
 // into a staging folder that takes the name "Links" only once complete, so
 // an installation that stops halfway leaves no "Links" behind and is done
 // again at the next start (a staging folder left over is removed first).
-// Each item's text is written unchanged, as MacRoman, with one LF after it.
+// Each item's text is written unchanged, as MacRoman (its letters composed
+// with their accents), with one LF after it.
 // Returns false when anything could not be made; "Links" is then missing.
 bool installLinks(const QString &dataFolder, QStringView edition);
 bool installLinks(const QString &dataFolder, const QList<LinkFileItem> &files);

@@ -447,8 +447,16 @@ void MainWindow::Event_Open()
         if (linksOpen() != showLinks)
             setLinksOpen(showLinks);
     } else {
+        // The default: the design's size, centred on the main screen.
         resize(kDesignWidth, height());
         setWindowHeight(kDesignHeight + toolbarHeight());
+        if (const QList<QRect> areas = Settings::screenAreas(); !areas.isEmpty()) {
+            // With the title bar and borders once they are known (not
+            // before the window is first shown).
+            QRect centred = frameGeometry();
+            centred.moveCenter(areas.first().center());
+            move(centred.topLeft());
+        }
     }
     const QRect placed = placeOnScreen(geometry(), Settings::screenAreas());
     if (placed != geometry())
@@ -554,7 +562,6 @@ void MainWindow::Event_Resized()
     FindBTN->move(605 + d, 12);
     FindWordFLD->resize(117 + d, 22);
     MainFLD->resize(681 + d, MainFLD->height());
-    AbbreviationsTEXT[0]->resize(681 + d, 18);
     if (linksOpen()) {
         for (int column = 0; column < 4; ++column)
             for (int row = 0; row < 3; ++row)
@@ -564,6 +571,8 @@ void MainWindow::Event_Resized()
     } else {
         MainFLD->resize(MainFLD->width(), std::max(0, H - MainFLD->y() - 32));
     }
+    // The status label is anchored left: it keeps the design's width, so
+    // that its centred text stays under the left part of a wide window.
     const int below = MainFLD->y() + MainFLD->height() + 2;
     AbbreviationsTEXT[0]->move(-1, below);
     AbbreviationsTRIANGLE->move(13, below);

@@ -4,12 +4,15 @@
 #include "dictionary/FontRegistry.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <cmath>
 
 namespace {
 
@@ -28,6 +31,41 @@ const QString &wordCharacters()
         "\xC3\x82\xC3\x8A\xC3\x81\xC3\x8B\xC3\x88\xC3\x8D\xC3\x8E\xC3\x8F\xC3\x8C"   // ÂÊÁËÈÍÎÏÌ
         "\xC3\x93\xC3\x94\xC3\x92\xC3\x9A\xC3\x9B\xC3\x99");                        // ÓÔÒÚÛÙ
     return chars;
+}
+
+// A line that begins with white space (the two spaces before a headword,
+// the TAB and four spaces before a sense or a book line) stands indented
+// by it; when it wraps, its further lines keep that indent, under its text
+// rather than at the margin. The indent is measured as the layout places
+// the white space: a TAB to the next tab stop, spaces in their own font.
+void keepIndentsOnWrappedLines(QTextDocument *doc, QTextCursor &cursor)
+{
+    const qreal tabStop = doc->defaultTextOption().tabStopDistance();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        qreal indent = 0;
+        bool inWhiteSpace = true;
+        for (auto it = block.begin(); inWhiteSpace && !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QFontMetricsF metrics(fragment.charFormat().font().resolve(doc->defaultFont()));
+            for (const QChar c : fragment.text()) {
+                if (c == u'\t') {
+                    indent = (std::floor(indent / tabStop) + 1) * tabStop;
+                } else if (c == u' ') {
+                    indent += metrics.horizontalAdvance(c);
+                } else {
+                    inWhiteSpace = false;
+                    break;
+                }
+            }
+        }
+        if (indent <= 0)
+            continue;
+        QTextBlockFormat format = block.blockFormat();
+        format.setLeftMargin(indent);
+        format.setTextIndent(-indent);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
 }
 
 QString colourText(const QColor &c)
@@ -135,6 +173,7 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
         if (at < text.size())
             cursor.insertText(text.mid(at), plain);
     }
+    keepIndentsOnWrappedLines(doc, cursor);
     cursor.endEditBlock();
     QTextCursor top(doc);
     setTextCursor(top);

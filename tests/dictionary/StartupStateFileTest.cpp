@@ -438,6 +438,29 @@ TEST_F(StartupStateFileTest, DefaultCopyWithoutCountsTakesTheEditionsCounts)
     }
 }
 
+// The default copy's own counts (a lookup that found 375 and showed 120)
+// are not what a first start shows: the edition's are, where it has them.
+TEST_F(StartupStateFileTest, DefaultCopyWithCountsShowsTheEditionsCounts)
+{
+    State state;
+    state.foundDisplayed = 120;
+    state.foundReally = 375;
+    state.view = makeView(6, QStringLiteral("apple"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(defaultPath()).path()));
+    ASSERT_TRUE(StartupStateFile::write(defaultPath(), state));
+    struct Case {
+        const char *edition;
+        std::pair<int, int> counts;
+    };
+    for (const Case &c : {Case{"eg902", {6, 0}}, Case{"es902", {6, 0}}, Case{"ei902", {8, 0}}, Case{"je902", {120, 375}}}) {
+        SCOPED_TRACE(c.edition);
+        const auto loaded = StartupStateFile::load(
+            userPath(), defaultPath(), StartupStateFile::editionDefaultCounts(QString::fromLatin1(c.edition)));
+        EXPECT_EQ(loaded.source, Source::DefaultCopy);
+        EXPECT_EQ(std::pair(loaded.foundDisplayed, loaded.foundReally), c.counts);
+    }
+}
+
 TEST_F(StartupStateFileTest, NoUserFileAndNoDefaultCopy)
 {
     const auto loaded = StartupStateFile::load(userPath(), defaultPath(), std::pair{6, 0});

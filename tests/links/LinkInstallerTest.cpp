@@ -1,6 +1,9 @@
 #include "links/LinkInstaller.h"
 
 #include "FakeTextItems.h"
+#include "links/LinkFile.h"
+#include "platform/core/DataDirectory.h"
+#include "resources/ResourceItems.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -124,6 +127,14 @@ TEST_F(LinkInstall, WritesTheTextAsMacRoman)
     EXPECT_EQ(readAll(QDir(links()).filePath(QStringLiteral("German/01.txt"))), QByteArray("K\x8Ase\xD5s\n"));
 }
 
+TEST_F(LinkInstall, ADecomposedLetterIsWrittenAsItsMacRomanLetter)
+{
+    // "n" and a combining tilde: one MacRoman letter, not "n?".
+    const QList<LinkFileItem> files = {{QStringLiteral("English"), 2, [] { return QStringLiteral("Espan\u0303ol"); }}};
+    ASSERT_TRUE(installLinks(data_.path(), files));
+    EXPECT_EQ(readAll(QDir(links()).filePath(QStringLiteral("English/02.txt"))), QByteArray("Espa\x96ol\n"));
+}
+
 TEST_F(LinkInstall, AnInstallationThatFailsHalfwayLeavesNoLinksFolder)
 {
     // The fifth file cannot be created: its folder is not one of the six.
@@ -155,6 +166,33 @@ TEST_F(LinkInstall, AStagingFileInTheWayIsRemoved)
     writeFile(staging(), "not a folder");
     ASSERT_TRUE(installLinks(data_.path(), u"je902"));
     expectInstalled(QStringLiteral("je902"));
+}
+
+// The program's own text items: every caption reaches the labels whole
+// through the MacRoman link files, the Spanish names with their letters.
+TEST(ProgramLinkTexts, CaptionsKeepEveryLetter)
+{
+    platform::setDataDirectory(QStringLiteral(BUILD_DATA_DIR));
+    ResourceItems::releaseResourceItems();
+    QTemporaryDir data;
+    std::map<QString, QString> spanish;
+    for (const QString &edition : {QStringLiteral("eg902"), QStringLiteral("ei902"), QStringLiteral("es902")}) {
+        ASSERT_TRUE(QDir(linksFolderPath(data.path())).removeRecursively());
+        ASSERT_TRUE(installLinks(data.path(), edition));
+        for (const LinkFileItem &item : editionLinkFiles(edition)) {
+            const auto file = LinkFile::read(
+                QDir(linksFolderPath(data.path())).filePath(item.languageFolder + u'/' + linkFileName(item.slot)));
+            ASSERT_TRUE(file.has_value());
+            EXPECT_EQ(file->caption, item.text().section(QLatin1Char('\n'), 0, 0)) << edition.toStdString();
+            if (edition == u"es902")
+                spanish[linkFileName(item.slot)] = file->caption;
+        }
+    }
+    EXPECT_EQ(spanish[QStringLiteral("02.txt")], QStringLiteral("Wikipedia (Espa\u00F1ol)"));
+    EXPECT_EQ(spanish[QStringLiteral("05.txt")], QStringLiteral("Real Academia Espa\u00F1ola"));
+    EXPECT_EQ(spanish[QStringLiteral("08.txt")], QStringLiteral("El Pa\u00EDs"));
+    ResourceItems::releaseResourceItems();
+    platform::setDataDirectory(QString());
 }
 
 } // namespace

@@ -68,6 +68,14 @@ TEST_F(MainWindowTest, FirstRunDefaultGeometryAndClosingHides)
     start();
     EXPECT_EQ(w->width(), 680);
     EXPECT_EQ(w->centralWidget()->height(), 520);
+    // Centred on the main screen, but for the borders, which are not known
+    // before the window is first shown.
+    const QPoint offCentre = w->frameGeometry().center() - QGuiApplication::primaryScreen()->availableGeometry().center();
+    const QMargins borders(w->geometry().left() - w->frameGeometry().left(), w->geometry().top() - w->frameGeometry().top(),
+                           w->frameGeometry().right() - w->geometry().right(),
+                           w->frameGeometry().bottom() - w->geometry().bottom());
+    EXPECT_LE(std::abs(offCentre.x()), std::max(borders.left(), borders.right()) + 1) << offCentre.x();
+    EXPECT_LE(std::abs(offCentre.y()), std::max(borders.top(), borders.bottom()) + 1) << offCentre.y();
     EXPECT_EQ(w->kindOfSearchPOP->currentIndex(), 0);
     EXPECT_TRUE(w->isVisible());
     w->close();
@@ -129,6 +137,11 @@ TEST_F(MainWindowTest, ResizeLaysOutResultsAndLinks)
     EXPECT_EQ(w->AbbreviationsTRIANGLE->y(), 442);
     EXPECT_EQ(w->MainFLD->width(), 801);
     EXPECT_EQ(w->FindBTN->x(), 725);
+    // The status label keeps its place and width at the left: its text
+    // stands centred in the design's 681 pixels, not across the window.
+    const QLabel *status = w->findChild<QLabel *>(QStringLiteral("AbbreviationsTEXT0"));
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(status->geometry(), QRect(-1, 442, 681, 18));
 
     w->setLinksOpen(false);
     const int H2 = w->centralWidget()->height();

@@ -1,3 +1,4 @@
+#include "dictionary/Lookup.h"
 #include "mainwindow/Select_Clicked_Word.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -99,4 +100,48 @@ TEST(ResultsLayout, ANewResultWhileTheLastIsStillBeingLaidOut)
     QTextCursor end(view.document());
     end.movePosition(QTextCursor::End);
     EXPECT_TRUE(view.document()->documentLayout()->blockBoundingRect(end.block()).isValid());
+}
+
+// A sense or book line too long for the view goes on under its own text on
+// its further lines, as its TAB and spaces indent it, not at the margin;
+// with the lookup's styles and without.
+TEST(ResultsLayout, AWrappedLineKeepsTheIndentOfItsLine)
+{
+    LookupInput input;
+    input.query = QStringLiteral("abandoned");
+    input.fontName = QStringLiteral("Baskerville");
+    input.fontSize = 16;
+    LookupResult result;
+    Lookup::formatEntries({{QStringLiteral("abandoned child"),
+                            QStringLiteral("1. ausgesetztes Kind, Findelkind, Findling, verlassenes Kind, "
+                                           "ein Kind, das niemand mehr hat und das auf der Strasse lebt; 2. Waise"),
+                            QStringLiteral("a book whose name is long enough to make its line wrap in the view too"),
+                            QString()}},
+                          1, input, result);
+    ASSERT_EQ(result.outcome, LookupResult::Outcome::Found);
+
+    for (const bool styled : {true, false}) {
+        SCOPED_TRACE(styled ? "styled" : "plain");
+        Select_Clicked_Word view;
+        place(view);
+        view.setTextAndStyle(result.textString(), styled ? result.style : QByteArray());
+        int wrapped = 0;
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+            const QString line = block.text();
+            qsizetype first = 0;
+            while (first < line.size() && line.at(first).isSpace())
+                ++first;
+            if (first == 0 || first == line.size())
+                continue;
+            view.document()->documentLayout()->blockBoundingRect(block);   // laid out now
+            const QTextLayout *layout = block.layout();
+            const qreal textStart = layout->lineAt(0).cursorToX(int(first));
+            for (int i = 1; i < layout->lineCount(); ++i) {
+                ++wrapped;
+                EXPECT_NEAR(layout->lineAt(i).cursorToX(layout->lineAt(i).textStart()), textStart, 0.5)
+                    << line.toStdString() << ", line " << i;
+            }
+        }
+        EXPECT_GE(wrapped, 2);   // the first sense and the book line
+    }
 }

@@ -112,8 +112,11 @@ TEST_F(MainWindowTest, AFirstStartShowsTheDefaultCopy)
 
     start();
     EXPECT_TRUE(w->MainFLD->Text().startsWith(QStringLiteral("apple"))) << w->MainFLD->Text().toStdString();
-    EXPECT_EQ(w->FoundDisplayed, 3);
-    EXPECT_EQ(status(), QStringLiteral("Found: 3"));
+    // The edition's own count, not the copy's; the copy's where the edition
+    // has none.
+    const int shown = StartupStateFile::editionDefaultCounts(edition.versionCheckingTag).value_or(std::pair{3, 0}).first;
+    EXPECT_EQ(w->FoundDisplayed, shown);
+    EXPECT_EQ(status(), QStringLiteral("Found: %1").arg(shown));
     EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("apple"));
     EXPECT_EQ(w->history.position(), 1);
     // Nothing was looked up: closing writes no user file.

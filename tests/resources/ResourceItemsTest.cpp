@@ -2,6 +2,8 @@
 
 #include "platform/core/DataDirectory.h"
 
+#include "platform/core/MacRoman.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -114,9 +116,9 @@ TEST_F(ShippedItems, EveryLinkTextHasCaptionAddressAndHelpTag)
         EXPECT_FALSE(lines[0].isEmpty()) << t.name;
         EXPECT_TRUE(lines[1].startsWith(QStringLiteral("https://"))) << t.name;
         EXPECT_FALSE(lines[2].isEmpty()) << t.name;
-        // Link files are written as MacRoman: keep them to plain ASCII.
-        for (QChar c : t.get())
-            EXPECT_LT(c.unicode(), 128) << t.name;
+        // Link files are written as MacRoman: every character has a
+        // MacRoman letter ("Español", not "Espa?ol").
+        EXPECT_EQ(macroman::toUnicode(macroman::fromUnicode(t.get())), t.get()) << t.name;
     }
 }
 

@@ -22,8 +22,34 @@ TEST(FreeDictEntry, Mapping)
         {"spellings, each with its pronunciation, become search keys; braces dropped",
          "○, 〇 /lˈe̞tə/, まる /mˈäɽɯᵝ/\n1. (noun (common) (futsuumeishi))\n{丸・まる・1}circle\n2. {句点}period; full stop\n",
          "○", "1. (noun (common) (futsuumeishi)) circle; 2. period, full stop", "〇, まる"},
+        {"pronunciations between double slashes, several of them",
+         "saw //sɑː// //sɔː// <n>\nのこぎり\n", "saw", "<n> のこぎり", ""},
         {"a slash inside the headword stays",
          "and/or /ˈand ɔː/\nund/oder\n", "and/or", "und/oder", ""},
+        {"a spelling's note with parentheses inside is dropped whole",
+         " (ateji (phonetic) reading)  旨味 /ʔ/, 旨み /mˈi/,  (ateji (phonetic) reading)  うま味 /ʔ/\n"
+         "good flavor (flavour)\n",
+         "旨味", "good flavor (flavour)", "旨み, うま味"},
+        {"a note before a single headword is dropped; parentheses inside a headword stay",
+         " (word containing irregular kana usage) こんばんわ /kˌo̞ũbäˈũwä/\ngood evening\n",
+         "こんばんわ", "good evening", ""},
+        {"", "white cap (anemone) clown /wˈaɪt/\nClownfisch <masc>\n", "white cap (anemone) clown",
+         "Clownfisch <masc>", ""},
+        {"a translation that begins with \"Synonym\" is no synonym line",
+         "synonym /sˈɪnənˌɪm/\nSynonym <neut>, andere Bezeichnung <fem>\n   Synonyms: {syn}\n",
+         "synonym", "Synonym <neut>, andere Bezeichnung <fem>", ""},
+        {"a quoted translation at the margin is no example",
+         "'The Magic Flute' /ðə mˈadʒɪk flˈuːt/\n\"Die Zauberflöte\" [mus.]\n         Note: von Mozart\n",
+         "'The Magic Flute'", "\"Die Zauberflöte\" [mus.]", ""},
+        {"a headword that is a tag keeps it", "[sic] /sˈɪk/\n[sic]\n", "[sic]", "[sic]", ""},
+        {"a sense number alone on its line numbers the text that follows",
+         "w /w/\n1.\nfirst\n2.\nsecond\n", "w", "1. first; 2. second", ""},
+        {"an entry with only examples takes them as its translation",
+         "Hehl /hˈeːl/ <masc, n, sg>\n\n      \"kein Hehl machen aus\"  - make no secret of\n",
+         "Hehl", "<masc, n, sg> \"kein Hehl machen aus\" - make no secret of", ""},
+        {"an entry with only a note takes it as its translation",
+         "ic //ɪk// <suffix>\n \nNote: these translations are a guide only\n", "ic",
+         "<suffix> these translations are a guide only", ""},
     };
     for (const Case &c : cases) {
         const auto e = FreeDictEntry::fromText(QString::fromUtf8(c.text));
@@ -49,4 +75,32 @@ TEST(FreeDictEntry, LongTextsAreCutToTheFieldsAtSenseBoundaries)
     ASSERT_TRUE(e.has_value());
     EXPECT_LE(e->translation.size(), FreeDictEntry::kTranslationMax);
     EXPECT_TRUE(e->translation.endsWith(QStringLiteral("of a very long entry")));
+}
+
+// JMdict writes a sense's usage label as a note and runs the sense's gloss
+// on after it: the gloss is the sense's text, the label and its detail are
+// dropped. Other dictionaries' notes stay notes, whatever they begin with.
+TEST(FreeDictEntry, GlossesRunOnAfterJMdictNotes)
+{
+    const QString text = QString::fromUtf8(
+        " [ichi1]  屹度 /kitto/, きっと /kˈitto̞/\n"
+        "1. (adverb (fukushi))\n\n"
+        "         Note: word usually written using kana alone\n"
+        "         Note: onomatopoeic or mimetic wordsurely, undoubtedly\n"
+        "2.\n"
+        "         Note: onomatopoeic or mimetic word (esp. キッと)\n"
+        "sternly, severely\n"
+        "3.\n"
+        "         Note: archaism (orig. meaning)suddenly, abruptly\n");
+    const auto e = FreeDictEntry::fromText(text, FreeDictEntry::Notes::JMdict);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_EQ(e->headword, QString::fromUtf8("屹度"));
+    EXPECT_EQ(e->translation,
+              QStringLiteral("1. (adverb (fukushi)) surely, undoubtedly; 2. sternly, severely; 3. suddenly, abruptly"));
+    EXPECT_EQ(e->searchKeys, QString::fromUtf8("きっと"));
+
+    const auto plain = FreeDictEntry::fromText(
+        QString::fromUtf8("mate /mˈeɪt/\nKumpel <masc>\n         Note: slangy form of address\n"));
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(plain->translation, QString::fromUtf8("Kumpel <masc>"));
 }

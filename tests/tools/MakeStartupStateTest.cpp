@@ -23,19 +23,77 @@ TEST(MakeStartupState, WritesTheDefaultCopyFromALookupOfApple)
         GTEST_SKIP() << "no fixture database";
     QTemporaryDir dir;
     const QString out = dir.filePath(StartupStateFile::fileName());
-    ASSERT_EQ(runTool({QStringLiteral("--db"), QStringLiteral(FIXTURE_DATABASE), QStringLiteral("--out"), out}), 0);
+    ASSERT_EQ(runTool({QStringLiteral("--db"), QStringLiteral(FIXTURE_DATABASE), QStringLiteral("--out"), out,
+                       QStringLiteral("--edition"), QStringLiteral("eg902")}),
+              0);
 
-    // A first start (no user file) shows it.
+    // A first start (no user file) shows it: the fixture's two entries of
+    // "apple", fewer than the edition's six.
     const auto loaded = StartupStateFile::load(dir.filePath(QStringLiteral("user/none")), out,
                                                StartupStateFile::editionDefaultCounts(QStringLiteral("eg902")));
     ASSERT_EQ(loaded.source, StartupStateFile::Source::DefaultCopy);
     ASSERT_TRUE(loaded.view.has_value());
     EXPECT_EQ(loaded.view->query, QStringLiteral("apple"));
-    EXPECT_GE(loaded.foundDisplayed, 1);
-    EXPECT_EQ(loaded.view->map.count(), 4 * loaded.foundDisplayed + 1);
-    EXPECT_EQ(loaded.view->map.entryCount(), loaded.foundDisplayed);
+    EXPECT_EQ(loaded.view->map.entryCount(), 2);
+    EXPECT_EQ(loaded.view->map.count(), 4 * 2 + 1);
     EXPECT_TRUE(loaded.view->text.contains(QStringLiteral("apple")));
     EXPECT_FALSE(loaded.view->style.isEmpty());
+}
+
+// A first start shows the edition's own count of entries: the view holds
+// that many, the first of the lookup, so that the label tells the truth;
+// the Japanese-English edition, which has no count of its own, shows the
+// whole lookup and its count.
+TEST(MakeStartupState, TheViewHoldsTheEditionsCountOfEntries)
+{
+    if (!QFile::exists(QStringLiteral(FIXTURE_DATABASE)))
+        GTEST_SKIP() << "no fixture database";
+    struct Case {
+        const char *edition;
+        int entries;
+    };
+    for (const Case &c : {Case{"eg902", 6}, Case{"es902", 6}, Case{"ei902", 8}, Case{"je902", 20}}) {
+        SCOPED_TRACE(c.edition);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(StartupStateFile::fileName());
+        const QString edition = QString::fromLatin1(c.edition);
+        ASSERT_EQ(runTool({QStringLiteral("--db"), QStringLiteral(FIXTURE_DATABASE), QStringLiteral("--out"), out,
+                           QStringLiteral("--edition"), edition, QStringLiteral("--query"), QStringLiteral("a")}),
+                  0);
+        const auto loaded = StartupStateFile::load(dir.filePath(QStringLiteral("user/none")), out,
+                                                   StartupStateFile::editionDefaultCounts(edition));
+        ASSERT_TRUE(loaded.view.has_value());
+        EXPECT_EQ(loaded.view->map.entryCount(), c.entries);
+        EXPECT_EQ(loaded.foundDisplayed, c.entries);
+        EXPECT_EQ(loaded.foundReally, 0);
+        EXPECT_EQ(loaded.view->text.count(QStringLiteral("] Google | Images")), c.entries);
+        EXPECT_EQ(loaded.view->query, QStringLiteral("a"));
+    }
+}
+
+// When fewer words begin with the query than the edition shows, the view
+// takes the entries that contain it: one begins with "er" in the fixture,
+// seventeen contain it.
+TEST(MakeStartupState, FewerBeginningWithTheQueryTakesTheEntriesThatContainIt)
+{
+    if (!QFile::exists(QStringLiteral(FIXTURE_DATABASE)))
+        GTEST_SKIP() << "no fixture database";
+    QTemporaryDir dir;
+    const QString out = dir.filePath(StartupStateFile::fileName());
+    ASSERT_EQ(runTool({QStringLiteral("--db"), QStringLiteral(FIXTURE_DATABASE), QStringLiteral("--out"), out,
+                       QStringLiteral("--edition"), QStringLiteral("ei902"), QStringLiteral("--query"),
+                       QStringLiteral("er")}),
+              0);
+    const auto loaded = StartupStateFile::load(dir.filePath(QStringLiteral("user/none")), out,
+                                               StartupStateFile::editionDefaultCounts(QStringLiteral("ei902")));
+    ASSERT_TRUE(loaded.view.has_value());
+    EXPECT_EQ(loaded.view->map.entryCount(), 8);
+    EXPECT_EQ(loaded.foundDisplayed, 8);
+    for (int n = 1; n <= 8; ++n) {
+        const QString entry = loaded.view->map.item(4 * n - 3).second + u' ' + loaded.view->map.item(4 * n - 2).second
+            + u' ' + loaded.view->map.item(4 * n - 1).second;
+        EXPECT_TRUE(entry.contains(QStringLiteral("er"), Qt::CaseInsensitive)) << entry.toStdString();
+    }
 }
 
 // With --correction-links every entry of the view carries a correction link.

@@ -2,6 +2,7 @@
 
 #include "DictdSource.h"
 #include "FreeDictEntry.h"
+#include "SpaceRestorer.h"
 #include "TsvSource.h"
 #include "dictionary/EIdb.h"
 #include "platform/engine/VException.h"
@@ -9,9 +10,11 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -46,20 +49,82 @@ DictionaryBuilder::Result build(const QString &outFile,
     return result;
 }
 
+struct DictdFiles {
+    QString index;
+    QString data;
+    bool exist() const { return QFile::exists(index) && QFile::exists(data); }
+};
+
+// The dictionary STEM in folder: its data compressed (as Debian installs
+// it) or plain.
+DictdFiles dictdFiles(const QString &folder, const QString &stem)
+{
+    const QString base = folder + QLatin1Char('/') + stem;
+    const QString packed = base + QStringLiteral(".dict.dz");
+    return {base + QStringLiteral(".index"), QFile::exists(packed) ? packed : base + QStringLiteral(".dict")};
+}
+
+// The entries of one dictionary, in its data's order; those that carry no
+// text of their own are counted in *leftOut.
+std::vector<FreeDictEntry> readEntries(const DictdFiles &files, FreeDictEntry::Notes notes, qint64 *leftOut)
+{
+    std::vector<FreeDictEntry> entries;
+    for (const QString &text : DictdSource(files.index, files.data).entries()) {
+        if (auto entry = FreeDictEntry::fromText(text, notes))
+            entries.push_back(std::move(*entry));
+        else
+            ++*leftOut;
+    }
+    return entries;
+}
+
+// The translations of `entries` with their spaces put back, from the words
+// of the further dictionaries' headwords and of the items ("a, b; 2. c")
+// of the translations that kept their spaces.
+void restoreSpaces(std::vector<FreeDictEntry> &entries, const std::vector<DictdFiles> &further)
+{
+    SpaceRestorer restorer;
+    qint64 ignored = 0;
+    for (const DictdFiles &files : further) {
+        if (!files.exist())
+            continue;
+        for (const FreeDictEntry &entry : readEntries(files, FreeDictEntry::Notes::Plain, &ignored))
+            restorer.learn(entry.headword);
+    }
+    static const QRegularExpression itemSeparator(QStringLiteral("(?:^|, |; )(?:\\d+\\. )?"));
+    for (const FreeDictEntry &entry : entries) {
+        for (const QString &item : entry.translation.split(itemSeparator, Qt::SkipEmptyParts)) {
+            if (item.contains(QLatin1Char(' ')))
+                restorer.learn(item);
+        }
+    }
+    for (FreeDictEntry &entry : entries)
+        entry.translation = restorer.restore(entry.translation);
+}
+
 } // namespace
 
 bool DictionaryBuilder::editionSource(const QString &edition, EditionSource *source)
 {
-    struct Known { const char *edition, *main, *further, *name; };
+    using Notes = FreeDictEntry::Notes;
+    struct Known {
+        const char *edition, *main, *further, *name;
+        Notes mainNotes;
+        bool restoreSpaces;
+    };
+    // Debian's English-Spanish dictionary has lost the spaces inside many
+    // of its translations ("mermeladademanzanas"); the Japanese-English one
+    // is JMdict's.
     static const Known known[] = {
-        {"eg902", "freedict-eng-deu", "freedict-deu-eng", "German-English (FreeDict)"},
-        {"ei902", "freedict-eng-ita", "freedict-ita-eng", "Italian-English (FreeDict)"},
-        {"es902", "freedict-eng-spa", "freedict-spa-eng", "Spanish-English (FreeDict)"},
-        {"je902", "freedict-jpn-eng", "freedict-eng-jpn", "English-Japanese (FreeDict)"},
+        {"eg902", "freedict-eng-deu", "freedict-deu-eng", "German-English (FreeDict)", Notes::Plain, false},
+        {"ei902", "freedict-eng-ita", "freedict-ita-eng", "Italian-English (FreeDict)", Notes::Plain, false},
+        {"es902", "freedict-eng-spa", "freedict-spa-eng", "Spanish-English (FreeDict)", Notes::Plain, true},
+        {"je902", "freedict-jpn-eng", "freedict-eng-jpn", "English-Japanese (FreeDict)", Notes::JMdict, false},
     };
     for (const Known &k : known) {
         if (edition == QLatin1String(k.edition)) {
-            *source = {QString::fromLatin1(k.main), {QString::fromLatin1(k.further)}, {QString::fromUtf8(k.name)}};
+            *source = {QString::fromLatin1(k.main), {QString::fromLatin1(k.further)}, {QString::fromUtf8(k.name)},
+                       k.mainNotes, k.restoreSpaces};
             return true;
         }
     }
@@ -99,54 +164,58 @@ DictionaryBuilder::Result DictionaryBuilder::fromEdition(const QString &edition,
     EditionSource source;
     if (!editionSource(edition, &source))
         fail(QStringLiteral("unknown edition %1: use eg902, ei902, es902 or je902").arg(edition));
-    auto files = [&](const QString &stem) {
-        return std::pair{dictdFolder + QLatin1Char('/') + stem + QStringLiteral(".index"),
-                         dictdFolder + QLatin1Char('/') + stem + QStringLiteral(".dict.dz")};
-    };
-    // Plain variables rather than a structured binding: the lambda below
-    // captures them, which clang 14 (the fuzzing build) does not allow.
-    const auto mainFiles = files(source.mainStem);
-    const QString mainIndex = mainFiles.first;
-    const QString mainData = mainFiles.second;
-    if (!QFile::exists(mainIndex) || !QFile::exists(mainData))
+    const DictdFiles mainFiles = dictdFiles(dictdFolder, source.mainStem);
+    if (!mainFiles.exist())
         fail(QStringLiteral("%1 is missing: install the Debian package dict-%2")
-                 .arg(mainData, source.mainStem));
+                 .arg(mainFiles.data, source.mainStem));
+    std::vector<DictdFiles> further;
+    for (qsizetype i = 0; i < source.furtherStems.size(); ++i) {
+        further.push_back(dictdFiles(dictdFolder, source.furtherStems.at(i)));
+        if (!further.back().exist())
+            std::fprintf(stderr, "build-dictionary: %s is missing (Debian package dict-%s); book \"%s\" left out\n",
+                         qPrintable(further.back().data), qPrintable(source.furtherStems.at(i)),
+                         qPrintable(source.furtherNames.at(i)));
+    }
 
     return build(outFile, [&](EIdb &db, Result &result) {
-        const QDateTime mainDate = QFileInfo(mainData).lastModified();
+        std::vector<FreeDictEntry> entries = readEntries(mainFiles, source.mainNotes, &result.leftOut);
+        if (source.restoreSpaces)
+            restoreSpaces(entries, further);
+        const QDateTime mainDate = QFileInfo(mainFiles.data).lastModified();
         const qint64 mainId = db.booksT->add(QString::fromLatin1(BooksTable::kMainDictionary), mainDate);
-        const qint64 phraseId = db.booksT->add(QString::fromLatin1(BooksTable::kPhraseBook), mainDate);
         result.books.push_back({QString::fromLatin1(BooksTable::kMainDictionary), mainId, 0});
-        result.books.push_back({QString::fromLatin1(BooksTable::kPhraseBook), phraseId, 0});
-
-        for (const QString &text : DictdSource(mainIndex, mainData).entries()) {
-            const auto entry = FreeDictEntry::fromText(text);
-            if (!entry)
-                continue;
-            Book &book = result.books[entry->headwordWords() >= 3 ? 1 : 0];
-            db.dic->add(entry->headword, entry->translation, entry->searchKeys, static_cast<qint32>(book.id));
-            ++book.entries;
+        // The phrase book is written with its first entry: an edition without
+        // phrases has none.
+        std::optional<size_t> phraseBook;
+        for (const FreeDictEntry &entry : entries) {
+            size_t book = 0;
+            if (entry.headwordWords() >= 3) {
+                if (!phraseBook) {
+                    const QString name = QString::fromLatin1(BooksTable::kPhraseBook);
+                    result.books.push_back({name, db.booksT->add(name, mainDate), 0});
+                    phraseBook = result.books.size() - 1;
+                }
+                book = *phraseBook;
+            }
+            db.dic->add(entry.headword, entry.translation, entry.searchKeys, static_cast<qint32>(result.books[book].id));
+            ++result.books[book].entries;
             ++result.entries;
         }
-        for (qsizetype i = 0; i < source.furtherStems.size(); ++i) {
-            const auto [index, data] = files(source.furtherStems.at(i));
-            if (!QFile::exists(index) || !QFile::exists(data)) {
-                std::fprintf(stderr, "build-dictionary: %s is missing (Debian package dict-%s); book \"%s\" left out\n",
-                             qPrintable(data), qPrintable(source.furtherStems.at(i)),
-                             qPrintable(source.furtherNames.at(i)));
+        entries.clear();
+
+        for (size_t i = 0; i < further.size(); ++i) {
+            if (!further[i].exist())
                 continue;
-            }
-            const qint64 id = db.booksT->add(source.furtherNames.at(i), QFileInfo(data).lastModified());
-            result.books.push_back({source.furtherNames.at(i), id, 0});
-            Book &book = result.books.back();
-            for (const QString &text : DictdSource(index, data).entries()) {
-                const auto entry = FreeDictEntry::fromText(text);
-                if (!entry)
-                    continue;
-                db.dic->add(entry->headword, entry->translation, entry->searchKeys, static_cast<qint32>(id));
-                ++book.entries;
-                ++result.entries;
-            }
+            const std::vector<FreeDictEntry> bookEntries =
+                readEntries(further[i], FreeDictEntry::Notes::Plain, &result.leftOut);
+            if (bookEntries.empty())
+                continue;
+            const QString &name = source.furtherNames.at(qsizetype(i));
+            const qint64 id = db.booksT->add(name, QFileInfo(further[i].data).lastModified());
+            result.books.push_back({name, id, qint64(bookEntries.size())});
+            for (const FreeDictEntry &entry : bookEntries)
+                db.dic->add(entry.headword, entry.translation, entry.searchKeys, static_cast<qint32>(id));
+            result.entries += qint64(bookEntries.size());
         }
     });
 }

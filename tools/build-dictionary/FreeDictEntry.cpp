@@ -4,9 +4,11 @@
 
 namespace {
 
+// "/ˈhaʊs/", or "//ˈseɪvəɹi//" as the English-Japanese dictionary writes
+// its pronunciations, several in a row.
 const QRegularExpression &pronunciation()
 {
-    static const QRegularExpression re(QStringLiteral(" /[^/]*/(?=$|[ ,<])"));
+    static const QRegularExpression re(QStringLiteral(" (?://[^/]*//|/[^/]*/)(?=$|[ ,<])"));
     return re;
 }
 
@@ -28,10 +30,97 @@ const QRegularExpression &braces()
     return re;
 }
 
+// "2. text", or "2." alone on its line when the sense's text follows on
+// the next lines.
 const QRegularExpression &senseNumber()
 {
-    static const QRegularExpression re(QStringLiteral("^(\\d+)\\.\\s+(.*)$"));
+    static const QRegularExpression re(QStringLiteral("^(\\d+)\\.(?:\\s+(.*))?$"));
     return re;
+}
+
+// The usage labels that JMdict writes as notes; none begins another.
+const QStringList &jmdictLabels()
+{
+    static const QStringList labels = {
+        QStringLiteral("word usually written using kana alone"),
+        QStringLiteral("yojijukugo"),
+        QStringLiteral("abbreviation"),
+        QStringLiteral("archaism"),
+        QStringLiteral("obscure term"),
+        QStringLiteral("onomatopoeic or mimetic word"),
+        QStringLiteral("colloquialism"),
+        QStringLiteral("slang"),
+        QStringLiteral("idiomatic expression"),
+        QStringLiteral("honorific or respectful (sonkeigo) language"),
+        QStringLiteral("derogatory"),
+        QStringLiteral("polite (teineigo) language"),
+        QStringLiteral("obsolete term"),
+        QStringLiteral("sensitive"),
+        QStringLiteral("humble (kenjougo) language"),
+        QStringLiteral("proverb"),
+        QStringLiteral("vulgar expression or word"),
+        QStringLiteral("familiar language"),
+        QStringLiteral("jocular, humorous term"),
+        QStringLiteral("children's language"),
+        QStringLiteral("female term or language"),
+        QStringLiteral("male term or language"),
+        QStringLiteral("manga slang"),
+        QStringLiteral("poetical term"),
+        QStringLiteral("rare"),
+    };
+    return labels;
+}
+
+// The end of the parenthesised group that opens at `open`, nested groups
+// included; -1 when it is not closed.
+qsizetype groupEnd(const QString &s, qsizetype open)
+{
+    int depth = 0;
+    for (qsizetype i = open; i < s.size(); ++i) {
+        if (s.at(i) == u'(')
+            ++depth;
+        else if (s.at(i) == u')' && --depth == 0)
+            return i + 1;
+    }
+    return -1;
+}
+
+// s without its parenthesised groups (nested ones whole); with leadingOnly,
+// only those before its first other text. Unbalanced parentheses leave s
+// as it is.
+QString withoutParentheses(const QString &s, bool leadingOnly)
+{
+    QString out;
+    for (qsizetype i = 0; i < s.size();) {
+        const bool removable = !leadingOnly || out.trimmed().isEmpty();
+        if (s.at(i) == u'(' && removable) {
+            const qsizetype end = groupEnd(s, i);
+            if (end < 0)
+                return s;
+            i = end;
+            continue;
+        }
+        out += s.at(i++);
+    }
+    return out;
+}
+
+// The gloss that JMdict ran on after a note's usage label and its
+// parenthesised detail ("archaism (orig. meaning)to die"): empty when the
+// note is only a label, or no label of JMdict's.
+QString glossAfterLabel(const QString &note)
+{
+    for (const QString &label : jmdictLabels()) {
+        if (!note.startsWith(label))
+            continue;
+        qsizetype at = label.size();
+        if (QStringView(note).mid(at).startsWith(u" (")) {
+            const qsizetype end = groupEnd(note, at + 1);
+            at = end < 0 ? note.size() : end;
+        }
+        return note.mid(at).trimmed();
+    }
+    return {};
 }
 
 QString simplified(QString s)
@@ -58,7 +147,7 @@ int FreeDictEntry::headwordWords() const
     return words(headword);
 }
 
-std::optional<FreeDictEntry> FreeDictEntry::fromText(const QString &text)
+std::optional<FreeDictEntry> FreeDictEntry::fromText(const QString &text, Notes notes)
 {
     const QStringList lines = text.split(QLatin1Char('\n'));
     if (lines.isEmpty())
@@ -73,17 +162,22 @@ std::optional<FreeDictEntry> FreeDictEntry::fromText(const QString &text)
     const bool spellingList = first.contains(QLatin1String("/, "));
     first.remove(grammarLabel());
     first.remove(pronunciation());
-    first.remove(tag());
+    // A headword that is a tag itself ("[sic]") keeps it.
+    QString untagged = first;
+    untagged.remove(tag());
+    if (!simplified(untagged).isEmpty())
+        first = untagged;
     QStringList spellings;
     if (spellingList) {
-        for (QString part : first.split(QLatin1Char(','))) {
-            part.remove(QRegularExpression(QStringLiteral("\\([^)]*\\)")));
-            part = simplified(part);
-            if (!part.isEmpty())
-                spellings << part;
+        for (const QString &part : first.split(QLatin1Char(','))) {
+            const QString spelling = simplified(withoutParentheses(part, false));
+            if (!spelling.isEmpty())
+                spellings << spelling;
         }
     } else {
-        spellings << simplified(first);
+        // A note before the headword ("(word containing irregular kana
+        // usage) ..."); parentheses inside it stay ("white cap (anemone) clown").
+        spellings << simplified(withoutParentheses(first, true));
     }
     if (spellings.isEmpty() || spellings.first().isEmpty())
         return std::nullopt;
@@ -107,14 +201,21 @@ std::optional<FreeDictEntry> FreeDictEntry::fromText(const QString &text)
     QStringList senses;
     QString current;
     bool numbered = false;
+    // What stands in for the translation of an entry that has none.
+    QStringList examples;
+    QStringList noteTexts;
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString line = lines.at(i).trimmed();
+        const QString &raw = lines.at(i);
+        const QString line = raw.trimmed();
         if (line.isEmpty())
             continue;
-        if (line.startsWith(QLatin1Char('"'))) {
+        // An example is indented; a translation at the margin may be quoted
+        // ("Die Zauberflöte").
+        if (raw.front().isSpace() && line.startsWith(QLatin1Char('"'))) {
             const qsizetype close = line.indexOf(QLatin1Char('"'), 1);
             if (close > 1)
                 addIfInflected(line.mid(1, close - 1));
+            examples << simplified(line);
             continue;
         }
         if (line.startsWith(QLatin1String("see:"))) {
@@ -125,11 +226,17 @@ std::optional<FreeDictEntry> FreeDictEntry::fromText(const QString &text)
             }
             continue;
         }
-        if (line.startsWith(QLatin1String("Note:")) || line.startsWith(QLatin1String("Synonym")))
+        if (line.startsWith(QLatin1String("Synonym:")) || line.startsWith(QLatin1String("Synonyms:")))
             continue;
         QString body = line;
-        const auto number = senseNumber().match(line);
-        if (number.hasMatch()) {
+        if (line.startsWith(QLatin1String("Note:"))) {
+            const QString note = simplified(line.mid(5));
+            body = notes == Notes::JMdict ? glossAfterLabel(note) : QString();
+            if (body.isEmpty()) {
+                noteTexts << note;
+                continue;
+            }
+        } else if (const auto number = senseNumber().match(line); number.hasMatch()) {
             // Lines before the first number belong to the first sense.
             if (numbered)
                 senses << current;
@@ -147,6 +254,8 @@ std::optional<FreeDictEntry> FreeDictEntry::fromText(const QString &text)
     if (!current.isEmpty())
         senses << current;
     senses.removeAll(QString());
+    if (senses.isEmpty())
+        senses = examples.isEmpty() ? noteTexts : examples;
     if (senses.isEmpty())
         return std::nullopt;
 

@@ -1,6 +1,6 @@
 // build-dictionary: makes the dictionary database.
 //   build-dictionary --tsv FILE --out FILE
-//   build-dictionary --edition eg902|ei902|es902|je902 --out FILE
+//   build-dictionary --edition eg902|ei902|es902|je902 --out FILE [--dictd DIR]
 // The database key is the program's setting (DICTIONARY_DB_KEY or the key
 // file of the data directory).
 
@@ -13,10 +13,16 @@
 #include <stdexcept>
 
 namespace {
+const char kUsage[] = "usage: build-dictionary --tsv FILE --out FILE\n"
+                      "       build-dictionary --edition eg902|ei902|es902|je902 --out FILE [--dictd DIR]\n"
+                      "Makes the dictionary database FILE (database_01.vdb) from a tab-separated file (book,\n"
+                      "headword, translation, search keys) or from the edition's FreeDict dictionaries in DIR\n"
+                      "(default /usr/share/dictd). The database key is DICTIONARY_DB_KEY, else the first line of\n"
+                      "database.key in the program's data directory.\n";
+
 int usage()
 {
-    std::fprintf(stderr, "usage: build-dictionary --tsv FILE --out FILE\n"
-                         "       build-dictionary --edition eg902|ei902|es902|je902 --out FILE [--dictd DIR]\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 } // namespace
@@ -28,6 +34,10 @@ int main(int argc, char **argv)
     QString tsv, edition, out, dictd = QStringLiteral("/usr/share/dictd");
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args.at(i);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (i + 1 >= args.size())
             return usage();
         if (a == QLatin1String("--tsv"))
@@ -55,6 +65,9 @@ int main(int argc, char **argv)
         for (const auto &book : result.books)
             std::printf("  %lld  %s: %lld\n", static_cast<long long>(book.id), qPrintable(book.name),
                         static_cast<long long>(book.entries));
+        if (result.leftOut > 0)
+            std::printf("  left out: %lld source entries without a translation, example or note of their own\n",
+                        static_cast<long long>(result.leftOut));
         return 0;
     } catch (const VException &e) {
         std::fprintf(stderr, "build-dictionary: %s\n", qPrintable(e.message()));

@@ -2,32 +2,63 @@
 // view a first start shows) from a lookup on a dictionary database, with
 // the program's own writer.
 //
-//   make-startup-state --db FILE --out FILE [--query WORD] [--font NAME] [--size N]
-//                      [--correction-links]
+//   make-startup-state --db FILE --out FILE [--edition CODE] [--query WORD] [--font NAME]
+//                      [--size N] [--correction-links]
 //
 // The lookup is a "begin with" lookup over every book, "apple" by default,
-// in the default result font (Baskerville 16). With --correction-links each
-// entry gets a correction link under its web and image links, so that the
-// view leads into the correction window.
+// in the default result font (Baskerville 16). A first start shows the
+// edition's own count of entries (6 English-German and English-Spanish, 8
+// English-Italian), not the count of the copy: the view holds that many of
+// the lookup's first entries, of a "contain" lookup when fewer words begin
+// with the query. The Japanese-English edition has no count of its own and
+// shows the lookup's. The edition is the build's unless
+// --edition names another. With --correction-links each entry gets a
+// correction link under its web and image links, so that the view leads
+// into the correction window.
+#include "common/OffscreenTool.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
+#include "dictionary/LookupQuery.h"
 #include "dictionary/StartupStateFile.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTextStream>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
 
+const char kUsage[] =
+    "usage: make-startup-state --db FILE --out FILE [--edition CODE] [--query WORD] [--font NAME] [--size N]"
+    " [--correction-links]\n"
+    "Writes the default start-up state FILE (\"Application Startup Settings Intel\"), the results view a first\n"
+    "start shows, from a \"begin with\" lookup of WORD (default apple) in the dictionary database --db: the\n"
+    "first 6 entries for the English-German and English-Spanish editions, 8 for English-Italian (of a\n"
+    "\"contain\" lookup when fewer begin with WORD), all shown for Japanese-English. CODE is the edition\n"
+    "(default: the build's, " EDITION_CODE ").\n";
+
 int usage(const QString &problem)
 {
     QTextStream err(stderr);
-    err << "make-startup-state: " << problem << "\n"
-        << "usage: make-startup-state --db FILE --out FILE [--query WORD] [--font NAME] [--size N]"
-           " [--correction-links]\n";
+    err << "make-startup-state: " << problem << "\n" << kUsage;
     return 2;
+}
+
+// The first `count` entries of a lookup's result, formatted anew.
+LookupResult firstEntries(const LookupResult &result, int count, const LookupInput &input)
+{
+    QList<LookupRecord> records;
+    const ResultMap &map = result.map;
+    for (int n = 1; n <= count; ++n) {
+        // Entry n's items are at 4n-3 (headword) to 4n (book).
+        records.append({map.item(4 * n - 3).second, map.item(4 * n - 2).second, map.item(4 * n).second,
+                        map.item(4 * n - 1).second});
+    }
+    LookupResult first;
+    Lookup::formatEntries(records, count, input, first);
+    return first;
 }
 
 } // namespace
@@ -35,12 +66,12 @@ int usage(const QString &problem)
 int main(int argc, char **argv)
 {
     // The style table's line heights come from the font system.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    tools::prepareOffscreenTool();
     QGuiApplication app(argc, argv);
 
     QString db;
     QString out;
+    QString edition = QStringLiteral(EDITION_CODE);
     LookupInput input;
     input.query = QStringLiteral("apple");
     input.kindRow = 0;
@@ -49,6 +80,10 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &a = args.at(i);
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            QTextStream(stdout) << kUsage;
+            return 0;
+        }
         if (a == QLatin1String("--correction-links")) {
             input.correctionLink = QStringLiteral("Suggest a Correction");
             continue;
@@ -60,6 +95,8 @@ int main(int argc, char **argv)
             db = v;
         } else if (a == QLatin1String("--out")) {
             out = v;
+        } else if (a == QLatin1String("--edition")) {
+            edition = v;
         } else if (a == QLatin1String("--query")) {
             input.query = v;
         } else if (a == QLatin1String("--font")) {
@@ -80,12 +117,26 @@ int main(int argc, char **argv)
     try {
         EIdb database;
         database.Open(db);
-        const LookupResult result = Lookup::run(database, input);
+        LookupResult result = Lookup::run(database, input);
         if (result.outcome != LookupResult::Outcome::Found) {
             err << "make-startup-state: the lookup of \"" << input.query << "\" found nothing"
                 << (result.errorMessage.isEmpty() ? QString() : QStringLiteral(": ") + result.errorMessage)
                 << "\n";
             return 1;
+        }
+        if (const auto counts = StartupStateFile::editionDefaultCounts(edition)) {
+            // Fewer words than that begin with the query (English-Italian
+            // "apple"): the entries that contain it, which include them.
+            if (result.outcome == LookupResult::Outcome::Found && result.map.entryCount() < counts->first) {
+                LookupInput contain = input;
+                contain.kindRow = LookupQuery::Contain;
+                LookupResult more = Lookup::run(database, contain);
+                if (more.outcome == LookupResult::Outcome::Found && more.map.entryCount() > result.map.entryCount()) {
+                    result = std::move(more);
+                    input = contain;
+                }
+            }
+            result = firstEntries(result, std::min(counts->first, result.map.entryCount()), input);
         }
         StartupStateFile::State state;
         state.foundDisplayed = result.displayed;
