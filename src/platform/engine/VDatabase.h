@@ -30,8 +30,19 @@ struct TranslatedSql;
 //
 // Statements run through SqlSelect in the program's SQL dialect (see
 // SqlTranslator.h); every failure raises VException.
+//
+// Only a file whose schema is exactly the one Create writes for the
+// declared tables opens (no view, trigger, index or column of its own), and
+// no text or record may be longer than kMaxValueBytes: a file, however it
+// was made, cannot make a statement compute more than what it stores.
 class VDatabase {
 public:
+    // The longest text or record the engine writes or reads, in bytes:
+    // far above what a dictionary entry holds or a lookup's patterns take,
+    // and far below what would strain the program's memory. A statement
+    // that would read or compute a longer one raises VException.
+    static constexpr int kMaxValueBytes = 1 << 20;
+
     explicit VDatabase(int storageType = 1);
     virtual ~VDatabase();
     VDatabase(const VDatabase &) = delete;
@@ -115,6 +126,7 @@ private:
     friend class VTable;
     sqlite3 *handle() const { return connection_.get(); }
     void openConnection();
+    // Raises unless the schema is exactly the declared tables'.
     void checkSchema();
     QByteArray derivedKey() const;
     // How a caller takes an index or order that Open's worker may be
