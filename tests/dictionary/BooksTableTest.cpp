@@ -1,8 +1,12 @@
+#include "LookupDatabase.h"
 #include "dictionary/EIdb.h"
 #include "platform/engine/DatabaseKey.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 struct List {
@@ -82,4 +86,37 @@ TEST(BookList, FixtureDatabase)
     db.booksT->getList(names, ids);
     EXPECT_EQ(names, (QStringList{"Phrase Book", "Main Dictionary", "-", "Idioms", "Technical Terms"}));
     EXPECT_EQ(ids, (QList<qint32>{2, 1, -1, 4, 3}));
+}
+
+// The main window, the selection sheet and the start-up ask for the book
+// list on the GUI thread while the lookup thread runs statements on the
+// same database: the list kept from the opening runs none.
+TEST(BookList, IsListedWhileLookupsRunOnAnotherThread)
+{
+    if (qEnvironmentVariableIsEmpty(DatabaseKey::kEnvironmentVariable))
+        qputenv("DICTIONARY_DATA_DIR", BUILD_DATA_DIR);
+    LookupDatabase database({{"Main Dictionary", "Haus", "house", ""},
+                             {"Phrase Book", "guten Tag", "good day", ""},
+                             {"Idioms", "Hals über Kopf", "head over heels", ""}});
+    EIdb &db = database.db();
+    std::atomic<bool> done = false;
+    std::atomic<int> lookups = 0;
+    std::thread lookupThread([&] {
+        while (!done) {
+            auto cursor = db.SqlSelect(QStringLiteral(
+                "SELECT d.original FROM [Dictionary] d, [books] b WHERE d.myBook=b.RecID AND "
+                "(d.searchIn REGEX 'h(a|á)') ORDER BY d.myBook, d.original"));
+            lookups += cursor->RecordCount() == 2 ? 1 : 0;
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        QStringList names;
+        QList<qint32> ids;
+        db.booksT->getList(names, ids);
+        ASSERT_EQ(names, (QStringList{"Phrase Book", "Main Dictionary", "-", "Idioms"}));
+        ASSERT_EQ(ids, (QList<qint32>{2, 1, -1, 3}));
+    }
+    done = true;
+    lookupThread.join();
+    EXPECT_GT(lookups, 0);
 }

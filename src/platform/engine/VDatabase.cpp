@@ -161,6 +161,7 @@ void VDatabase::Create(const QString &file, int, int, int)
         file_ = file;
         readOnly_ = false;
         Flush();
+        tablesOpened();
     } catch (...) {
         Close();
         throw;
@@ -210,6 +211,7 @@ void VDatabase::Open(const QString &file, std::unique_ptr<ImageReadAhead> readAh
         file_ = file;
         readOnly_ = true;
         checkSchema();
+        tablesOpened();
     } catch (...) {
         Close();
         throw;
@@ -313,6 +315,12 @@ void VDatabase::checkSchema()
                              .arg(expected.begin()->first));
 }
 
+void VDatabase::tablesOpened()
+{
+    for (VTable *t : tables_)
+        t->opened();
+}
+
 void VDatabase::Flush()
 {
     if (!IsOpen())
@@ -357,6 +365,10 @@ void VDatabase::Close()
     for (VTable *t : tables_)
         t->finalizeStatements();
     connection_.reset();
+    {
+        std::lock_guard discovering(discoveryMutex_);
+        discovery_.reset();
+    }
     std::lock_guard lock(mutex_);
     indexes_.clear();
     orders_.clear();
@@ -916,14 +928,27 @@ std::optional<bool> VDatabase::restReads(const QString &fromAndRest, const QStri
             return found->second;
     }
     std::optional<bool> answer = false;
-    sqlite3 *db = handle();
     const QByteArray probe = (QStringLiteral("SELECT 1 ") + fromAndRest).toUtf8();
     ConditionReads reads;
-    sqlite3_set_authorizer(db, recordReads, &reads);
-    sqlite3_stmt *stmt = nullptr;
-    const int rc = sqlite3_prepare_v2(db, probe.constData(), int(probe.size()), &stmt, nullptr);
-    sqlite3_set_authorizer(db, nullptr, nullptr);
-    sqlite3_finalize(stmt);
+    int rc;
+    {
+        // The probe is prepared, not run, so the declared tables without
+        // their records tell the same; on a connection of its own, the
+        // authorizer sees no statement but the probe.
+        std::lock_guard discovering(discoveryMutex_);
+        if (!discovery_) {
+            std::shared_ptr<sqlite3> connection = newConnection();
+            for (const VTable *t : tables_)
+                execute(connection.get(), t->createStatement().toUtf8().constData());
+            discovery_ = std::move(connection);
+        }
+        sqlite3 *db = discovery_.get();
+        sqlite3_set_authorizer(db, recordReads, &reads);
+        sqlite3_stmt *stmt = nullptr;
+        rc = sqlite3_prepare_v2(db, probe.constData(), int(probe.size()), &stmt, nullptr);
+        sqlite3_set_authorizer(db, nullptr, nullptr);
+        sqlite3_finalize(stmt);
+    }
     if (rc != SQLITE_OK || reads.callsFunction)
         answer = std::nullopt;
     for (const auto &[t, c] : reads.columns) {

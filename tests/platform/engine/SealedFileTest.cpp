@@ -235,6 +235,8 @@ void readWithinResidentMemory(const QString &file, qint64 megabytes)
 // the whole image's memory (which wiping would bring in).
 TEST(SealedFileMemory, AFailureDeepInAFileWipesOnlyWhatWasUnsealed)
 {
+    if (testsupport::kSanitizedAllocator)
+        GTEST_SKIP() << "the sanitizer's allocator touches the memory it hands out";
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("deep.vdb"));
     constexpr qsizetype kImageSize = qsizetype(600) << 20;
