@@ -1,6 +1,7 @@
 #include "LookupDatabase.h"
 #include "dictionary/EIdb.h"
 #include "platform/engine/DatabaseKey.h"
+#include "platform/engine/VException.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -100,23 +101,33 @@ TEST(BookList, IsListedWhileLookupsRunOnAnotherThread)
                              {"Idioms", "Hals über Kopf", "head over heels", ""}});
     EIdb &db = database.db();
     std::atomic<bool> done = false;
+    std::atomic<bool> failed = false;
     std::atomic<int> lookups = 0;
     std::thread lookupThread([&] {
-        while (!done) {
-            auto cursor = db.SqlSelect(QStringLiteral(
-                "SELECT d.original FROM [Dictionary] d, [books] b WHERE d.myBook=b.RecID AND "
-                "(d.searchIn REGEX 'h(a|á)') ORDER BY d.myBook, d.original"));
-            lookups += cursor->RecordCount() == 2 ? 1 : 0;
+        try {
+            while (!done) {
+                auto cursor = db.SqlSelect(QStringLiteral(
+                    "SELECT d.original FROM [Dictionary] d, [books] b WHERE d.myBook=b.RecID AND "
+                    "(d.searchIn REGEX 'h(a|á)') ORDER BY d.myBook, d.original"));
+                if (cursor->RecordCount() != 2)
+                    failed = true;
+                ++lookups;
+            }
+        } catch (const VException &) {
+            failed = true;
         }
     });
-    for (int i = 0; i < 200; ++i) {
+    // The list is asked for until some lookups have run meanwhile.
+    bool same = true;
+    for (int listed = 0; same && !failed && (lookups < 3 || listed < 100); ++listed) {
         QStringList names;
         QList<qint32> ids;
         db.booksT->getList(names, ids);
-        ASSERT_EQ(names, (QStringList{"Phrase Book", "Main Dictionary", "-", "Idioms"}));
-        ASSERT_EQ(ids, (QList<qint32>{2, 1, -1, 3}));
+        same = names == QStringList{"Phrase Book", "Main Dictionary", "-", "Idioms"}
+            && ids == QList<qint32>{2, 1, -1, 3};
     }
     done = true;
     lookupThread.join();
-    EXPECT_GT(lookups, 0);
+    EXPECT_TRUE(same);
+    EXPECT_FALSE(failed);
 }
