@@ -34,7 +34,9 @@ QByteArray craftedImage(const QStringList &statements)
 
 QStringList rewrittenTable(const QString &table, const QString &createTable)
 {
-    const auto quoted = [](QString text) { return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); };
+    const auto quoted = [](QString text) {
+        return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    };
     return {QStringLiteral("PRAGMA writable_schema = ON"),
             QStringLiteral("UPDATE sqlite_schema SET sql = %1 WHERE type = 'table' AND name = %2")
                 .arg(quoted(createTable), quoted(table)),
