@@ -56,39 +56,41 @@ qint64 BooksTable::add(const QString &name, const QDateTime &modified)
         modifyDate.SetDate(modified.date().year(), modified.date().month(), modified.date().day());
         modifyDate.SetTime(modified.time().hour(), modified.time().minute(), modified.time().second());
     }
-    return AddRecord();
+    const qint64 id = AddRecord();
+    readBooks();
+    return id;
 }
 
-void BooksTable::getList(QStringList &names, QList<qint32> &ids) const
+void BooksTable::opened()
+{
+    readBooks();
+}
+
+void BooksTable::readBooks()
 {
     VDatabase *db = Database();
-    if (!db)
-        throw VException(QStringLiteral("the books table belongs to no database"));
-
+    std::vector<Book> books;
 #ifdef DICT_BOOK_LIST_BY_RECORD
     // The plain form: every other book in record order, no built-in books.
     auto all = db->SqlSelect(QStringLiteral(
         "SELECT bookName, RecID FROM books WHERE fileName<>'Phrase Book' AND fileName<>'Main Dictionary' ORDER BY RecID"),
         1, 2, 1);
     if (all->FirstRecord()) {
-        do {
-            names << all->VarCharField(1).GetString();
-            ids << all->ULongField(2).Value();
-        } while (all->NextRecord());
+        do
+            books.push_back({Book::Kind::Other, all->VarCharField(1).GetString(), all->ULongField(2).Value()});
+        while (all->NextRecord());
     }
 #else
     // Each built-in book is listed when it is there, whichever of the two
     // the database holds.
-    bool anyBuiltIn = false;
     auto builtIn = db->SqlSelect(QStringLiteral(
         "SELECT RecID, fileName FROM books WHERE fileName='Phrase Book' OR fileName='Main Dictionary' ORDER BY fileName DESC"),
         1, 2, 1);
     if (builtIn->FirstRecord()) {
         do {
             const bool phrase = builtIn->VarCharField(2).GetString() == QLatin1String(kPhraseBook);
-            names << (phrase ? phraseBookLabel() : mainDictionaryLabel());
-            ids << builtIn->ULongField(1).Value();
-            anyBuiltIn = true;
+            books.push_back({phrase ? Book::Kind::PhraseBook : Book::Kind::MainDictionary, QString(),
+                             builtIn->ULongField(1).Value()});
         } while (builtIn->NextRecord());
     }
 
@@ -96,14 +98,35 @@ void BooksTable::getList(QStringList &names, QList<qint32> &ids) const
         "SELECT bookName, RecID FROM books WHERE fileName IS NULL OR (fileName<>'Phrase Book' AND fileName<>'Main Dictionary') ORDER BY bookName"),
         1, 2, 1);
     if (others->FirstRecord()) {
-        if (anyBuiltIn) {
-            names << QStringLiteral("-");
-            ids << -1;
-        }
-        do {
-            names << others->VarCharField(1).GetString();
-            ids << others->ULongField(2).Value();
-        } while (others->NextRecord());
+        do
+            books.push_back({Book::Kind::Other, others->VarCharField(1).GetString(), others->ULongField(2).Value()});
+        while (others->NextRecord());
     }
 #endif
+    books_ = std::move(books);
+}
+
+void BooksTable::getList(QStringList &names, QList<qint32> &ids) const
+{
+    const VDatabase *db = Database();
+    if (!db)
+        throw VException(QStringLiteral("the books table belongs to no database"));
+    if (!db->IsOpen())
+        throw VException(QStringLiteral("the database is not open"));
+    // The other books follow the built-in ones after a separator.
+    bool separatorDue = false;
+    for (const Book &book : books_) {
+        if (book.kind == Book::Kind::Other) {
+            if (separatorDue) {
+                names << QStringLiteral("-");
+                ids << -1;
+                separatorDue = false;
+            }
+            names << book.name;
+        } else {
+            names << (book.kind == Book::Kind::PhraseBook ? phraseBookLabel() : mainDictionaryLabel());
+            separatorDue = true;
+        }
+        ids << book.id;
+    }
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 class QFileInfo;
 
 // The table "books": the dictionaries ("books") that entries belong to. A
@@ -38,6 +40,9 @@ public:
     // there are other books, a separator row ("-", -1) and the other books
     // by name in dictionary order with their ids. A database without
     // built-in books lists its other books without a separator.
+    // The books are read when the database opens its file (and again after
+    // each add): the list runs no statement, so the GUI thread may ask for
+    // it while a lookup runs on the database.
     void getList(QStringList &names, QList<qint32> &ids) const;
 
     // The labels of the built-in books in the list; English unless the
@@ -45,4 +50,18 @@ public:
     static void setBuiltInLabels(const QString &phraseBook, const QString &mainDictionary);
     static QString phraseBookLabel();
     static QString mainDictionaryLabel();
+
+protected:
+    void opened() override;
+
+private:
+    // A book of the list: a built-in book shows its label instead of its
+    // name.
+    struct Book {
+        enum class Kind { PhraseBook, MainDictionary, Other } kind;
+        QString name;
+        qint32 id;
+    };
+    void readBooks();
+    std::vector<Book> books_;
 };

@@ -1,8 +1,13 @@
+#include "LookupDatabase.h"
 #include "dictionary/EIdb.h"
 #include "platform/engine/DatabaseKey.h"
+#include "platform/engine/VException.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 struct List {
@@ -82,4 +87,47 @@ TEST(BookList, FixtureDatabase)
     db.booksT->getList(names, ids);
     EXPECT_EQ(names, (QStringList{"Phrase Book", "Main Dictionary", "-", "Idioms", "Technical Terms"}));
     EXPECT_EQ(ids, (QList<qint32>{2, 1, -1, 4, 3}));
+}
+
+// The main window, the selection sheet and the start-up ask for the book
+// list on the GUI thread while the lookup thread runs statements on the
+// same database: the list kept from the opening runs none.
+TEST(BookList, IsListedWhileLookupsRunOnAnotherThread)
+{
+    if (qEnvironmentVariableIsEmpty(DatabaseKey::kEnvironmentVariable))
+        qputenv("DICTIONARY_DATA_DIR", BUILD_DATA_DIR);
+    LookupDatabase database({{"Main Dictionary", "Haus", "house", ""},
+                             {"Phrase Book", "guten Tag", "good day", ""},
+                             {"Idioms", "Hals über Kopf", "head over heels", ""}});
+    EIdb &db = database.db();
+    std::atomic<bool> done = false;
+    std::atomic<bool> failed = false;
+    std::atomic<int> lookups = 0;
+    std::thread lookupThread([&] {
+        try {
+            while (!done) {
+                auto cursor = db.SqlSelect(QStringLiteral(
+                    "SELECT d.original FROM [Dictionary] d, [books] b WHERE d.myBook=b.RecID AND "
+                    "(d.searchIn REGEX 'h(a|á)') ORDER BY d.myBook, d.original"));
+                if (cursor->RecordCount() != 2)
+                    failed = true;
+                ++lookups;
+            }
+        } catch (const VException &) {
+            failed = true;
+        }
+    });
+    // The list is asked for until some lookups have run meanwhile.
+    bool same = true;
+    for (int listed = 0; same && !failed && (lookups < 3 || listed < 100); ++listed) {
+        QStringList names;
+        QList<qint32> ids;
+        db.booksT->getList(names, ids);
+        same = names == QStringList{"Phrase Book", "Main Dictionary", "-", "Idioms"}
+            && ids == QList<qint32>{2, 1, -1, 3};
+    }
+    done = true;
+    lookupThread.join();
+    EXPECT_TRUE(same);
+    EXPECT_FALSE(failed);
 }

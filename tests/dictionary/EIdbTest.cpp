@@ -1,10 +1,16 @@
 #include "dictionary/EIdb.h"
 #include "platform/engine/DatabaseKey.h"
 #include "platform/engine/VException.h"
+#include "support/CraftedImage.h"
+#include "support/ProcessMemory.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <new>
+#include <sys/resource.h>
 
 namespace {
 // The key setting as the build installs it, unless the environment names one.
@@ -137,5 +143,72 @@ TEST(FixtureDatabase, LookupStatementFindsAccentsApostrophesAndDots)
             while (cursor->NextRecord());
         }
         EXPECT_EQ(found, c.headwords) << c.condition;
+    }
+}
+
+namespace {
+// The dictionary's tables, sealed with the program's key, with the column
+// of the given table computing a text of 900 MB whenever a record is read:
+// the records are written while it computes nothing, and the schema is
+// rewritten after.
+QByteArray imageComputingInto(const EIdb &schema, const VField &column)
+{
+    const QString computed = QStringLiteral("[%1] TEXT GENERATED ALWAYS AS (%2) VIRTUAL").arg(column.Name());
+    QString written = column.table().createStatement();
+    written.replace(column.columnDefinition(), computed.arg(QStringLiteral("''")));
+    QString read = column.table().createStatement();
+    read.replace(column.columnDefinition(), computed.arg(QStringLiteral("printf('%.*c', 900000000, 'x')")));
+    QStringList statements;
+    for (const VTable *t : schema.Tables())
+        statements << (t == &column.table() ? written : t->createStatement());
+    statements << QStringLiteral("INSERT INTO books (fileName) VALUES ('Main Dictionary'), ('Phrase Book'), ('Idioms')")
+               << QStringLiteral("INSERT INTO Dictionary (original, translated, myBook) "
+                                 "VALUES ('Haus', 'house', 1), ('Apfel', 'apple', 1), ('guten Tag', 'good day', 2)")
+               << testsupport::rewrittenTable(column.table().Name(), read);
+    return testsupport::craftedImage(statements);
+}
+
+// Opens the file (and lists its books) in a process limited to the
+// megabytes of address space given; exits 0 with the error on stderr when
+// the open is refused.
+void openWithLittleMemory(const QString &file, qint64 megabytes)
+{
+    const rlim_t limit = rlim_t(megabytes) * 1024 * 1024;
+    const rlimit tight{limit, limit};
+    setrlimit(RLIMIT_AS, &tight);
+    try {
+        EIdb db;
+        db.Open(file);
+        QStringList names;
+        QList<qint32> ids;
+        db.booksT->getList(names, ids);
+        db.prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn"));
+    } catch (const VException &e) {
+        std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());
+        std::_Exit(0);
+    } catch (const std::bad_alloc &) {
+        std::_Exit(2);
+    }
+    std::_Exit(1);
+}
+} // namespace
+
+// A file sealed with the key that ships beside the program proves nothing:
+// a column that computes a text of 900 MB took the program past 4 GB (in
+// the search index) or held it in the book list. Such a file is refused
+// when it opens, before any record is read.
+TEST(EIdbForeignFile, AColumnComputingAHugeTextIsRefusedBeforeAnyRecordIsRead)
+{
+    ShippedKey key;
+    QTemporaryDir dir;
+    const EIdb schema;
+    for (const VField *column : {static_cast<const VField *>(&schema.dic->searchIn),
+                                 static_cast<const VField *>(&schema.booksT->bookName)}) {
+        SCOPED_TRACE(column->Name().toStdString());
+        const QString file = dir.filePath(column->Name() + QStringLiteral(".vdb"));
+        testsupport::writeSealedImage(file, imageComputingInto(schema, *column), DatabaseKey::value());
+        const qint64 held = testsupport::addressSpaceMB();
+        ASSERT_GT(held, 0);
+        EXPECT_EXIT(openWithLittleMemory(file, held + 300), ::testing::ExitedWithCode(0), "not a dictionary database");
     }
 }

@@ -11,6 +11,37 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// The header of an SQLite database: the first 100 bytes of its image.
+constexpr qsizetype kDatabaseHeaderSize = 100;
+
+quint32 bigEndian(const QByteArray &bytes, qsizetype at, int length)
+{
+    quint32 value = 0;
+    for (int i = 0; i < length; ++i)
+        value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
+    return value;
+}
+
+// The size of the image whose header is head: its page size times the
+// number of pages the header records (which SQLite writes with every
+// change, and which is valid when the two change counters agree).
+qsizetype databaseImageSize(const QByteArray &head)
+{
+    static constexpr char kMagic[] = "SQLite format 3";
+    if (head.size() < kDatabaseHeaderSize || !head.startsWith(QByteArrayView(kMagic, sizeof kMagic)))
+        throw VException(QStringLiteral("the file is not a dictionary database"));
+    const quint32 pageSize = bigEndian(head, 16, 2) == 1 ? 65536 : bigEndian(head, 16, 2);
+    const quint32 pages = bigEndian(head, 28, 4);
+    const bool powerOfTwo = pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
+    if (!powerOfTwo || pages == 0 || bigEndian(head, 24, 4) != bigEndian(head, 92, 4))
+        throw VException(QStringLiteral("the dictionary database is damaged"));
+    return qsizetype(pageSize) * pages;
+}
+
+} // namespace
+
 ImageReadAhead::Image::Image(unsigned char *data, qsizetype size, qsizetype capacity)
     : data_(data), size_(size), capacity_(capacity)
 {
@@ -36,7 +67,9 @@ ImageReadAhead::Image &ImageReadAhead::Image::operator=(Image &&other) noexcept
 ImageReadAhead::Image::~Image()
 {
     if (data_) {
-        sodium_memzero(data_, static_cast<size_t>(capacity_));
+        // Only the image's bytes were ever written: the rest of the buffer
+        // is untouched memory, which wiping would only bring in.
+        sodium_memzero(data_, static_cast<size_t>(size_));
         sqlite3_free(data_);
     }
 }
@@ -94,10 +127,15 @@ ImageReadAhead::Image ImageReadAhead::read(const QString &file, const QByteArray
                              .arg(file)
                              .arg(kMaxFileBytes));
     // The start of the file is checked before any memory is taken for the
-    // image: a file that is not ours costs one chunk, whatever its size.
+    // image: a file that is not ours costs one chunk, whatever its size,
+    // and so does one whose size is not that of the database it begins with.
     const QByteArray start = in.read(SealedImage::startSize());
-    SealedImage::checkStart(reinterpret_cast<const unsigned char *>(start.constData()), start.size(), sealedSize,
-                            key);
+    const qsizetype imageSize = databaseImageSize(SealedImage::checkStart(
+        reinterpret_cast<const unsigned char *>(start.constData()), start.size(), sealedSize, key, kDatabaseHeaderSize));
+    if (sealedSize > SealedImage::sealedSize(imageSize))
+        throw VException(QStringLiteral("the dictionary database has data after its end"));
+    if (sealedSize < SealedImage::sealedSize(imageSize))
+        throw VException(QStringLiteral("the dictionary database is truncated"));
     // The file is mapped, not read, and unsealed straight into the buffer
     // that SQLite takes over: no other copy of the image is ever made.
     QByteArray readCopy;
@@ -109,11 +147,11 @@ ImageReadAhead::Image ImageReadAhead::read(const QString &file, const QByteArray
             throw VException(QStringLiteral("cannot read %1: the file changed while it was read").arg(file));
         sealed = reinterpret_cast<const unsigned char *>(readCopy.constData());
     }
-    const qsizetype capacity = std::max<qsizetype>(1, SealedImage::maxImageSize(sealedSize));
-    auto *buffer = static_cast<unsigned char *>(sqlite3_malloc64(static_cast<sqlite3_uint64>(capacity)));
+    auto *buffer = static_cast<unsigned char *>(sqlite3_malloc64(static_cast<sqlite3_uint64>(imageSize)));
     if (!buffer)
         throw VException(QStringLiteral("out of memory"));
-    Image image(buffer, 0, capacity);
-    const qsizetype size = SealedImage::openInto(sealed, sealedSize, key, buffer, capacity, stop);
-    return Image(image.release(), size, capacity);
+    // (A failure of the unsealing wipes what it wrote itself.)
+    Image image(buffer, 0, imageSize);
+    const qsizetype size = SealedImage::openInto(sealed, sealedSize, key, buffer, imageSize, stop);
+    return Image(image.release(), size, imageSize);
 }

@@ -18,7 +18,8 @@ class ImageReadAhead {
 public:
     // The unsealed image in a buffer of capacity bytes, allocated so that
     // SQLite can take it over (sqlite3_malloc64), of which size bytes hold
-    // the image. The buffer is wiped and freed unless released.
+    // the image. Unless released, those size bytes are wiped and the
+    // buffer freed.
     class Image {
     public:
         Image() = default;
@@ -60,9 +61,10 @@ public:
     static constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 
     // Reads and unseals the file now; VException with the reason. Only a
-    // regular file of at most kMaxFileBytes is read, and its start is
-    // checked before the image's memory is taken. stop, when given and
-    // set, ends the reading between two chunks.
+    // regular file of at most kMaxFileBytes is read, and before the
+    // image's memory is taken its start is checked: the first chunk must
+    // unseal into the start of an SQLite database whose size is the file's.
+    // stop, when given and set, ends the reading between two chunks.
     static Image read(const QString &file, const QByteArray &key, const std::atomic<bool> *stop = nullptr);
 
 private:

@@ -75,9 +75,10 @@ QByteArray SealedImage::seal(const QByteArray &image, const QByteArray &key)
     return out;
 }
 
-qsizetype SealedImage::maxImageSize(qsizetype sealedSize)
+qsizetype SealedImage::sealedSize(qsizetype imageSize)
 {
-    return std::max<qsizetype>(0, sealedSize - kMagicSize - kHeaderSize);
+    // Full chunks, then a last one that is shorter (possibly empty).
+    return kMagicSize + kHeaderSize + imageSize + (imageSize / kChunkSize + 1) * kOverhead;
 }
 
 qsizetype SealedImage::startSize()
@@ -106,8 +107,8 @@ const QString &wrongKeyOrDamaged()
 
 } // namespace
 
-void SealedImage::checkStart(const unsigned char *start, qsizetype startLength, qsizetype sealedSize,
-                             const QByteArray &key)
+QByteArray SealedImage::checkStart(const unsigned char *start, qsizetype startLength, qsizetype sealedSize,
+                                   const QByteArray &key, qsizetype headLength)
 {
     ensureSodium();
     checkKeyMagicAndSize(start, startLength, sealedSize, key);
@@ -123,17 +124,11 @@ void SealedImage::checkStart(const unsigned char *start, qsizetype startLength, 
         &state, bytes(chunk), nullptr, &tag, start + kMagicSize + kHeaderSize,
         static_cast<unsigned long long>(cipherLength), reinterpret_cast<const unsigned char *>(kMagic), kMagicSize);
     sodium_memzero(&state, sizeof state);
+    const QByteArray head = rc == 0 ? chunk.left(std::min(headLength, cipherLength - kOverhead)) : QByteArray();
     sodium_memzero(chunk.data(), static_cast<size_t>(chunk.size()));
     if (rc != 0)
         throw VException(wrongKeyOrDamaged());
-}
-
-QByteArray SealedImage::open(const QByteArray &sealed, const QByteArray &key)
-{
-    QByteArray image(std::max<qsizetype>(1, maxImageSize(sealed.size())), '\0');
-    const qsizetype size = openInto(bytes(sealed), sealed.size(), key, bytes(image), image.size());
-    image.resize(size);
-    return image;
+    return head;
 }
 
 qsizetype SealedImage::openInto(const unsigned char *sealed, qsizetype sealedSize, const QByteArray &key,
@@ -141,45 +136,44 @@ qsizetype SealedImage::openInto(const unsigned char *sealed, qsizetype sealedSiz
 {
     ensureSodium();
     checkKeyMagicAndSize(sealed, sealedSize, sealedSize, key);
-    if (outSize < maxImageSize(sealedSize))
-        throw VException(QStringLiteral("out of memory"));
     crypto_secretstream_xchacha20poly1305_state state;
     if (crypto_secretstream_xchacha20poly1305_init_pull(&state, sealed + kMagicSize, bytes(key)) != 0)
         throw VException(QStringLiteral("the dictionary database has a damaged header"));
     qsizetype written = 0;
+    // A failure wipes the state and what was unsealed so far, and only that:
+    // the rest of out was never touched.
+    const auto fail = [&](const QString &reason) {
+        sodium_memzero(&state, sizeof state);
+        sodium_memzero(out, static_cast<size_t>(written));
+        return VException(reason);
+    };
     qsizetype offset = kMagicSize + kHeaderSize;
     bool first = true;
     while (true) {
-        if (stop && stop->load(std::memory_order_relaxed)) {
-            sodium_memzero(&state, sizeof state);
-            throw VException(QStringLiteral("stopped"));
-        }
+        if (stop && stop->load(std::memory_order_relaxed))
+            throw fail(QStringLiteral("stopped"));
         const qsizetype remaining = sealedSize - offset;
-        if (remaining < kOverhead) {
-            sodium_memzero(&state, sizeof state);
-            throw VException(QStringLiteral("the dictionary database is truncated"));
-        }
+        if (remaining < kOverhead)
+            throw fail(QStringLiteral("the dictionary database is truncated"));
         const qsizetype cipherLength = std::min<qsizetype>(remaining, kChunkSize + kOverhead);
+        if (written + cipherLength - kOverhead > outSize)
+            throw fail(QStringLiteral("the dictionary database has data after its end"));
         unsigned char tag = 0;
         if (crypto_secretstream_xchacha20poly1305_pull(
                 &state, out + written, nullptr, &tag, sealed + offset,
                 static_cast<unsigned long long>(cipherLength),
-                reinterpret_cast<const unsigned char *>(kMagic), kMagicSize) != 0) {
-            sodium_memzero(&state, sizeof state);
-            throw VException(first ? wrongKeyOrDamaged() : QStringLiteral("the dictionary database is damaged"));
-        }
+                reinterpret_cast<const unsigned char *>(kMagic), kMagicSize) != 0)
+            throw fail(first ? wrongKeyOrDamaged() : QStringLiteral("the dictionary database is damaged"));
         first = false;
         written += cipherLength - kOverhead;
         offset += cipherLength;
         if (tag == crypto_secretstream_xchacha20poly1305_TAG_FINAL) {
-            sodium_memzero(&state, sizeof state);
             if (offset != sealedSize)
-                throw VException(QStringLiteral("the dictionary database has data after its end"));
+                throw fail(QStringLiteral("the dictionary database has data after its end"));
+            sodium_memzero(&state, sizeof state);
             return written;
         }
-        if (tag != 0 || cipherLength != kChunkSize + kOverhead) {
-            sodium_memzero(&state, sizeof state);
-            throw VException(QStringLiteral("the dictionary database is truncated"));
-        }
+        if (tag != 0 || cipherLength != kChunkSize + kOverhead)
+            throw fail(QStringLiteral("the dictionary database is truncated"));
     }
 }

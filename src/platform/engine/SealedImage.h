@@ -24,23 +24,23 @@ public:
 
     static QByteArray deriveKey(const QString &keyText);
     static QByteArray seal(const QByteArray &image, const QByteArray &key);
-    // The image, or VException with the reason.
-    static QByteArray open(const QByteArray &sealed, const QByteArray &key);
-    // The largest image that a sealed file of the given size can hold.
-    static qsizetype maxImageSize(qsizetype sealedSize);
+    // The size of the sealed file of an image of imageSize bytes.
+    static qsizetype sealedSize(qsizetype imageSize);
     // How many bytes from the start of a sealed file checkStart needs:
     // magic, stream header and the first chunk.
     static qsizetype startSize();
     // Checks the start of a sealed file of sealedSize bytes before anything
     // is allocated for its image: the magic, that the size can hold a
-    // chunk, and that the first chunk unseals with the key. VException
-    // with the reason, in the words of openInto.
-    static void checkStart(const unsigned char *start, qsizetype startLength, qsizetype sealedSize,
-                           const QByteArray &key);
-    // Unseals chunk by chunk straight into out (at least maxImageSize
-    // bytes) and returns the image's size; VException with the reason.
-    // Nothing else holds the image meanwhile. stop, when given and set,
-    // ends the unsealing between two chunks (VException "stopped").
+    // chunk, and that the first chunk unseals with the key. Returns the
+    // first headLength bytes of the image (fewer when the first chunk is
+    // shorter); VException with the reason, in the words of openInto.
+    static QByteArray checkStart(const unsigned char *start, qsizetype startLength, qsizetype sealedSize,
+                                 const QByteArray &key, qsizetype headLength);
+    // Unseals chunk by chunk straight into out (outSize bytes) and returns
+    // the image's size; VException with the reason, also when the image
+    // would not fit. Nothing else holds the image meanwhile, and a failure
+    // wipes what was written into out. stop, when given and set, ends the
+    // unsealing between two chunks (VException "stopped").
     static qsizetype openInto(const unsigned char *sealed, qsizetype sealedSize, const QByteArray &key,
                               unsigned char *out, qsizetype outSize, const std::atomic<bool> *stop = nullptr);
 };

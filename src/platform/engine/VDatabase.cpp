@@ -43,14 +43,50 @@ void execute(sqlite3 *db, const char *sql)
     }
 }
 
-// Binds the statement's literals to ?1, ?2 ... in their order.
+// Binds the statement's literals to ?1, ?2 ... in their order; a literal
+// longer than the engine takes raises.
 void bindParameters(sqlite3_stmt *stmt, const QStringList &parameters)
 {
     for (qsizetype i = 0; i < parameters.size(); ++i) {
         const QByteArray value = parameters.at(i).toUtf8();
-        sqlite3_bind_text64(stmt, static_cast<int>(i) + 1, value.constData(),
-                            static_cast<sqlite3_uint64>(value.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        const int rc = sqlite3_bind_text64(stmt, static_cast<int>(i) + 1, value.constData(),
+                                           static_cast<sqlite3_uint64>(value.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        if (rc != SQLITE_OK)
+            throw VException(QString::fromUtf8(sqlite3_errstr(rc)), rc);
     }
+}
+
+// A new connection to an empty database in memory, with the engine's
+// functions and limits.
+std::shared_ptr<sqlite3> newConnection()
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        throw VException(message, rc);
+    }
+    engine::connectionOpened();
+    std::shared_ptr<sqlite3> connection(db, [](sqlite3 *p) {
+        sqlite3_close_v2(p);
+        engine::connectionClosed();
+    });
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // A text or record (stored, bound or computed) and a statement's text
+    // are as long as the engine writes them at most.
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, VDatabase::kMaxValueBytes);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, VDatabase::kMaxValueBytes);
+    engine::registerExtensions(db);
+    return connection;
+}
+
+QString columnText(sqlite3_stmt *stmt, int column)
+{
+    return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
+                             sqlite3_column_bytes(stmt, column));
 }
 
 } // namespace
@@ -99,25 +135,10 @@ QByteArray VDatabase::derivedKey() const
 
 void VDatabase::openConnection()
 {
-    sqlite3 *db = nullptr;
-    const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
-        sqlite3_close(db);
-        throw VException(message, rc);
-    }
-    engine::connectionOpened();
-    connection_ = std::shared_ptr<sqlite3>(db, [](sqlite3 *p) {
-        sqlite3_close_v2(p);
-        engine::connectionClosed();
-    });
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
-    engine::registerExtensions(db);
+    connection_ = newConnection();
     if (const qint64 cache = engine::cacheSize(); cache > 0) {
         const QByteArray pragma = "PRAGMA cache_size = -" + QByteArray::number(std::max<qint64>(1, cache / 1024));
-        execute(db, pragma.constData());
+        execute(handle(), pragma.constData());
     }
 }
 
@@ -140,6 +161,7 @@ void VDatabase::Create(const QString &file, int, int, int)
         file_ = file;
         readOnly_ = false;
         Flush();
+        tablesOpened();
     } catch (...) {
         Close();
         throw;
@@ -189,6 +211,7 @@ void VDatabase::Open(const QString &file, std::unique_ptr<ImageReadAhead> readAh
         file_ = file;
         readOnly_ = true;
         checkSchema();
+        tablesOpened();
     } catch (...) {
         Close();
         throw;
@@ -263,17 +286,39 @@ bool VDatabase::stillPreparing(const QString &key)
 
 void VDatabase::checkSchema()
 {
-    // A file that unseals but does not hold our tables is not ours.
-    for (const VTable *t : tables_) {
-        auto cursor = SqlSelect(QStringLiteral("SELECT count(*) FROM sqlite_schema WHERE type='table' AND name='%1'")
-                                    .arg(QString(t->Name()).replace(QLatin1Char('\''), QLatin1String("''"))));
-        if (cursor->ULongField(1).Value() != 1)
-            throw VException(QStringLiteral("the file is not a dictionary database (table %1 is missing)").arg(t->Name()));
-        for (const VField *f : t->Fields()) {
-            // Reading each declared column proves that it is there.
-            SqlSelect(QStringLiteral("SELECT [%1] FROM [%2] LIMIT 0").arg(f->Name(), t->Name()));
-        }
+    // A file that unseals but does not hold our tables is not ours, nor is
+    // one whose tables differ from ours in anything: a column computed by
+    // the file's own expression, a view, a trigger or an index could make
+    // every read of a record compute anything.
+    std::map<QString, QString> expected; // table name -> its CREATE TABLE
+    for (const VTable *t : tables_)
+        expected.emplace(t->Name(), t->createStatement());
+    sqlite3 *db = handle();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema", -1, &stmt, nullptr) != SQLITE_OK)
+        raise(db);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const QString type = columnText(stmt, 0);
+        const QString name = columnText(stmt, 1);
+        const auto found = expected.find(name);
+        if (type != QLatin1String("table") || found == expected.end() || columnText(stmt, 2) != name
+            || columnText(stmt, 3) != found->second)
+            throw VException(QStringLiteral("the file is not a dictionary database (its %1 %2 is not ours)").arg(type, name));
+        expected.erase(found);
     }
+    if (rc != SQLITE_DONE)
+        raise(db);
+    if (!expected.empty())
+        throw VException(QStringLiteral("the file is not a dictionary database (table %1 is missing)")
+                             .arg(expected.begin()->first));
+}
+
+void VDatabase::tablesOpened()
+{
+    for (VTable *t : tables_)
+        t->opened();
 }
 
 void VDatabase::Flush()
@@ -320,6 +365,10 @@ void VDatabase::Close()
     for (VTable *t : tables_)
         t->finalizeStatements();
     connection_.reset();
+    {
+        std::lock_guard discovering(discoveryMutex_);
+        discovery_.reset();
+    }
     std::lock_guard lock(mutex_);
     indexes_.clear();
     orders_.clear();
@@ -574,17 +623,16 @@ sqlite3_stmt *prepareBound(sqlite3 *db, const QByteArray &sql, const TranslatedS
         raise(db);
     if (!stmt)
         throw VException(QStringLiteral("empty statement"));
-    if (!sqlite3_stmt_readonly(stmt)) {
-        sqlite3_finalize(stmt);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
+    if (!sqlite3_stmt_readonly(stmt))
         throw VException(QStringLiteral("SqlSelect runs only statements that read: %1").arg(translated.sql));
-    }
     bindParameters(stmt, translated.parameters);
     if (ids) {
         static_assert(std::is_same_v<long long, sqlite3_int64>);
         sqlite3_bind_pointer(stmt, int(translated.parameters.size()) + 1, const_cast<std::vector<long long> *>(ids),
                              engine::kRowidListType, nullptr);
     }
-    return stmt;
+    return owner.release();
 }
 
 } // namespace
@@ -880,14 +928,27 @@ std::optional<bool> VDatabase::restReads(const QString &fromAndRest, const QStri
             return found->second;
     }
     std::optional<bool> answer = false;
-    sqlite3 *db = handle();
     const QByteArray probe = (QStringLiteral("SELECT 1 ") + fromAndRest).toUtf8();
     ConditionReads reads;
-    sqlite3_set_authorizer(db, recordReads, &reads);
-    sqlite3_stmt *stmt = nullptr;
-    const int rc = sqlite3_prepare_v2(db, probe.constData(), int(probe.size()), &stmt, nullptr);
-    sqlite3_set_authorizer(db, nullptr, nullptr);
-    sqlite3_finalize(stmt);
+    int rc;
+    {
+        // The probe is prepared, not run, so the declared tables without
+        // their records tell the same; on a connection of its own, the
+        // authorizer sees no statement but the probe.
+        std::lock_guard discovering(discoveryMutex_);
+        if (!discovery_) {
+            std::shared_ptr<sqlite3> connection = newConnection();
+            for (const VTable *t : tables_)
+                execute(connection.get(), t->createStatement().toUtf8().constData());
+            discovery_ = std::move(connection);
+        }
+        sqlite3 *db = discovery_.get();
+        sqlite3_set_authorizer(db, recordReads, &reads);
+        sqlite3_stmt *stmt = nullptr;
+        rc = sqlite3_prepare_v2(db, probe.constData(), int(probe.size()), &stmt, nullptr);
+        sqlite3_set_authorizer(db, nullptr, nullptr);
+        sqlite3_finalize(stmt);
+    }
     if (rc != SQLITE_OK || reads.callsFunction)
         answer = std::nullopt;
     for (const auto &[t, c] : reads.columns) {
@@ -1018,11 +1079,12 @@ void VDatabase::SqlExecute(const QString &statement)
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
         raise(db);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
     bindParameters(stmt, translated.parameters);
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
-    sqlite3_finalize(stmt);
+    owner.reset();
     if (rc != SQLITE_DONE)
         raise(db);
 }

@@ -30,8 +30,32 @@ struct TranslatedSql;
 //
 // Statements run through SqlSelect in the program's SQL dialect (see
 // SqlTranslator.h); every failure raises VException.
+//
+// Only a file whose schema is exactly the one Create writes for the
+// declared tables opens (no view, trigger, index or column of its own), and
+// no text or record may be longer than kMaxValueBytes: a file, however it
+// was made, cannot make a statement compute more than what it stores.
+//
+// Threads: the thread that opens the database (the GUI thread in the
+// program) also closes and destroys it, and makes its settings while it is
+// closed. While it is open, its statements (SqlSelect and the cursors it
+// returns, the tables' RecordCount, prepareIndex, prepareOrder) run on one
+// thread at a time, which need not be the opening thread: in the program,
+// the lookup thread. Alongside them runs only Open's worker, which shares
+// the connection (SQLite serializes its calls) and the indexes and orders
+// (under the object's mutex); the authorizer of column discovery is set
+// on a connection of its own, which no other statement uses. What the
+// tables keep when the file opens (the book list) is read without a
+// statement, on any thread. A created database takes its records on one
+// thread.
 class VDatabase {
 public:
+    // The longest text or record the engine writes or reads, in bytes:
+    // far above what a dictionary entry holds or a lookup's patterns take,
+    // and far below what would strain the program's memory. A statement
+    // that would read or compute a longer one raises VException.
+    static constexpr int kMaxValueBytes = 1 << 20;
+
     explicit VDatabase(int storageType = 1);
     virtual ~VDatabase();
     VDatabase(const VDatabase &) = delete;
@@ -115,7 +139,10 @@ private:
     friend class VTable;
     sqlite3 *handle() const { return connection_.get(); }
     void openConnection();
+    // Raises unless the schema is exactly the declared tables'.
     void checkSchema();
+    // Tells the tables that the file is open.
+    void tablesOpened();
     QByteArray derivedKey() const;
     // How a caller takes an index or order that Open's worker may be
     // building: Wait waits for the worker, IfReady gets null while the
@@ -197,6 +224,10 @@ private:
     std::map<QString, std::shared_ptr<const SearchIndex>> indexes_; // "table.column", lower case
     std::map<QString, std::shared_ptr<const RecordOrder>> orders_;   // "table.column,column", lower case
     std::map<QString, std::optional<bool>> restReads_;
+    // The connection on which restReads prepares its probes under an
+    // authorizer: the declared tables, empty, made at its first use.
+    std::mutex discoveryMutex_;
+    std::shared_ptr<sqlite3> discovery_;
     struct PreparedSearch {
         QString table;
         QString column;

@@ -80,15 +80,21 @@ qint64 VTable::AddRecord()
     for (size_t i = 0; i < written.size(); ++i) {
         const QVariant &v = written[i]->storedValue();
         const int index = static_cast<int>(i) + 1;
+        int rc;
         if (v.isNull()) {
-            sqlite3_bind_null(insert_, index);
+            rc = sqlite3_bind_null(insert_, index);
         } else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-            sqlite3_bind_int64(insert_, index, v.toLongLong());
+            rc = sqlite3_bind_int64(insert_, index, v.toLongLong());
         } else {
             const QByteArray text = v.toString().toUtf8();
-            sqlite3_bind_text64(insert_, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
-                                SQLITE_TRANSIENT, SQLITE_UTF8);
+            rc = sqlite3_bind_text64(insert_, index, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                                     SQLITE_TRANSIENT, SQLITE_UTF8);
         }
+        // (A text longer than the engine takes is refused here.)
+        if (rc != SQLITE_OK)
+            throw VException(QStringLiteral("table %1, field %2: %3")
+                                 .arg(name_, written[i]->Name(), QString::fromUtf8(sqlite3_errstr(rc))),
+                             rc);
     }
     const int rc = sqlite3_step(insert_);
     sqlite3_reset(insert_);

@@ -36,6 +36,13 @@ public:
     // CREATE TABLE for this table.
     QString createStatement() const;
 
+protected:
+    // Runs when the database has opened or created its file, on that
+    // thread and before anything else may use the database: a table class
+    // reads here what it keeps while the file is open. What it raises
+    // fails the opening.
+    virtual void opened() {}
+
 private:
     friend class VField;
     friend class VDatabase;

@@ -1,70 +1,109 @@
 // Fuzzes what the engine reads from outside: a sealed database file, the
-// database image inside it, and statements.
+// database image inside it, and statements, on the dictionary's tables.
+// A database that opens is read whole, as the program reads it and more:
+// the book list, every column of every record, and a lookup (a full scan:
+// building the search index for every input would slow the fuzzing down
+// a hundredfold; the statements run through the index of the small
+// dictionary). No text read may be longer than the engine writes: a file
+// or statement that computes a longer one traps.
 // The first byte picks the target:
 //   0  the rest is a database file, opened with the key;
 //   1  the rest is a database image, sealed with the key and opened;
-//   2  the rest is a statement, run on a small database.
+//   2  the rest is a statement, run on a small dictionary.
+//
+// corpus/computed_search_in and corpus/computed_book_name are images of the
+// dictionary's tables whose searchIn or bookName computes a text of 900 MB
+// (as EIdbTest makes them); such files once took the program past 4 GB.
 
+#include "dictionary/EIdb.h"
 #include "platform/engine/SealedImage.h"
-#include "platform/engine/VDatabase.h"
 #include "platform/engine/VException.h"
-#include "platform/engine/VString.h"
-#include "platform/engine/VTable.h"
-#include "platform/engine/VVarChar.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
 const QString kKey = QStringLiteral("fuzzkey0123456789abcdefgh");
 
-class Words : public VTable {
-public:
-    Words()
-        : VTable(QStringLiteral("Words")), word(*this, QStringLiteral("word"), 100),
-          folded(*this, QStringLiteral("folded"), 201, 10, QStringLiteral("LOWER(CONCAT(word,' '))"))
+// The dictionary, opened with the fuzzing key, without search index.
+struct Dictionary : EIdb {
+    Dictionary()
     {
+        Encrypt(kKey, 3);
+        setUseIndex(false);
     }
-    VVarChar word;
-    VString folded;
 };
 
-class Db : public VDatabase {
-public:
-    Db()
-    {
-        addTable(words);
-        Encrypt(kKey, 3);
+void readWhole(const std::shared_ptr<VCursor> &cursor)
+{
+    if (cursor->RecordCount() <= 0 || !cursor->FirstRecord())
+        return;
+    do {
+        for (int column = 1; column <= cursor->ColumnCount(); ++column) {
+            if (cursor->VarCharField(column).GetString().size() > VDatabase::kMaxValueBytes)
+                __builtin_trap();
+        }
+    } while (cursor->NextRecord());
+}
+
+void readWhole(Dictionary &db)
+{
+    QStringList names;
+    QList<qint32> ids;
+    db.booksT->getList(names, ids);
+    for (const QString &name : names) {
+        if (name.size() > VDatabase::kMaxValueBytes)
+            __builtin_trap();
     }
-    ~Db() override { Close(); }
-    Words words;
-};
+    for (const VTable *table : db.Tables()) {
+        QString columns = QStringLiteral("RecID");
+        for (const VField *field : table->Fields())
+            columns += QStringLiteral(", [%1]").arg(field->Name());
+        readWhole(db.SqlSelect(QStringLiteral("SELECT %1 FROM [%2]").arg(columns, table->Name())));
+    }
+    readWhole(db.SqlSelect(QStringLiteral(
+        "SELECT d.original, d.myBook, d.translated, b.bookName, d.searchAlt FROM [Dictionary] d, [books] b "
+        "WHERE d.myBook=b.RecID AND (d.searchIn REGEX '^h(a|á)' OR d.searchIn REGEX '[ (?.,;]h(a|á)') "
+        "ORDER BY d.myBook, d.original")));
+}
 
 struct State {
     QTemporaryDir dir;
     QString file;
-    Db queryDb;
+    std::unique_ptr<Dictionary> queryDb;
     State()
     {
         file = dir.filePath(QStringLiteral("input.vdb"));
-        queryDb.Create(dir.filePath(QStringLiteral("query.vdb")));
-        for (const char *w : {"Haus", "Straße", "don't", "e.g.", "ÉCOLE", "a\\b"}) {
-            queryDb.words.SetBlank();
-            queryDb.words.word.SetString(QString::fromUtf8(w));
-            queryDb.words.AddRecord();
+        const QString query = dir.filePath(QStringLiteral("query.vdb"));
+        {
+            Dictionary created;
+            created.Create(query);
+            const qint64 main = created.booksT->add(QStringLiteral("Main Dictionary"), {});
+            const qint64 idioms = created.booksT->add(QStringLiteral("Idioms"), {});
+            for (const char *w : {"Haus", "Straße", "don't", "e.g.", "ÉCOLE", "a\\b"})
+                created.dic->add(QString::fromUtf8(w), QStringLiteral("translation"), QString(), qint32(main));
+            created.dic->add(QStringLiteral("Hals über Kopf"), QStringLiteral("head over heels"), QString(), qint32(idioms));
+            created.Flush();
         }
+        queryDb = std::make_unique<Dictionary>();
+        queryDb->Open(query);
+        queryDb->setUseIndex(true);
     }
 };
 
 State &state()
 {
+    // The fuzzer's own program needs an application object; the corpus
+    // replay has one already.
     static int argc = 1;
     static char name[] = "fuzz_dbfile";
     static char *argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
+    static const std::unique_ptr<QCoreApplication> app(
+        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv));
     static State s;
     return s;
 }
@@ -78,13 +117,10 @@ void openFile(const QByteArray &bytes)
             return;
         f.write(bytes);
     }
-    Db db;
+    Dictionary db;
     try {
         db.Open(s.file);
-        auto c = db.SqlSelect(QStringLiteral("SELECT word, folded FROM Words WHERE folded REGEX 'a' ORDER BY word"));
-        c->RecordCount();
-        while (c->NextRecord())
-            c->VarCharField(1).GetString();
+        readWhole(db);
     } catch (const VException &) {
     }
 }
@@ -105,10 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     default:
         try {
-            auto c = state().queryDb.SqlSelect(QString::fromUtf8(rest));
-            c->RecordCount();
-            if (c->FirstRecord() && c->ColumnCount() > 0)
-                c->VarCharField(1).GetString();
+            readWhole(state().queryDb->SqlSelect(QString::fromUtf8(rest)));
         } catch (const VException &) {
         }
     }

@@ -24,6 +24,23 @@ inline void writeAll(const QString &path, const QByteArray &data)
     f.write(data);
 }
 
+// The image with the header of an SQLite database of imageSize bytes (in
+// pages of 64 KiB) over its first 100 bytes: what the reading of a sealed
+// file checks before it takes the image's memory.
+inline QByteArray withDatabaseHeader(QByteArray image, qsizetype imageSize)
+{
+    const auto put = [&image](int at, quint32 value, int length) {
+        for (int i = length - 1; i >= 0; --i, value >>= 8)
+            image[at + i] = char(value & 0xff);
+    };
+    image.replace(0, 16, QByteArray("SQLite format 3\0", 16));
+    put(16, 1, 2);                                    // page size 65536
+    put(24, 7, 4);                                    // change counter
+    put(28, quint32(imageSize / 65536), 4);           // pages
+    put(92, 7, 4);                                    // valid for change 7
+    return image;
+}
+
 class WordsTable : public VTable {
 public:
     WordsTable()

@@ -122,12 +122,14 @@ TEST_F(ReadAhead, TheImageIsTakenOnce)
 TEST(ReadAheadStop, DroppingAReadAheadWhileItReadsEndsItsWorker)
 {
     // A sealed file big enough that the worker is still unsealing when the
-    // read-ahead goes (an image of random bytes: only the unsealing counts).
+    // read-ahead goes (an image of random bytes behind a database header:
+    // only the unsealing counts).
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.vdb"));
     QByteArray image(24 * 1024 * 1024, '\0');
     QRandomGenerator generator(7);
     generator.fillRange(reinterpret_cast<quint32 *>(image.data()), image.size() / 4);
+    image = withDatabaseHeader(image, image.size());
     writeAll(path, SealedImage::seal(image, SealedImage::deriveKey(QString::fromLatin1(kKey))));
     for (int i = 0; i < 5; ++i) {
         auto readAhead = std::make_unique<ImageReadAhead>(path, QString::fromLatin1(kKey));

@@ -3,6 +3,7 @@
 #include "platform/engine/SealedImage.h"
 #include "platform/engine/VException.h"
 #include "platform/core/DataDirectory.h"
+#include "support/ProcessMemory.h"
 
 #include "platform/engine/ImageReadAhead.h"
 
@@ -141,18 +142,6 @@ QString openError(const QString &file)
     return QString();
 }
 
-// Megabytes of address space this process holds.
-qint64 addressSpaceMB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmSize:"))
-            return line.mid(7).trimmed().split(' ').first().toLongLong() / 1024;
-    }
-    return -1;
-}
 // Reads the file in a process limited to the megabytes of address space
 // given; exits 0 with the error on stderr when the read is refused.
 void readWithLittleMemory(const QString &file, qint64 megabytes)
@@ -188,13 +177,20 @@ TEST_F(SealedFile, OnlyARegularFileOfADatabasesSizeIsRead)
     EXPECT_TRUE(openError(huge).contains(QStringLiteral("too large"))) << openError(huge).toStdString();
 }
 
-// A large file that is not ours, or not sealed with our key, is refused on
-// its first chunk: the memory for its image is never asked for. The child
-// process has only a little more address space than it holds, far less
-// than the image of the file would take.
+// A large file that is not ours, not sealed with our key, or larger than
+// the database it begins with, is refused on its first chunk: the memory
+// for its image is never asked for. The child process has only a little
+// more address space than it holds, far less than the image of the file
+// would take.
 TEST_F(SealedFile, AFileThatIsNotOursIsRefusedBeforeItsImageIsAllocated)
 {
+    db.BeginTransaction();
+    for (int i = 0; i < 6000; ++i) // several chunks
+        db.words.add(QStringLiteral("entry %1 with text that fills the pages").arg(i));
+    db.Commit();
+    db.Flush();
     const QByteArray good = readAll(path());
+    ASSERT_GT(good.size(), 2 * SealedImage::kChunkSize);
     QByteArray badChunk = good.left(8 + 24 + 100);
     badChunk[8 + 24 + 50] = char(badChunk[8 + 24 + 50] ^ 1);
     const struct {
@@ -204,15 +200,52 @@ TEST_F(SealedFile, AFileThatIsNotOursIsRefusedBeforeItsImageIsAllocated)
     } cases[] = {
         {"zeros", QByteArray(), "not a dictionary database"},
         {"our magic, a damaged first chunk", badChunk, "cannot be opened with this key"},
+        {"a whole database, then nothing", good, "data after its end"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString big = dir.filePath(QStringLiteral("big.vdb"));
         makeSparse(big, qint64(900) * 1024 * 1024, c.start);
-        const qint64 held = addressSpaceMB();
+        const qint64 held = testsupport::addressSpaceMB();
         ASSERT_GT(held, 0);
         EXPECT_EXIT(readWithLittleMemory(big, held + 300), ::testing::ExitedWithCode(0), c.error);
     }
+}
+
+namespace {
+// Reads the file and exits 0 when the read fails and this process's
+// resident memory grew by less than the megabytes given meanwhile; the
+// error and the growth on stderr.
+void readWithinResidentMemory(const QString &file, qint64 megabytes)
+{
+    const qint64 before = testsupport::processStatusKB("VmRSS:");
+    try {
+        ImageReadAhead::read(file, SealedImage::deriveKey(QStringLiteral("testkey0123456789abcdefghi")));
+    } catch (const VException &e) {
+        const qint64 grown = (testsupport::processStatusKB("VmHWM:") - before) / 1024;
+        std::fprintf(stderr, "%s; grew by %lld MB\n", e.message().toUtf8().constData(), static_cast<long long>(grown));
+        std::_Exit(before > 0 && grown < megabytes ? 0 : 2);
+    }
+    std::_Exit(1);
+}
+} // namespace
+
+// A file of the size of the database it begins with, damaged far into it,
+// fails after its memory is taken: only what was unsealed is wiped, not
+// the whole image's memory (which wiping would bring in).
+TEST(SealedFileMemory, AFailureDeepInAFileWipesOnlyWhatWasUnsealed)
+{
+    if (testsupport::kSanitizedAllocator)
+        GTEST_SKIP() << "the sanitizer's allocator touches the memory it hands out";
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("deep.vdb"));
+    constexpr qsizetype kImageSize = qsizetype(600) << 20;
+    constexpr qsizetype kGoodChunks = 4;
+    // The first chunks of a sealed image of 600 MB, then zeros.
+    const QByteArray start = withDatabaseHeader(QByteArray(kGoodChunks * SealedImage::kChunkSize + 1, 'x'), kImageSize);
+    const QByteArray sealed = SealedImage::seal(start, SealedImage::deriveKey(QStringLiteral("testkey0123456789abcdefghi")));
+    makeSparse(file, SealedImage::sealedSize(kImageSize), sealed.left(8 + 24 + kGoodChunks * (SealedImage::kChunkSize + 17)));
+    EXPECT_EXIT(readWithinResidentMemory(file, 200), ::testing::ExitedWithCode(0), "is damaged");
 }
 
 TEST(DatabaseKeySetting, AKeyFileThatIsNoRegularFileGivesNoKey)

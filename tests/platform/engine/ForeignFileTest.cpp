@@ -1,0 +1,164 @@
+#include "EngineTestDatabase.h"
+#include "platform/engine/VException.h"
+#include "support/CaseName.h"
+#include "support/CraftedImage.h"
+
+// Files sealed with our key but made by another program: only our schema
+// opens, and no text longer than the engine writes is ever read whole.
+
+namespace {
+
+const QString kKey = QStringLiteral("testkey0123456789abcdefghi");
+
+// What opening the crafted image raises, or the empty text when it opens
+// (then with the records the statements wrote).
+QString openError(const QStringList &statements, qint64 *records = nullptr)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("crafted.vdb"));
+    testsupport::writeSealedImage(file, testsupport::craftedImage(statements), kKey);
+    WordsDb db;
+    try {
+        db.Open(file);
+        if (records)
+            *records = db.words.RecordCount();
+    } catch (const VException &e) {
+        EXPECT_FALSE(db.IsOpen());
+        return e.message();
+    }
+    return QString();
+}
+
+// Our table's statement with the definition of one of its columns replaced.
+QString ourTableWith(const VField &field, const QString &definition)
+{
+    QString statement = field.table().createStatement();
+    statement.replace(field.columnDefinition(), definition);
+    return statement;
+}
+
+struct SchemaCase {
+    const char *name;
+    // The table's statement and whatever else the file holds.
+    std::function<QStringList(const WordsTable &)> schema;
+    bool opens;
+};
+
+void PrintTo(const SchemaCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// A text of 2 MB, twice the longest the engine reads.
+const char *const kLong = "printf('%.*c', 2000000, 'x')";
+
+class ForeignSchema : public testing::TestWithParam<SchemaCase> {};
+
+} // namespace
+
+TEST_P(ForeignSchema, OnlyExactlyOurSchemaOpens)
+{
+    const SchemaCase &c = GetParam();
+    const WordsTable ours;
+    QStringList statements = c.schema(ours);
+    statements << QStringLiteral("INSERT INTO Words (word, note) VALUES ('Haus', 'house'), ('Straße', NULL)");
+    qint64 records = -1;
+    const QString error = openError(statements, &records);
+    if (c.opens) {
+        EXPECT_EQ(error, QString());
+        EXPECT_EQ(records, 2);
+    } else {
+        EXPECT_TRUE(error.contains(QStringLiteral("not a dictionary database"))) << error.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignSchema,
+    testing::Values(
+        SchemaCase{"Ours", [](const WordsTable &table) { return QStringList{table.createStatement()}; }, true},
+        SchemaCase{"CalculationOfItsOwn",
+                   [](const WordsTable &table) {
+                       return QStringList{ourTableWith(
+                           table.folded, QStringLiteral("[folded] TEXT GENERATED ALWAYS AS (%1) VIRTUAL").arg(kLong))};
+                   },
+                   false},
+        SchemaCase{"StoredCalculationOfItsOwn",
+                   [](const WordsTable &table) {
+                       return QStringList{ourTableWith(
+                           table.folded, QStringLiteral("[folded] TEXT GENERATED ALWAYS AS (upper(word)) STORED"))};
+                   },
+                   false},
+        SchemaCase{"DefaultOfItsOwn",
+                   [](const WordsTable &table) {
+                       return QStringList{ourTableWith(
+                           table.note, table.note.columnDefinition() + QStringLiteral(" DEFAULT (%1)").arg(kLong))};
+                   },
+                   false},
+        SchemaCase{"FurtherColumn",
+                   [](const WordsTable &table) {
+                       return QStringList{table.createStatement().chopped(1) + QStringLiteral(", [more] TEXT)")};
+                   },
+                   false},
+        SchemaCase{"View",
+                   [](const WordsTable &table) {
+                       return QStringList{table.createStatement(),
+                                          QStringLiteral("CREATE VIEW Long AS SELECT %1 FROM Words").arg(kLong)};
+                   },
+                   false},
+        SchemaCase{"Trigger",
+                   [](const WordsTable &table) {
+                       return QStringList{table.createStatement(),
+                                          QStringLiteral("CREATE TRIGGER Later AFTER DELETE ON Words BEGIN "
+                                                         "SELECT 1; END")};
+                   },
+                   false},
+        SchemaCase{"Index",
+                   [](const WordsTable &table) {
+                       return QStringList{table.createStatement(), QStringLiteral("CREATE INDEX ByNote ON Words (note)")};
+                   },
+                   false},
+        SchemaCase{"FurtherTable",
+                   [](const WordsTable &table) {
+                       return QStringList{table.createStatement(), QStringLiteral("CREATE TABLE More (x TEXT)")};
+                   },
+                   false}),
+    testsupport::CaseName());
+
+using EngineLimits = WordsFixture;
+
+// The builder writes through the engine: what it cannot write, a file
+// cannot make the engine read or compute either.
+TEST_F(EngineLimits, NoTextLongerThanTheLimitIsWrittenOrComputed)
+{
+    EXPECT_NO_THROW(db.words.add(QString(100000, QLatin1Char('x'))));
+    EXPECT_THROW(db.words.add(QString(VDatabase::kMaxValueBytes + 1, QLatin1Char('x'))), VException);
+    EXPECT_EQ(db.words.RecordCount(), 1);
+    // A text that grows past the limit stops there, or raises.
+    EXPECT_LE(db.SqlSelect(QStringLiteral("SELECT length(%1)").arg(kLong))->ULongField(1).Value(),
+              VDatabase::kMaxValueBytes);
+    EXPECT_THROW(db.SqlSelect(QStringLiteral("SELECT randomblob(%1)").arg(VDatabase::kMaxValueBytes + 1)), VException);
+}
+
+TEST(EngineLimitsOfFiles, AStoredTextLongerThanTheLimitRaisesWhenItIsRead)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("long.vdb"));
+    const WordsTable ours;
+    testsupport::writeSealedImage(
+        file,
+        testsupport::craftedImage(
+            {ours.createStatement(), QStringLiteral("INSERT INTO Words (word) VALUES ('Haus')"),
+             QStringLiteral("INSERT INTO Words (word) VALUES (printf('%.*c', %1, 'x'))").arg(2 * VDatabase::kMaxValueBytes)}),
+        kKey);
+    WordsDb db;
+    db.Open(file);
+    EXPECT_EQ(db.words.RecordCount(), 2);
+    EXPECT_EQ(db.SqlSelect(QStringLiteral("SELECT word FROM Words WHERE RecID = 1"))->VarCharField(1).GetString(),
+              QStringLiteral("Haus"));
+    try {
+        db.SqlSelect(QStringLiteral("SELECT word FROM Words WHERE RecID = 2"));
+        ADD_FAILURE() << "the long text was read";
+    } catch (const VException &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("too big"))) << e.message().toStdString();
+    }
+}
