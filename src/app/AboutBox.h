@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windowmenu/SingleWindow.h"
+#include "windowbase/SingleWindow.h"
 
 #include <QDialog>
 #include <QList>

@@ -9,7 +9,7 @@
 #include "resources/AppTypeConst.h"
 #include "suggestions/SuggestionServices.h"
 #include "updatecheck/Cron.h"
-#include "windowmenu/WindowServices.h"
+#include "windowbase/WindowServices.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "resources/ResourceItems.h"
-#include "windowmenu/SingleWindow.h"
+#include "windowbase/SingleWindow.h"
 
 #include <QDialog>
 

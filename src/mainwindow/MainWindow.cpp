@@ -29,7 +29,7 @@
 #include "resources/ResourceItems.h"
 #include "windowmenu/IconizeWindow.h"
 #include "windowmenu/MenuNames.h"
-#include "windowmenu/WindowControls.h"
+#include "windowbase/WindowControls.h"
 
 #include <QAction>
 #include <QCloseEvent>

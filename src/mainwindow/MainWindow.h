@@ -8,8 +8,8 @@
 #include "mainwindow/Select_Clicked_Word.h"
 #include "platform/engine/ImageReadAhead.h"
 #include "platform/gui/SpeechSynthesizer.h"
-#include "windowmenu/ProgramWindow.h"
-#include "windowmenu/SingleWindow.h"
+#include "windowbase/ProgramWindow.h"
+#include "windowbase/SingleWindow.h"
 
 #include <QCursor>
 #include <QList>

@@ -12,7 +12,7 @@
 #include "resources/ResourceItems.h"
 #include "updatecheck/VersionCheckClass.h"
 #include "updatecheck/VersionCheckResultsWD.h"
-#include "windowmenu/WindowControls.h"
+#include "windowbase/WindowControls.h"
 
 #include <QAction>
 #include <QActionGroup>

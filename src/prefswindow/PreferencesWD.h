@@ -1,8 +1,8 @@
 #pragma once
 
 #include "prefswindow/PreferencesServices.h"
-#include "windowmenu/ProgramWindow.h"
-#include "windowmenu/SingleWindow.h"
+#include "windowbase/ProgramWindow.h"
+#include "windowbase/SingleWindow.h"
 
 #include <QDialog>
 #include <QList>

@@ -4,8 +4,8 @@
 #include "suggestions/SuggestionMail.h"
 #include "suggestions/SuggestionForm.h"
 #include "suggestions/SuggestionMailer.h"
-#include "windowmenu/ProgramWindow.h"
-#include "windowmenu/SingleWindow.h"
+#include "windowbase/ProgramWindow.h"
+#include "windowbase/SingleWindow.h"
 
 #include <QMainWindow>
 

@@ -6,7 +6,7 @@
 #include "suggestions/EntryForm.h"
 #include "suggestions/FormWidgets.h"
 #include "suggestions/SuggestionMailer.h"
-#include "windowmenu/WindowControls.h"
+#include "windowbase/WindowControls.h"
 
 #include <QFrame>
 #include <QKeyEvent>

@@ -5,7 +5,7 @@
 #include "suggestions/EntryForm.h"
 #include "suggestions/FormWidgets.h"
 #include "suggestions/NewEntryWD.h"
-#include "windowmenu/WindowControls.h"
+#include "windowbase/WindowControls.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "windowmenu/ProgramWindow.h"
-#include "windowmenu/SingleWindow.h"
+#include "windowbase/ProgramWindow.h"
+#include "windowbase/SingleWindow.h"
 
 #include <QMainWindow>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "updatecheck/VersionCheckClass.h"
-#include "windowmenu/WindowServices.h"
+#include "windowbase/WindowServices.h"
 
 // An update check that the application starts itself, from the File menu or
 // by the daily schedule: it asks for the edition's product (name, version,

@@ -3,7 +3,7 @@
 #include "platform/gui/SystemServices.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
-#include "windowmenu/WindowControls.h"
+#include "windowbase/WindowControls.h"
 
 #include <QLabel>
 #include <QPixmap>

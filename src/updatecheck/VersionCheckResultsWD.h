@@ -1,7 +1,7 @@
 #pragma once
 
 #include "updatecheck/UpdateWindowContent.h"
-#include "windowmenu/ProgramWindow.h"
+#include "windowbase/ProgramWindow.h"
 
 #include <QDialog>
 #include <QImage>

@@ -12,7 +12,7 @@
 #include "support/VersionsFileSample.h"
 #include "updatecheck/VersionCheckClass.h"
 #include "updatecheck/VersionCheckResultsWD.h"
-#include "windowmenu/ChasingArrows.h"
+#include "windowbase/ChasingArrows.h"
 
 #include <QAction>
 #include <QApplication>

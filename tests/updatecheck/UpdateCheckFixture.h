@@ -7,7 +7,7 @@
 #include "support/OpenWindow.h"
 #include "support/RecordingServices.h"
 #include "updatecheck/VersionCheckResultsWD.h"
-#include "windowmenu/WindowServices.h"
+#include "windowbase/WindowServices.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "windowmenu/ChasingArrows.h"
+#include "windowbase/ChasingArrows.h"
 
 #include <QPainter>
 #include <QPainterPath>

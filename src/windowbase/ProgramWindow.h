@@ -3,7 +3,7 @@
 #include "platform/gui/MenuHandlers.h"
 #include "prefs/Settings.h"
 #include "windowmenu/WindowMenuItem.h"
-#include "windowmenu/WindowServices.h"
+#include "windowbase/WindowServices.h"
 
 #include <QPointer>
 

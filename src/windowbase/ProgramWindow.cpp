@@ -1,4 +1,4 @@
-#include "windowmenu/ProgramWindow.h"
+#include "windowbase/ProgramWindow.h"
 
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/SystemServices.h"

@@ -1,6 +1,6 @@
-#include "windowmenu/WindowControls.h"
+#include "windowbase/WindowControls.h"
 
-#include "windowmenu/ChasingArrows.h"
+#include "windowbase/ChasingArrows.h"
 
 #include <QAction>
 #include <QPixmap>

@@ -1,5 +1,5 @@
-#include "windowmenu/ChasingArrows.h"
-#include "windowmenu/WindowControls.h"
+#include "windowbase/ChasingArrows.h"
+#include "windowbase/WindowControls.h"
 
 #include <QImage>
 #include <QTest>
