@@ -133,6 +133,8 @@ App::App(Hooks hooks, QObject *parent)
 
 App::~App()
 {
+    // The run ends: the windows go before the services they were handed.
+    windowsAtQuit().deleteAll();
     qApp->removeEventFilter(this);
     dispatcher_.reset();
     anAppExists = false;
@@ -440,16 +442,20 @@ void App::quit(int exitCode)
         return;
     quitting_ = true;
     exitCode_ = exitCode;
-    if (ModifyEntryWD *w = ModifyEntryWD::existing())
-        w->close();
-    if (IconizeWindow *w = IconizeWindow::existing())
-        w->close();
-    // The main window saves its state when it closes, also when hidden.
-    if (MainWindow *w = MainWindow::existing())
-        w->closeForQuit();
-    QApplication::closeAllWindows();
+    windowsAtQuit().closeAll();
     Event_Close();
     QCoreApplication::exit(exitCode);
+}
+
+QuitOrder App::windowsAtQuit()
+{
+    // The correction sheet may be hidden with the main window; the main
+    // window saves its state when it closes, also when hidden.
+    QuitOrder order;
+    order.then(ModifyEntryWD::existing()).then(IconizeWindow::existing());
+    if (MainWindow *main = MainWindow::existing())
+        order.then(main, [main] { main->closeForQuit(); });
+    return order;
 }
 
 void App::forgetRunState()

@@ -131,7 +131,5 @@ int main(int argc, char **argv)
     const int rc = QApplication::exec();
     pictures.wait();
     app.quit(rc);
-    const int code = app.exitCode();
-    delete MainWindow::existing();
-    return code;
+    return app.exitCode();
 }

@@ -126,7 +126,6 @@ struct Startup : ::testing::Test {
         if (!app)
             return;
         app->quit(0);
-        delete MainWindow::existing();
         app.reset();
         App::forgetRunState();
         QCoreApplication::processEvents();
@@ -424,6 +423,35 @@ TEST_F(Startup, QuitWritesEmptyListsAndTheMainWindowsState)
     EXPECT_TRUE(onDisk.getVariantValue(key(PrefKeys::kUnfoundedWords)).has_value());
     EXPECT_EQ(onDisk.getIntValue(key(PrefKeys::kWINkindOfSearch)), 3);
     EXPECT_GT(onDisk.getIntValue(key(PrefKeys::kWINheight)), 0);
+}
+
+// The application owns every window: quit closes them all (the mini window
+// storing its place), and the end of the run deletes them all before the
+// services they were handed, whichever were open.
+TEST_F(Startup, TheEndOfTheRunLeavesNoWindow)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    NewEntryWD::instance(app->windowServices())->OtherActionButton->click();
+    ASSERT_NE(UnfoundWD::existing(), nullptr);
+    app->mainWindow()->iconize();
+    IconizeWindow *mini = IconizeWindow::existing();
+    ASSERT_NE(mini, nullptr);
+    mini->move(30, 40);
+
+    app->quit(0);
+    for (const QWidget *widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->isVisible()) << widget->metaObject()->className();
+    app.reset();
+    const QStringList left = testsupport::leftoverWindows();
+    EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(QStringLiteral(", ")));
+    for (bool gone : {MainWindow::existing() == nullptr, IconizeWindow::existing() == nullptr,
+                      NewEntryWD::existing() == nullptr, UnfoundWD::existing() == nullptr})
+        EXPECT_TRUE(gone);
+    App::forgetRunState();
+
+    TarvexPrefs onDisk(prefsFile(), key(PrefKeys::kVersionName));
+    EXPECT_EQ(onDisk.getIntValue(key(PrefKeys::kICONtop)), 40);
 }
 
 // The new-entry window offers the books of the main window's dictionary and

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/App.h"
 #include "app/Menu.h"
 #include "dictionary/SearchThread.h"
 #include "mainwindow/MainWindow.h"
@@ -12,6 +13,7 @@
 #include "resources/AppTypeConst.h"
 #include "support/FakeSpeech.h"
 #include "support/FixtureData.h"
+#include "support/OpenWindow.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnvironment.h"
 
@@ -94,14 +96,19 @@ struct MainWindowTest : ::testing::Test {
         QCoreApplication::processEvents();
     }
 
+    // Ends as the application's quit and the end of its run do: every
+    // window closes (the mini window stores its place, the main window its
+    // state), the store is written, and the windows are deleted before the
+    // services they were handed.
     void stop()
     {
         if (!w)
             return;
-        w->closeForQuit();
-        delete w;
-        w = nullptr;
+        const QuitOrder windows = App::windowsAtQuit();
+        windows.closeAll();
         store->writeToFile();
+        windows.deleteAll();
+        w = nullptr;
         settings.attach(nullptr);
         store.reset();
         menus.reset();
