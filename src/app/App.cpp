@@ -252,9 +252,7 @@ App::StartResult App::runStartup()
     hooks_.showSplash();
     steps_ << QStringLiteral("splash");
 
-    // 5. Colours.
-    Globals::setBaseColors();
-    steps_ << QStringLiteral("colours");
+    // 5. Colours: the lookup's own (LookupFormat), nothing to set here.
 
     // 6. Database engine.
     const qint64 cache = hooks_.startEngine(kEngineCacheBytes);
@@ -351,6 +349,9 @@ App::StartResult App::runStartup()
     // ready, at once when it already is.
     if (prefs->isEmpty()) {
         hooks_.setThemeProperties(QString());
+        // The default voice's channel, which the window keeps, gives the
+        // stored rate.
+        window->useStoredVoice();
         PrefKeys::setFirstRunDefaults(*prefs, speechDefaults());
         steps_ << QStringLiteral("first-run-defaults");
     } else {
@@ -393,8 +394,16 @@ std::optional<PrefKeys::SpeechDefaults> App::speechDefaults() const
 {
     if (!theSpeech || !theSpeech->available())
         return std::nullopt;
-    const int voice = theSpeech->defaultVoice();
-    const std::unique_ptr<platform::SpeechChannel> channel = theSpeech->newChannel(voice);
+    // The main window's channel, of the default voice while none is stored,
+    // has the default rate; without the window a channel is made for it.
+    const MainWindow *window = MainWindow::existing();
+    const platform::SpeechChannel *channel = window ? window->SpeechVoice.get() : nullptr;
+    std::unique_ptr<platform::SpeechChannel> own;
+    if (!channel) {
+        own = theSpeech->newChannel(theSpeech->defaultVoice());
+        channel = own.get();
+    }
+    const int voice = channel ? channel->voice() : theSpeech->defaultVoice();
     PrefKeys::SpeechDefaults d;
     d.voiceIndex = Globals::getVoiceIndex(theSpeech.get(), theSpeech->voiceName(voice));
     d.rate = channel ? channel->rate() : 0.0;
@@ -405,15 +414,19 @@ void App::speechChanged()
 {
     if (quitting_ || !prefs)
         return;
+    // The main window takes the stored voice, the default voice while none
+    // is stored: the one channel of this change.
+    if (MainWindow *window = MainWindow::existing())
+        window->useStoredVoice();
     // Speech that became ready after the first run's defaults were stored
-    // stores its default voice and rate now.
-    if (const std::optional<PrefKeys::SpeechDefaults> d = speechDefaults();
-        d && !prefs->getVariantValue(key(PrefKeys::kVOICEindex))) {
+    // stores its default voice and rate now, those of that channel, which
+    // the window keeps.
+    if (prefs->getVariantValue(key(PrefKeys::kVOICEindex)))
+        return;
+    if (const std::optional<PrefKeys::SpeechDefaults> d = speechDefaults()) {
         settings.setVoiceIndex(d->voiceIndex);
         settings.setVoiceRate(d->rate);
     }
-    if (MainWindow *window = MainWindow::existing())
-        window->useStoredVoice();
 }
 
 void App::startCheckPlugins()

@@ -88,7 +88,6 @@ public:
     // The start-up; the program runs on when the result is Running. Every
     // other result has shown its message and quit the program.
     StartResult Event_Open();
-    bool isStarted() const { return started_; }
 
     // Quits in order: the windows close (windowsAtQuit; the main window
     // saves its state), then Event_Close, then the event loop ends with the
@@ -140,7 +139,8 @@ private:
     // The start-up task: the main window's dictionary popup, filled once the
     // start-up has returned.
     void startCheckPlugins();
-    // The default voice and rate of a ready synthesizer, none otherwise.
+    // The default voice and rate of a ready synthesizer, none otherwise;
+    // asked while no voice is stored, once the main window took its voice.
     std::optional<PrefKeys::SpeechDefaults> speechDefaults() const;
     // The synthesizer became ready or failed: the main window takes the
     // stored voice, or goes without speech.

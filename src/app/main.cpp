@@ -1,6 +1,5 @@
 #include "app/App.h"
 #include "app/EISplashScreenWD.h"
-#include "app/FileTypes.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/gui/SingleInstance.h"
 #include "resources/ResourceItems.h"
@@ -126,7 +125,6 @@ int main(int argc, char **argv)
     // Drawn on a worker while the main window is made.
     std::future<void> pictures = std::async(std::launch::async, preparePictures);
 
-    FileTypes::_Initialize();
     App app;
     app.mainWindow();   // the default window, opened by the start-up
 

@@ -36,7 +36,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -98,6 +97,9 @@ void MainWindow::setDictionaryFile(const QString &path, std::unique_ptr<ImageRea
 
 void MainWindow::setSpeech(platform::SpeechSynthesizer *speech)
 {
+    // A channel of another synthesizer goes with it.
+    if (speech != services_.speech)
+        SpeechVoice.reset();
     services_.speech = speech;
     if (QAction *speak = toolItem(QStringLiteral("SpeakBTN")))
         speak->setEnabled(speechAvailable());
@@ -114,8 +116,13 @@ void MainWindow::useStoredVoice()
     std::unique_ptr<platform::SpeechChannel> channel;
     if (speech && speech->available()) {
         const Settings *settings = services_.settings;
+        const int stored = settings ? settings->voiceIndex() : 0;
+        // The channel of the stored voice is kept: a new rate makes none.
+        if (SpeechVoice && SpeechVoice->voice() == stored)
+            channel = std::move(SpeechVoice);
+        else
+            channel = speech->newChannel(stored);
         // A voice that is no longer installed falls back to the default voice.
-        channel = speech->newChannel(settings ? settings->voiceIndex() : 0);
         if (!channel)
             channel = speech->newChannel(speech->defaultVoice());
         const double rate = settings ? settings->voiceRate() : 0.0;
@@ -235,17 +242,6 @@ void MainWindow::CreateControls()
             [this](const LookupResult &result) { applyLookupResult(result); });
     connect(theSearchTHREAD, &SearchThread::runningChanged, this,
             [this](bool running) { lookupRunningChanged(running); });
-
-    // Lines along the edges; hidden, nothing shows them.
-    const QRect lines[] = {QRect(0, 0, 680, 1), QRect(0, 0, 1, 520), QRect(0, 520, 680, 1), QRect(680, 0, 1, 520)};
-    for (int i = 0; i < 4; ++i) {
-        auto *line = new QFrame(central);
-        line->setObjectName(QStringLiteral("BorderLine%1").arg(i));
-        line->setFrameShape(i == 0 || i == 2 ? QFrame::HLine : QFrame::VLine);
-        line->setGeometry(lines[i]);
-        line->hide();
-        BorderLine.append(line);
-    }
 
     ToolbarDict = new QToolBar(this);
     ToolbarDict->setObjectName(QStringLiteral("ToolbarDict"));

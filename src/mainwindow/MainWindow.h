@@ -209,7 +209,6 @@ public:
     Select_Clicked_Word *MainFLD = nullptr;
     QList<PanelLabel *> AbbreviationsTEXT;   // 0: the status label; 1 to 12: links
     QList<QLabel *> text;                // captions of the two popups
-    QList<QWidget *> BorderLine;         // hidden edge lines
     QToolButton *AbbreviationsTRIANGLE = nullptr;
     QProgressBar *WorkingARROWS = nullptr;
     QPushButton *FindBTN = nullptr;

@@ -332,7 +332,7 @@ TEST_F(Startup, FirstRunSetsDefaultsInOrder)
     addDictionary();
     ASSERT_EQ(start(), App::StartResult::Running);
     EXPECT_EQ(app->startupSteps(),
-              (QStringList{"edition", "dictionary", "menu-texts", "splash", "colours", "engine", "icon", "speech",
+              (QStringList{"edition", "dictionary", "menu-texts", "splash", "engine", "icon", "speech",
                            "folders", "prefs", "globals", "main-window", "first-run-defaults", "start-up-task",
                            "update-timer"}));
     EXPECT_EQ(calls, (QStringList{"splash", "engine:10485760", "speech", "theme:"}));
@@ -1175,6 +1175,43 @@ TEST_F(Startup, SpeechComesWhenItIsReadyWithoutHoldingTheStartUp)
     w->FindWordFLD->setText(QStringLiteral("Haus"));
     w->doSpeakText();   // nothing to speak with: nothing happens
     EXPECT_TRUE(services.messages.isEmpty());
+}
+
+// One change of speech (ready at the start, ready later, ready again on a
+// later run) makes one channel: the main window's, whose voice and rate are
+// the ones stored.
+TEST_F(Startup, OneChangeOfSpeechMakesOneChannel)
+{
+    struct Case {
+        const char *name;
+        bool runBefore;      // a run before this one stored a voice
+        bool readyLater;     // the synthesizer is ready after the start-up
+    };
+    for (const Case c : {Case{"first run, ready at the start", false, false}, Case{"first run, ready later", false, true},
+                         Case{"later run, ready at the start", true, false}, Case{"later run, ready later", true, true}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::TestEnvironment home;
+        addDictionary();
+        if (c.runBefore) {
+            ASSERT_EQ(start(), App::StartResult::Running);
+            stop();
+        }
+        speechStarts = c.readyLater;
+        speechLog.channelsMade = 0;
+        ASSERT_EQ(start(), App::StartResult::Running);
+        if (c.readyLater) {
+            EXPECT_EQ(speechLog.channelsMade, 0);
+            synthesizer->becomeReady();
+        }
+        EXPECT_EQ(speechLog.channelsMade, 1);
+        MainWindow *w = app->mainWindow();
+        ASSERT_NE(w->SpeechVoice, nullptr);
+        EXPECT_EQ(w->SpeechVoice->voice(), app->settings.voiceIndex());
+        EXPECT_EQ(app->settings.voiceIndex(), 2);
+        EXPECT_DOUBLE_EQ(w->SpeechVoice->rate(), app->settings.voiceRate());
+        stop();
+        QFile::remove(data.filePath(QStringLiteral("database_01.vdb")));
+    }
 }
 
 // The number that a lookup gives a results font is kept in the per-user data
