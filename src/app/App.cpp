@@ -31,11 +31,14 @@
 #include "updatecheck/MenuVersionChecker.h"
 #include "windowmenu/IconizeWindow.h"
 #include "windowmenu/MenuNames.h"
+#include "windowmenu/WindowMenuRules.h"
 #include "windowmenu/WindowMenuItem.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QPainter>
@@ -87,6 +90,12 @@ App::App(Hooks hooks, QObject *parent)
     // serif stand-in where it is missing. (A display name would be appended
     // to every window's title.)
     QCoreApplication::setApplicationName(AppType->ApplicationName);
+    // Every window carries the edition's icon, the one the desktop entry
+    // names (cmake/DesktopEntry.cmake).
+    QGuiApplication::setDesktopFileName(QStringLiteral("dictionary"));
+    if (const ResourceItems::Picture icon = WindowMenuRules::miniWindowPicture(QStringLiteral(EDITION_CODE));
+        icon && !icon->isNull())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
     platform::keepEmptyTitlesBlank();
     platform::SystemServices::setNoBrowserMessage(Locales::kNoBrowserTEXT());
     platform::addFontSubstitutes();

@@ -43,6 +43,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -452,6 +453,23 @@ TEST_F(Startup, TheEndOfTheRunLeavesNoWindow)
 
     TarvexPrefs onDisk(prefsFile(), key(PrefKeys::kVersionName));
     EXPECT_EQ(onDisk.getIntValue(key(PrefKeys::kICONtop)), 40);
+}
+
+// Every window carries the edition's icon, the one the desktop entry names.
+TEST_F(Startup, EveryWindowCarriesTheEditionsIcon)
+{
+    platform::setDataDirectory(QStringLiteral(BUILD_DATA_DIR));
+    app = std::make_unique<App>(hooks());
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("dictionary"));
+    const QList<QWidget *> windows = {app->mainWindow(), NewEntryWD::instance(app->windowServices())};
+    for (QWidget *window : windows) {
+        EXPECT_EQ(window->windowIcon().cacheKey(), icon.cacheKey()) << window->metaObject()->className();
+        EXPECT_FALSE(window->windowIcon().pixmap(32, 32).isNull());
+    }
+    stop();
+    QApplication::setWindowIcon(QIcon());
 }
 
 // The new-entry window offers the books of the main window's dictionary and
