@@ -8,13 +8,8 @@
 set(prefix "${WORK_DIR}/prefix")
 file(REMOVE_RECURSE "${WORK_DIR}")
 
-execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env DICTIONARY_INSTALL_SOURCE=${FIXTURE_TSV} QT_QPA_PLATFORM=offscreen
-            ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}"
-    RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(failed)
-    message(FATAL_ERROR "cmake --install failed (${failed}):\n${out}\n${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/InstallBuild.cmake)
+install_build("${prefix}")
 
 set(entry "${prefix}/${DATAROOT}/applications/dictionary.desktop")
 set(icons "${prefix}/${DATAROOT}/icons/hicolor")
