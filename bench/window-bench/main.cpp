@@ -105,15 +105,15 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     auto waitForLookup = [&] {
         do {
-            w->theSearchTHREAD->waitForDone();
+            w->session().waitForDone();
             QCoreApplication::processEvents();
-        } while (w->theSearchTHREAD->isRunning());
+        } while (w->session().isRunning());
         QCoreApplication::processEvents();
     };
     waitForLookup();
-    if (w->theDatabase) {
-        w->theDatabase->prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn"));
-        w->theDatabase->prepareOrder(QStringLiteral("Dictionary"), {QStringLiteral("myBook"), QStringLiteral("original")});
+    if (w->session().database()) {
+        w->session().database()->prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn"));
+        w->session().database()->prepareOrder(QStringLiteral("Dictionary"), {QStringLiteral("myBook"), QStringLiteral("original")});
     }
     w->kindOfSearchPOP->setCurrentIndex(row);
 
@@ -132,8 +132,8 @@ int main(int argc, char **argv)
     line.insert(QStringLiteral("query"), query);
     line.insert(QStringLiteral("kind"), kind);
     line.insert(QStringLiteral("lookups"), qint64(times.size()));
-    line.insert(QStringLiteral("displayed"), w->FoundDisplayed);
-    line.insert(QStringLiteral("really"), w->FoundReally);
+    line.insert(QStringLiteral("displayed"), w->session().foundDisplayed());
+    line.insert(QStringLiteral("really"), w->session().foundReally());
     line.insert(QStringLiteral("status"), w->AbbreviationsTEXT.at(0)->text());
     line.insert(QStringLiteral("median_us"), qRound64(percentile(times, 0.5)));
     line.insert(QStringLiteral("p90_us"), qRound64(percentile(times, 0.9)));

@@ -107,8 +107,9 @@ App::App(Hooks hooks, QObject *parent)
     // back.
     suggestions_.bookList = [](QStringList &names, QList<qint32> &ids) {
         const MainWindow *window = MainWindow::existing();
-        if (window && window->theDatabase && window->theDatabase->booksT)
-            window->theDatabase->booksT->getList(names, ids);
+        const EIdb *database = window ? window->session().database() : nullptr;
+        if (database && database->booksT)
+            database->booksT->getList(names, ids);
     };
     suggestions_.showMainWindow = [this] {
         if (started_ && !quitting_)
@@ -156,7 +157,7 @@ MainWindow *App::mainWindow()
 {
     if (MainWindow *window = MainWindow::existing())
         return window;
-    MainWindow *window = MainWindow::instance(windowServices());
+    MainWindow *window = MainWindow::instance(windowServices(), std::make_unique<LookupSession>());
     connect(window, &MainWindow::iconized, this, [this] { chiusura = true; });
     // A correction link shows the correction window as a sheet of the main
     // window, filled with the entry.
@@ -332,7 +333,7 @@ App::StartResult App::runStartup()
 
     // 12. The main window.
     MainWindow *window = mainWindow();
-    window->setDictionaryFile(percorsoDB, std::move(databaseReadAhead));
+    window->session().setDictionaryFile(percorsoDB, std::move(databaseReadAhead));
     window->setSpeech(theSpeech.get());
     window->Show();
     steps_ << QStringLiteral("main-window");

@@ -4,7 +4,6 @@
 #include "dictionary/CStyleData.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
-#include "dictionary/SearchThread.h"
 #include "dictionary/StartupStateFile.h"
 #include "links/LinkLabel.h"
 #include "links/LinksPanelModel.h"
@@ -63,8 +62,16 @@ constexpr char kFindAnecdote[] =
     "con le pagine piegate. Adesso le trovo qui, ma il libro lo tengo ancora sulla scrivania.";
 } // namespace
 
-MainWindow::MainWindow(const WindowServices &services) : ProgramWindow(this, services)
+MainWindow::MainWindow(const WindowServices &services, std::unique_ptr<LookupSession> session)
+    : ProgramWindow(this, services), session_(std::move(session))
 {
+    session_->setTexts(lookupTexts());
+    if (!services_.dataFolder.isEmpty()) {
+        const QString edition = services_.edition ? services_.edition->versionCheckingTag : QString();
+        session_->setStartupFiles(QDir(services_.dataFolder).filePath(StartupStateFile::fileName()),
+                                  QDir(platform::dataDirectory()).filePath(StartupStateFile::fileName()),
+                                  StartupStateFile::editionDefaultCounts(edition));
+    }
     setObjectName(QStringLiteral("MainWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("%a"));
@@ -84,17 +91,7 @@ MainWindow::MainWindow(const WindowServices &services) : ProgramWindow(this, ser
         });
 }
 
-MainWindow::~MainWindow()
-{
-    if (theSearchTHREAD)
-        theSearchTHREAD->waitForDone();
-}
-
-void MainWindow::setDictionaryFile(const QString &path, std::unique_ptr<ImageReadAhead> readAhead)
-{
-    databasePath_ = path;
-    databaseReadAhead_ = std::move(readAhead);
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::setSpeech(platform::SpeechSynthesizer *speech)
 {
@@ -229,12 +226,8 @@ void MainWindow::CreateControls()
     // Return or Enter in the search field presses the Find button.
     connect(FindWordFLD, &QLineEdit::returnPressed, this, [this] { FindBTN_Action(); });
 
-    theSearchTHREAD = new SearchThread(this);
-    theSearchTHREAD->setObjectName(QStringLiteral("theSearchTHREAD"));
-    connect(theSearchTHREAD, &SearchThread::lookupFinished, this,
-            [this](const LookupResult &result) { applyLookupResult(result); });
-    connect(theSearchTHREAD, &SearchThread::runningChanged, this,
-            [this](bool running) { lookupRunningChanged(running); });
+    connect(kindOfSearchPOP, &QComboBox::currentIndexChanged, session_.get(), &LookupSession::setKindOfSearch);
+    followSession();
 
     // Lines along the edges; hidden, nothing shows them.
     const QRect lines[] = {QRect(0, 0, 680, 1), QRect(0, 0, 1, 520), QRect(0, 520, 680, 1), QRect(680, 0, 1, 520)};
@@ -285,7 +278,7 @@ void MainWindow::enableMenuItems(platform::MenuItem &bar)
         if (platform::MenuItem *item = bar.find(name))
             item->setEnabled(on);
     };
-    enable(MenuName::MenuEditUndo, !undoDone);
+    enable(MenuName::MenuEditUndo, session_->canUndo());
     for (QLatin1String name : {MenuName::MenuFileClose, MenuName::MenuEditFind, MenuName::MenuEditFindAgain,
                                MenuName::MenuFileVisitUs, MenuName::MENUEditFindClipboard})
         enable(name, true);
@@ -401,32 +394,20 @@ void MainWindow::Event_Open()
     if (services_.edition)
         setWindowTitle(services_.edition->ApplicationName);
 
-    // The dictionary database: opened when the file exists, created
-    // otherwise. An engine failure goes to the caller (the start-up), which
-    // reports it and ends the program.
-    if (!databasePath_.isEmpty()) {
-        if (QFileInfo::exists(databasePath_)) {
-            theDatabase = std::make_unique<EIdb>();
-            theDatabase->Open(databasePath_, std::move(databaseReadAhead_));
-        } else {
-            theDatabase = std::make_unique<EIdb>(databasePath_);
-        }
-    }
+    // The dictionary database: an engine failure goes to the caller (the
+    // start-up), which reports it and ends the program.
+    session_->openDictionary();
     // The built-in books are listed under their names in the interface language.
     BooksTable::setBuiltInLabels(Locales::kMainWDchooseDictFilePOP2(), Locales::kMainWDchooseDictFilePOP3());
 
     // Speak works only with a speech synthesizer.
     toolItem(QStringLiteral("SpeakBTN"))->setEnabled(speechAvailable());
 
-    history.clear();
-    loadStartup();
-    theSearchTHREAD->setDatabase(theDatabase.get());
+    session_->restoreStartState();
 
     Settings *settings = services_.settings;
-    int kind = settings ? settings->kindOfSearch() : 0;
-    if (kind < 0 || kind > 3 || kind == 1)
-        kind = 0;
-    kindOfSearchPOP->setCurrentIndex(kind);
+    session_->setKindOfSearch(settings ? settings->kindOfSearch() : 0);
+    kindOfSearchPOP->setCurrentIndex(session_->kindOfSearch());
 
     // Geometry: the saved frame when a height was saved (and lies on a
     // screen), else the default. The stored height is the window's height
@@ -583,17 +564,15 @@ bool MainWindow::Event_CancelClose(bool quitting)
     if (Settings *settings = services_.settings)
         settings->setWindowFrame(Settings::Frame::MainWindow,
                                  QRect(geometry().topLeft(), QSize(width(), windowHeight())));
-    if (NOsearch) {
-        const QString failure = writeStartup();
-        // Reported at quit, like the settings: the next start would show an
-        // older view. A close that only hides the window writes again at quit.
-        if (quitting && !failure.isEmpty()) {
-            platform::MessageRequest request;
-            request.message = Locales::kErrorStartupStateNotSaved();
-            request.explanation = failure;
-            request.icon = platform::AlertType::Note;   // as the settings' own
-            system().showMessage(request);
-        }
+    const QString failure = session_->saveStartState();
+    // Reported at quit, like the settings: the next start would show an
+    // older view. A close that only hides the window writes again at quit.
+    if (quitting && !failure.isEmpty()) {
+        platform::MessageRequest request;
+        request.message = Locales::kErrorStartupStateNotSaved();
+        request.explanation = failure;
+        request.icon = platform::AlertType::Note;   // as the settings' own
+        system().showMessage(request);
     }
     if (!quitting) {
         hide();
@@ -604,9 +583,9 @@ bool MainWindow::Event_CancelClose(bool quitting)
 
 void MainWindow::Event_Close()
 {
-    if (Settings *settings = services_.settings; settings && !databasePath_.isEmpty()) {
+    if (Settings *settings = services_.settings; settings && session_->database()) {
         settings->setShowLinks(linksOpen());
-        settings->setKindOfSearch(kindOfSearchPOP->currentIndex());
+        settings->setKindOfSearch(session_->kindOfSearch());
     }
     leaveWindowMenu();
 }
@@ -631,7 +610,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (!closing_) {
         closing_ = true;
-        theSearchTHREAD->waitForDone();
+        session_->waitForDone();
         Event_Close();
     }
     event->accept();
@@ -639,8 +618,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::_MenuEditUndo_Action()
 {
-    undoDone = true;
-    loadStartup();
+    session_->undo();
     return false;
 }
 
@@ -702,55 +680,6 @@ bool MainWindow::_MENUEditFindClipboard_Action()
     return false;
 }
 
-QString MainWindow::startupFilePath() const
-{
-    return services_.dataFolder.isEmpty()
-        ? QString()
-        : QDir(services_.dataFolder).filePath(StartupStateFile::fileName());
-}
-
-void MainWindow::loadStartup()
-{
-    const QString edition = services_.edition ? services_.edition->versionCheckingTag : QString();
-    const StartupStateFile::Loaded L = StartupStateFile::load(
-        startupFilePath(),
-        QDir(platform::dataDirectory()).filePath(StartupStateFile::fileName()),
-        StartupStateFile::editionDefaultCounts(edition));
-    setFound(L.foundDisplayed, L.foundReally);
-    if (!L.view)
-        return;
-    QByteArray style;
-    CStyleData::fromBase64Lines(L.view->style, &style);
-    {
-        const AvoidClickWord::Holder hold(MainFLD->avoidClickWord);
-        MainFLD->setTextAndStyle(L.view->text, style);   // scrolled to the top, caret at 0
-    }
-    cParallela = L.view->map;
-    if (!L.view->query.isEmpty())
-        FindWordFLD->setText(L.view->query);
-    recordHistoryEntry(StartupStateFile::historyEntry(*L.view, AbbreviationsTEXT.at(0)->text()));
-}
-
-QString MainWindow::writeStartup()
-{
-    if (startupFilePath().isEmpty())
-        return {};   // a window without a data folder keeps nothing
-    StartupStateFile::State state;
-    state.foundDisplayed = FoundDisplayed;
-    state.foundReally = FoundReally;
-    const LookupHistory::Entry *entry = history.current();
-    if (entry) {
-        // The counts of the view on display, which Back may have changed.
-        state.foundDisplayed = entry->displayed;
-        state.foundReally = entry->really;
-    }
-    if (entry && !MainFLD->Text().isEmpty())
-        state.view = StartupStateFile::viewOf(entry->text, entry->style, cParallela);
-    QString failure;
-    StartupStateFile::write(startupFilePath(), state, &failure);
-    return failure;
-}
-
 void MainWindow::chooseDictFilePOP_Change()
 {
     Settings *settings = services_.settings;
@@ -761,12 +690,13 @@ void MainWindow::chooseDictFilePOP_Change()
     settings->setSelectedBooks(books.arr);
     if (choice != DictionaryChoice::Choice::OpenSheet)
         return;
-    if (!theDatabase || !theDatabase->booksT)
+    const EIdb *database = session_->database();
+    if (!database || !database->booksT)
         return;
     auto *sheet = SelectDictionariesWD::instance();
     connect(sheet, &SelectDictionariesWD::choiceDone, this, &MainWindow::sheetChoiceDone, Qt::UniqueConnection);
     sheetChoice_ = std::make_shared<PrefsIntArray>(books.arr);
-    sheet->prompt(this, *theDatabase->booksT, sheetChoice_);
+    sheet->prompt(this, *database->booksT, sheetChoice_);
 }
 
 void MainWindow::sheetChoiceDone()
@@ -788,8 +718,8 @@ void MainWindow::updateChooseDictFilePOP()
 {
     QStringList names;
     QList<qint32> ids;
-    if (theDatabase && theDatabase->booksT)
-        theDatabase->booksT->getList(names, ids);
+    if (const EIdb *database = session_->database(); database && database->booksT)
+        database->booksT->getList(names, ids);
     QList<qint32> selected = services_.settings ? services_.settings->selectedBooks() : QList<qint32>();
     // A stored book that the dictionary no longer holds is dropped: the
     // popup and the lookups then agree on what is chosen.
@@ -929,29 +859,52 @@ void MainWindow::doSearchClipboard()
     FindWordFLD->setFocus();
 }
 
-LookupInput MainWindow::lookupInput() const
+LookupTexts MainWindow::lookupTexts()
 {
-    LookupInput input;
-    input.query = FindWordFLD->text();
-    input.kindRow = kindOfSearchPOP->currentIndex();
-    if (const Settings *settings = services_.settings) {
-        input.books = settings->selectedBooks();
-        input.fontName = settings->resultsFont();
-        input.fontSize = settings->resultsSize();
-    }
-    input.texts.foundLabel = Locales::kMainWDFoundLABEL();
-    input.texts.foundTooManyLabel = Locales::kMainWDFoundTooManyLABEL();
-    input.texts.googleSearch = Locales::kGoogleSearch();
-    input.texts.googleImagesSearch = Locales::kGoogleImagesSearch();
-    input.texts.mainDictionary = Locales::kMainWDchooseDictFilePOP3();
-    input.texts.phraseBook = Locales::kMainWDchooseDictFilePOP2();
-    input.texts.queryTooLong = Locales::kMainWDQueryTooLongTEXT();
-    return input;
+    LookupTexts texts;
+    texts.foundLabel = Locales::kMainWDFoundLABEL();
+    texts.foundTooManyLabel = Locales::kMainWDFoundTooManyLABEL();
+    texts.googleSearch = Locales::kGoogleSearch();
+    texts.googleImagesSearch = Locales::kGoogleImagesSearch();
+    texts.mainDictionary = Locales::kMainWDchooseDictFilePOP3();
+    texts.phraseBook = Locales::kMainWDchooseDictFilePOP2();
+    texts.queryTooLong = Locales::kMainWDQueryTooLongTEXT();
+    return texts;
 }
 
 void MainWindow::runLookup()
 {
-    theSearchTHREAD->Run(lookupInput());
+    LookupSession::Request request;
+    request.word = FindWordFLD->text();
+    if (const Settings *settings = services_.settings) {
+        request.books = settings->selectedBooks();
+        request.fontName = settings->resultsFont();
+        request.fontSize = settings->resultsSize();
+    }
+    session_->lookUp(request);
+}
+
+void MainWindow::followSession()
+{
+    LookupSession *session = session_.get();
+    connect(session, &LookupSession::runningChanged, this, &MainWindow::lookupRunningChanged);
+    connect(session, &LookupSession::viewChanged, this, &MainWindow::showResults);
+    connect(session, &LookupSession::statusChanged, AbbreviationsTEXT.at(0), &QLabel::setText);
+    connect(session, &LookupSession::queryChanged, FindWordFLD, &QLineEdit::setText);
+    connect(session, &LookupSession::historyEntryShown, this, [this] {
+        FindWordFLD->setFocus();
+        FindWordFLD->selectAll();
+    });
+    connect(session, &LookupSession::historyChanged, this, &MainWindow::updateHistoryButtons);
+    connect(session, &LookupSession::answered, this, &MainWindow::lookupAnswered);
+    connect(session, &LookupSession::beepRequested, this, [this] { system().beep(); });
+    connect(session, &LookupSession::lookupFailed, this, [this](const QString &message) {
+        // The view stays as it was; the user reads what went wrong.
+        platform::MessageRequest request;
+        request.message = message;
+        request.icon = platform::AlertType::Stop;
+        system().showMessage(request);
+    });
 }
 
 void MainWindow::lookupRunningChanged(bool running)
@@ -961,17 +914,6 @@ void MainWindow::lookupRunningChanged(bool running)
         lookupHoldsGuard_ = true;
     }
     SearchArrowsManager(running);
-    updateHistoryButtons();
-}
-
-void MainWindow::setFound(int displayed, int really)
-{
-    LookupTexts texts;
-    texts.foundLabel = Locales::kMainWDFoundLABEL();
-    texts.foundTooManyLabel = Locales::kMainWDFoundTooManyLABEL();
-    AbbreviationsTEXT.at(0)->setText(Lookup::foundLabelText(displayed, really, texts));
-    FoundDisplayed = displayed;
-    FoundReally = really;
 }
 
 void MainWindow::SearchArrowsManager(bool b)
@@ -980,62 +922,22 @@ void MainWindow::SearchArrowsManager(bool b)
     WorkingARROWS->repaint();
 }
 
-void MainWindow::applyLookupResult(const LookupResult &result)
+void MainWindow::showResults(const QString &results, const QByteArray &style)
 {
-    platform::SystemServices &services = system();
-    using Outcome = LookupResult::Outcome;
-    switch (result.outcome) {
-    case Outcome::EmptyQuery:
-        services.beep();
-        break;
-    case Outcome::EngineError: {
-        // The view stays as it was; the user reads what went wrong.
-        platform::MessageRequest request;
-        request.message = result.errorMessage;
-        request.icon = platform::AlertType::Stop;
-        services.showMessage(request);
-        break;
-    }
-    case Outcome::Found: {
-        undoDone = false;
-        NOsearch = true;
-        setFound(result.displayed, result.really);
-        const QString resultText = result.textString();
-        {
-            const AvoidClickWord::Holder hold(MainFLD->avoidClickWord);
-            MainFLD->setTextAndStyle(resultText, result.style);
-        }
-        cParallela = result.map;
-        LookupHistory::Entry entry;
-        entry.query = result.query;
-        entry.status = AbbreviationsTEXT.at(0)->text();
-        entry.text = resultText;
-        entry.style = result.styleBase64();
-        entry.map = result.map;
-        recordHistoryEntry(entry);
-        break;
-    }
-    case Outcome::NothingFound: {
-        const LookupHistory::NothingFoundStep step = history.nothingFound(!MainFLD->Text().isEmpty());
-        if (step.beep)
-            services.beep();
-        if (step.show) {
-            showHistoryEntry(*step.show, false);
-        } else {
-            const AvoidClickWord::Holder hold(MainFLD->avoidClickWord);
-            MainFLD->setTextAndStyle(QString(), QByteArray());
-        }
-        break;
-    }
-    }
+    const AvoidClickWord::Holder hold(MainFLD->avoidClickWord);
+    MainFLD->setTextAndStyle(results, style);   // scrolled to the top, caret at 0
+}
+
+void MainWindow::lookupAnswered()
+{
     FindWordFLD->selectAll();
     // The result has arrived: the lookup lets clicks through again unless
     // another one is running.
-    if (lookupHoldsGuard_ && !theSearchTHREAD->isRunning()) {
+    if (lookupHoldsGuard_ && !session_->isRunning()) {
         MainFLD->avoidClickWord.release();
         lookupHoldsGuard_ = false;
     }
-    SearchArrowsManager(theSearchTHREAD->isRunning());
+    SearchArrowsManager(session_->isRunning());
     updateHistoryButtons();
 }
 
@@ -1059,18 +961,20 @@ void MainWindow::openLink(int entry, int kind)
     if (kind == 1) {
         // The entry's four items, by position; an entry the map does not
         // hold (a restored view may lack it) ends quietly.
-        if (entry < 1 || 4 * entry > cParallela.count())
+        const ResultMap &map = session_->resultMap();
+        if (entry < 1 || 4 * entry > map.count())
             return;
-        emit correctionRequested(cParallela.item(4 * entry - 3).second, cParallela.item(4 * entry - 2).second,
-                                 cParallela.item(4 * entry - 1).second, cParallela.item(4 * entry).second);
+        emit correctionRequested(map.item(4 * entry - 3).second, map.item(4 * entry - 2).second,
+                                 map.item(4 * entry - 1).second, map.item(4 * entry).second);
         return;
     }
     if (kind != 2 && kind != 3)
         return;
     // An entry number the result map does not hold ends quietly.
-    if (entry < 1 || entry > cParallela.entryCount())
+    const ResultMap &map = session_->resultMap();
+    if (entry < 1 || entry > map.entryCount())
         return;
-    const QString headword = cParallela.headword(entry);
+    const QString headword = map.headword(entry);
     const QUrl url = searchUrl(headword, kind == 3);
     if (url.isValid())
         system().openUrl(url);
@@ -1124,9 +1028,9 @@ void MainWindow::ToolbarDict_Action(QAction *item)
 {
     const QString name = item ? item->objectName() : QString();
     if (name == QLatin1String("RecentSx"))
-        goBack();
+        session_->goBack();
     else if (name == QLatin1String("RecentDx"))
-        goForward();
+        session_->goForward();
     else if (name == QLatin1String("SpeakBTN"))
         doSpeakText();
     else if (name == QLatin1String("FindClipboardBTN"))
@@ -1143,10 +1047,8 @@ void MainWindow::updateHistoryButtons()
     QAction *forward = toolItem(QStringLiteral("RecentDx"));
     if (!back || !forward)
         return;
-    // Steps wait while a lookup runs: both write the view and the history.
-    const bool idle = !theSearchTHREAD || !theSearchTHREAD->isRunning();
-    const bool canBack = idle && history.canGoBack();
-    const bool canForward = idle && history.canGoForward();
+    const bool canBack = session_->canGoBack();
+    const bool canForward = session_->canGoForward();
     back->setEnabled(canBack);
     back->setIcon(WindowControls::maskedIcon(
         canBack ? ResourceItems::back_available() : ResourceItems::back_unavailable(), ResourceItems::back_forwardmask()));
@@ -1154,53 +1056,6 @@ void MainWindow::updateHistoryButtons()
     forward->setIcon(WindowControls::maskedIcon(
         canForward ? ResourceItems::forward_available() : ResourceItems::forward_unavailable(),
         ResourceItems::back_forwardmask()));
-}
-
-void MainWindow::showHistoryEntry(const LookupHistory::Entry &entry, bool setQuery)
-{
-    QByteArray style;
-    CStyleData::fromBase64Lines(entry.style, &style);
-    {
-        const AvoidClickWord::Holder hold(MainFLD->avoidClickWord);
-        MainFLD->setTextAndStyle(entry.text, style);
-    }
-    AbbreviationsTEXT.at(0)->setText(entry.status);
-    // The entry shown is the current one: its counts are those on display.
-    FoundDisplayed = entry.displayed;
-    FoundReally = entry.really;
-    cParallela = entry.map;
-    if (setQuery)
-        FindWordFLD->setText(entry.query);
-    FindWordFLD->setFocus();
-    FindWordFLD->selectAll();
-}
-
-void MainWindow::recordHistoryEntry(LookupHistory::Entry entry)
-{
-    // The entry's counts are those setFound keeps.
-    entry.displayed = FoundDisplayed;
-    entry.really = FoundReally;
-    history.record(entry);
-    updateHistoryButtons();
-}
-
-void MainWindow::goBack()
-{
-    goInHistory(&LookupHistory::back);
-}
-
-void MainWindow::goForward()
-{
-    goInHistory(&LookupHistory::forward);
-}
-
-void MainWindow::goInHistory(const LookupHistory::Entry *(LookupHistory::*step)())
-{
-    if (theSearchTHREAD->isRunning())
-        return;
-    if (const LookupHistory::Entry *entry = (history.*step)())
-        showHistoryEntry(*entry, true);
-    updateHistoryButtons();
 }
 
 void MainWindow::doSpeakText()

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "dictionary/LookupHistory.h"
-#include "dictionary/ResultMap.h"
+#include "dictionary/LookupSession.h"
 #include "mainwindow/PanelLabel.h"
 #include "mainwindow/SafePopupMenu.h"
 #include "mainwindow/SelectAllEditField.h"
 #include "mainwindow/Select_Clicked_Word.h"
-#include "platform/engine/ImageReadAhead.h"
 #include "platform/gui/SpeechSynthesizer.h"
 #include "windowbase/ProgramWindow.h"
 #include "windowbase/SingleWindow.h"
@@ -29,16 +27,15 @@ class QProgressBar;
 class QPushButton;
 class QToolBar;
 class QToolButton;
-class SearchThread;
-struct LookupInput;
-struct LookupResult;
+struct LookupTexts;
 
 // The lookup window: the search bar (search field, kind of search, books,
 // Find button, busy indicator), the styled results view, the status label
-// and the links panel's labels, the toolbar (Back, Forward, Speak, Find
-// Clipboard, expand/collapse, iconize) and the lookup history behind Back
-// and Forward. One exists for the whole run; closing it only hides it
-// unless the application quits.
+// and the links panel's labels, and the toolbar (Back, Forward, Speak, Find
+// Clipboard, expand/collapse, iconize). The lookups, their history and the
+// start-up state are its session's: the window forwards what the user does
+// to the session and shows what the session announces. One exists for the
+// whole run; closing it only hides it unless the application quits.
 class MainWindow : public QMainWindow, public ProgramWindow, public SingleWindow<MainWindow> {
     Q_OBJECT
 public:
@@ -51,9 +48,8 @@ public:
 
     ~MainWindow() override;
 
-    // The dictionary file that the window's opening opens, and its image
-    // when a worker has read it ahead.
-    void setDictionaryFile(const QString &path, std::unique_ptr<ImageReadAhead> readAhead);
+    // The lookups the window shows, owned by the window.
+    LookupSession &session() const { return *session_; }
     // The speech synthesizer, once the application has made it (none
     // without speech).
     void setSpeech(platform::SpeechSynthesizer *speech);
@@ -78,12 +74,10 @@ public:
     static QString clipboardQuery(const QString &clipboard);
     // Starts a lookup of what stands in the search field.
     void runLookup();
-    void setFound(int displayed, int really);
     void SearchArrowsManager(bool b);
-    // Applies a finished lookup (the lookup thread's hand-back).
-    void applyLookupResult(const LookupResult &result);
-    // The lookup's input from the search field, popup, books and settings.
-    LookupInput lookupInput() const;
+    // The texts of the lookups and the status label, in the interface's
+    // language.
+    static LookupTexts lookupTexts();
 
     // --- Results view -------------------------------------------------------
     // A link click on entry n (from 1): web or image search, or the
@@ -99,14 +93,6 @@ public:
     void ToolbarDict_Open();
     void ToolbarDict_Action(QAction *item);
     QAction *toolItem(const QString &name) const;
-    void goBack();
-    void goForward();
-    // Shows a history entry: text and styles, status, result map, query.
-    void showHistoryEntry(const LookupHistory::Entry &entry, bool setQuery);
-    // Records an entry (the start-up state reader uses it too).
-    void recordHistoryEntry(LookupHistory::Entry entry);
-    // Back or Forward: the entry it steps to is shown.
-    void goInHistory(const LookupHistory::Entry *(LookupHistory::*step)());
     void updateHistoryButtons();
     void doSpeakText();
     // The alert of a text that the speech engine refused or failed to speak.
@@ -148,11 +134,6 @@ public:
     bool _MenuFileVisitUs_Action();
     bool _MENUEditSpeak_Action();
     bool _MENUEditFindClipboard_Action();
-    // The start-up state file: loadStartup shows and records the saved view
-    // (at the opening and for Undo), writeStartup saves the view on display
-    // and returns what went wrong (English), empty when it was saved.
-    void loadStartup();
-    QString writeStartup();
     // The user's choice in the book popup (a re-selection included).
     void chooseDictFilePOP_Change();
     // Refills the book popup from the database's books; never changes the
@@ -160,8 +141,6 @@ public:
     void updateChooseDictFilePOP();
     // Shows the stored book choice in the popup (after the selection sheet).
     void setChooseFileDictPopSelection();
-    // The path of the user's start-up state file.
-    QString startupFilePath() const;
 
     // --- Links panel ----------------------------------------------------------
     // The triangle's state: the link labels shown or hidden.
@@ -214,19 +193,11 @@ public:
     QProgressBar *WorkingARROWS = nullptr;
     QPushButton *FindBTN = nullptr;
     QToolBar *ToolbarDict = nullptr;
-    SearchThread *theSearchTHREAD = nullptr;
 
     // Properties.
-    std::unique_ptr<EIdb> theDatabase;
     std::unique_ptr<platform::SpeechChannel> SpeechVoice;
     QString searchedString;
-    int FoundDisplayed = 0;
-    int FoundReally = 0;
-    bool NOsearch = false;
-    bool undoDone = false;
     bool IsWindowToExpand = false;
-    ResultMap cParallela;
-    LookupHistory history;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -238,7 +209,13 @@ protected:
 
 private:
     friend SingleWindow<MainWindow>;
-    explicit MainWindow(const WindowServices &services);
+    MainWindow(const WindowServices &services, std::unique_ptr<LookupSession> session);
+    // Connects the session's announcements to the controls.
+    void followSession();
+    // Shows a text and style table in the results view.
+    void showResults(const QString &results, const QByteArray &style);
+    // A lookup's result has been applied.
+    void lookupAnswered();
     void CreateControls();
     void Event_Open();
     bool Event_CancelClose(bool quitting);
@@ -253,6 +230,7 @@ private:
     // The selection sheet ended: its choice becomes the selected books.
     void sheetChoiceDone();
 
+    std::unique_ptr<LookupSession> session_;
     std::optional<QCursor> linkCursor_;
 
     // The lookup holds the results view's click guard while it runs.
@@ -260,8 +238,6 @@ private:
 
     // The books as the open selection sheet shows and changes them.
     std::shared_ptr<PrefsIntArray> sheetChoice_;
-    QString databasePath_;
-    std::unique_ptr<ImageReadAhead> databaseReadAhead_;
     bool opened_ = false;
     bool closing_ = false;
     bool quitting_ = false;

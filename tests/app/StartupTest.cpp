@@ -309,8 +309,8 @@ TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMai
         } else {
             EXPECT_EQ(result, App::StartResult::Running);
             EXPECT_TRUE(services.messages.isEmpty());
-            ASSERT_NE(app->mainWindow()->theDatabase, nullptr);
-            EXPECT_TRUE(app->mainWindow()->theDatabase->IsOpen());
+            ASSERT_NE(app->mainWindow()->session().database(), nullptr);
+            EXPECT_TRUE(app->mainWindow()->session().database()->IsOpen());
         }
         stop();
         QFile::remove(path);
@@ -475,7 +475,7 @@ TEST_F(Startup, ACorrectionLinkShowsTheCorrectionSheetFilledWithItsEntry)
     ASSERT_NE(w, nullptr);
     ASSERT_GE(w->MainFLD->Text().indexOf(QStringLiteral("Suggest a Correction")), 0)
         << "the start-up view holds the links";
-    ASSERT_GE(w->cParallela.count(), 4);
+    ASSERT_GE(w->session().resultMap().count(), 4);
     EXPECT_EQ(ModifyEntryWD::existing(), nullptr);
 
     ModifyEntryWD *sheet = clickCorrectionLink(w);
@@ -484,15 +484,15 @@ TEST_F(Startup, ACorrectionLinkShowsTheCorrectionSheetFilledWithItsEntry)
     EXPECT_EQ(sheet->parentWidget(), w);
     EXPECT_EQ(sheet->windowType(), Qt::Sheet);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    const QString translation = w->cParallela.item(2).second;
+    const QString translation = w->session().resultMap().item(2).second;
     ASSERT_TRUE(translation.contains(QStringLiteral("; ")));
-    EXPECT_EQ(sheet->WordtoTranslate->text(), w->cParallela.item(1).second);
+    EXPECT_EQ(sheet->WordtoTranslate->text(), w->session().resultMap().item(1).second);
     EXPECT_EQ(sheet->WordTranslate->toPlainText(), QString(translation).replace(QStringLiteral("; "), QStringLiteral("\n")));
-    EXPECT_EQ(sheet->Keys->text(), w->cParallela.item(3).second);
-    EXPECT_EQ(sheet->OldWord, w->cParallela.item(1).second);
+    EXPECT_EQ(sheet->Keys->text(), w->session().resultMap().item(3).second);
+    EXPECT_EQ(sheet->OldWord, w->session().resultMap().item(1).second);
     EXPECT_EQ(sheet->OldTranslate, QString(translation).replace(QStringLiteral("; "), QStringLiteral("\r")));
-    EXPECT_EQ(sheet->OldKeys, w->cParallela.item(3).second);
-    EXPECT_EQ(sheet->SelectedDictionaryLabel->text(), w->cParallela.item(4).second);
+    EXPECT_EQ(sheet->OldKeys, w->session().resultMap().item(3).second);
+    EXPECT_EQ(sheet->SelectedDictionaryLabel->text(), w->session().resultMap().item(4).second);
 
     // "Suggest New Entry..." leads on to the new-entry window, which offers
     // the open dictionary's books.
@@ -1160,7 +1160,7 @@ TEST_F(Startup, FontNumbersAreKeptInThePerUserFolder)
     MainWindow *w = app->mainWindow();
     w->FindWordFLD->setText(QStringLiteral("Haus"));
     w->FindBTN_Action();
-    w->theSearchTHREAD->waitForDone();
+    w->session().waitForDone();
     QCoreApplication::processEvents();
     const QString numbers = QDir(app->EIFolder2).filePath(QLatin1String(FontRegistry::kStorageFileName));
     stop();

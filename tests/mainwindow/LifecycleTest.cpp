@@ -157,9 +157,9 @@ TEST_F(MainWindowTest, MenuEnablingAndCommands)
     // Undo is enabled until it is used.
     EXPECT_TRUE(w->menuHandlers().has(QStringLiteral("MenuEditUndo")));
     w->menuHandlers().run(QStringLiteral("MenuEditUndo"));
-    EXPECT_TRUE(w->undoDone);
+    EXPECT_FALSE(w->session().canUndo());
     find(QStringLiteral("apple"));
-    EXPECT_FALSE(w->undoDone);
+    EXPECT_TRUE(w->session().canUndo());
 
     w->menuHandlers().run(QStringLiteral("MenuFileVisitUs"));
     EXPECT_EQ(services.urls.size(), 1);
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, MenuEnablingAndCommands)
     services.clipboard = QStringLiteral("farm yard");
     w->menuHandlers().run(QStringLiteral("MENUEditFindClipboard"));
     waitForLookup();
-    EXPECT_EQ(w->cParallela.value(QStringLiteral("ParolaRicercata")), QStringLiteral("farm"));
+    EXPECT_EQ(w->session().resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("farm"));
 
     w->menuHandlers().run(QStringLiteral("MenuFileClose"));
     EXPECT_FALSE(w->isVisible());
@@ -177,7 +177,7 @@ TEST_F(MainWindowTest, OneWindowThatStaysHiddenWhenAskedFor)
 {
     start();
     w->hide();
-    EXPECT_EQ(MainWindow::instance(windowServices()), w);
+    EXPECT_EQ(MainWindow::instance(windowServices(), std::make_unique<LookupSession>()), w);
     EXPECT_EQ(MainWindow::existing(), w);
     EXPECT_FALSE(w->isVisible());
 }
@@ -221,7 +221,7 @@ TEST_F(MainWindowTest, AStoredBookTheDictionaryLacksIsDropped)
     EXPECT_TRUE(settings.selectedBooks().isEmpty());
     EXPECT_EQ(w->chooseDictFilePOP->currentIndex(), 0);
     find(QStringLiteral("Haus"));
-    EXPECT_GT(w->FoundDisplayed, 0);
+    EXPECT_GT(w->session().foundDisplayed(), 0);
 }
 
 // While Alt (the Option key) is held, Edit > Find in Field reads as a

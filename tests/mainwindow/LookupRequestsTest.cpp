@@ -15,6 +15,7 @@ TEST_F(MainWindowTest, StatusLabelTexts)
     // Opening reads the start-up state; with neither the user's file nor a
     // default copy the counts are (0, 0).
     EXPECT_EQ(status(), QStringLiteral("Found: 0"));
+    // The label follows the counts of the view the session shows.
     struct Case {
         int displayed, really;
         const char *text;
@@ -23,14 +24,13 @@ TEST_F(MainWindowTest, StatusLabelTexts)
         {7, 0, "Found: 7"},
         {120, 121, "Found 121, displayed 120"},
         {120, 1234567, "Found 1,234,567, displayed 120"},
-        {1534, -1, "Found: 1,534"},
         {0, 0, "Found: 0"},
     };
     for (const Case &c : cases) {
-        w->setFound(c.displayed, c.really);
+        showSavedView(QStringLiteral("apple\r"), QByteArray(), ResultMap(), c.displayed, c.really);
         EXPECT_EQ(status(), QString::fromLatin1(c.text)) << c.displayed << " " << c.really;
-        EXPECT_EQ(w->FoundDisplayed, c.displayed);
-        EXPECT_EQ(w->FoundReally, c.really);
+        EXPECT_EQ(w->session().foundDisplayed(), c.displayed);
+        EXPECT_EQ(w->session().foundReally(), c.really);
     }
 }
 
@@ -45,14 +45,13 @@ TEST_F(MainWindowTest, TypingAWordAndReturnShowsStyledEntries)
     waitForLookup();
 
     EXPECT_TRUE(status().startsWith(QStringLiteral("Found: "))) << status().toStdString();
-    EXPECT_GE(w->FoundDisplayed, 2);
+    EXPECT_GE(w->session().foundDisplayed(), 2);
     const QString text = w->MainFLD->Text();
     EXPECT_TRUE(text.trimmed().startsWith(QStringLiteral("Haus\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Google | Images")));
-    EXPECT_EQ(w->cParallela.headword(1), QStringLiteral("Haus"));
-    EXPECT_EQ(w->history.count(), 1);
+    EXPECT_EQ(w->session().resultMap().headword(1), QStringLiteral("Haus"));
+    EXPECT_EQ(w->session().history().count(), 1);
     EXPECT_FALSE(w->WorkingARROWS->isVisible());
-    EXPECT_TRUE(w->NOsearch);
     // The headword is bold, the link texts report the link grey.
     w->MainFLD->setCaret(1);
     EXPECT_TRUE(w->MainFLD->textCursor().charFormat().font().bold());
@@ -75,7 +74,7 @@ TEST_F(MainWindowTest, EmptyAndBlankQueries)
     w->FindBTN_Action();
     EXPECT_EQ(services.beeps, 1);
     EXPECT_EQ(w->searchedString, QStringLiteral("apple"));
-    EXPECT_FALSE(w->theSearchTHREAD->isRunning());
+    EXPECT_FALSE(w->session().isRunning());
 
     w->FindWordFLD->setText(QStringLiteral("   "));
     w->FindBTN_Action();
@@ -94,8 +93,8 @@ TEST_F(MainWindowTest, NothingFoundBeepsAndShowsTheCurrentEntryAgain)
     find(QStringLiteral("zzzzqx"));
     EXPECT_EQ(services.beeps, 1);
     EXPECT_EQ(w->MainFLD->Text(), shown);
-    EXPECT_EQ(w->history.count(), 1);
-    EXPECT_EQ(w->cParallela.value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
+    EXPECT_EQ(w->session().history().count(), 1);
+    EXPECT_EQ(w->session().resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
     EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("zzzzqx"));   // the field keeps the query
     EXPECT_TRUE(services.messages.isEmpty());
 }
@@ -127,7 +126,7 @@ TEST_F(MainWindowTest, ClipboardLookups)
     EXPECT_EQ(w->searchedString, QStringLiteral("Haus"));
     EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("Haus"));
     waitForLookup();
-    EXPECT_EQ(w->cParallela.headword(1), QStringLiteral("Haus"));
+    EXPECT_EQ(w->session().resultMap().headword(1), QStringLiteral("Haus"));
 
     // All blanks: the empty query reaches the lookup, which beeps.
     services.clipboard = QString(30, QLatin1Char(' ')) + QStringLiteral("ab cd");
@@ -153,27 +152,11 @@ TEST_F(MainWindowTest, KindOfSearchRowsAndSavedRow)
     EXPECT_EQ(w->kindOfSearchPOP->itemText(0), QStringLiteral("begin with"));
     EXPECT_EQ(w->kindOfSearchPOP->itemText(3), QStringLiteral("contain"));
     w->kindOfSearchPOP->setCurrentIndex(3);
-    EXPECT_FALSE(w->theSearchTHREAD->isRunning());   // choosing starts nothing
+    EXPECT_FALSE(w->session().isRunning());   // choosing starts nothing
     find(QStringLiteral("aus"));
     // "contain" finds entries that only hold the query inside.
     EXPECT_TRUE(w->MainFLD->Text().contains(QStringLiteral("Hausaufgabe")));
     EXPECT_TRUE(w->MainFLD->Text().contains(QStringLiteral("Haus\n")));
-}
-
-TEST_F(MainWindowTest, EngineErrorKeepsTheViewAndTellsTheUser)
-{
-    start();
-    find(QStringLiteral("apple"));
-    const QString shown = w->MainFLD->Text();
-    LookupResult failed;
-    failed.outcome = LookupResult::Outcome::EngineError;
-    failed.errorMessage = QStringLiteral("The dictionary could not be searched.");
-    w->SearchArrowsManager(true);
-    w->applyLookupResult(failed);
-    ASSERT_EQ(services.messages.size(), 1);
-    EXPECT_EQ(services.messages.first().message, failed.errorMessage);
-    EXPECT_EQ(w->MainFLD->Text(), shown);
-    EXPECT_FALSE(w->WorkingARROWS->isVisible());
 }
 
 TEST_F(MainWindowTest, ContextualClickOnTheSearchBarShowsNothing)
@@ -185,8 +168,8 @@ TEST_F(MainWindowTest, ContextualClickOnTheSearchBarShowsNothing)
     EXPECT_TRUE(services.modalRuns.isEmpty());
 }
 
-// A word too long to be looked up is said so in the program's words, and the
-// view stays as it was.
+// A word too long to be looked up is said so in the program's words (as any
+// lookup that fails), and the view stays as it was.
 TEST_F(MainWindowTest, AWordTooLongIsSaidInTheProgramsWords)
 {
     start();
@@ -196,4 +179,5 @@ TEST_F(MainWindowTest, AWordTooLongIsSaidInTheProgramsWords)
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages[0].message, Locales::kMainWDQueryTooLongTEXT());
     EXPECT_EQ(w->MainFLD->Text(), shown);
+    EXPECT_FALSE(w->WorkingARROWS->isVisible());
 }

@@ -70,7 +70,7 @@ TEST_F(MainWindowTest, DoubleClickOnAWordLooksItUp)
     EXPECT_EQ(w->searchedString, QStringLiteral("house"));
     EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("house"));
     waitForLookup();
-    EXPECT_EQ(w->history.count(), 2);
+    EXPECT_EQ(w->session().history().count(), 2);
 }
 
 TEST_F(MainWindowTest, LinkClicksOpenTheEntrysSearches)
@@ -78,11 +78,11 @@ TEST_F(MainWindowTest, LinkClicksOpenTheEntrysSearches)
     start();
     find(QStringLiteral("Haus"));
     const QString text = w->MainFLD->Text();
-    ASSERT_GE(w->cParallela.entryCount(), 2);
+    ASSERT_GE(w->session().resultMap().entryCount(), 2);
     const int google2 = int(text.indexOf(QStringLiteral("Google"), text.indexOf(QStringLiteral("Google")) + 1));
     const int images2 = int(text.indexOf(QStringLiteral("Images"), google2));
     const int bar2 = int(text.indexOf(QStringLiteral(" | "), google2));
-    const QString second = w->cParallela.headword(2);
+    const QString second = w->session().resultMap().headword(2);
 
     struct Case {
         int caret;
@@ -128,13 +128,12 @@ TEST_F(MainWindowTest, LinkCountsOnlyMarkersInsideLinkTexts)
     style.append(grey);
     CStyleRun tail(grey.Start + grey.Length, 1);
     style.append(tail);
-    w->MainFLD->setTextAndStyle(text, style.BinaryData());
     ResultMap map;
     map.add(QStringLiteral("W"), QStringLiteral("a&b=c d"));
     map.add(QStringLiteral("T"), QStringLiteral("x"));
     map.add(QStringLiteral("K"), QString());
     map.add(QStringLiteral("D"), QStringLiteral("Odd"));
-    w->cParallela = map;
+    showSavedView(text, style.BinaryData(), map);
 
     w->MainFLD->setCaret(int(text.indexOf(QStringLiteral("Google"))) + 1);
     ASSERT_EQ(services.urls.size(), 1);
@@ -148,7 +147,7 @@ TEST_F(MainWindowTest, LinkCountsOnlyMarkersInsideLinkTexts)
 
     // A result map without the counted entry (a restored view): nothing.
     services.urls.clear();
-    w->cParallela = ResultMap();
+    showSavedView(text, style.BinaryData(), ResultMap());
     w->MainFLD->setCaret(0);
     w->MainFLD->setCaret(int(text.indexOf(QStringLiteral("Google"))) + 1);
     EXPECT_TRUE(services.urls.isEmpty());
@@ -171,7 +170,7 @@ TEST_F(MainWindowTest, CorrectionLinkAsksForTheCorrectionOfItsEntry)
                             QStringLiteral("Häuser")},
                            {QStringLiteral("Hausfrau"), QStringLiteral("housewife"), QStringLiteral("Slang"), {}}},
                           2, in, result);
-    w->MainFLD->setTextAndStyle(result.textString(), result.style);
+    showSavedView(result.textString(), result.style, result.map);
     const QString text = w->MainFLD->Text();
     const int first = int(text.indexOf(QStringLiteral("Suggest a Correction")));
     const int second = int(text.indexOf(QStringLiteral("Suggest a Correction"), first + 1));
@@ -195,7 +194,7 @@ TEST_F(MainWindowTest, CorrectionLinkAsksForTheCorrectionOfItsEntry)
         {"an empty map", ResultMap(), first + 3, {}},
     };
     for (const auto &c : cases) {
-        w->cParallela = c.map;
+        showSavedView(result.textString(), result.style, c.map);
         asked.clear();
         services.urls.clear();
         w->MainFLD->setCaret(int(text.size()) - 1);   // away, then the click
@@ -237,7 +236,7 @@ TEST_F(MainWindowTest, ArrowKeysNeverOpenLinks)
     QTest::keyClick(w->MainFLD, Qt::Key_Right);
     QTest::keyClick(w->MainFLD, Qt::Key_Right);
     EXPECT_TRUE(services.urls.isEmpty());
-    EXPECT_EQ(w->history.count(), 1);
+    EXPECT_EQ(w->session().history().count(), 1);
 }
 
 TEST_F(MainWindowTest, ResultsViewIsReadOnly)

@@ -37,18 +37,18 @@ TEST_F(MainWindowTest, QuitWritesTheViewOnDisplayAndTheNextRunShowsItAgain)
     find(QStringLiteral("Haus"));
     const QString hausText = w->MainFLD->Text();
     const QString hausStatus = status();
-    const QPair<int, int> hausCounts{w->FoundDisplayed, w->FoundReally};
+    const QPair<int, int> hausCounts{w->session().foundDisplayed(), w->session().foundReally()};
     ASSERT_FALSE(hausText.isEmpty());
     find(QStringLiteral("Straße"));
     ASSERT_NE(w->MainFLD->Text(), hausText);
-    ASSERT_NE(w->FoundDisplayed, hausCounts.first);
+    ASSERT_NE(w->session().foundDisplayed(), hausCounts.first);
     // Back: the view on display is Haus again, with its own counts.
-    w->goBack();
+    w->session().goBack();
     ASSERT_EQ(w->MainFLD->Text(), hausText);
-    EXPECT_EQ(w->FoundDisplayed, hausCounts.first);
-    EXPECT_EQ(w->FoundReally, hausCounts.second);
+    EXPECT_EQ(w->session().foundDisplayed(), hausCounts.first);
+    EXPECT_EQ(w->session().foundReally(), hausCounts.second);
 
-    const QString path = w->startupFilePath();
+    const QString path = startupFile();
     stop();   // quitting closes the window, which writes the file
 
     ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
@@ -64,14 +64,14 @@ TEST_F(MainWindowTest, QuitWritesTheViewOnDisplayAndTheNextRunShowsItAgain)
     start();
     EXPECT_EQ(w->MainFLD->Text(), hausText);
     EXPECT_EQ(status(), hausStatus);
-    EXPECT_EQ(w->FoundDisplayed, hausCounts.first);
-    EXPECT_EQ(w->FoundReally, hausCounts.second);
-    EXPECT_EQ(w->history.position(), 1);
-    EXPECT_EQ(w->history.count(), 1);
+    EXPECT_EQ(w->session().foundDisplayed(), hausCounts.first);
+    EXPECT_EQ(w->session().foundReally(), hausCounts.second);
+    EXPECT_EQ(w->session().history().position(), 1);
+    EXPECT_EQ(w->session().history().count(), 1);
     EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("Haus"));
-    EXPECT_EQ(w->cParallela.headword(1), QStringLiteral("Haus"));
+    EXPECT_EQ(w->session().resultMap().headword(1), QStringLiteral("Haus"));
     // The restored view's links work from its result map.
-    EXPECT_EQ(w->history.current()->query, QStringLiteral("Haus"));
+    EXPECT_EQ(w->session().history().current()->query, QStringLiteral("Haus"));
 }
 
 // A start-up state file that cannot be written (here a folder stands where
@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, AStartUpStateThatCannotBeSavedIsReportedAtQuit)
 {
     start();
     find(QStringLiteral("Haus"));
-    const QString path = w->startupFilePath();
+    const QString path = startupFile();
     QFile::remove(path);
     ASSERT_TRUE(QDir().mkpath(path));
 
@@ -115,12 +115,12 @@ TEST_F(MainWindowTest, AFirstStartShowsTheDefaultCopy)
     // The edition's own count, not the copy's; the copy's where the edition
     // has none.
     const int shown = StartupStateFile::editionDefaultCounts(edition.versionCheckingTag).value_or(std::pair{3, 0}).first;
-    EXPECT_EQ(w->FoundDisplayed, shown);
+    EXPECT_EQ(w->session().foundDisplayed(), shown);
     EXPECT_EQ(status(), QStringLiteral("Found: %1").arg(shown));
     EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("apple"));
-    EXPECT_EQ(w->history.position(), 1);
+    EXPECT_EQ(w->session().history().position(), 1);
     // Nothing was looked up: closing writes no user file.
-    const QString path = w->startupFilePath();
+    const QString path = startupFile();
     stop();
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, AFirstStartShowsTheDefaultCopy)
 TEST_F(MainWindowTest, ClosingWithoutALookupWritesNothing)
 {
     start();
-    const QString path = w->startupFilePath();
+    const QString path = startupFile();
     QFile::remove(path);
     stop();
     EXPECT_FALSE(QFile::exists(path));
@@ -144,22 +144,22 @@ TEST_F(MainWindowTest, UndoAfterBackDropsTheForwardEntries)
     ASSERT_FALSE(saved.isEmpty());
     find(QStringLiteral("Straße"));
     find(QStringLiteral("Hausaufgabe"));
-    ASSERT_EQ(w->history.count(), 3);
-    w->goBack();
-    ASSERT_EQ(w->history.position(), 2);
+    ASSERT_EQ(w->session().history().count(), 3);
+    w->session().goBack();
+    ASSERT_EQ(w->session().history().position(), 2);
 
     w->_MenuEditUndo_Action();
-    EXPECT_TRUE(w->undoDone);
+    EXPECT_FALSE(w->session().canUndo());
     EXPECT_EQ(w->MainFLD->Text(), saved);
     EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("Haus"));
     // The entry after Back's position is gone; the saved view is the newest.
-    EXPECT_EQ(w->history.count(), 3);
-    EXPECT_EQ(w->history.position(), 3);
-    EXPECT_FALSE(w->history.canGoForward());
-    EXPECT_EQ(w->history.entry(2)->query, QStringLiteral("Straße"));
-    EXPECT_EQ(w->history.current()->query, QStringLiteral("Haus"));
+    EXPECT_EQ(w->session().history().count(), 3);
+    EXPECT_EQ(w->session().history().position(), 3);
+    EXPECT_FALSE(w->session().history().canGoForward());
+    EXPECT_EQ(w->session().history().entry(2)->query, QStringLiteral("Straße"));
+    EXPECT_EQ(w->session().history().current()->query, QStringLiteral("Haus"));
     // Back from the restored view shows Straße with its counts.
-    w->goBack();
+    w->session().goBack();
     EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("Straße"));
 }
 
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
 {
     start();
     find(QStringLiteral("Haus"));
-    const QSet<QString> everyBook = booksOf(w->cParallela);
+    const QSet<QString> everyBook = booksOf(w->session().resultMap());
     ASSERT_TRUE(everyBook.contains(QStringLiteral("Idioms"))) << everyBook.values().join(u',').toStdString();
     ASSERT_GE(everyBook.size(), 2);
 
@@ -196,10 +196,9 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
 
     EXPECT_EQ(settings.selectedBooks(), QList<qint32>{idiomsId});
     EXPECT_EQ(popup->itemText(popup->ListIndex()), QStringLiteral("Idioms"));
-    EXPECT_EQ(w->lookupInput().books, QList<qint32>{idiomsId});
 
     find(QStringLiteral("Haus"));
-    EXPECT_EQ(booksOf(w->cParallela), QSet<QString>{QStringLiteral("Idioms")});
+    EXPECT_EQ(booksOf(w->session().resultMap()), QSet<QString>{QStringLiteral("Idioms")});
 
     // The start-up refill keeps the choice.
     w->updateChooseDictFilePOP();
@@ -214,7 +213,7 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
     popup = w->chooseDictFilePOP;
     EXPECT_EQ(popup->itemText(popup->ListIndex()), QStringLiteral("Idioms"));
     find(QStringLiteral("Haus"));
-    EXPECT_EQ(booksOf(w->cParallela), QSet<QString>{QStringLiteral("Idioms")});
+    EXPECT_EQ(booksOf(w->session().resultMap()), QSet<QString>{QStringLiteral("Idioms")});
 
     // "all the dictionaries" empties the choice again.
     popup->setListIndex(DictionaryChoice::kAllRow);
@@ -250,7 +249,7 @@ TEST_F(MainWindowTest, FindInTheResultsViewSelectsTheText)
     EXPECT_EQ(w->MainFLD->selStart(), first);
     EXPECT_EQ(w->MainFLD->selLength(), 5);
     // Finding moved the selection without a lookup of the selected word.
-    EXPECT_FALSE(w->theSearchTHREAD->isRunning());
+    EXPECT_FALSE(w->session().isRunning());
     EXPECT_FALSE(w->MainFLD->avoidClickWord.isSet());
 
     // Find Again goes on after the selection.
@@ -280,7 +279,7 @@ TEST_F(MainWindowTest, AFindDuringALookupKeepsClicksOffUntilTheResultArrives)
     w->FindWordFLD->setText(QStringLiteral("Straße"));
     w->FindBTN_Action();
     // The result reaches the window through its event loop only.
-    ASSERT_TRUE(w->theSearchTHREAD->isRunning());
+    ASSERT_TRUE(w->session().isRunning());
     EXPECT_TRUE(w->MainFLD->avoidClickWord.isSet());
     w->searchedString = QStringLiteral("house");
     w->MainFLD->setCaret(0);

@@ -43,42 +43,42 @@ TEST_F(MainWindowTest, BackAndForwardStepThroughLookups)
         find(q);
         labels << status();
     }
-    ASSERT_EQ(w->history.count(), 4);
+    ASSERT_EQ(w->session().history().count(), 4);
     EXPECT_TRUE(enabled(w, "RecentSx"));
     EXPECT_FALSE(enabled(w, "RecentDx"));
-    const int displayed = w->FoundDisplayed;
+    const int displayed = w->session().foundDisplayed();
 
     for (int p = 3; p >= 1; --p) {
         w->ToolbarDict_Action(w->toolItem("RecentSx"));
-        EXPECT_EQ(w->history.position(), p);
+        EXPECT_EQ(w->session().history().position(), p);
         EXPECT_EQ(w->FindWordFLD->text(), queries.at(p - 1));
         EXPECT_EQ(w->FindWordFLD->selectedText(), queries.at(p - 1));
         EXPECT_EQ(status(), labels.at(p - 1));
-        EXPECT_EQ(w->cParallela.value(QStringLiteral("ParolaRicercata")), queries.at(p - 1));
+        EXPECT_EQ(w->session().resultMap().value(QStringLiteral("ParolaRicercata")), queries.at(p - 1));
         EXPECT_TRUE(enabled(w, "RecentDx"));
         EXPECT_EQ(enabled(w, "RecentSx"), p > 1);
     }
     w->ToolbarDict_Action(w->toolItem("RecentSx"));   // nothing before position 1
-    EXPECT_EQ(w->history.position(), 1);
+    EXPECT_EQ(w->session().history().position(), 1);
     // Styles come back with the text: the headword is bold again.
     w->MainFLD->setCaret(1);
     EXPECT_TRUE(w->MainFLD->textCursor().charFormat().font().bold());
 
     for (int p = 2; p <= 4; ++p) {
-        w->goForward();
-        EXPECT_EQ(w->history.position(), p);
+        w->session().goForward();
+        EXPECT_EQ(w->session().history().position(), p);
         EXPECT_EQ(w->FindWordFLD->text(), queries.at(p - 1));
         EXPECT_TRUE(enabled(w, "RecentSx"));
         EXPECT_EQ(enabled(w, "RecentDx"), p < 4);
     }
     EXPECT_EQ(w->searchedString, QStringLiteral("arm"));
-    EXPECT_EQ(w->FoundDisplayed, displayed);
+    EXPECT_EQ(w->session().foundDisplayed(), displayed);
 
     // A lookup after stepping back drops the entries after the position.
-    w->goBack();
-    w->goBack();
+    w->session().goBack();
+    w->session().goBack();
     find(QStringLiteral("apple"));
-    EXPECT_EQ(w->history.count(), 3);
+    EXPECT_EQ(w->session().history().count(), 3);
     EXPECT_FALSE(enabled(w, "RecentDx"));
 }
 
@@ -89,13 +89,13 @@ TEST_F(MainWindowTest, StepsWaitWhileALookupRuns)
     find(QStringLiteral("apple"));
     w->FindWordFLD->setText(QStringLiteral("farm"));
     w->FindBTN_Action();
-    ASSERT_TRUE(w->theSearchTHREAD->isRunning());
+    ASSERT_TRUE(w->session().isRunning());
     EXPECT_FALSE(enabled(w, "RecentSx"));
     EXPECT_TRUE(w->WorkingARROWS->isVisibleTo(w));
-    w->goBack();
-    EXPECT_EQ(w->history.position(), 2);
+    w->session().goBack();
+    EXPECT_EQ(w->session().history().position(), 2);
     waitForLookup();
-    EXPECT_EQ(w->history.position(), 3);
+    EXPECT_EQ(w->session().history().position(), 3);
     EXPECT_TRUE(enabled(w, "RecentSx"));
     EXPECT_FALSE(w->WorkingARROWS->isVisibleTo(w));
 
@@ -105,8 +105,8 @@ TEST_F(MainWindowTest, StepsWaitWhileALookupRuns)
     w->FindWordFLD->setText(QStringLiteral("apple"));
     w->FindBTN_Action();
     waitForLookup();
-    EXPECT_EQ(w->cParallela.value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
-    EXPECT_EQ(w->history.count(), 4);
+    EXPECT_EQ(w->session().resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
+    EXPECT_EQ(w->session().history().count(), 4);
 }
 
 TEST_F(MainWindowTest, SpeakSelectionQueryNeitherAndRefusal)
@@ -114,7 +114,7 @@ TEST_F(MainWindowTest, SpeakSelectionQueryNeitherAndRefusal)
     start();
     ASSERT_NE(w->SpeechVoice, nullptr);
     find(QStringLiteral("apple"));
-    const QString headword = w->cParallela.headword(1);
+    const QString headword = w->session().resultMap().headword(1);
     w->MainFLD->setSelection(int(w->MainFLD->Text().indexOf(headword)), int(headword.size()));
     w->ToolbarDict_Action(w->toolItem("SpeakBTN"));
     EXPECT_EQ(speech.spoken, QStringList{headword});
