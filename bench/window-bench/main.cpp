@@ -12,9 +12,7 @@
 #include "app/App.h"
 #include "common/OffscreenTool.h"
 #include "dictionary/EIdb.h"
-#include "dictionary/SearchThread.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/SelectAllEditField.h"
 #include "platform/core/DataDirectory.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnvironment.h"
@@ -24,7 +22,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextStream>
 
@@ -115,15 +113,16 @@ int main(int argc, char **argv)
         w->session().database()->prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn"));
         w->session().database()->prepareOrder(QStringLiteral("Dictionary"), {QStringLiteral("myBook"), QStringLiteral("original")});
     }
-    w->kindOfSearchPOP->setCurrentIndex(row);
+    w->findChild<QComboBox *>(QStringLiteral("kindOfSearchPOP"))->setCurrentIndex(row);
+    QLineEdit *field = w->findChild<QLineEdit *>(QStringLiteral("FindWordFLD"));
 
     std::vector<double> times;
     QElapsedTimer timer;
     for (int n = 0; n < repeat; ++n) {
-        w->FindWordFLD->setFocus();
-        w->FindWordFLD->setText(query);
+        field->setFocus();
+        field->setText(query);
         timer.start();
-        QTest::keyClick(w->FindWordFLD, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Return);
         waitForLookup();
         times.push_back(double(timer.nsecsElapsed()) / 1000.0);
     }
@@ -134,7 +133,7 @@ int main(int argc, char **argv)
     line.insert(QStringLiteral("lookups"), qint64(times.size()));
     line.insert(QStringLiteral("displayed"), w->session().foundDisplayed());
     line.insert(QStringLiteral("really"), w->session().foundReally());
-    line.insert(QStringLiteral("status"), w->AbbreviationsTEXT.at(0)->text());
+    line.insert(QStringLiteral("status"), w->session().status());
     line.insert(QStringLiteral("median_us"), qRound64(percentile(times, 0.5)));
     line.insert(QStringLiteral("p90_us"), qRound64(percentile(times, 0.9)));
     line.insert(QStringLiteral("p99_us"), qRound64(percentile(times, 0.99)));

@@ -117,8 +117,8 @@ App::App(Hooks hooks, QObject *parent)
     };
     preferences_.speechRate = []() -> std::optional<double> {
         const MainWindow *window = MainWindow::existing();
-        if (window && window->SpeechVoice)
-            return window->SpeechVoice->rate();
+        if (window && window->voice())
+            return window->voice()->rate();
         return std::nullopt;
     };
     preferences_.setAutomaticChecks = [this](bool on) {
@@ -339,11 +339,8 @@ App::StartResult App::runStartup()
     steps_ << QStringLiteral("main-window");
 
     // 13. First run: a word to start with.
-    if (firstRun) {
-        window->FindWordFLD->setText(QStringLiteral("apple"));
-        window->kindOfSearchPOP->setCurrentIndex(0);
-        window->FindWordFLD->selectAll();
-    }
+    if (firstRun)
+        window->proposeQuery(QStringLiteral("apple"));
 
     // 14. First-run values, or the saved state. The speech values are
     // stored and the main window gets its voice once the synthesizer is
@@ -591,7 +588,7 @@ bool App::_MENUHelp_Action()
 void App::updateClipBoardContent()
 {
     if (MainWindow *w = MainWindow::existing())
-        platform::SystemServices::current().setClipboardText(w->MainFLD->toPlainText());
+        platform::SystemServices::current().setClipboardText(w->resultsText());
 }
 
 void App::showMessageBox(const QString &message, const QString &explanation, platform::AlertType alertType,

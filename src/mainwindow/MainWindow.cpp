@@ -4,6 +4,7 @@
 #include "dictionary/CStyleData.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
+#include "dictionary/LookupQuery.h"
 #include "dictionary/StartupStateFile.h"
 #include "links/LinkLabel.h"
 #include "links/LinksPanelModel.h"
@@ -11,6 +12,8 @@
 #include "mainwindow/DictionaryChoice.h"
 #include "mainwindow/FindFieldWindow.h"
 #include "mainwindow/FindInField.h"
+#include "mainwindow/MainWindowLayout.h"
+#include "mainwindow/PanelLabel.h"
 #include "mainwindow/SafePopupMenu.h"
 #include "mainwindow/SelectAllEditField.h"
 #include "mainwindow/SelectDictionariesWD.h"
@@ -35,7 +38,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -52,6 +54,7 @@
 
 namespace {
 constexpr int kLinkLabels = links::kLinkSlots;
+static_assert(kLinkLabels == MainWindowLayout::kLinkColumns * MainWindowLayout::kLinkRows);
 
 // The texts shown while the Alt (Option) key is held: a dedication in place
 // of Edit > Find in Field, and a short story before the find dialog. They
@@ -78,8 +81,9 @@ MainWindow::MainWindow(const WindowServices &services, std::unique_ptr<LookupSes
     installMenuBar();
     CreateControls();
     ToolbarDict_Open();
-    setWindowHeight(kDesignHeight + toolbarHeight());
-    setMinimumSize(kDesignWidth, 260 - toolbarHeight() + chromeHeight());
+    setWindowHeight(MainWindowLayout::kDesignHeight + toolbarHeight());
+    setMinimumSize(MainWindowLayout::kDesignWidth,
+                   MainWindowLayout::kDesignMinimumHeight - toolbarHeight() + chromeHeight());
     setMaximumSize(32000, 32000);
     AddMenuHandlers();
     // A voice or rate chosen elsewhere (the preferences window) is used
@@ -96,8 +100,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::setSpeech(platform::SpeechSynthesizer *speech)
 {
     services_.speech = speech;
-    if (QAction *speak = toolItem(QStringLiteral("SpeakBTN")))
-        speak->setEnabled(speechAvailable());
+    speakItem_->setEnabled(speechAvailable());
 }
 
 bool MainWindow::speechAvailable() const
@@ -120,12 +123,13 @@ void MainWindow::useStoredVoice()
             channel->setRate(rate);
     }
     SpeechVoice = std::move(channel);
-    if (QAction *speak = toolItem(QStringLiteral("SpeakBTN")))
-        speak->setEnabled(speechAvailable());
+    speakItem_->setEnabled(speechAvailable());
 }
 
 void MainWindow::CreateControls()
 {
+    using namespace MainWindowLayout;
+    const Placement design = place(QSize(kDesignWidth, kDesignHeight), true);
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("content"));
     central->installEventFilter(this);
@@ -133,7 +137,7 @@ void MainWindow::CreateControls()
 
     controlGROUP = new QWidget(central);
     controlGROUP->setObjectName(QStringLiteral("controlGROUP"));
-    controlGROUP->setGeometry(0, -1, 680, 421);
+    controlGROUP->setGeometry(design.group);
     controlGROUP->setFocusPolicy(Qt::NoFocus);
 
     QFont small = font();
@@ -144,9 +148,7 @@ void MainWindow::CreateControls()
         auto *label = new PanelLabel(i, QString::fromLatin1(placeholders[i - 1]), controlGROUP);
         label->setObjectName(QStringLiteral("AbbreviationsTEXT%1").arg(i));
         label->setFont(small);
-        const int column = (i - 1) / 3;
-        const int row = (i - 1) % 3;
-        label->setGeometry(11 + 166 * column, 345 + 25 * row, 156, 16);
+        label->setGeometry(design.links[std::size_t(i - 1)]);
         AbbreviationsTEXT[i] = label;
     }
 
@@ -154,91 +156,80 @@ void MainWindow::CreateControls()
     status->setObjectName(QStringLiteral("AbbreviationsTEXT0"));
     status->setFont(small);
     status->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    status->setGeometry(-1, 312, 681, 18);
+    status->setGeometry(kStatus);
     AbbreviationsTEXT[0] = status;
     for (PanelLabel *label : std::as_const(AbbreviationsTEXT)) {
         connect(label, &PanelLabel::mouseDown, this, &MainWindow::AbbreviationsTEXT_MouseDown);
         connect(label, &PanelLabel::mouseEnter, this, &MainWindow::AbbreviationsTEXT_MouseEnter);
-        connect(label, &PanelLabel::mouseMove, this, &MainWindow::AbbreviationsTEXT_MouseMove);
+        connect(label, &PanelLabel::mouseMove, this, &MainWindow::AbbreviationsTEXT_MouseEnter);
         connect(label, &PanelLabel::mouseExit, this, &MainWindow::AbbreviationsTEXT_MouseExit);
     }
 
     MainFLD = new Select_Clicked_Word(central);
     MainFLD->setObjectName(QStringLiteral("MainFLD"));
-    MainFLD->setGeometry(-1, 47, 681, 265);
+    MainFLD->setGeometry(kResults);
     // Sizes of the results text are pixels on the screen.
     QFont results(QStringLiteral("Baskerville"));
     results.setPixelSize(16);
     MainFLD->setFont(results);
-    MainFLD->onLink = [this](int entry, Select_Clicked_Word::LinkKind kind) { openLink(entry, int(kind)); };
+    MainFLD->onLink = [this](int entry, Select_Clicked_Word::LinkKind kind) { openLink(entry, kind); };
     MainFLD->onWord = [this](const QString &word) { lookUpWord(word); };
 
     FindWordFLD = new SelectAllEditField(central);
     FindWordFLD->setObjectName(QStringLiteral("FindWordFLD"));
-    FindWordFLD->setGeometry(475, 12, 117, 22);
+    FindWordFLD->setGeometry(kSearchField);
 
     kindOfSearchPOP = new QComboBox(central);
     kindOfSearchPOP->setObjectName(QStringLiteral("kindOfSearchPOP"));
-    kindOfSearchPOP->setGeometry(327, 13, 121, 20);
+    kindOfSearchPOP->setGeometry(kKindPopup);
     // The rows; adding the first one selects it, which is the default.
     kindOfSearchPOP->addItem(Locales::kMainWDkindOfSearchPOP1());
-    kindOfSearchPOP->insertSeparator(1);
+    kindOfSearchPOP->insertSeparator(LookupQuery::Separator);
     kindOfSearchPOP->addItem(Locales::kMainWDkindOfSearchPOP2());
     kindOfSearchPOP->addItem(Locales::kMainWDkindOfSearchPOP3());
+    connect(kindOfSearchPOP, &QComboBox::currentIndexChanged, session_.get(), &LookupSession::setKindOfSearch);
 
     chooseDictFilePOP = new SafePopupMenu(central);
     chooseDictFilePOP->setObjectName(QStringLiteral("chooseDictFilePOP"));
-    chooseDictFilePOP->setGeometry(37, 13, 172, 20);
+    chooseDictFilePOP->setGeometry(kBooksPopup);
     connect(chooseDictFilePOP, &SafePopupMenu::Change, this, &MainWindow::chooseDictFilePOP_Change);
 
-    text.resize(2);
-    text[1] = new QLabel(Locales::kMainWDChooseDictFileLABEL(), central);
-    text[1]->setObjectName(QStringLiteral("text1"));
-    text[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    text[1]->setGeometry(5, 13, 25, 21);
-    text[0] = new QLabel(Locales::kMainWDFindWordsThatLABEL(), central);
-    text[0]->setObjectName(QStringLiteral("text0"));
-    text[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    text[0]->setGeometry(205, 12, 116, 23);
+    // The captions of the two popups.
+    auto *booksCaption = new QLabel(Locales::kMainWDChooseDictFileLABEL(), central);
+    booksCaption->setObjectName(QStringLiteral("text1"));
+    booksCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    booksCaption->setGeometry(kBooksCaption);
+    auto *kindCaption = new QLabel(Locales::kMainWDFindWordsThatLABEL(), central);
+    kindCaption->setObjectName(QStringLiteral("text0"));
+    kindCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    kindCaption->setGeometry(kKindCaption);
 
     AbbreviationsTRIANGLE = new QToolButton(central);
     AbbreviationsTRIANGLE->setObjectName(QStringLiteral("AbbreviationsTRIANGLE"));
-    AbbreviationsTRIANGLE->setGeometry(13, 314, 12, 12);
+    AbbreviationsTRIANGLE->setGeometry(kTriangle);
     AbbreviationsTRIANGLE->setCheckable(true);
     AbbreviationsTRIANGLE->setChecked(true);
     AbbreviationsTRIANGLE->setAutoRaise(true);
+    AbbreviationsTRIANGLE->setArrowType(Qt::DownArrow);
     // Open or closed, the triangle is its arrow alone: no frame for the
-    // open (checked) state.
+    // open (checked) state, and the arrow pointer over it.
     AbbreviationsTRIANGLE->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    AbbreviationsTRIANGLE->setCursor(Qt::ArrowCursor);
     AbbreviationsTRIANGLE->setFocusPolicy(Qt::NoFocus);
-    AbbreviationsTRIANGLE->installEventFilter(this);
     connect(AbbreviationsTRIANGLE, &QToolButton::toggled, this, [this] { AbbreviationsTRIANGLE_Action(); });
-    AbbreviationsTRIANGLE_Open();
 
-    WorkingARROWS = WindowControls::busyIndicator(central, "WorkingARROWS", QRect(453, 14, 16, 16));
+    WorkingARROWS = WindowControls::busyIndicator(central, "WorkingARROWS", kBusyIndicator);
 
     FindBTN = new QPushButton(Locales::kMainWDFindBTN(), central);
     FindBTN->setObjectName(QStringLiteral("FindBTN"));
-    FindBTN->setGeometry(605, 12, 67, 20);
+    FindBTN->setGeometry(kFindButton);
     FindBTN->setDefault(true);
     FindBTN->setAutoDefault(true);
     connect(FindBTN, &QPushButton::clicked, this, [this] { FindBTN_Action(); });
     // Return or Enter in the search field presses the Find button.
     connect(FindWordFLD, &QLineEdit::returnPressed, this, [this] { FindBTN_Action(); });
 
-    connect(kindOfSearchPOP, &QComboBox::currentIndexChanged, session_.get(), &LookupSession::setKindOfSearch);
     followSession();
-
-    // Lines along the edges; hidden, nothing shows them.
-    const QRect lines[] = {QRect(0, 0, 680, 1), QRect(0, 0, 1, 520), QRect(0, 520, 680, 1), QRect(680, 0, 1, 520)};
-    for (int i = 0; i < 4; ++i) {
-        auto *line = new QFrame(central);
-        line->setObjectName(QStringLiteral("BorderLine%1").arg(i));
-        line->setFrameShape(i == 0 || i == 2 ? QFrame::HLine : QFrame::VLine);
-        line->setGeometry(lines[i]);
-        line->hide();
-        BorderLine.append(line);
-    }
 
     ToolbarDict = new QToolBar(this);
     ToolbarDict->setObjectName(QStringLiteral("ToolbarDict"));
@@ -247,7 +238,6 @@ void MainWindow::CreateControls()
     ToolbarDict->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolbarDict->setIconSize(QSize(32, 32));
     addToolBar(Qt::TopToolBarArea, ToolbarDict);
-    connect(ToolbarDict, &QToolBar::actionTriggered, this, [this](QAction *a) { ToolbarDict_Action(a); });
 
     FindWordFLD->setFocus();
 }
@@ -283,8 +273,7 @@ void MainWindow::enableMenuItems(platform::MenuItem &bar)
                                MenuName::MenuFileVisitUs, MenuName::MENUEditFindClipboard})
         enable(name, true);
     // Speak is usable whenever the toolbar's Speak button is.
-    if (QAction *speak = toolItem(QStringLiteral("SpeakBTN")))
-        enable(MenuName::MENUEditSpeak, speak->isEnabled());
+    enable(MenuName::MENUEditSpeak, speakItem_->isEnabled());
     // Holding Alt (the Option key) while the menus are brought up to date
     // shows a dedication in place of the command's name.
     if (platform::MenuItem *find = bar.find(MenuName::MenuEditFind))
@@ -401,7 +390,7 @@ void MainWindow::Event_Open()
     BooksTable::setBuiltInLabels(Locales::kMainWDchooseDictFilePOP2(), Locales::kMainWDchooseDictFilePOP3());
 
     // Speak works only with a speech synthesizer.
-    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(speechAvailable());
+    speakItem_->setEnabled(speechAvailable());
 
     session_->restoreStartState();
 
@@ -429,8 +418,8 @@ void MainWindow::Event_Open()
             setLinksOpen(showLinks);
     } else {
         // The default: the design's size, centred on the main screen.
-        resize(kDesignWidth, height());
-        setWindowHeight(kDesignHeight + toolbarHeight());
+        resize(MainWindowLayout::kDesignWidth, height());
+        setWindowHeight(MainWindowLayout::kDesignHeight + toolbarHeight());
         if (const QList<QRect> areas = Settings::screenAreas(); !areas.isEmpty()) {
             // With the title bar and borders once they are known (not
             // before the window is first shown).
@@ -524,10 +513,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         Event_Resized();
-    if (watched == AbbreviationsTRIANGLE && event->type() == QEvent::Enter)
-        AbbreviationsTRIANGLE_MouseEnter();
-    if (watched == AbbreviationsTRIANGLE && event->type() == QEvent::Leave)
-        AbbreviationsTRIANGLE_MouseExit();
     // A contextual click on the search bar's background shows nothing.
     return QMainWindow::eventFilter(watched, event);
 }
@@ -537,26 +522,19 @@ void MainWindow::Event_Resized()
     QWidget *content = centralWidget();
     if (!content)
         return;
-    const int H = content->height();
-    const int d = std::max(0, content->width() - kDesignWidth);
-    controlGROUP->setGeometry(0, -1, kDesignWidth + d, H + 1);
-    FindBTN->move(605 + d, 12);
-    FindWordFLD->resize(117 + d, 22);
-    MainFLD->resize(681 + d, MainFLD->height());
-    if (linksOpen()) {
-        for (int column = 0; column < 4; ++column)
-            for (int row = 0; row < 3; ++row)
-                AbbreviationsTEXT[1 + 3 * column + row]->move(AbbreviationsTEXT[1 + 3 * column + row]->x(),
-                                                              H - 60 + 20 * row);
-        MainFLD->resize(MainFLD->width(), std::max(0, AbbreviationsTEXT[1]->y() - 20 - MainFLD->y()));
-    } else {
-        MainFLD->resize(MainFLD->width(), std::max(0, H - MainFLD->y() - 32));
-    }
+    const MainWindowLayout::Placement at = MainWindowLayout::place(content->size(), linksOpen());
+    controlGROUP->setGeometry(at.group);
+    FindBTN->setGeometry(at.findButton);
+    FindWordFLD->setGeometry(at.searchField);
+    MainFLD->setGeometry(at.results);
+    // Closed, the panel's hidden labels stay where they stood.
+    if (linksOpen())
+        for (int i = 1; i <= kLinkLabels; ++i)
+            AbbreviationsTEXT[i]->setGeometry(at.links[std::size_t(i - 1)]);
     // The status label is anchored left: it keeps the design's width, so
     // that its centred text stays under the left part of a wide window.
-    const int below = MainFLD->y() + MainFLD->height() + 2;
-    AbbreviationsTEXT[0]->move(-1, below);
-    AbbreviationsTRIANGLE->move(13, below);
+    AbbreviationsTEXT[0]->move(at.status);
+    AbbreviationsTRIANGLE->move(at.triangle);
 }
 
 bool MainWindow::Event_CancelClose(bool quitting)
@@ -625,7 +603,7 @@ bool MainWindow::_MenuEditUndo_Action()
 void MainWindow::findInResults(const QString &wanted)
 {
     FindInField::findField(*MainFLD, wanted, MainFLD->avoidClickWord);
-    searchedString = wanted;
+    searchedString_ = wanted;
 }
 
 bool MainWindow::optionKeyDown() const
@@ -644,15 +622,15 @@ bool MainWindow::_MenuEditFind_Action()
     }
     if (FindInField::prepareFindFieldWindow(*MainFLD) == FindInField::Outcome::Empty)
         return false;
-    FindFieldWindow::open(this, searchedString, [this](const QString &t) { findInResults(t); });
+    FindFieldWindow::open(this, searchedString_, [this](const QString &t) { findInResults(t); });
     return false;
 }
 
 bool MainWindow::_MenuEditFindAgain_Action()
 {
-    if (FindInField::findAgain(*MainFLD, searchedString, MainFLD->avoidClickWord)
+    if (FindInField::findAgain(*MainFLD, searchedString_, MainFLD->avoidClickWord)
         == FindInField::Outcome::OpenDialog)
-        FindFieldWindow::open(this, searchedString, [this](const QString &t) { findInResults(t); });
+        FindFieldWindow::open(this, searchedString_, [this](const QString &t) { findInResults(t); });
     return false;
 }
 
@@ -771,29 +749,9 @@ void MainWindow::AbbreviationsTEXT_MouseEnter(PanelLabel *label)
         label->setCursor(linkCursor());
 }
 
-void MainWindow::AbbreviationsTEXT_MouseMove(PanelLabel *label)
-{
-    AbbreviationsTEXT_MouseEnter(label);
-}
-
 void MainWindow::AbbreviationsTEXT_MouseExit(PanelLabel *label)
 {
     label->setCursor(Qt::ArrowCursor);
-}
-
-void MainWindow::AbbreviationsTRIANGLE_Open()
-{
-    AbbreviationsTRIANGLE->setArrowType(linksOpen() ? Qt::DownArrow : Qt::RightArrow);
-}
-
-void MainWindow::AbbreviationsTRIANGLE_MouseEnter()
-{
-    AbbreviationsTRIANGLE->setCursor(Qt::ArrowCursor);
-}
-
-void MainWindow::AbbreviationsTRIANGLE_MouseExit()
-{
-    AbbreviationsTRIANGLE->setCursor(Qt::ArrowCursor);
 }
 
 bool MainWindow::linksOpen() const
@@ -824,6 +782,13 @@ void MainWindow::AbbreviationsTRIANGLE_Action()
 
 // --- Lookup requests and status label ------------------------------------------
 
+void MainWindow::proposeQuery(const QString &word)
+{
+    FindWordFLD->setText(word);
+    kindOfSearchPOP->setCurrentIndex(LookupQuery::BeginWith);
+    FindWordFLD->selectAll();
+}
+
 void MainWindow::FindBTN_Action()
 {
     const QString query = FindWordFLD->text();
@@ -831,7 +796,7 @@ void MainWindow::FindBTN_Action()
         system().beep();
         return;
     }
-    searchedString = query;
+    searchedString_ = query;
     runLookup();
 }
 
@@ -853,8 +818,8 @@ void MainWindow::doSearchClipboard()
         system().beep();
         return;
     }
-    searchedString = clipboardQuery(clipboard);
-    FindWordFLD->setText(searchedString);
+    searchedString_ = clipboardQuery(clipboard);
+    FindWordFLD->setText(searchedString_);
     runLookup();
     FindWordFLD->setFocus();
 }
@@ -943,6 +908,11 @@ void MainWindow::lookupAnswered()
 
 // --- Results view -----------------------------------------------------------------
 
+QString MainWindow::resultsText() const
+{
+    return MainFLD->toPlainText();
+}
+
 QUrl MainWindow::searchUrl(const QString &headword, bool images) const
 {
     QString host = QString::fromLatin1(kDefaultSearchHost);
@@ -956,9 +926,10 @@ QUrl MainWindow::searchUrl(const QString &headword, bool images) const
     return QUrl::fromEncoded(address, QUrl::StrictMode);
 }
 
-void MainWindow::openLink(int entry, int kind)
+void MainWindow::openLink(int entry, Select_Clicked_Word::LinkKind kind)
 {
-    if (kind == 1) {
+    using LinkKind = Select_Clicked_Word::LinkKind;
+    if (kind == LinkKind::Correction) {
         // The entry's four items, by position; an entry the map does not
         // hold (a restored view may lack it) ends quietly.
         const ResultMap &map = session_->resultMap();
@@ -968,21 +939,19 @@ void MainWindow::openLink(int entry, int kind)
                                  map.item(4 * entry - 1).second, map.item(4 * entry).second);
         return;
     }
-    if (kind != 2 && kind != 3)
-        return;
     // An entry number the result map does not hold ends quietly.
     const ResultMap &map = session_->resultMap();
     if (entry < 1 || entry > map.entryCount())
         return;
     const QString headword = map.headword(entry);
-    const QUrl url = searchUrl(headword, kind == 3);
+    const QUrl url = searchUrl(headword, kind == LinkKind::ImageSearch);
     if (url.isValid())
         system().openUrl(url);
 }
 
 void MainWindow::lookUpWord(const QString &word)
 {
-    searchedString = word;
+    searchedString_ = word;
     FindWordFLD->setText(word);
     runLookup();
 }
@@ -991,62 +960,42 @@ void MainWindow::lookUpWord(const QString &word)
 
 void MainWindow::ToolbarDict_Open()
 {
-    const WindowControls::ToolbarItem items[] = {
-        {"RecentSx", Locales::kMainWDBackRecent(), ResourceItems::back_unavailable, ResourceItems::back_forwardmask},
-        {"RecentDx", Locales::kMainWDForwardRecent(), ResourceItems::forward_unavailable,
-         ResourceItems::back_forwardmask},
-        {nullptr, {}, nullptr, nullptr},
-        {"SpeakBTN", Locales::kMainWDSpeakHELPTAG(), ResourceItems::SpeakerPict, ResourceItems::SpeakerMask},
-        {nullptr, {}, nullptr, nullptr},
-        {"FindClipboardBTN", Locales::kMainWDFindClipboardHELPTAG(), ResourceItems::icon_find_clipboard,
-         ResourceItems::icon_find_clipboard_mask},
-        {nullptr, {}, nullptr, nullptr},
-        {"ExpandCollapseBTN", Locales::kMainWDCollapseHELPTAG(), ResourceItems::icon_miniwindow,
-         ResourceItems::icon_miniwindow_mask},
-        {"iconizeBTN", Locales::kMainWDIconizeTAG(), ResourceItems::icon_iconize, ResourceItems::icon_iconize_mask},
+    // The items in the toolbar's order.
+    const auto add = [this](const char *name, const QString &caption, ResourceItems::Picture (*picture)(),
+                            ResourceItems::Picture (*pictureMask)()) {
+        return WindowControls::addToolbarItem(ToolbarDict, {name, caption, picture, pictureMask});
     };
-    ToolbarDict->clear();
-    for (const WindowControls::ToolbarItem &item : items) {
-        if (item.name)
-            WindowControls::addToolbarItem(ToolbarDict, item);
-        else
-            ToolbarDict->addSeparator();
-    }
-    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(speechAvailable());
+    backItem_ = add("RecentSx", Locales::kMainWDBackRecent(), ResourceItems::back_unavailable,
+                    ResourceItems::back_forwardmask);
+    forwardItem_ = add("RecentDx", Locales::kMainWDForwardRecent(), ResourceItems::forward_unavailable,
+                       ResourceItems::back_forwardmask);
+    ToolbarDict->addSeparator();
+    speakItem_ = add("SpeakBTN", Locales::kMainWDSpeakHELPTAG(), ResourceItems::SpeakerPict, ResourceItems::SpeakerMask);
+    ToolbarDict->addSeparator();
+    findClipboardItem_ = add("FindClipboardBTN", Locales::kMainWDFindClipboardHELPTAG(),
+                             ResourceItems::icon_find_clipboard, ResourceItems::icon_find_clipboard_mask);
+    ToolbarDict->addSeparator();
+    expandCollapseItem_ = add("ExpandCollapseBTN", Locales::kMainWDCollapseHELPTAG(), ResourceItems::icon_miniwindow,
+                              ResourceItems::icon_miniwindow_mask);
+    iconizeItem_ = add("iconizeBTN", Locales::kMainWDIconizeTAG(), ResourceItems::icon_iconize,
+                       ResourceItems::icon_iconize_mask);
+
+    connect(backItem_, &QAction::triggered, session_.get(), &LookupSession::goBack);
+    connect(forwardItem_, &QAction::triggered, session_.get(), &LookupSession::goForward);
+    connect(speakItem_, &QAction::triggered, this, &MainWindow::doSpeakText);
+    connect(findClipboardItem_, &QAction::triggered, this, &MainWindow::doSearchClipboard);
+    connect(expandCollapseItem_, &QAction::triggered, this, &MainWindow::expandCollapse);
+    connect(iconizeItem_, &QAction::triggered, this, &MainWindow::iconize);
+    speakItem_->setEnabled(speechAvailable());
     updateHistoryButtons();
-}
-
-QAction *MainWindow::toolItem(const QString &name) const
-{
-    for (QAction *a : ToolbarDict->actions())
-        if (a->objectName() == name)
-            return a;
-    return nullptr;
-}
-
-void MainWindow::ToolbarDict_Action(QAction *item)
-{
-    const QString name = item ? item->objectName() : QString();
-    if (name == QLatin1String("RecentSx"))
-        session_->goBack();
-    else if (name == QLatin1String("RecentDx"))
-        session_->goForward();
-    else if (name == QLatin1String("SpeakBTN"))
-        doSpeakText();
-    else if (name == QLatin1String("FindClipboardBTN"))
-        doSearchClipboard();
-    else if (name == QLatin1String("ExpandCollapseBTN"))
-        expandCollapse();
-    else if (name == QLatin1String("iconizeBTN"))
-        iconize();
 }
 
 void MainWindow::updateHistoryButtons()
 {
-    QAction *back = toolItem(QStringLiteral("RecentSx"));
-    QAction *forward = toolItem(QStringLiteral("RecentDx"));
+    QAction *back = backItem_;
+    QAction *forward = forwardItem_;
     if (!back || !forward)
-        return;
+        return;   // not made yet
     const bool canBack = session_->canGoBack();
     const bool canForward = session_->canGoForward();
     back->setEnabled(canBack);
@@ -1089,13 +1038,14 @@ void MainWindow::showSpeakError()
 
 void MainWindow::expandCollapse()
 {
-    resize(kDesignWidth, height());
+    resize(MainWindowLayout::kDesignWidth, height());
     const bool expand = IsWindowToExpand;
     // The panel's minimum, not the design's, which would hold the window
     // above the small size before the panel has ever been folded.
     if (!expand)
         CheckMinSize();
-    const int height = expand ? kDesignHeight : 260 + linksHeight() - 65 - toolbarHeight() + 5;
+    const int height = expand ? MainWindowLayout::kDesignHeight
+                              : MainWindowLayout::collapsedHeight(linksHeight(), toolbarHeight());
     setWindowHeight(heightOnScreen(height));
     // The window is given at once what fits below its top; the flag is
     // decided, as ever, from the height asked for: the panel's triangle asks

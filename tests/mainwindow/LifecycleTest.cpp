@@ -76,7 +76,7 @@ TEST_F(MainWindowTest, FirstRunDefaultGeometryAndClosingHides)
                            w->frameGeometry().bottom() - w->geometry().bottom());
     EXPECT_LE(std::abs(offCentre.x()), std::max(borders.left(), borders.right()) + 1) << offCentre.x();
     EXPECT_LE(std::abs(offCentre.y()), std::max(borders.top(), borders.bottom()) + 1) << offCentre.y();
-    EXPECT_EQ(w->kindOfSearchPOP->currentIndex(), 0);
+    EXPECT_EQ(kindPopup(w)->currentIndex(), 0);
     EXPECT_TRUE(w->isVisible());
     w->close();
     EXPECT_FALSE(w->isVisible());
@@ -90,7 +90,7 @@ TEST_F(MainWindowTest, SavedGeometryIsRestored)
     start();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     w->setGeometry(area.left() + 40, area.top() + 120, 760, 600);
-    w->kindOfSearchPOP->setCurrentIndex(2);
+    kindPopup(w)->setCurrentIndex(2);
     const int saved = w->windowHeight();
     stop();
 
@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, SavedGeometryIsRestored)
     EXPECT_EQ(w->geometry().topLeft(), QPoint(area.left() + 40, area.top() + 120));
     EXPECT_EQ(w->width(), 760);
     EXPECT_EQ(w->windowHeight(), saved);
-    EXPECT_EQ(w->kindOfSearchPOP->currentIndex(), 2);
+    EXPECT_EQ(kindPopup(w)->currentIndex(), 2);
 }
 
 TEST_F(MainWindowTest, SavedLinksClosedAndOffScreenFrame)
@@ -119,7 +119,7 @@ TEST_F(MainWindowTest, SavedLinksClosedAndOffScreenFrame)
     start();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(area.intersects(w->geometry()));
-    EXPECT_EQ(w->kindOfSearchPOP->currentIndex(), 0);
+    EXPECT_EQ(kindPopup(w)->currentIndex(), 0);
 }
 
 TEST_F(MainWindowTest, ResizeLaysOutResultsAndLinks)
@@ -129,14 +129,14 @@ TEST_F(MainWindowTest, ResizeLaysOutResultsAndLinks)
     w->setWindowHeight(520 + w->toolbarHeight());
     const int H = w->centralWidget()->height();
     ASSERT_EQ(H, 520);
-    EXPECT_EQ(w->AbbreviationsTEXT.at(1)->y(), 460);
-    EXPECT_EQ(w->AbbreviationsTEXT.at(2)->y(), 480);
-    EXPECT_EQ(w->AbbreviationsTEXT.at(12)->y(), 500);
-    EXPECT_EQ(w->MainFLD->y() + w->MainFLD->height(), 440);
-    EXPECT_EQ(w->AbbreviationsTEXT.at(0)->y(), 442);
-    EXPECT_EQ(w->AbbreviationsTRIANGLE->y(), 442);
-    EXPECT_EQ(w->MainFLD->width(), 801);
-    EXPECT_EQ(w->FindBTN->x(), 725);
+    EXPECT_EQ(panelLabel(w, 1)->y(), 460);
+    EXPECT_EQ(panelLabel(w, 2)->y(), 480);
+    EXPECT_EQ(panelLabel(w, 12)->y(), 500);
+    EXPECT_EQ(resultsView(w)->y() + resultsView(w)->height(), 440);
+    EXPECT_EQ(panelLabel(w, 0)->y(), 442);
+    EXPECT_EQ(triangle(w)->y(), 442);
+    EXPECT_EQ(resultsView(w)->width(), 801);
+    EXPECT_EQ(findButton(w)->x(), 725);
     // The status label keeps its place and width at the left: its text
     // stands centred in the design's 681 pixels, not across the window.
     const QLabel *status = w->findChild<QLabel *>(QStringLiteral("AbbreviationsTEXT0"));
@@ -145,7 +145,7 @@ TEST_F(MainWindowTest, ResizeLaysOutResultsAndLinks)
 
     w->setLinksOpen(false);
     const int H2 = w->centralWidget()->height();
-    EXPECT_EQ(w->MainFLD->y() + w->MainFLD->height(), H2 - 32);
+    EXPECT_EQ(resultsView(w)->y() + resultsView(w)->height(), H2 - 32);
     EXPECT_GE(w->minimumHeight(), 136 + w->toolbarHeight());
 }
 
@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, OneWindowThatStaysHiddenWhenAskedFor)
 TEST_F(MainWindowTest, SearchFieldSelectAll)
 {
     start();
-    SelectAllEditField *field = w->FindWordFLD;
+    SelectAllEditField *field = searchField(w);
     field->setText(QStringLiteral("house"));
     field->setCursorPosition(2);
     EXPECT_TRUE(field->selectAllEnabled());
@@ -219,7 +219,7 @@ TEST_F(MainWindowTest, AStoredBookTheDictionaryLacksIsDropped)
     stop();
     start();
     EXPECT_TRUE(settings.selectedBooks().isEmpty());
-    EXPECT_EQ(w->chooseDictFilePOP->currentIndex(), 0);
+    EXPECT_EQ(booksPopup(w)->currentIndex(), 0);
     find(QStringLiteral("Haus"));
     EXPECT_GT(w->session().foundDisplayed(), 0);
 }

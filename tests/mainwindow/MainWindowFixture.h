@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MainWindowControls.h"
 #include "app/Menu.h"
 #include "dictionary/CStyleData.h"
 #include "dictionary/LookupSession.h"
@@ -27,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace mwcontrols;
 
 namespace mwtest {
 
@@ -85,8 +88,8 @@ struct MainWindowTest : ::testing::Test {
         w->setSpeech(synthesizer.get());
         w->Show();
         if (firstRun) {
-            w->FindWordFLD->setText(QStringLiteral("apple"));
-            w->FindWordFLD->selectAll();
+            searchField(w)->setText(QStringLiteral("apple"));
+            searchField(w)->selectAll();
             std::optional<PrefKeys::SpeechDefaults> defaults;
             if (synthesizer)
                 defaults = PrefKeys::SpeechDefaults{1, 180.0};
@@ -130,7 +133,7 @@ struct MainWindowTest : ::testing::Test {
 
     void find(const QString &query)
     {
-        w->FindWordFLD->setText(query);
+        searchField(w)->setText(query);
         w->FindBTN_Action();
         waitForLookup();
     }
@@ -149,7 +152,7 @@ struct MainWindowTest : ::testing::Test {
         w->session().restoreStartState();
     }
 
-    QString status() const { return w->AbbreviationsTEXT.at(0)->text(); }
+    QString status() const { return panelLabel(w, 0)->text(); }
 };
 
 } // namespace mwtest

@@ -55,20 +55,20 @@ TEST_F(MainWindowTest, DoubleClickOnAWordLooksItUp)
 {
     start();
     find(QStringLiteral("Haus"));
-    const QString text = w->MainFLD->Text();
+    const QString text = resultsView(w)->Text();
     const int at = int(text.indexOf(QStringLiteral("house")));
     ASSERT_GE(at, 0);
     w->show();
     QCoreApplication::processEvents();
-    const QPoint where = w->MainFLD->cursorRect([&] {
-        QTextCursor c(w->MainFLD->document());
+    const QPoint where = resultsView(w)->cursorRect([&] {
+        QTextCursor c(resultsView(w)->document());
         c.setPosition(at + 2);
         return c;
     }()).center();
-    QTest::mouseClick(w->MainFLD->viewport(), Qt::LeftButton, {}, where);
-    QTest::mouseDClick(w->MainFLD->viewport(), Qt::LeftButton, {}, where);
-    EXPECT_EQ(w->searchedString, QStringLiteral("house"));
-    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("house"));
+    QTest::mouseClick(resultsView(w)->viewport(), Qt::LeftButton, {}, where);
+    QTest::mouseDClick(resultsView(w)->viewport(), Qt::LeftButton, {}, where);
+    EXPECT_EQ(w->searchedString(), QStringLiteral("house"));
+    EXPECT_EQ(searchField(w)->text(), QStringLiteral("house"));
     waitForLookup();
     EXPECT_EQ(w->session().history().count(), 2);
 }
@@ -77,7 +77,7 @@ TEST_F(MainWindowTest, LinkClicksOpenTheEntrysSearches)
 {
     start();
     find(QStringLiteral("Haus"));
-    const QString text = w->MainFLD->Text();
+    const QString text = resultsView(w)->Text();
     ASSERT_GE(w->session().resultMap().entryCount(), 2);
     const int google2 = int(text.indexOf(QStringLiteral("Google"), text.indexOf(QStringLiteral("Google")) + 1));
     const int images2 = int(text.indexOf(QStringLiteral("Images"), google2));
@@ -99,9 +99,9 @@ TEST_F(MainWindowTest, LinkClicksOpenTheEntrysSearches)
     };
     for (const Case &c : cases) {
         services.urls.clear();
-        w->MainFLD->setCaret(int(text.size()) - 1);   // away, then the click
+        resultsView(w)->setCaret(int(text.size()) - 1);   // away, then the click
         services.urls.clear();
-        w->MainFLD->setCaret(c.caret);
+        resultsView(w)->setCaret(c.caret);
         if (!c.path) {
             EXPECT_TRUE(services.urls.isEmpty()) << c.caret;
             continue;
@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, LinkCountsOnlyMarkersInsideLinkTexts)
     map.add(QStringLiteral("D"), QStringLiteral("Odd"));
     showSavedView(text, style.BinaryData(), map);
 
-    w->MainFLD->setCaret(int(text.indexOf(QStringLiteral("Google"))) + 1);
+    resultsView(w)->setCaret(int(text.indexOf(QStringLiteral("Google"))) + 1);
     ASSERT_EQ(services.urls.size(), 1);
     const QUrl url = services.urls.first();
     EXPECT_EQ(url.scheme(), QStringLiteral("https"));
@@ -148,8 +148,8 @@ TEST_F(MainWindowTest, LinkCountsOnlyMarkersInsideLinkTexts)
     // A result map without the counted entry (a restored view): nothing.
     services.urls.clear();
     showSavedView(text, style.BinaryData(), ResultMap());
-    w->MainFLD->setCaret(0);
-    w->MainFLD->setCaret(int(text.indexOf(QStringLiteral("Google"))) + 1);
+    resultsView(w)->setCaret(0);
+    resultsView(w)->setCaret(int(text.indexOf(QStringLiteral("Google"))) + 1);
     EXPECT_TRUE(services.urls.isEmpty());
 }
 
@@ -171,7 +171,7 @@ TEST_F(MainWindowTest, CorrectionLinkAsksForTheCorrectionOfItsEntry)
                            {QStringLiteral("Hausfrau"), QStringLiteral("housewife"), QStringLiteral("Slang"), {}}},
                           2, in, result);
     showSavedView(result.textString(), result.style, result.map);
-    const QString text = w->MainFLD->Text();
+    const QString text = resultsView(w)->Text();
     const int first = int(text.indexOf(QStringLiteral("Suggest a Correction")));
     const int second = int(text.indexOf(QStringLiteral("Suggest a Correction"), first + 1));
     ASSERT_GT(second, first);
@@ -197,8 +197,8 @@ TEST_F(MainWindowTest, CorrectionLinkAsksForTheCorrectionOfItsEntry)
         showSavedView(result.textString(), result.style, c.map);
         asked.clear();
         services.urls.clear();
-        w->MainFLD->setCaret(int(text.size()) - 1);   // away, then the click
-        w->MainFLD->setCaret(c.caret);
+        resultsView(w)->setCaret(int(text.size()) - 1);   // away, then the click
+        resultsView(w)->setCaret(c.caret);
         EXPECT_TRUE(services.urls.isEmpty()) << c.what;
         if (c.expected.isEmpty()) {
             EXPECT_TRUE(asked.isEmpty()) << c.what;
@@ -229,12 +229,12 @@ TEST_F(MainWindowTest, ArrowKeysNeverOpenLinks)
 {
     start();
     find(QStringLiteral("apple"));
-    const QString text = w->MainFLD->Text();
-    w->MainFLD->setCaret(int(text.indexOf(QStringLiteral("Google"))) - 1);
+    const QString text = resultsView(w)->Text();
+    resultsView(w)->setCaret(int(text.indexOf(QStringLiteral("Google"))) - 1);
     services.urls.clear();
-    w->MainFLD->setFocus();
-    QTest::keyClick(w->MainFLD, Qt::Key_Right);
-    QTest::keyClick(w->MainFLD, Qt::Key_Right);
+    resultsView(w)->setFocus();
+    QTest::keyClick(resultsView(w), Qt::Key_Right);
+    QTest::keyClick(resultsView(w), Qt::Key_Right);
     EXPECT_TRUE(services.urls.isEmpty());
     EXPECT_EQ(w->session().history().count(), 1);
 }
@@ -243,10 +243,10 @@ TEST_F(MainWindowTest, ResultsViewIsReadOnly)
 {
     start();
     find(QStringLiteral("apple"));
-    const QString text = w->MainFLD->Text();
-    w->MainFLD->setFocus();
-    QTest::keyClicks(w->MainFLD, QStringLiteral("xyz"));
-    EXPECT_EQ(w->MainFLD->Text(), text);
+    const QString text = resultsView(w)->Text();
+    resultsView(w)->setFocus();
+    QTest::keyClicks(resultsView(w), QStringLiteral("xyz"));
+    EXPECT_EQ(resultsView(w)->Text(), text);
 }
 
 TEST_F(MainWindowTest, StyleRunsCountUtf8BytesOnMultiByteText)
@@ -262,11 +262,11 @@ TEST_F(MainWindowTest, StyleRunsCountUtf8BytesOnMultiByteText)
     bold.TextColor = QColor(0, 0, 255);
     style.append(bold);
     style.append(CStyleRun(bold.Start + 4, int(utf8.size()) - bold.Start - 4));
-    w->MainFLD->setTextAndStyle(text, style.BinaryData());
+    resultsView(w)->setTextAndStyle(text, style.BinaryData());
 
     const int at = int(text.indexOf(QStringLiteral("bold")));
     auto formatAt = [&](int position) {
-        QTextCursor c(w->MainFLD->document());
+        QTextCursor c(resultsView(w)->document());
         c.setPosition(position);
         c.setPosition(position + 1, QTextCursor::KeepAnchor);
         return c.charFormat();
@@ -280,8 +280,8 @@ TEST_F(MainWindowTest, StyleRunsCountUtf8BytesOnMultiByteText)
     EXPECT_FALSE(formatAt(at + 5).font().bold());   // after the line end
 
     // A damaged table leaves the text whole and plain.
-    w->MainFLD->setTextAndStyle(text, QByteArray("\x05\x00garbage", 9));
-    EXPECT_EQ(w->MainFLD->Text(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    resultsView(w)->setTextAndStyle(text, QByteArray("\x05\x00garbage", 9));
+    EXPECT_EQ(resultsView(w)->Text(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     EXPECT_FALSE(formatAt(at).font().bold());
 }
 
@@ -290,9 +290,9 @@ TEST_F(MainWindowTest, StyleRunsCountUtf8BytesOnMultiByteText)
 TEST_F(MainWindowTest, ResultSizesArePixels)
 {
     start();
-    EXPECT_EQ(QFontInfo(w->MainFLD->font()).pixelSize(), 16);
+    EXPECT_EQ(QFontInfo(resultsView(w)->font()).pixelSize(), 16);
     find(QStringLiteral("Haus"));
-    QTextCursor cursor(w->MainFLD->document());
+    QTextCursor cursor(resultsView(w)->document());
     cursor.setPosition(1);
     const QTextCharFormat headword = cursor.charFormat();
     EXPECT_TRUE(headword.font().bold());
