@@ -428,45 +428,13 @@ void MainWindow::Event_Open()
             move(centred.topLeft());
         }
     }
-    const QRect placed = placeOnScreen(geometry(), Settings::screenAreas());
+    const QRect placed = MainWindowLayout::placeOnScreen(geometry(), Settings::screenAreas());
     if (placed != geometry())
         setGeometry(placed);
 
     FindWordFLD->setFocus();
     FindWordFLD->selectAll();
     joinWindowMenu();
-}
-
-QRect MainWindow::placeOnScreen(const QRect &frame, const QList<QRect> &available)
-{
-    if (available.isEmpty())
-        return frame;
-    QRect r = frame;
-    const QRect main = available.first();
-    // A frame that shows less than a grip of itself on every screen is put
-    // back onto the main screen.
-    std::optional<QRect> home = Settings::areaShowingMost(r, available);
-    if (!home) {
-        r.setWidth(std::min(r.width(), main.width()));
-        r.setHeight(std::min(r.height(), main.height()));
-        r.moveLeft(std::clamp(r.left(), main.left(), main.right() + 1 - r.width()));
-        r.moveTop(std::clamp(r.top(), main.top(), main.bottom() + 1 - r.height()));
-        home = main;
-    }
-    // The top rule: a top above the available area goes to 100, and the
-    // window reaches down to the bottom of the available area. With several
-    // screens a top that lies on any of them is kept, and the rule moves the
-    // frame within the screen that shows most of it.
-    const auto holdsTop = [&r](const QRect &area) {
-        return area.left() <= r.right() && r.left() <= area.right() && area.top() <= r.top()
-            && r.top() <= area.bottom();
-    };
-    if (std::none_of(available.begin(), available.end(), holdsTop)) {
-        const int top = *home == main ? 100 : home->top() + 100;
-        r.moveTop(top);
-        r.setHeight(home->bottom() + 1 - top);
-    }
-    return r;
 }
 
 void MainWindow::settleLayout() const

@@ -90,12 +90,6 @@ public:
     // Whether the next expand/collapse expands the window.
     bool isWindowToExpand() const { return IsWindowToExpand; }
 
-    // The frame moved onto the screens. A frame that shows less than a grip
-    // of itself on every screen goes onto the first one. Then the top rule:
-    // a top that lies on no screen's available area goes to 100 below the
-    // top of the area that shows most of the frame (the first screen's:
-    // top 100), and the frame reaches down to that area's bottom.
-    static QRect placeOnScreen(const QRect &frame, const QList<QRect> &available);
     // The window's height without an in-window menu bar (toolbar included).
     int windowHeight() const;
     void setWindowHeight(int h);

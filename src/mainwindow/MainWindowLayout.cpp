@@ -1,6 +1,9 @@
 #include "mainwindow/MainWindowLayout.h"
 
+#include "prefs/Settings.h"
+
 #include <algorithm>
+#include <optional>
 
 namespace MainWindowLayout {
 
@@ -43,6 +46,38 @@ Placement place(QSize content, bool linksOpen)
 int collapsedHeight(int columnHeight, int toolbarHeight)
 {
     return kDesignMinimumHeight + columnHeight - kCollapsedTrim - toolbarHeight;
+}
+
+QRect placeOnScreen(const QRect &frame, const QList<QRect> &available)
+{
+    if (available.isEmpty())
+        return frame;
+    QRect r = frame;
+    const QRect main = available.first();
+    // A frame that shows less than a grip of itself on every screen is put
+    // back onto the main screen.
+    std::optional<QRect> home = Settings::areaShowingMost(r, available);
+    if (!home) {
+        r.setWidth(std::min(r.width(), main.width()));
+        r.setHeight(std::min(r.height(), main.height()));
+        r.moveLeft(std::clamp(r.left(), main.left(), main.right() + 1 - r.width()));
+        r.moveTop(std::clamp(r.top(), main.top(), main.bottom() + 1 - r.height()));
+        home = main;
+    }
+    // The top rule: a top above the available area goes to 100, and the
+    // window reaches down to the bottom of the available area. With several
+    // screens a top that lies on any of them is kept, and the rule moves the
+    // frame within the screen that shows most of it.
+    const auto holdsTop = [&r](const QRect &area) {
+        return area.left() <= r.right() && r.left() <= area.right() && area.top() <= r.top()
+            && r.top() <= area.bottom();
+    };
+    if (std::none_of(available.begin(), available.end(), holdsTop)) {
+        const int top = *home == main ? kTopAfterRule : home->top() + kTopAfterRule;
+        r.moveTop(top);
+        r.setHeight(home->bottom() + 1 - top);
+    }
+    return r;
 }
 
 } // namespace MainWindowLayout

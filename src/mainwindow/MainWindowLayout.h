@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -39,6 +40,10 @@ inline constexpr int kLinkColumns = 4;
 inline constexpr int kLinkRows = 3;
 inline constexpr QSize kLinkSize{156, 16};
 
+// Where the top rule puts a window's top: at this y on the main screen,
+// this far below the top of any other screen's available area.
+inline constexpr int kTopAfterRule = 100;
+
 // The controls that follow the window's size.
 struct Placement {
     QRect group;        // the control group holding the link labels
@@ -58,5 +63,12 @@ Placement place(QSize content, bool linksOpen);
 // The height, toolbar included, of the collapsed window: `columnHeight` is
 // the height of one column of link labels.
 int collapsedHeight(int columnHeight, int toolbarHeight);
+
+// The frame moved onto the screens' available areas (the first is the main
+// screen's). A frame that shows less than a grip of itself on every screen
+// goes onto the main one. Then the top rule: a top that lies on no screen's
+// area moves to kTopAfterRule on the screen that shows most of the frame,
+// and the frame reaches down to the bottom of that screen's area.
+QRect placeOnScreen(const QRect &frame, const QList<QRect> &available);
 
 } // namespace MainWindowLayout

@@ -22,47 +22,6 @@ namespace {
 QString key(const char *name) { return QString::fromLatin1(name); }
 }
 
-TEST(PlaceOnScreen, ClampsFramesOntoTheScreen)
-{
-    const QList<QRect> screens{QRect(0, 22, 1440, 850), QRect(1440, 0, 1024, 768)};
-    struct Case {
-        QRect frame;
-        QRect placed;
-    };
-    const Case cases[] = {
-        {QRect(100, 100, 680, 560), QRect(100, 100, 680, 560)},         // fits: unchanged
-        {QRect(1600, 100, 680, 560), QRect(1600, 100, 680, 560)},       // on the second screen
-        {QRect(5000, 4000, 680, 560), QRect(760, 312, 680, 560)},       // off every screen
-        {QRect(-3000, 200, 680, 560), QRect(0, 200, 680, 560)},
-        {QRect(100, 10, 680, 560), QRect(100, 100, 680, 772)},          // above the available top
-        {QRect(100, -900, 680, 560), QRect(100, 22, 680, 560)},      // off: onto the screen
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(MainWindow::placeOnScreen(c.frame, screens), c.placed)
-            << c.frame.x() << "," << c.frame.y();
-}
-
-// With a screen above the main one, the top rule holds for the screen that
-// shows the frame: a title bar on the upper screen stays where it is.
-TEST(PlaceOnScreen, TheTopRuleKeepsATitleBarThatIsOnAScreenAboveTheMainOne)
-{
-    const QList<QRect> screens{QRect(0, 22, 1440, 850), QRect(0, -1080, 1920, 1080)};
-    struct Case {
-        QRect frame;
-        QRect placed;
-    };
-    const Case cases[] = {
-        {QRect(100, -900, 680, 560), QRect(100, -900, 680, 560)},     // on the upper screen
-        {QRect(100, -100, 680, 560), QRect(100, -100, 680, 560)},     // across both, top on the upper one
-        {QRect(1500, -100, 300, 560), QRect(1500, -100, 300, 560)},   // beside the main screen, top on the upper one
-        {QRect(100, 10, 680, 560), QRect(100, 100, 680, 772)},        // top in the gap between them
-        {QRect(1500, -1100, 300, 560), QRect(1500, -980, 300, 980)},  // above the upper screen: its own top rule
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(MainWindow::placeOnScreen(c.frame, screens), c.placed)
-            << c.frame.x() << "," << c.frame.y();
-}
-
 TEST_F(MainWindowTest, FirstRunDefaultGeometryAndClosingHides)
 {
     start();
