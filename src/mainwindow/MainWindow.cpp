@@ -1,9 +1,7 @@
 #include "mainwindow/MainWindow.h"
 
 #include "dictionary/BooksTable.h"
-#include "dictionary/CStyleData.h"
 #include "dictionary/EIdb.h"
-#include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"
 #include "dictionary/StartupStateFile.h"
 #include "links/LinkLabel.h"
@@ -19,7 +17,6 @@
 #include "mainwindow/SelectDictionariesWD.h"
 #include "mainwindow/Select_Clicked_Word.h"
 #include "platform/core/DataDirectory.h"
-#include "platform/engine/ImageReadAhead.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/SystemServices.h"
 #include "prefs/PrefKeys.h"
@@ -37,7 +34,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -69,12 +65,6 @@ MainWindow::MainWindow(const WindowServices &services, std::unique_ptr<LookupSes
     : ProgramWindow(this, services), session_(std::move(session))
 {
     session_->setTexts(lookupTexts());
-    if (!services_.dataFolder.isEmpty()) {
-        const QString edition = services_.edition ? services_.edition->versionCheckingTag : QString();
-        session_->setStartupFiles(QDir(services_.dataFolder).filePath(StartupStateFile::fileName()),
-                                  QDir(platform::dataDirectory()).filePath(StartupStateFile::fileName()),
-                                  StartupStateFile::editionDefaultCounts(edition));
-    }
     setObjectName(QStringLiteral("MainWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("%a"));
@@ -392,6 +382,14 @@ void MainWindow::Event_Open()
     // Speak works only with a speech synthesizer.
     speakItem_->setEnabled(speechAvailable());
 
+    // The view kept from the last run: the user's start-up state file, or
+    // the default copy beside the dictionary. A window without a data
+    // folder has no file of its own and keeps nothing.
+    const QString edition = services_.edition ? services_.edition->versionCheckingTag : QString();
+    session_->setStartupFiles(
+        services_.dataFolder.isEmpty() ? QString() : QDir(services_.dataFolder).filePath(StartupStateFile::fileName()),
+        QDir(platform::dataDirectory()).filePath(StartupStateFile::fileName()),
+        StartupStateFile::editionDefaultCounts(edition));
     session_->restoreStartState();
 
     Settings *settings = services_.settings;
