@@ -46,6 +46,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -741,8 +742,12 @@ void MainWindow::AbbreviationsTRIANGLE_Action()
     for (int i = 1; i <= kLinkLabels; ++i)
         AbbreviationsTEXT[i]->setVisible(open);
     AbbreviationsTEXT[0]->setVisible(true);
-    // The window system keeps the window at its minimum height.
-    CheckExpandCollapseStatus(std::max(minimumWindowHeight(), before + (open ? linksHeight() : -linksHeight())));
+    const ScreenRoom room = screenRoom();
+    const links::PanelResize resized =
+        links::resizeForPanel(open, before, linksHeight(), minimumToolbarHeight(), room.top, room.bottom);
+    IsWindowToExpand = resized.windowToExpand;
+    if (resized.height != windowHeight())
+        setWindowHeight(resized.height);
     Event_Resized();
 }
 
@@ -1037,20 +1042,27 @@ void MainWindow::CheckExpandCollapseStatus(int height)
         setWindowHeight(fitted);
 }
 
-int MainWindow::heightOnScreen(int height) const
+MainWindow::ScreenRoom MainWindow::screenRoom() const
 {
     // The screen the window is on, whose bottom the window must not pass.
     QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!isVisible() || !shownOn)
-        return height;
+        return {0, std::numeric_limits<int>::max()};
     const QRect area = shownOn->availableGeometry();
     const int menuBar = chromeHeight() - toolbarHeight();
     // The whole frame stays above the bottom, its border below the content
     // too: the desktop would push a window that passes it up, away from
     // its top.
     const int border = frameGeometry().bottom() - geometry().bottom();
-    return links::heightOnScreen(geometry().top() + menuBar, height, area.top() + area.height() - border,
-                                 minimumWindowHeight());
+    return {geometry().top() + menuBar, area.top() + area.height() - border};
+}
+
+int MainWindow::heightOnScreen(int height) const
+{
+    if (!isVisible())
+        return height;
+    const ScreenRoom room = screenRoom();
+    return links::heightOnScreen(room.top, height, room.bottom, minimumWindowHeight());
 }
 
 int MainWindow::minimumWindowHeight() const
@@ -1060,11 +1072,14 @@ int MainWindow::minimumWindowHeight() const
 
 void MainWindow::CheckMinSize()
 {
-    // The minimum counts the toolbar while it is enabled, and the menu bar
-    // where it stands inside the window.
-    const int toolbar = ToolbarDict->isEnabled() ? toolbarHeight() : 0;
+    // The minimum counts the menu bar where it stands inside the window.
     const int menuBar = chromeHeight() - toolbarHeight();
-    setMinimumHeight(links::panelMinimumHeight(linksOpen(), toolbar) + menuBar);
+    setMinimumHeight(links::panelMinimumHeight(linksOpen(), minimumToolbarHeight()) + menuBar);
+}
+
+int MainWindow::minimumToolbarHeight() const
+{
+    return ToolbarDict->isEnabled() ? toolbarHeight() : 0;
 }
 
 void MainWindow::iconize()

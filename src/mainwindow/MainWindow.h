@@ -190,6 +190,16 @@ private:
     // its frame at the bottom of the screen's available area, when it
     // would pass it; never below the minimum.
     int heightOnScreen(int height) const;
+    // The top of the window's content (below a menu bar in the window) and
+    // the lowest y the content may reach so that the frame stays on the
+    // screen's available area; no bottom while the window is hidden.
+    struct ScreenRoom {
+        int top = 0;
+        int bottom = 0;
+    };
+    ScreenRoom screenRoom() const;
+    // The toolbar's part of the minimum height: its height while enabled.
+    int minimumToolbarHeight() const;
     // Places the controls for the current size.
     void Event_Resized();
     // Runs at every change of the triangle's state, a click or the
