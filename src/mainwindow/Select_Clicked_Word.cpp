@@ -2,6 +2,7 @@
 
 #include "dictionary/CStyleData.h"
 #include "dictionary/FontRegistry.h"
+#include "prefs/Settings.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -159,8 +160,10 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
             const QString family = fonts.fontName(r.fontFamilyId);
             if (!family.isEmpty())
                 format.setFontFamilies({family});
-            // Sizes are pixels on the screen.
-            if (r.textSize > 0)
+            // Sizes are pixels on the screen. One that no screen shows (a
+            // damaged or foreign table) leaves the view's own size: text
+            // thousands of pixels high is neither readable nor quick to lay out.
+            if (r.textSize >= Settings::kSmallestResultsSize && r.textSize <= Settings::kLargestResultsSize)
                 format.setProperty(QTextFormat::FontPixelSize, int(r.textSize));
             format.setFontWeight((r.face & 1) ? QFont::Bold : QFont::Normal);
             format.setFontItalic((r.face & 2) != 0);
