@@ -196,6 +196,7 @@ TEST(SelectClickedWord, ClicksOnEachKindOfLinkAndOnWords)
         {"the separator line", at(5, "___", 1), false, {}, {}},
         {"double-click on a word", at(5, "Hof", 1), true, {}, {"Hof"}},
         {"double-click on a book label", at(6, "Book", 2), true, {}, {"Book"}},
+        {"double-click between blanks", at(6, "    [", 1), true, {}, {""}},   // the lookup beeps at it
         // Each press on a link opens it; the double-click then looks the word up.
         {"double-click on a link",
          at(8, "Images", 2),
