@@ -23,6 +23,7 @@
 #include "suggestions/ModifyEntryWD.h"
 #include "suggestions/NewEntryWD.h"
 #include "suggestions/UnfoundWD.h"
+#include "support/ClickText.h"
 #include "support/EnvironmentVariable.h"
 #include "support/LoopbackServer.h"
 #include "support/VersionsFileSample.h"
@@ -159,8 +160,7 @@ struct Startup : ::testing::Test {
         const int link = int(text.indexOf(QStringLiteral("Suggest a Correction")));
         if (link < 0)
             return nullptr;
-        w->MainFLD->setCaret(int(text.size()) - 1);
-        w->MainFLD->setCaret(link + 2);
+        testsupport::clickCharacter(*w->MainFLD, link + 2);
         return ModifyEntryWD::existing();
     }
 

@@ -53,12 +53,16 @@ TEST_F(MainWindowTest, TypingAWordAndReturnShowsStyledEntries)
     EXPECT_EQ(w->history.count(), 1);
     EXPECT_FALSE(w->WorkingARROWS->isVisible());
     EXPECT_TRUE(w->NOsearch);
-    // The headword is bold, the link texts report the link grey.
+    // The headword is bold; the link texts are drawn in the link grey (its
+    // channels as stored, divided by 257) and carry the first entry's links.
     w->MainFLD->setCaret(1);
     EXPECT_TRUE(w->MainFLD->textCursor().charFormat().font().bold());
-    EXPECT_NE(w->MainFLD->selTextColorText(), QStringLiteral("&h919192"));
-    w->MainFLD->setCaret(int(text.indexOf(QStringLiteral("Google"))));
-    EXPECT_EQ(w->MainFLD->selTextColorText(), QStringLiteral("&h919192"));
+    EXPECT_FALSE(w->MainFLD->textCursor().charFormat().hasProperty(Select_Clicked_Word::kLinkKindProperty));
+    w->MainFLD->setCaret(int(text.indexOf(QStringLiteral("Google"))) + 1);
+    const QTextCharFormat link = w->MainFLD->textCursor().charFormat();
+    EXPECT_EQ(link.foreground().color(), QColor(145, 145, 146));
+    EXPECT_EQ(link.intProperty(Select_Clicked_Word::kLinkKindProperty), int(Select_Clicked_Word::LinkKind::WebSearch));
+    EXPECT_EQ(link.intProperty(Select_Clicked_Word::kLinkEntryProperty), 1);
     // The search field's text is selected whole when the lookup ends.
     EXPECT_EQ(w->FindWordFLD->selectedText(), QStringLiteral("Haus"));
     EXPECT_EQ(services.beeps, 0);

@@ -14,6 +14,7 @@
 #include "support/FixtureData.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnvironment.h"
+#include "windowmenu/IconizeWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,6 +102,8 @@ struct MainWindowTest : ::testing::Test {
         w->closeForQuit();
         delete w;
         w = nullptr;
+        // The mini window is made with this test's services: it goes with them.
+        delete IconizeWindow::existing();
         store->writeToFile();
         settings.attach(nullptr);
         store.reset();
