@@ -23,6 +23,7 @@
 #include "suggestions/ModifyEntryWD.h"
 #include "suggestions/NewEntryWD.h"
 #include "suggestions/UnfoundWD.h"
+#include "support/ClickText.h"
 #include "support/EnvironmentVariable.h"
 #include "support/LoopbackServer.h"
 #include "support/VersionsFileSample.h"
@@ -30,6 +31,7 @@
 #include "support/OpenWindow.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnvironment.h"
+#include "updatecheck/UpdateChecker.h"
 #include "updatecheck/VersionCheckResultsWD.h"
 #include "prefswindow/PreferencesChoices.h"
 #include "prefswindow/PreferencesWD.h"
@@ -161,8 +163,7 @@ struct Startup : ::testing::Test {
         const int link = int(text.indexOf(QStringLiteral("Suggest a Correction")));
         if (link < 0)
             return nullptr;
-        resultsView(w)->setCaret(int(text.size()) - 1);
-        resultsView(w)->setCaret(link + 2);
+        testsupport::clickCharacter(*resultsView(w), link + 2);
         return ModifyEntryWD::existing();
     }
 
@@ -806,15 +807,17 @@ TEST_F(Startup, ApplicationMenuCommandsAndEnabling)
                              "MenuFileCheckUpdates", "MENUFileChiudiProgramma", "MenuFileClose"})
         EXPECT_TRUE(Menu::instance()->find(QString::fromLatin1(name))->enabled()) << name;
 
-    EXPECT_TRUE(menus.choose(QStringLiteral("MenuFileCheckUpdates"), w) || app->updateCheckInProgress);
-    EXPECT_TRUE(app->updateCheckInProgress);
+    EXPECT_TRUE(menus.choose(QStringLiteral("MenuFileCheckUpdates"), w) || app->updateCheck->isRunning());
+    EXPECT_TRUE(app->updateCheck->isRunning());
+    EXPECT_FALSE(Menu::MenuFileCheckUpdates()->enabled()) << "at once, before the next enabling pass";
     menus.runEnablingPass(w);
     EXPECT_FALSE(Menu::MenuFileCheckUpdates()->enabled());
     EXPECT_TRUE(Menu::MENUAppleAboutThisApplication()->enabled());
-    // The check ends and reports.
-    for (int waited = 0; app->updateCheckInProgress && waited < 20000; waited += 10)
+    // The check ends and reports; the item comes back with its end.
+    for (int waited = 0; app->updateCheck->isRunning() && waited < 20000; waited += 10)
         QTest::qWait(10);
-    EXPECT_FALSE(app->updateCheckInProgress);
+    EXPECT_FALSE(app->updateCheck->isRunning());
+    EXPECT_TRUE(Menu::MenuFileCheckUpdates()->enabled());
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages[0].message, Locales::kMessageAlertSendEmail());
     EXPECT_EQ(services.beeps, 1);
@@ -1022,7 +1025,7 @@ TEST_F(Startup, TheMenuCheckShowsAnUpdateAndStaysDisabledUntilItsWindowCloses)
     app->settings.setLastUpdateCheck(PrefDate());
 
     menus.choose(QStringLiteral("MenuFileCheckUpdates"), w);
-    EXPECT_TRUE(app->updateCheckInProgress);
+    EXPECT_TRUE(app->updateCheck->isRunning());
     (void)QTest::qWaitFor([] { return openUpdateWindow() != nullptr; }, kWaitMs);
     VersionCheckResultsWD *window = openUpdateWindow();
     ASSERT_NE(window, nullptr);
@@ -1032,7 +1035,8 @@ TEST_F(Startup, TheMenuCheckShowsAnUpdateAndStaysDisabledUntilItsWindowCloses)
     EXPECT_TRUE(services.messages.isEmpty());
     EXPECT_EQ(services.beeps, 0);
 
-    EXPECT_TRUE(app->updateCheckInProgress);
+    EXPECT_TRUE(app->updateCheck->isRunning());
+    EXPECT_FALSE(Menu::MenuFileCheckUpdates()->enabled());
     menus.runEnablingPass(w);
     EXPECT_FALSE(Menu::MenuFileCheckUpdates()->enabled());
     menus.choose(QStringLiteral("MenuFileCheckUpdates"), w);
@@ -1049,7 +1053,8 @@ TEST_F(Startup, TheMenuCheckShowsAnUpdateAndStaysDisabledUntilItsWindowCloses)
     EXPECT_EQ(preferences->page(), preferences::Update);
     EXPECT_TRUE(preferences->toolbarItems().at(preferences::Update)->isChecked());
     EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
-    EXPECT_FALSE(app->updateCheckInProgress);
+    EXPECT_FALSE(app->updateCheck->isRunning());
+    EXPECT_TRUE(Menu::MenuFileCheckUpdates()->enabled()) << "at once, before the next enabling pass";
     menus.runEnablingPass(w);
     EXPECT_TRUE(Menu::MenuFileCheckUpdates()->enabled());
 }
@@ -1088,7 +1093,13 @@ TEST_F(Startup, TheTimerStartsTheDailyCheckWhenItIsDue)
         else
             app->prefs->removeValue(key(PrefKeys::kLastUpdateCheck));
         const PrefDate before = app->settings.lastUpdateCheck();
-        app->updateCheckInProgress = c.checkRuns;
+        if (c.checkRuns) {
+            // A check of the File menu waits for a reply that never comes.
+            server.setReply({});
+            const int earlier = server.requests();
+            ASSERT_TRUE(app->updateCheck->start(UpdateChecker::Origin::Menu)) << c.name;
+            (void)QTest::qWaitFor([&] { return server.requests() > earlier; }, kWaitMs);
+        }
         if (!c.automatic)
             app->CheckTimer->setMode(Cron::ModeOff);
         app->CheckTimer->setInterval(10);
@@ -1096,16 +1107,17 @@ TEST_F(Startup, TheTimerStartsTheDailyCheckWhenItIsDue)
 
         if (c.starts) {
             (void)QTest::qWaitFor([&] { return server.requests() > requests; }, kWaitMs);
-            EXPECT_TRUE(app->updateCheckInProgress) << c.name << ": set before the check began";
+            EXPECT_TRUE(app->updateCheck->isRunning()) << c.name;
+            EXPECT_EQ(app->updateCheck->origin(), UpdateChecker::Origin::Schedule) << c.name;
             app->menuDispatcher().choose(QStringLiteral("MenuFileCheckUpdates"), w);
-            (void)QTest::qWaitFor([&] { return !app->updateCheckInProgress; }, kWaitMs);
+            (void)QTest::qWaitFor([&] { return !app->updateCheck->isRunning(); }, kWaitMs);
             QTest::qWait(50);
             EXPECT_EQ(server.requests(), requests + 1) << c.name;
             EXPECT_GT(app->settings.lastUpdateCheck().totalSeconds(), before.totalSeconds()) << c.name;
         } else {
             QTest::qWait(200);
             EXPECT_EQ(server.requests(), requests) << c.name;
-            EXPECT_EQ(app->updateCheckInProgress, c.checkRuns) << c.name;
+            EXPECT_EQ(app->updateCheck->isRunning(), c.checkRuns) << c.name;
             EXPECT_EQ(app->settings.lastUpdateCheck(), before) << c.name;
             if (!c.automatic) {
                 EXPECT_EQ(app->CheckTimer->ticks(), 0) << c.name;
@@ -1114,7 +1126,8 @@ TEST_F(Startup, TheTimerStartsTheDailyCheckWhenItIsDue)
         EXPECT_TRUE(services.messages.isEmpty()) << c.name;
         EXPECT_EQ(services.beeps, 0) << c.name;
         EXPECT_TRUE(services.modalRuns.isEmpty()) << c.name;
-        app->updateCheckInProgress = false;
+        app->updateCheck->abort();
+        server.setReply({{testsupport::LoopbackServer::okReply(testsupport::versionsFile("902")), 150}});
         stop();
     }
 }

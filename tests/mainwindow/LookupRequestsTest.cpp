@@ -52,12 +52,16 @@ TEST_F(MainWindowTest, TypingAWordAndReturnShowsStyledEntries)
     EXPECT_EQ(w->session().resultMap().headword(1), QStringLiteral("Haus"));
     EXPECT_EQ(w->session().history().count(), 1);
     EXPECT_FALSE(busyArrows(w)->isVisible());
-    // The headword is bold, the link texts report the link grey.
+    // The headword is bold; the link texts are drawn in the link grey (its
+    // channels as stored, divided by 257) and carry the first entry's links.
     resultsView(w)->setCaret(1);
     EXPECT_TRUE(resultsView(w)->textCursor().charFormat().font().bold());
-    EXPECT_NE(resultsView(w)->selTextColorText(), QStringLiteral("&h919192"));
-    resultsView(w)->setCaret(int(text.indexOf(QStringLiteral("Google"))));
-    EXPECT_EQ(resultsView(w)->selTextColorText(), QStringLiteral("&h919192"));
+    EXPECT_FALSE(resultsView(w)->textCursor().charFormat().hasProperty(Select_Clicked_Word::kLinkKindProperty));
+    resultsView(w)->setCaret(int(text.indexOf(QStringLiteral("Google"))) + 1);
+    const QTextCharFormat link = resultsView(w)->textCursor().charFormat();
+    EXPECT_EQ(link.foreground().color(), QColor(145, 145, 146));
+    EXPECT_EQ(link.intProperty(Select_Clicked_Word::kLinkKindProperty), int(Select_Clicked_Word::LinkKind::WebSearch));
+    EXPECT_EQ(link.intProperty(Select_Clicked_Word::kLinkEntryProperty), 1);
     // The search field's text is selected whole when the lookup ends.
     EXPECT_EQ(searchField(w)->selectedText(), QStringLiteral("Haus"));
     EXPECT_EQ(services.beeps, 0);

@@ -108,7 +108,7 @@ struct MainWindowTest : ::testing::Test {
         w->closeForQuit();
         delete w;
         w = nullptr;
-        // A mini window left open holds this fixture's settings.
+        // The mini window is made with this test's services: it goes with them.
         delete IconizeWindow::existing();
         store->writeToFile();
         settings.attach(nullptr);

@@ -2,6 +2,7 @@
 
 #include "dictionary/CStyleData.h"
 #include "dictionary/Lookup.h"
+#include "support/ClickText.h"
 
 #include <QFontInfo>
 #include <QSignalSpy>
@@ -85,28 +86,30 @@ TEST_F(MainWindowTest, LinkClicksOpenTheEntrysSearches)
     const QString second = w->session().resultMap().headword(2);
 
     struct Case {
-        int caret;
+        int character;   // the one clicked
         const char *path;   // nullptr: nothing opens
     };
     const Case cases[] = {
         {google2 + 2, "/search"},
         {google2, "/search"},               // first letter
+        {google2 + 5, "/search"},           // last letter
         {images2 + 1, "/images"},
-        {bar2 + 1, "/images"},              // on the separator
-        {images2 + 5, nullptr},             // the last letter: too few link characters follow
-        {google2 - 2, nullptr},             // the book label's "] "
-        {0, nullptr},                       // the headword
+        {bar2, "/images"},                  // the separator
+        {bar2 + 1, "/images"},
+        {images2 + 5, "/images"},           // last letter
+        {google2 - 1, nullptr},             // the book label's "] "
+        {google2 - 2, nullptr},
+        {images2 + 6, nullptr},             // the line end after the links
+        {2, nullptr},                       // the headword
     };
     for (const Case &c : cases) {
         services.urls.clear();
-        resultsView(w)->setCaret(int(text.size()) - 1);   // away, then the click
-        services.urls.clear();
-        resultsView(w)->setCaret(c.caret);
+        testsupport::clickCharacter(*resultsView(w), c.character);
         if (!c.path) {
-            EXPECT_TRUE(services.urls.isEmpty()) << c.caret;
+            EXPECT_TRUE(services.urls.isEmpty()) << c.character;
             continue;
         }
-        ASSERT_EQ(services.urls.size(), 1) << c.caret;
+        ASSERT_EQ(services.urls.size(), 1) << c.character;
         const QUrl url = services.urls.first();
         EXPECT_EQ(url.path(), QString::fromLatin1(c.path));
         EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), second);
@@ -135,7 +138,7 @@ TEST_F(MainWindowTest, LinkCountsOnlyMarkersInsideLinkTexts)
     map.add(QStringLiteral("D"), QStringLiteral("Odd"));
     showSavedView(text, style.BinaryData(), map);
 
-    resultsView(w)->setCaret(int(text.indexOf(QStringLiteral("Google"))) + 1);
+    testsupport::clickCharacter(*resultsView(w), int(text.indexOf(QStringLiteral("Google"))) + 1);
     ASSERT_EQ(services.urls.size(), 1);
     const QUrl url = services.urls.first();
     EXPECT_EQ(url.scheme(), QStringLiteral("https"));
@@ -148,8 +151,7 @@ TEST_F(MainWindowTest, LinkCountsOnlyMarkersInsideLinkTexts)
     // A result map without the counted entry (a restored view): nothing.
     services.urls.clear();
     showSavedView(text, style.BinaryData(), ResultMap());
-    resultsView(w)->setCaret(0);
-    resultsView(w)->setCaret(int(text.indexOf(QStringLiteral("Google"))) + 1);
+    testsupport::clickCharacter(*resultsView(w), int(text.indexOf(QStringLiteral("Google"))) + 1);
     EXPECT_TRUE(services.urls.isEmpty());
 }
 
@@ -183,12 +185,13 @@ TEST_F(MainWindowTest, CorrectionLinkAsksForTheCorrectionOfItsEntry)
     const struct {
         const char *what;
         const ResultMap &map;
-        int caret;
+        int character;   // the one clicked
         QStringList expected;   // empty: nothing asked
     } cases[] = {
         {"first entry", result.map, first + 3, {"Haus", "house; home", "Häuser", "Main Dictionary"}},
         {"second entry", result.map, second + 1, {"Hausfrau", "housewife", "", "Slang"}},
-        {"its last letter", result.map, first + 19, {}},
+        {"its last letter", result.map, first + 19, {"Haus", "house; home", "Häuser", "Main Dictionary"}},
+        {"the line end after it", result.map, first + 20, {}},
         {"the book label", result.map, second - 3, {}},
         {"a map without the entry", oneEntry, second + 1, {}},
         {"an empty map", ResultMap(), first + 3, {}},
@@ -197,8 +200,7 @@ TEST_F(MainWindowTest, CorrectionLinkAsksForTheCorrectionOfItsEntry)
         showSavedView(result.textString(), result.style, c.map);
         asked.clear();
         services.urls.clear();
-        resultsView(w)->setCaret(int(text.size()) - 1);   // away, then the click
-        resultsView(w)->setCaret(c.caret);
+        testsupport::clickCharacter(*resultsView(w), c.character);
         EXPECT_TRUE(services.urls.isEmpty()) << c.what;
         if (c.expected.isEmpty()) {
             EXPECT_TRUE(asked.isEmpty()) << c.what;
