@@ -172,6 +172,22 @@ void LookupSession::step(const LookupHistory::Entry *(LookupHistory::*move)())
     emit historyChanged();
 }
 
+void LookupSession::followLink(int entry, ResultLinks::LinkKind kind)
+{
+    using LinkKind = ResultLinks::LinkKind;
+    if (kind == LinkKind::Correction) {
+        // The entry's four items, by position.
+        if (entry < 1 || 4 * entry > map_.count())
+            return;
+        emit correctionRequested(map_.item(4 * entry - 3).second, map_.item(4 * entry - 2).second,
+                                 map_.item(4 * entry - 1).second, map_.item(4 * entry).second);
+        return;
+    }
+    if (entry < 1 || entry > map_.entryCount())
+        return;
+    emit searchRequested(map_.headword(entry), kind == LinkKind::ImageSearch);
+}
+
 void LookupSession::restoreStartState()
 {
     const StartupStateFile::Loaded loaded =

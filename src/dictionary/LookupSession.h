@@ -3,6 +3,7 @@
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupHistory.h"
 #include "dictionary/LookupTexts.h"
+#include "dictionary/ResultLinks.h"
 #include "dictionary/ResultMap.h"
 #include "platform/engine/ImageReadAhead.h"
 
@@ -77,6 +78,10 @@ public:
     // Edit > Undo: the saved view comes back once; canUndo() stays false
     // until a lookup finds something.
     void undo();
+    // A click on a link of entry n (from 1) of the view on display: asks
+    // for the entry's correction or its web or image search; nothing when
+    // the result map does not hold the entry (a restored view may lack it).
+    void followLink(int entry, ResultLinks::LinkKind kind);
     // Saves the view on display when a lookup has found something since
     // the start; returns what went wrong (English), empty otherwise.
     QString saveStartState() const;
@@ -121,6 +126,13 @@ signals:
     void beepRequested();
     // A lookup that could not be made; the view stays as it was.
     void lookupFailed(const QString &message);
+    // A link asks for the correction of its entry: the entry's items of the
+    // result map (headword, translation with its senses separated by "; ",
+    // search keys, book name).
+    void correctionRequested(const QString &headword, const QString &translation, const QString &keys,
+                             const QString &book);
+    // A link asks for the web or image search of its entry's headword.
+    void searchRequested(const QString &headword, bool images);
 
 private:
     void apply(const LookupResult &result);

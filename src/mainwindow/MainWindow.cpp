@@ -163,7 +163,7 @@ void MainWindow::CreateControls()
     QFont results(QStringLiteral("Baskerville"));
     results.setPixelSize(16);
     MainFLD->setFont(results);
-    MainFLD->onLink = [this](int entry, Select_Clicked_Word::LinkKind kind) { openLink(entry, kind); };
+    MainFLD->onLink = [this](int entry, Select_Clicked_Word::LinkKind kind) { session_->followLink(entry, kind); };
     MainFLD->onWord = [this](const QString &word) { lookUpWord(word); };
 
     FindWordFLD = new SelectAllEditField(central);
@@ -833,6 +833,8 @@ void MainWindow::followSession()
     });
     connect(session, &LookupSession::historyChanged, this, &MainWindow::updateHistoryButtons);
     connect(session, &LookupSession::answered, this, &MainWindow::lookupAnswered);
+    connect(session, &LookupSession::correctionRequested, this, &MainWindow::correctionRequested);
+    connect(session, &LookupSession::searchRequested, this, &MainWindow::openSearch);
     connect(session, &LookupSession::beepRequested, this, [this] { system().beep(); });
     connect(session, &LookupSession::lookupFailed, this, [this](const QString &message) {
         // The view stays as it was; the user reads what went wrong.
@@ -897,25 +899,9 @@ QUrl MainWindow::searchUrl(const QString &headword, bool images) const
     return QUrl::fromEncoded(address, QUrl::StrictMode);
 }
 
-void MainWindow::openLink(int entry, Select_Clicked_Word::LinkKind kind)
+void MainWindow::openSearch(const QString &headword, bool images)
 {
-    using LinkKind = Select_Clicked_Word::LinkKind;
-    if (kind == LinkKind::Correction) {
-        // The entry's four items, by position; an entry the map does not
-        // hold (a restored view may lack it) ends quietly.
-        const ResultMap &map = session_->resultMap();
-        if (entry < 1 || 4 * entry > map.count())
-            return;
-        emit correctionRequested(map.item(4 * entry - 3).second, map.item(4 * entry - 2).second,
-                                 map.item(4 * entry - 1).second, map.item(4 * entry).second);
-        return;
-    }
-    // An entry number the result map does not hold ends quietly.
-    const ResultMap &map = session_->resultMap();
-    if (entry < 1 || entry > map.entryCount())
-        return;
-    const QString headword = map.headword(entry);
-    const QUrl url = searchUrl(headword, kind == LinkKind::ImageSearch);
+    const QUrl url = searchUrl(headword, images);
     if (url.isValid())
         system().openUrl(url);
 }

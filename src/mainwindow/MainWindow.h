@@ -1,7 +1,6 @@
 #pragma once
 
 #include "dictionary/LookupSession.h"
-#include "mainwindow/Select_Clicked_Word.h"
 #include "platform/gui/SpeechSynthesizer.h"
 #include "windowbase/ProgramWindow.h"
 #include "windowbase/SingleWindow.h"
@@ -26,6 +25,7 @@ class QToolBar;
 class QToolButton;
 class SafePopupMenu;
 class SelectAllEditField;
+class Select_Clicked_Word;
 struct LookupTexts;
 
 // The lookup window: the search bar (search field, kind of search, books,
@@ -158,10 +158,8 @@ private:
     void showResults(const QString &results, const QByteArray &style);
     void lookupAnswered();
     void updateHistoryButtons();
-    // A link click on entry n (from 1): web or image search, or the
-    // correction of the entry (correctionRequested); nothing when the result
-    // map does not hold the entry.
-    void openLink(int entry, Select_Clicked_Word::LinkKind kind);
+    // A link's web or image search, in the browser.
+    void openSearch(const QString &headword, bool images);
     // Selects the found text in the results view and keeps it for Find Again.
     void findInResults(const QString &text);
     // Whether the Alt (Option) key is held down now.

@@ -276,3 +276,43 @@ TEST_F(LookupSessionTest, TheKindOfSearchIsHeldToARowThatRuns)
     lookUp(QStringLiteral("arm"));
     EXPECT_EQ(session->foundDisplayed(), 3);
 }
+
+TEST_F(LookupSessionTest, ALinkAsksForItsEntrysCorrectionOrSearch)
+{
+    lookUp(QStringLiteral("Haus"));
+    const ResultMap &map = session->resultMap();
+    ASSERT_EQ(map.entryCount(), 5);
+    using LinkKind = ResultLinks::LinkKind;
+    const struct {
+        const char *what;
+        int entry;
+        LinkKind kind;
+        QStringList asked;   // correction: its four items; search: headword and "images" or "web"
+    } cases[] = {
+        {"web search of the first entry", 1, LinkKind::WebSearch, {"Haus", "web"}},
+        {"image search of the second entry", 2, LinkKind::ImageSearch, {"Hausaufgabe", "images"}},
+        {"correction of the third entry", 3, LinkKind::Correction,
+         {map.item(9).second, map.item(10).second, map.item(11).second, map.item(12).second}},
+        {"the last entry", 5, LinkKind::WebSearch, {map.headword(5), "web"}},
+        {"an entry after the last", 6, LinkKind::WebSearch, {}},
+        {"a correction after the last", 6, LinkKind::Correction, {}},
+        {"entry 0", 0, LinkKind::ImageSearch, {}},
+    };
+    for (const auto &c : cases) {
+        QStringList asked;
+        const QMetaObject::Connection correction = QObject::connect(
+            session.get(), &LookupSession::correctionRequested,
+            [&](const QString &headword, const QString &translation, const QString &keys, const QString &book) {
+                asked << headword << translation << keys << book;
+            });
+        const QMetaObject::Connection search = QObject::connect(
+            session.get(), &LookupSession::searchRequested, [&](const QString &headword, bool images) {
+                asked << headword << QString::fromLatin1(images ? "images" : "web");
+            });
+        session->followLink(c.entry, c.kind);
+        QObject::disconnect(correction);
+        QObject::disconnect(search);
+        EXPECT_EQ(asked, c.asked) << c.what;
+    }
+    EXPECT_EQ(map.item(9).second, QStringLiteral("Häuschen"));
+}
