@@ -46,7 +46,8 @@ public:
 
     ~MainWindow() override;
 
-    // The lookups the window shows, owned by the window.
+    // The lookups the window shows. The application makes the session and
+    // hands it in; the window owns it for the rest of its life.
     LookupSession &session() const { return *session_; }
 
     // The speech synthesizer, once the application has made it (none
