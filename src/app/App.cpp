@@ -107,8 +107,9 @@ App::App(Hooks hooks, QObject *parent)
     // back.
     suggestions_.bookList = [](QStringList &names, QList<qint32> &ids) {
         const MainWindow *window = MainWindow::existing();
-        if (window && window->theDatabase && window->theDatabase->booksT)
-            window->theDatabase->booksT->getList(names, ids);
+        const EIdb *database = window ? window->session().database() : nullptr;
+        if (database && database->booksT)
+            database->booksT->getList(names, ids);
     };
     suggestions_.showMainWindow = [this] {
         if (started_ && !quitting_)
@@ -116,8 +117,8 @@ App::App(Hooks hooks, QObject *parent)
     };
     preferences_.speechRate = []() -> std::optional<double> {
         const MainWindow *window = MainWindow::existing();
-        if (window && window->SpeechVoice)
-            return window->SpeechVoice->rate();
+        if (window && window->voice())
+            return window->voice()->rate();
         return std::nullopt;
     };
     preferences_.setAutomaticChecks = [this](bool on) {
@@ -165,7 +166,7 @@ MainWindow *App::mainWindow()
 {
     if (MainWindow *window = MainWindow::existing())
         return window;
-    MainWindow *window = MainWindow::instance(windowServices());
+    MainWindow *window = MainWindow::instance(windowServices(), std::make_unique<LookupSession>());
     connect(window, &MainWindow::iconized, this, [this] { chiusura = true; });
     // A correction link shows the correction window as a sheet of the main
     // window, filled with the entry.
@@ -341,17 +342,14 @@ App::StartResult App::runStartup()
 
     // 12. The main window.
     MainWindow *window = mainWindow();
-    window->setDictionaryFile(percorsoDB, std::move(databaseReadAhead));
+    window->session().setDictionaryFile(percorsoDB, std::move(databaseReadAhead));
     window->setSpeech(theSpeech.get());
     window->Show();
     steps_ << QStringLiteral("main-window");
 
     // 13. First run: a word to start with.
-    if (firstRun) {
-        window->FindWordFLD->setText(QStringLiteral("apple"));
-        window->kindOfSearchPOP->setCurrentIndex(0);
-        window->FindWordFLD->selectAll();
-    }
+    if (firstRun)
+        window->proposeQuery(QStringLiteral("apple"));
 
     // 14. First-run values, or the saved state. The speech values are
     // stored and the main window gets its voice once the synthesizer is
@@ -572,7 +570,7 @@ bool App::_MENUHelp_Action()
 void App::updateClipBoardContent()
 {
     if (MainWindow *w = MainWindow::existing())
-        platform::SystemServices::current().setClipboardText(w->MainFLD->toPlainText());
+        platform::SystemServices::current().setClipboardText(w->resultsText());
 }
 
 void App::showMessageBox(const QString &message, const QString &explanation, platform::AlertType alertType,

@@ -7,10 +7,10 @@
 #include "dictionary/EIdb.h"
 #include "dictionary/FontRegistry.h"
 #include "dictionary/Lookup.h"
-#include "dictionary/SearchThread.h"
 #include "dictionary/StartupStateFile.h"
 #include "mainwindow/FindFieldWindow.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowControls.h"
 #include "mainwindow/SelectDictionariesWD.h"
 #include "platform/core/DataDirectory.h"
 #include "platform/engine/ImageReadAhead.h"
@@ -57,6 +57,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+using namespace mwcontrols;
 
 namespace {
 
@@ -157,11 +159,11 @@ struct Startup : ::testing::Test {
     // correction sheet it shows, or nullptr.
     static ModifyEntryWD *clickCorrectionLink(MainWindow *w)
     {
-        const QString text = w->MainFLD->Text();
+        const QString text = resultsView(w)->Text();
         const int link = int(text.indexOf(QStringLiteral("Suggest a Correction")));
         if (link < 0)
             return nullptr;
-        testsupport::clickCharacter(*w->MainFLD, link + 2);
+        testsupport::clickCharacter(*resultsView(w), link + 2);
         return ModifyEntryWD::existing();
     }
 
@@ -310,8 +312,8 @@ TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMai
         } else {
             EXPECT_EQ(result, App::StartResult::Running);
             EXPECT_TRUE(services.messages.isEmpty());
-            ASSERT_NE(app->mainWindow()->theDatabase, nullptr);
-            EXPECT_TRUE(app->mainWindow()->theDatabase->IsOpen());
+            ASSERT_NE(app->mainWindow()->session().database(), nullptr);
+            EXPECT_TRUE(app->mainWindow()->session().database()->IsOpen());
         }
         stop();
         QFile::remove(path);
@@ -344,11 +346,11 @@ TEST_F(Startup, FirstRunSetsDefaultsInOrder)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), app->AppType->ApplicationName);
-    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("apple"));
-    EXPECT_EQ(w->FindWordFLD->selectedText(), QStringLiteral("apple"));
-    EXPECT_EQ(w->kindOfSearchPOP->currentIndex(), 0);
-    ASSERT_NE(w->SpeechVoice, nullptr);
-    EXPECT_EQ(w->SpeechVoice->voice(), 2);
+    EXPECT_EQ(searchField(w)->text(), QStringLiteral("apple"));
+    EXPECT_EQ(searchField(w)->selectedText(), QStringLiteral("apple"));
+    EXPECT_EQ(kindPopup(w)->currentIndex(), 0);
+    ASSERT_NE(w->voice(), nullptr);
+    EXPECT_EQ(w->voice()->voice(), 2);
 
     TarvexPrefs &p = *app->prefs;
     EXPECT_EQ(p.getStrValue(key(PrefKeys::kMainWDTextFont)), QStringLiteral("Baskerville"));
@@ -376,7 +378,7 @@ TEST_F(Startup, StartUpTaskFillsTheDictionaryPopupAfterTheStartUpReturned)
 {
     addDictionary();
     ASSERT_EQ(start(), App::StartResult::Running);
-    QComboBox *popup = app->mainWindow()->chooseDictFilePOP;
+    QComboBox *popup = booksPopup(app->mainWindow());
     EXPECT_EQ(popup->count(), 0);   // queued, not run within the start-up
     QCoreApplication::processEvents();
     ASSERT_GT(popup->count(), 4);
@@ -401,10 +403,10 @@ TEST_F(Startup, LaterRunRestoresTheSavedState)
     EXPECT_TRUE(app->startupSteps().contains("restored-state"));
     EXPECT_FALSE(calls.contains("theme:"));
     MainWindow *w = MainWindow::existing();
-    EXPECT_EQ(w->FindWordFLD->text(), QString());
-    ASSERT_NE(w->SpeechVoice, nullptr);
-    EXPECT_EQ(w->SpeechVoice->voice(), 3);
-    EXPECT_DOUBLE_EQ(w->SpeechVoice->rate(), 200.0);
+    EXPECT_EQ(searchField(w)->text(), QString());
+    ASSERT_NE(w->voice(), nullptr);
+    EXPECT_EQ(w->voice()->voice(), 3);
+    EXPECT_DOUBLE_EQ(w->voice()->rate(), 200.0);
     EXPECT_EQ(app->settings.selectedBooks(), (QList<qint32>{5, 7}));
     EXPECT_EQ(app->settings.unfoundWords(), QStringList{"xyzzy"});
     // The settings are the lists the store holds.
@@ -418,7 +420,7 @@ TEST_F(Startup, QuitWritesEmptyListsAndTheMainWindowsState)
 {
     addDictionary();
     ASSERT_EQ(start(), App::StartResult::Running);
-    app->mainWindow()->kindOfSearchPOP->setCurrentIndex(3);
+    kindPopup(app->mainWindow())->setCurrentIndex(3);
     stop();
     TarvexPrefs onDisk(prefsFile(), key(PrefKeys::kVersionName));
     EXPECT_TRUE(onDisk.getVariantValue(key(PrefKeys::kSelectedDictionaries)).has_value());
@@ -474,9 +476,9 @@ TEST_F(Startup, ACorrectionLinkShowsTheCorrectionSheetFilledWithItsEntry)
     ASSERT_EQ(start(), App::StartResult::Running);
     MainWindow *w = MainWindow::existing();
     ASSERT_NE(w, nullptr);
-    ASSERT_GE(w->MainFLD->Text().indexOf(QStringLiteral("Suggest a Correction")), 0)
+    ASSERT_GE(resultsView(w)->Text().indexOf(QStringLiteral("Suggest a Correction")), 0)
         << "the start-up view holds the links";
-    ASSERT_GE(w->cParallela.count(), 4);
+    ASSERT_GE(w->session().resultMap().count(), 4);
     EXPECT_EQ(ModifyEntryWD::existing(), nullptr);
 
     ModifyEntryWD *sheet = clickCorrectionLink(w);
@@ -485,15 +487,15 @@ TEST_F(Startup, ACorrectionLinkShowsTheCorrectionSheetFilledWithItsEntry)
     EXPECT_EQ(sheet->parentWidget(), w);
     EXPECT_EQ(sheet->windowType(), Qt::Sheet);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    const QString translation = w->cParallela.item(2).second;
+    const QString translation = w->session().resultMap().item(2).second;
     ASSERT_TRUE(translation.contains(QStringLiteral("; ")));
-    EXPECT_EQ(sheet->WordtoTranslate->text(), w->cParallela.item(1).second);
+    EXPECT_EQ(sheet->WordtoTranslate->text(), w->session().resultMap().item(1).second);
     EXPECT_EQ(sheet->WordTranslate->toPlainText(), QString(translation).replace(QStringLiteral("; "), QStringLiteral("\n")));
-    EXPECT_EQ(sheet->Keys->text(), w->cParallela.item(3).second);
-    EXPECT_EQ(sheet->OldWord, w->cParallela.item(1).second);
+    EXPECT_EQ(sheet->Keys->text(), w->session().resultMap().item(3).second);
+    EXPECT_EQ(sheet->OldWord, w->session().resultMap().item(1).second);
     EXPECT_EQ(sheet->OldTranslate, QString(translation).replace(QStringLiteral("; "), QStringLiteral("\r")));
-    EXPECT_EQ(sheet->OldKeys, w->cParallela.item(3).second);
-    EXPECT_EQ(sheet->SelectedDictionaryLabel->text(), w->cParallela.item(4).second);
+    EXPECT_EQ(sheet->OldKeys, w->session().resultMap().item(3).second);
+    EXPECT_EQ(sheet->SelectedDictionaryLabel->text(), w->session().resultMap().item(4).second);
 
     // "Suggest New Entry..." leads on to the new-entry window, which offers
     // the open dictionary's books.
@@ -524,7 +526,7 @@ TEST_F(Startup, WithoutSpeechNoVoiceIsStored)
     speech = false;
     ASSERT_EQ(start(), App::StartResult::Running);
     EXPECT_EQ(app->theSpeech, nullptr);
-    EXPECT_EQ(app->mainWindow()->SpeechVoice, nullptr);
+    EXPECT_EQ(app->mainWindow()->voice(), nullptr);
     EXPECT_FALSE(app->prefs->getVariantValue(key(PrefKeys::kVOICEindex)).has_value());
     EXPECT_FALSE(app->prefs->getVariantValue(key(PrefKeys::kVOICErate)).has_value());
     EXPECT_TRUE(app->prefs->getBoolValue(key(PrefKeys::kAutoCheckForUpdates)));
@@ -860,7 +862,7 @@ TEST_F(Startup, PreferencesReachTheMainWindowAndTheTimer)
     menus.choose(QStringLiteral("MENUEditPreferences"), w);
     PreferencesWD *preferences = PreferencesWD::existing();
     ASSERT_NE(preferences, nullptr);
-    EXPECT_EQ(preferences->SpeechSpeedSLIDE->value(), qRound(w->SpeechVoice->rate()));
+    EXPECT_EQ(preferences->SpeechSpeedSLIDE->value(), qRound(w->voice()->rate()));
     preferences->toolbarItems().at(preferences::Update)->trigger();
     preferences->AllowCHK->setChecked(false);
     preferences->RestoreButton->click();
@@ -882,9 +884,9 @@ TEST_F(Startup, PreferencesReachTheMainWindowAndTheTimer)
     preferences->AllowCHK->setChecked(false);
     preferences->SaveBTN->click();
     EXPECT_EQ(app->CheckTimer->mode(), Cron::ModeOff);
-    ASSERT_NE(w->SpeechVoice, nullptr);
-    EXPECT_EQ(w->SpeechVoice->voice(), 3);
-    EXPECT_DOUBLE_EQ(w->SpeechVoice->rate(), 222.0);
+    ASSERT_NE(w->voice(), nullptr);
+    EXPECT_EQ(w->voice()->voice(), 3);
+    EXPECT_DOUBLE_EQ(w->voice()->rate(), 222.0);
     EXPECT_EQ(app->settings.voiceIndex(), 3);
 }
 
@@ -923,7 +925,7 @@ TEST_F(Startup, AFailedStartKeepsTheSavedSettings)
     app->settings.setSelectedBooks({5, 7});
     app->settings.setUnfoundWords({QStringLiteral("xyzzy")});
     MainWindow *w = app->mainWindow();
-    w->kindOfSearchPOP->setCurrentIndex(3);
+    kindPopup(w)->setCurrentIndex(3);
     w->setGeometry(w->geometry().translated(17, 9));
     stop();
     const QByteArray saved = [this] { QFile f(prefsFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
@@ -1140,24 +1142,24 @@ TEST_F(Startup, SpeechComesWhenItIsReadyWithoutHoldingTheStartUp)
     ASSERT_EQ(start(), App::StartResult::Running);
     MainWindow *w = app->mainWindow();
     EXPECT_TRUE(w->isVisible());
-    QAction *speak = w->toolItem(QStringLiteral("SpeakBTN"));
+    QAction *speak = toolItem(w, "SpeakBTN");
     ASSERT_NE(speak, nullptr);
     EXPECT_FALSE(speak->isEnabled());
-    EXPECT_EQ(w->SpeechVoice, nullptr);
+    EXPECT_EQ(w->voice(), nullptr);
     EXPECT_FALSE(app->prefs->getVariantValue(key(PrefKeys::kVOICEindex)).has_value());
 
     ASSERT_NE(synthesizer, nullptr);
     synthesizer->becomeReady();
     EXPECT_TRUE(speak->isEnabled());
-    ASSERT_NE(w->SpeechVoice, nullptr);
-    EXPECT_EQ(w->SpeechVoice->voice(), 2);
+    ASSERT_NE(w->voice(), nullptr);
+    EXPECT_EQ(w->voice()->voice(), 2);
     EXPECT_EQ(app->prefs->getIntValue(key(PrefKeys::kVOICEindex)), 2);
     EXPECT_DOUBLE_EQ(app->prefs->getDblValue(key(PrefKeys::kVOICErate)), 180.0);
 
     synthesizer->fail();
     EXPECT_FALSE(speak->isEnabled());
-    EXPECT_EQ(w->SpeechVoice, nullptr);
-    w->FindWordFLD->setText(QStringLiteral("Haus"));
+    EXPECT_EQ(w->voice(), nullptr);
+    searchField(w)->setText(QStringLiteral("Haus"));
     w->doSpeakText();   // nothing to speak with: nothing happens
     EXPECT_TRUE(services.messages.isEmpty());
 }
@@ -1171,9 +1173,9 @@ TEST_F(Startup, FontNumbersAreKeptInThePerUserFolder)
     const QString face = QStringLiteral("Kept Face %1").arg(QCoreApplication::applicationPid());
     app->settings.setResultsFont(face);
     MainWindow *w = app->mainWindow();
-    w->FindWordFLD->setText(QStringLiteral("Haus"));
+    searchField(w)->setText(QStringLiteral("Haus"));
     w->FindBTN_Action();
-    w->theSearchTHREAD->waitForDone();
+    w->session().waitForDone();
     QCoreApplication::processEvents();
     const QString numbers = QDir(app->EIFolder2).filePath(QLatin1String(FontRegistry::kStorageFileName));
     stop();
