@@ -31,11 +31,14 @@
 #include "updatecheck/UpdateChecker.h"
 #include "windowmenu/IconizeWindow.h"
 #include "windowmenu/MenuNames.h"
+#include "windowmenu/WindowMenuRules.h"
 #include "windowmenu/WindowMenuItem.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QComboBox>
 #include <QPainter>
@@ -87,6 +90,12 @@ App::App(Hooks hooks, QObject *parent)
     // serif stand-in where it is missing. (A display name would be appended
     // to every window's title.)
     QCoreApplication::setApplicationName(AppType->ApplicationName);
+    // Every window carries the edition's icon, the one the desktop entry
+    // names (cmake/DesktopEntry.cmake).
+    QGuiApplication::setDesktopFileName(QStringLiteral("dictionary"));
+    if (const ResourceItems::Picture icon = WindowMenuRules::miniWindowPicture(QStringLiteral(EDITION_CODE));
+        icon && !icon->isNull())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
     platform::keepEmptyTitlesBlank();
     platform::SystemServices::setNoBrowserMessage(Locales::kNoBrowserTEXT());
     platform::addFontSubstitutes();
@@ -143,6 +152,8 @@ App::App(Hooks hooks, QObject *parent)
 
 App::~App()
 {
+    // The run ends: the windows go before the services they were handed.
+    windowsAtQuit().deleteAll();
     qApp->removeEventFilter(this);
     dispatcher_.reset();
     anAppExists = false;
@@ -260,9 +271,7 @@ App::StartResult App::runStartup()
     hooks_.showSplash();
     steps_ << QStringLiteral("splash");
 
-    // 5. Colours.
-    Globals::setBaseColors();
-    steps_ << QStringLiteral("colours");
+    // 5. Colours: the lookup's own (LookupFormat), nothing to set here.
 
     // 6. Database engine.
     const qint64 cache = hooks_.startEngine(kEngineCacheBytes);
@@ -356,6 +365,9 @@ App::StartResult App::runStartup()
     // ready, at once when it already is.
     if (prefs->isEmpty()) {
         hooks_.setThemeProperties(QString());
+        // The default voice's channel, which the window keeps, gives the
+        // stored rate.
+        window->useStoredVoice();
         PrefKeys::setFirstRunDefaults(*prefs, speechDefaults());
         steps_ << QStringLiteral("first-run-defaults");
     } else {
@@ -386,8 +398,16 @@ std::optional<PrefKeys::SpeechDefaults> App::speechDefaults() const
 {
     if (!theSpeech || !theSpeech->available())
         return std::nullopt;
-    const int voice = theSpeech->defaultVoice();
-    const std::unique_ptr<platform::SpeechChannel> channel = theSpeech->newChannel(voice);
+    // The main window's channel, of the default voice while none is stored,
+    // has the default rate; without the window a channel is made for it.
+    const MainWindow *window = MainWindow::existing();
+    const platform::SpeechChannel *channel = window ? window->voice() : nullptr;
+    std::unique_ptr<platform::SpeechChannel> own;
+    if (!channel) {
+        own = theSpeech->newChannel(theSpeech->defaultVoice());
+        channel = own.get();
+    }
+    const int voice = channel ? channel->voice() : theSpeech->defaultVoice();
     PrefKeys::SpeechDefaults d;
     d.voiceIndex = Globals::getVoiceIndex(theSpeech.get(), theSpeech->voiceName(voice));
     d.rate = channel ? channel->rate() : 0.0;
@@ -398,15 +418,19 @@ void App::speechChanged()
 {
     if (quitting_ || !prefs)
         return;
+    // The main window takes the stored voice, the default voice while none
+    // is stored: the one channel of this change.
+    if (MainWindow *window = MainWindow::existing())
+        window->useStoredVoice();
     // Speech that became ready after the first run's defaults were stored
-    // stores its default voice and rate now.
-    if (const std::optional<PrefKeys::SpeechDefaults> d = speechDefaults();
-        d && !prefs->getVariantValue(key(PrefKeys::kVOICEindex))) {
+    // stores its default voice and rate now, those of that channel, which
+    // the window keeps.
+    if (prefs->getVariantValue(key(PrefKeys::kVOICEindex)))
+        return;
+    if (const std::optional<PrefKeys::SpeechDefaults> d = speechDefaults()) {
         settings.setVoiceIndex(d->voiceIndex);
         settings.setVoiceRate(d->rate);
     }
-    if (MainWindow *window = MainWindow::existing())
-        window->useStoredVoice();
 }
 
 void App::startCheckPlugins()
@@ -435,16 +459,20 @@ void App::quit(int exitCode)
         return;
     quitting_ = true;
     exitCode_ = exitCode;
-    if (ModifyEntryWD *w = ModifyEntryWD::existing())
-        w->close();
-    if (IconizeWindow *w = IconizeWindow::existing())
-        w->close();
-    // The main window saves its state when it closes, also when hidden.
-    if (MainWindow *w = MainWindow::existing())
-        w->closeForQuit();
-    QApplication::closeAllWindows();
+    windowsAtQuit().closeAll();
     Event_Close();
     QCoreApplication::exit(exitCode);
+}
+
+QuitOrder App::windowsAtQuit()
+{
+    // The correction sheet may be hidden with the main window; the main
+    // window saves its state when it closes, also when hidden.
+    QuitOrder order;
+    order.then(ModifyEntryWD::existing()).then(IconizeWindow::existing());
+    if (MainWindow *main = MainWindow::existing())
+        order.then(main, [main] { main->closeForQuit(); });
+    return order;
 }
 
 void App::forgetRunState()

@@ -9,6 +9,7 @@
 #include "resources/AppTypeConst.h"
 #include "suggestions/SuggestionServices.h"
 #include "updatecheck/Cron.h"
+#include "windowbase/QuitOrder.h"
 #include "windowbase/WindowServices.h"
 
 #include <QObject>
@@ -31,7 +32,9 @@ class MenuItem;
 // The application object: what the whole program shares for the whole run
 // (preferences, edition constants, speech synthesizer, per-user folders,
 // the dictionary file, the update-check timer), the start-up that prepares
-// it, the quit-time save, and the application's menu commands.
+// it, the quit-time save, and the application's menu commands. It owns
+// every window: they close at quit and are deleted with it, before the
+// services they were handed (WindowServices).
 class App : public QObject, public platform::MenuCommandTarget {
     Q_OBJECT
 public:
@@ -89,12 +92,16 @@ public:
     // The start-up; the program runs on when the result is Running. Every
     // other result has shown its message and quit the program.
     StartResult Event_Open();
-    bool isStarted() const { return started_; }
 
-    // Quits in order: the windows close (the main window saves its state),
-    // then Event_Close, then the event loop ends with the exit code. A
-    // second call does nothing.
+    // Quits in order: the windows close (windowsAtQuit; the main window
+    // saves its state), then Event_Close, then the event loop ends with the
+    // exit code. A second call does nothing. The windows are deleted when
+    // the App is, at the end of the run (not from inside the window event
+    // that asked to quit), before the services they were handed.
     void quit(int exitCode = 0);
+    // The order in which the windows end: every other window, then the
+    // correction sheet, the mini window and the main window last.
+    static QuitOrder windowsAtQuit();
     bool isQuitting() const { return quitting_; }
     // Forgets what a run leaves behind once its App is gone: the menu bar,
     // so another run starts clean.
@@ -136,7 +143,8 @@ private:
     // The start-up task: the main window's dictionary popup, filled once the
     // start-up has returned.
     void startCheckPlugins();
-    // The default voice and rate of a ready synthesizer, none otherwise.
+    // The default voice and rate of a ready synthesizer, none otherwise;
+    // asked while no voice is stored, once the main window took its voice.
     std::optional<PrefKeys::SpeechDefaults> speechDefaults() const;
     // The synthesizer became ready or failed: the main window takes the
     // stored voice, or goes without speech.

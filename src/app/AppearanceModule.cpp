@@ -1,6 +1,5 @@
 #include "app/AppearanceModule.h"
 
-#include <QEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -71,28 +70,6 @@ QColor paletteColour(QPalette::ColorGroup group, QPalette::ColorRole role)
         return Qt::black;
     return nearWhite(QGuiApplication::palette().color(group, role));
 }
-
-class ThemeWatcher : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == QCoreApplication::instance()) {
-            switch (event->type()) {
-            case QEvent::ApplicationPaletteChange:
-            case QEvent::ThemeChange:
-                SetThemeProperties(QStringLiteral("thme"));
-                break;
-            case QEvent::ApplicationFontChange:
-                SetThemeProperties(QString());
-                break;
-            default:
-                break;
-            }
-        }
-        return false;
-    }
-};
 
 } // namespace
 
@@ -201,16 +178,6 @@ void clearThemeProperties()
     ThemeSystemFontSize = ThemeSmallSystemFontSize = ThemeSmallEmphasizedSystemFontSize = 0;
     ThemeViewsFontSize = ThemeMenuItemFontSize = 0;
     ThemeTextColorActive = ThemeTextColorInactive = ThemeTextColorPressed = QColor(Qt::black);
-}
-
-void refreshOnThemeChanges()
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app || app->findChild<QObject *>(QStringLiteral("AppearanceModuleWatcher"), Qt::FindDirectChildrenOnly))
-        return;
-    auto *watcher = new ThemeWatcher(app);
-    watcher->setObjectName(QStringLiteral("AppearanceModuleWatcher"));
-    app->installEventFilter(watcher);
 }
 
 } // namespace AppearanceModule

@@ -6,9 +6,11 @@
 #include <optional>
 
 // The desktop theme's fonts, sizes and text colours, kept as module
-// properties and refreshed on request: fully at start-up (empty selector),
-// and when the desktop reports a change (refreshOnThemeChanges()). Nothing
-// else reads them yet; they are the theme as the program last saw it.
+// properties and refreshed on request: fully at the first start (empty
+// selector), when the preferences restore their defaults, and when the
+// desktop reports a change (the application object watches for it). No
+// window reads them: they are kept as the theme the program last saw, the
+// module's whole state, which its refreshes exist to keep.
 //
 // The theme font ids are those of the original system: 0 system font,
 // 1 small system font, 2 small emphasized system font, 3 views font,
@@ -55,9 +57,5 @@ void resetAppearanceVersion();
 
 // Resets the properties to their state before the first refresh.
 void clearThemeProperties();
-
-// Installs a watcher on the running QGuiApplication: a palette or theme
-// change refreshes "thme", a font change refreshes everything.
-void refreshOnThemeChanges();
 
 } // namespace AppearanceModule

@@ -5,8 +5,9 @@
 
 // The program's file types: a name, file-name extensions (several joined
 // by ";"), and the four-character type and creator codes that the files
-// carry on the Mac. On Linux they are a table the program keeps for itself:
-// only "virtualvolume/data" is used by name, by the start-up state file.
+// carry on the Mac. On Linux nothing registers them with the desktop: they
+// are a table the program keeps for itself (only "virtualvolume/data" is
+// used by name, by the start-up state file).
 namespace FileTypes {
 
 struct FileType {
@@ -16,14 +17,7 @@ struct FileType {
     QString macCreator;
 };
 
-extern FileType pUntitledType;
-extern FileType pVirtualvolumeData;
-extern FileType pDictionaryStartupData;
-extern FileType pTextTabSeparatedValues;
-
-// Sets the four types, in table order; a second call changes nothing.
-void _Initialize();
-bool isInitialized();
+// The four types, in table order.
 QList<FileType> all();
 
 } // namespace FileTypes

@@ -4,15 +4,6 @@
 
 namespace Globals {
 
-QColor colBlue;
-QColor colGreen;
-
-void setBaseColors()
-{
-    colBlue = QColor(0, 0, 255);
-    colGreen = QColor(0, 180, 0);
-}
-
 void FindAllMatches(const platform::RegEx &expression, const QString &text, int startOffset,
                     QList<platform::RegExMatch> &matches)
 {

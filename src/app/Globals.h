@@ -3,7 +3,6 @@
 #include "platform/core/RegEx.h"
 #include "resources/GlobalTexts.h"
 
-#include <QColor>
 #include <QList>
 #include <QString>
 
@@ -11,16 +10,10 @@ namespace platform {
 class SpeechSynthesizer;
 }
 
-// What the program shares outside the application object: two colours of
-// the results text and small helpers (the helpers for texts are in
+// What the program shares outside the application object: small helpers (the helpers for texts are in
 // resources/GlobalTexts.h, those for the rows of a popup in
 // prefswindow/PopupRows.h).
 namespace Globals {
-
-extern QColor colBlue;
-extern QColor colGreen;
-
-void setBaseColors();
 
 // Every match of the expression in the text from the byte offset on, left
 // to right, into the caller's list (emptied first). Offsets are bytes of

@@ -1,6 +1,5 @@
 #include "app/App.h"
 #include "app/EISplashScreenWD.h"
-#include "app/FileTypes.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/gui/SingleInstance.h"
 #include "resources/ResourceItems.h"
@@ -35,8 +34,9 @@ const char kUsage[] =
     "                                (default ~/.config)\n"
     "  XDG_DATA_HOME                 the start-up state and the links go into Tarvex/<Language-Language> Dict\n"
     "                                in it (default ~/.local/share)\n"
-    "  XDG_RUNTIME_DIR               where the socket of the running instance is made (default\n"
-    "                                /tmp/dictionary-<uid>)\n"
+    "  XDG_RUNTIME_DIR               where the socket of the running instance is made, when the folder\n"
+    "                                is the user's own and closed to others\n"
+    "  XDG_CACHE_HOME                else the socket goes into its folder dictionary (default ~/.cache)\n"
     "  PATH                          where the mail command that sends suggestions is found\n"
     "  DISPLAY, WAYLAND_DISPLAY, QT_QPA_PLATFORM  the desktop the windows show on\n";
 
@@ -99,13 +99,32 @@ int main(int argc, char **argv)
 
     // A second launch asks the running instance of this user and edition
     // to reopen its main window, and ends.
-    platform::SingleInstance single(platform::SingleInstance::serverNameFor(QStringLiteral(EDITION_CODE)));
-    if (single.start(QStringLiteral("reopen")) == platform::SingleInstance::Role::HandedOver)
+    // Without a private place for its socket the guard says so and keeps a
+    // second copy out by a lock file; it never gives up silently.
+    platform::SingleInstance single(platform::SingleInstance::placeFor(QStringLiteral(EDITION_CODE)));
+    const platform::SingleInstance::Role role = single.start(QStringLiteral("reopen"));
+    if (!single.problem().isEmpty()) {
+        std::fprintf(stderr, "dictionary: the one-instance guard has no socket: %s\n", qPrintable(single.problem()));
+        switch (role) {
+        case platform::SingleInstance::Role::Refused:
+            std::fputs("dictionary: another copy runs for this user (it holds the lock file) and cannot be asked to"
+                       " show its window: this one ends\n", stderr);
+            break;
+        case platform::SingleInstance::Role::Running:
+            std::fputs("dictionary: a lock file keeps a second copy out instead\n", stderr);
+            break;
+        case platform::SingleInstance::Role::Alone:
+            std::fputs("dictionary: nor could a lock file be made: nothing keeps a second copy out\n", stderr);
+            break;
+        case platform::SingleInstance::Role::HandedOver:
+            break;
+        }
+    }
+    if (role == platform::SingleInstance::Role::HandedOver || role == platform::SingleInstance::Role::Refused)
         return 0;
     // Drawn on a worker while the main window is made.
     std::future<void> pictures = std::async(std::launch::async, preparePictures);
 
-    FileTypes::_Initialize();
     App app;
     app.mainWindow();   // the default window, opened by the start-up
 
@@ -131,7 +150,5 @@ int main(int argc, char **argv)
     const int rc = QApplication::exec();
     pictures.wait();
     app.quit(rc);
-    const int code = app.exitCode();
-    delete MainWindow::existing();
-    return code;
+    return app.exitCode();
 }

@@ -90,6 +90,9 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::setSpeech(platform::SpeechSynthesizer *speech)
 {
+    // A channel of another synthesizer goes with it.
+    if (speech != services_.speech)
+        SpeechVoice.reset();
     services_.speech = speech;
     speakItem_->setEnabled(speechAvailable());
 }
@@ -105,8 +108,13 @@ void MainWindow::useStoredVoice()
     std::unique_ptr<platform::SpeechChannel> channel;
     if (speech && speech->available()) {
         const Settings *settings = services_.settings;
+        const int stored = settings ? settings->voiceIndex() : 0;
+        // The channel of the stored voice is kept: a new rate makes none.
+        if (SpeechVoice && SpeechVoice->voice() == stored)
+            channel = std::move(SpeechVoice);
+        else
+            channel = speech->newChannel(stored);
         // A voice that is no longer installed falls back to the default voice.
-        channel = speech->newChannel(settings ? settings->voiceIndex() : 0);
         if (!channel)
             channel = speech->newChannel(speech->defaultVoice());
         const double rate = settings ? settings->voiceRate() : 0.0;

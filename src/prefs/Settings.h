@@ -15,10 +15,11 @@ class TarvexPrefs;
 
 // The settings that the windows read and write, typed, over the one
 // preferences store of the run. Every change goes to the store in memory
-// and is announced through changed(key), so that a window follows a change
-// made in another (the results font chosen in the preferences window
-// reaches the main window at once). The store reaches its file when the
-// application writes it.
+// and is announced through changed(key), so that a window may follow a
+// change made in another (the voice and rate chosen in the preferences
+// window reach the main window at once; the results font and size only
+// with its next lookup, which reads them). The store reaches its file when
+// the application writes it.
 //
 // Until a store is attached the getters answer the store's answers for a
 // missing key (0, false, the empty text or list) and the setters change

@@ -8,6 +8,9 @@
 // the open window or makes a new one, existing() returns the open window
 // or nullptr and never makes one (for callers that only mean to close or
 // update an open window). A window ends its instance by being deleted.
+// The pointer only finds the window: the application object owns it and,
+// at the end of the run, deletes it with every other window (QuitOrder),
+// before the services it was handed, so no window outlives a run.
 //
 //   class UnfoundWD : public QMainWindow, public SingleWindow<UnfoundWD> {
 //       friend SingleWindow<UnfoundWD>;

@@ -15,8 +15,10 @@ class SpeechSynthesizer;
 } // namespace platform
 
 // What a window of the program needs of the rest of it, handed to each
-// window when it is made. The objects are the application's and live for
-// the whole run; a window never reaches for the application object.
+// window when it is made. The objects are the application's and outlive
+// every window: the application object owns the windows and, at the end of
+// the run, deletes them all (QuitOrder) before these objects go. A window
+// never reaches for the application object.
 struct WindowServices {
     Settings *settings = nullptr;                  // the typed settings
     const AppTypeConst *edition = nullptr;         // the edition's constants

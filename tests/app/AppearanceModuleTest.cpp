@@ -86,17 +86,16 @@ TEST_F(Appearance, WithoutAnAnswerOrWithAnOldSystemTheFallbacksApply)
     EXPECT_EQ(AM::TBGetThemeSize(77, 16), 16);
 }
 
-TEST_F(Appearance, PureWhiteTextIsOneStepShortOfWhiteAndAPaletteChangeRefreshes)
+TEST_F(Appearance, PureWhiteTextIsOneStepShortOfWhite)
 {
-    AM::refreshOnThemeChanges();
     const QPalette saved = QGuiApplication::palette();
     QPalette white = saved;
     white.setColor(QPalette::Active, QPalette::WindowText, Qt::white);
     QGuiApplication::setPalette(white);
-    QCoreApplication::processEvents();
+    AM::SetThemeProperties(QStringLiteral("thme"));
     EXPECT_EQ(AM::ThemeTextColorActive, QColor(255, 255, 254));
     QGuiApplication::setPalette(saved);
-    QCoreApplication::processEvents();
+    AM::SetThemeProperties(QStringLiteral("thme"));
     EXPECT_EQ(AM::ThemeTextColorActive.rgb(), saved.color(QPalette::Active, QPalette::WindowText).rgb());
 }
 

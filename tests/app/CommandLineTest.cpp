@@ -46,7 +46,7 @@ TEST(CommandLine, HelpListsTheEnvironmentAndEnds)
     EXPECT_TRUE(run.out.startsWith("usage: dictionary")) << run.out.toStdString();
     for (const char *variable : {"DICTIONARY_DATA_DIR", "DICTIONARY_DB_KEY", "DICTIONARY_SITE", "DICTIONARY_SPEECH_ENGINE",
                                  "DICTIONARY_NO_INDEX", "DICTIONARY_QUIT_WHEN_SHOWN", "XDG_CONFIG_HOME", "XDG_DATA_HOME",
-                                 "XDG_RUNTIME_DIR", "PATH"})
+                                 "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "PATH"})
         EXPECT_TRUE(run.out.contains(variable)) << variable;
     EXPECT_EQ(run.err, QByteArray());
 }

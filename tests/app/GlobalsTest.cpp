@@ -18,9 +18,3 @@ TEST(FindAllMatches, ReportsByteOffsetsOfTheUtf8Text)
     EXPECT_EQ(matches.size(), 4);
 }
 
-TEST(Globals, BaseColours)
-{
-    Globals::setBaseColors();
-    EXPECT_EQ(Globals::colBlue, QColor(0, 0, 255));
-    EXPECT_EQ(Globals::colGreen, QColor(0, 180, 0));
-}

@@ -45,6 +45,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -130,7 +131,6 @@ struct Startup : ::testing::Test {
         if (!app)
             return;
         app->quit(0);
-        delete MainWindow::existing();
         app.reset();
         App::forgetRunState();
         QCoreApplication::processEvents();
@@ -336,7 +336,7 @@ TEST_F(Startup, FirstRunSetsDefaultsInOrder)
     addDictionary();
     ASSERT_EQ(start(), App::StartResult::Running);
     EXPECT_EQ(app->startupSteps(),
-              (QStringList{"edition", "dictionary", "menu-texts", "splash", "colours", "engine", "icon", "speech",
+              (QStringList{"edition", "dictionary", "menu-texts", "splash", "engine", "icon", "speech",
                            "folders", "prefs", "globals", "main-window", "first-run-defaults", "start-up-task",
                            "update-timer"}));
     EXPECT_EQ(calls, (QStringList{"splash", "engine:10485760", "speech", "theme:"}));
@@ -427,6 +427,52 @@ TEST_F(Startup, QuitWritesEmptyListsAndTheMainWindowsState)
     EXPECT_TRUE(onDisk.getVariantValue(key(PrefKeys::kUnfoundedWords)).has_value());
     EXPECT_EQ(onDisk.getIntValue(key(PrefKeys::kWINkindOfSearch)), 3);
     EXPECT_GT(onDisk.getIntValue(key(PrefKeys::kWINheight)), 0);
+}
+
+// The application owns every window: quit closes them all (the mini window
+// storing its place), and the end of the run deletes them all before the
+// services they were handed, whichever were open.
+TEST_F(Startup, TheEndOfTheRunLeavesNoWindow)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    NewEntryWD::instance(app->windowServices())->OtherActionButton->click();
+    ASSERT_NE(UnfoundWD::existing(), nullptr);
+    app->mainWindow()->iconize();
+    IconizeWindow *mini = IconizeWindow::existing();
+    ASSERT_NE(mini, nullptr);
+    mini->move(30, 40);
+
+    app->quit(0);
+    for (const QWidget *widget : QApplication::topLevelWidgets())
+        EXPECT_FALSE(widget->isVisible()) << widget->metaObject()->className();
+    app.reset();
+    const QStringList left = testsupport::leftoverWindows();
+    EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(QStringLiteral(", ")));
+    for (bool gone : {MainWindow::existing() == nullptr, IconizeWindow::existing() == nullptr,
+                      NewEntryWD::existing() == nullptr, UnfoundWD::existing() == nullptr})
+        EXPECT_TRUE(gone);
+    App::forgetRunState();
+
+    TarvexPrefs onDisk(prefsFile(), key(PrefKeys::kVersionName));
+    EXPECT_EQ(onDisk.getIntValue(key(PrefKeys::kICONtop)), 40);
+}
+
+// Every window carries the edition's icon, the one the desktop entry names.
+TEST_F(Startup, EveryWindowCarriesTheEditionsIcon)
+{
+    platform::setDataDirectory(QStringLiteral(BUILD_DATA_DIR));
+    app = std::make_unique<App>(hooks());
+    const QIcon icon = QApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("dictionary"));
+    const QList<QWidget *> windows = {app->mainWindow(), NewEntryWD::instance(app->windowServices())};
+    for (QWidget *window : windows) {
+        EXPECT_EQ(window->windowIcon().cacheKey(), icon.cacheKey()) << window->metaObject()->className();
+        EXPECT_FALSE(window->windowIcon().pixmap(32, 32).isNull());
+    }
+    stop();
+    QApplication::setWindowIcon(QIcon());
 }
 
 // The new-entry window offers the books of the main window's dictionary and
@@ -1162,6 +1208,43 @@ TEST_F(Startup, SpeechComesWhenItIsReadyWithoutHoldingTheStartUp)
     searchField(w)->setText(QStringLiteral("Haus"));
     w->doSpeakText();   // nothing to speak with: nothing happens
     EXPECT_TRUE(services.messages.isEmpty());
+}
+
+// One change of speech (ready at the start, ready later, ready again on a
+// later run) makes one channel: the main window's, whose voice and rate are
+// the ones stored.
+TEST_F(Startup, OneChangeOfSpeechMakesOneChannel)
+{
+    struct Case {
+        const char *name;
+        bool runBefore;      // a run before this one stored a voice
+        bool readyLater;     // the synthesizer is ready after the start-up
+    };
+    for (const Case c : {Case{"first run, ready at the start", false, false}, Case{"first run, ready later", false, true},
+                         Case{"later run, ready at the start", true, false}, Case{"later run, ready later", true, true}}) {
+        SCOPED_TRACE(c.name);
+        testsupport::TestEnvironment home;
+        addDictionary();
+        if (c.runBefore) {
+            ASSERT_EQ(start(), App::StartResult::Running);
+            stop();
+        }
+        speechStarts = c.readyLater;
+        speechLog.channelsMade = 0;
+        ASSERT_EQ(start(), App::StartResult::Running);
+        if (c.readyLater) {
+            EXPECT_EQ(speechLog.channelsMade, 0);
+            synthesizer->becomeReady();
+        }
+        EXPECT_EQ(speechLog.channelsMade, 1);
+        MainWindow *w = app->mainWindow();
+        ASSERT_NE(w->voice(), nullptr);
+        EXPECT_EQ(w->voice()->voice(), app->settings.voiceIndex());
+        EXPECT_EQ(app->settings.voiceIndex(), 2);
+        EXPECT_DOUBLE_EQ(w->voice()->rate(), app->settings.voiceRate());
+        stop();
+        QFile::remove(data.filePath(QStringLiteral("database_01.vdb")));
+    }
 }
 
 // The number that a lookup gives a results font is kept in the per-user data

@@ -10,13 +10,8 @@ set(home "${WORK_DIR}/home")
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${home}/config" "${home}/data" "${home}/tmp")
 
-execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env DICTIONARY_INSTALL_SOURCE=${FIXTURE_TSV} QT_QPA_PLATFORM=offscreen
-            ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}"
-    RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(failed)
-    message(FATAL_ERROR "cmake --install failed (${failed}):\n${out}\n${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/InstallBuild.cmake)
+install_build("${prefix}")
 
 foreach(file "${BINDIR}/dictionary" "${BINDIR}/build-dictionary" "${BINDIR}/make-startup-state"
              "${DATADIR}/database.key" "${DATADIR}/database_01.vdb"

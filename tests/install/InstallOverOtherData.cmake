@@ -8,15 +8,7 @@
 set(prefix "${WORK_DIR}/prefix")
 set(data "${prefix}/${DATADIR}")
 
-function(install_build)
-    execute_process(
-        COMMAND ${CMAKE_COMMAND} -E env DICTIONARY_INSTALL_SOURCE=${FIXTURE_TSV} QT_QPA_PLATFORM=offscreen
-                ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}"
-        RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(failed)
-        message(FATAL_ERROR "cmake --install failed (${failed}):\n${out}\n${err}")
-    endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/InstallBuild.cmake)
 
 foreach(stamp "xx902" "")
     file(REMOVE_RECURSE "${WORK_DIR}")
@@ -27,7 +19,7 @@ foreach(stamp "xx902" "")
         file(WRITE "${data}/edition" "${stamp}\n")
     endif()
 
-    install_build()
+    install_build("${prefix}")
     file(READ "${data}/edition" made_from)
     file(READ "${data}/database_01.vdb" database LIMIT 64)
     file(READ "${data}/Application Startup Settings Intel" view LIMIT 64)
@@ -36,7 +28,7 @@ foreach(stamp "xx902" "")
     endif()
 
     file(SHA256 "${data}/database_01.vdb" before)
-    install_build()
+    install_build("${prefix}")
     file(SHA256 "${data}/database_01.vdb" after)
     if(NOT before STREQUAL after)
         message(FATAL_ERROR "a second install made its own database again")

@@ -287,3 +287,24 @@ TEST_F(MainWindowTest, BroughtBackThroughTheWindowMenuTheMainWindowClosesTheMini
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(IconizeWindow::existing(), nullptr);
 }
+
+// The fixture ends as the program does: no window of the run is left to
+// be closed later through services that are gone, the mini window included,
+// and what the windows keep at their close reaches the file.
+TEST_F(MainWindowTest, StoppingLeavesNoWindowAndKeepsWhatTheWindowsStore)
+{
+    start();
+    w->iconize();
+    ASSERT_NE(IconizeWindow::existing(), nullptr);
+    IconizeWindow::existing()->move(40, 50);
+    stop();
+    const QStringList left = testsupport::leftoverWindows();
+    EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(QStringLiteral(", ")));
+    EXPECT_EQ(IconizeWindow::existing(), nullptr);
+    EXPECT_EQ(MainWindow::existing(), nullptr);
+
+    start();
+    const std::optional<QRect> mini = settings.windowFrame(Settings::Frame::MiniWindow, QRect(0, 0, 64, 64));
+    ASSERT_TRUE(mini.has_value());
+    EXPECT_EQ(mini->topLeft(), QPoint(40, 50));
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainWindowControls.h"
+#include "app/App.h"
 #include "app/Menu.h"
 #include "dictionary/CStyleData.h"
 #include "dictionary/LookupSession.h"
@@ -15,6 +16,7 @@
 #include "resources/AppTypeConst.h"
 #include "support/FakeSpeech.h"
 #include "support/FixtureData.h"
+#include "support/OpenWindow.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnvironment.h"
 #include "windowmenu/IconizeWindow.h"
@@ -101,16 +103,19 @@ struct MainWindowTest : ::testing::Test {
         QCoreApplication::processEvents();
     }
 
+    // Ends as the application's quit and the end of its run do: every
+    // window closes (the mini window stores its place, the main window its
+    // state), the store is written, and the windows are deleted before the
+    // services they were handed.
     void stop()
     {
         if (!w)
             return;
-        w->closeForQuit();
-        delete w;
-        w = nullptr;
-        // The mini window is made with this test's services: it goes with them.
-        delete IconizeWindow::existing();
+        const QuitOrder windows = App::windowsAtQuit();
+        windows.closeAll();
         store->writeToFile();
+        windows.deleteAll();
+        w = nullptr;
         settings.attach(nullptr);
         store.reset();
         menus.reset();

@@ -1,6 +1,6 @@
 // One launch of the single-instance hand-over, for the tests that start
 // several at once: "single_instance_probe NAME WANTED" prints "handed-over",
-// "alone", or "running N" where N is the number of messages the running
+// "alone", "refused", or "running N" where N is the number of messages the running
 // instance received before WANTED of them had come or two seconds passed.
 #include "platform/gui/SingleInstance.h"
 
@@ -23,6 +23,9 @@ int main(int argc, char **argv)
         return 0;
     case platform::SingleInstance::Role::Alone:
         std::puts("alone");
+        return 0;
+    case platform::SingleInstance::Role::Refused:
+        std::puts("refused");
         return 0;
     case platform::SingleInstance::Role::Running:
         break;

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <sys/socket.h>
@@ -41,66 +42,171 @@ TEST(SingleInstance, SecondLaunchHandsReopenToTheRunningInstance)
     EXPECT_EQ(received, QStringList{QStringLiteral("reopen")});
 }
 
-TEST(SingleInstance, NameIsPerUserAndPerEdition)
-{
-    const QString eg = platform::SingleInstance::serverNameFor(QStringLiteral("eg902"));
-    const QString je = platform::SingleInstance::serverNameFor(QStringLiteral("je902"));
-    EXPECT_NE(eg, je);
-    EXPECT_TRUE(eg.contains(QStringLiteral("eg902")));
-    EXPECT_TRUE(eg.endsWith(QLatin1Char('-') + QString::number(::getuid())));
-}
-
 namespace {
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char *name, const QByteArray &value) : name_(name), old_(qgetenv(name)), had_(qEnvironmentVariableIsSet(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~ScopedEnv()
-    {
-        if (had_)
-            qputenv(name_, old_);
-        else
-            qunsetenv(name_);
-    }
-
-private:
-    const char *name_;
-    QByteArray old_;
-    bool had_;
-};
-
 bool setMode(const QString &path, mode_t mode)
 {
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 } // namespace
 
-// The socket was /tmp/dictionary-<edition>-<uid>: a name any local user
-// could take first, stopping the program from starting.
-TEST(SingleInstance, TheSocketLiesInAFolderOnlyTheUserCanEnter)
-{
-    QTemporaryDir runtime;
-    ASSERT_TRUE(setMode(runtime.path(), 0700));
+namespace {
+using Place = platform::SingleInstance::Place;
+using Inputs = platform::SingleInstance::Inputs;
+using Role = platform::SingleInstance::Role;
+
+QString ownName(uint uid) { return QStringLiteral("dictionary-eg902-") + QString::number(uid); }
+
+// A user's folders in a temporary home: a private runtime folder, a cache
+// folder and a configuration folder, each changed by the cases below.
+struct Home {
+    QTemporaryDir dir;
+    Inputs in;
+    Home()
     {
-        ScopedEnv env("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        const QString name = platform::SingleInstance::serverNameFor(QStringLiteral("eg902"));
-        EXPECT_EQ(name, runtime.path() + QStringLiteral("/dictionary-eg902-") + QString::number(::getuid()));
+        in.runtimeDir = dir.filePath(QStringLiteral("run"));
+        in.cacheHome = dir.filePath(QStringLiteral("cache"));
+        in.configHome = dir.filePath(QStringLiteral("config"));
+        in.uid = ::getuid();
+        QDir().mkpath(in.runtimeDir);
+        setMode(in.runtimeDir, 0700);
     }
-    // A runtime folder that others may enter, or none: a folder of our own.
-    const QString own = QStringLiteral("/tmp/dictionary-") + QString::number(::getuid());
-    ASSERT_TRUE(setMode(runtime.path(), 0755));
-    for (const QByteArray &value : {QFile::encodeName(runtime.path()), QByteArray()}) {
-        ScopedEnv env("XDG_RUNTIME_DIR", value);
-        const QString name = platform::SingleInstance::serverNameFor(QStringLiteral("eg902"));
-        EXPECT_EQ(name, own + QStringLiteral("/dictionary-eg902-") + QString::number(::getuid()));
-        EXPECT_TRUE(platform::SingleInstance::isPrivateFolder(own));
+    QString ownCacheFolder() const { return in.cacheHome + QStringLiteral("/dictionary"); }
+};
+} // namespace
+
+TEST(SingleInstance, ThePlaceIsPerUserAndPerEdition)
+{
+    Home home;
+    const Place eg = platform::SingleInstance::placeFor(QStringLiteral("eg902"), home.in);
+    const Place je = platform::SingleInstance::placeFor(QStringLiteral("je902"), home.in);
+    EXPECT_EQ(eg.serverName, home.in.runtimeDir + QLatin1Char('/') + ownName(::getuid()));
+    EXPECT_NE(eg.serverName, je.serverName);
+    EXPECT_NE(eg.lockFile, je.lockFile);
+    EXPECT_EQ(eg.lockFile, home.in.configHome + QLatin1Char('/') + ownName(::getuid()) + QStringLiteral(".lock"));
+    EXPECT_EQ(eg.problem, QString());
+}
+
+// Without a runtime folder of its own, the socket went to
+// /tmp/dictionary-<uid>: another user who made that folder first (open to
+// all, or a link) left the program without a guard, silently. Now a runtime
+// folder that is missing or unsafe sends the socket to a folder of the
+// user's own under the cache folder.
+TEST(SingleInstance, AnUnsafeRuntimeFolderSendsTheSocketToTheUsersCacheFolder)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Home &)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"unset", [](Home &h) { h.in.runtimeDir.clear(); }},
+        {"missing", [](Home &h) { h.in.runtimeDir = h.dir.filePath(QStringLiteral("gone")); }},
+        {"relative", [](Home &h) { h.in.runtimeDir = QStringLiteral("run"); }},
+        {"open to all", [](Home &h) { setMode(h.in.runtimeDir, 0777); }},
+        {"readable by others", [](Home &h) { setMode(h.in.runtimeDir, 0755); }},
+        {"a link to a private folder",
+         [](Home &h) {
+             const QString link = h.dir.filePath(QStringLiteral("link"));
+             QFile::link(h.in.runtimeDir, link);
+             h.in.runtimeDir = link;
+         }},
+        // Root hands the folder to nobody; any other user finds root's own
+        // private folder.
+        {"another user's",
+         [](Home &h) {
+             if (::geteuid() == 0)
+                 ASSERT_EQ(::chown(QFile::encodeName(h.in.runtimeDir).constData(), 65534, 65534), 0);
+             else
+                 h.in.runtimeDir = QStringLiteral("/root");
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Home home;
+        c.spoil(home);
+        const Place place = platform::SingleInstance::placeFor(QStringLiteral("eg902"), home.in);
+        EXPECT_EQ(place.serverName, home.ownCacheFolder() + QLatin1Char('/') + ownName(home.in.uid));
+        EXPECT_EQ(place.problem, QString());
+        EXPECT_TRUE(platform::SingleInstance::isPrivateFolder(home.ownCacheFolder(), home.in.uid));
     }
+}
+
+// When the cache folder's own folder is unsafe too, or the socket's path
+// too long, the guard has no socket: it says why, and a lock file in the
+// configuration folder keeps a second copy out for as long as the first runs.
+TEST(SingleInstance, WithoutASafePlaceALockFileRefusesASecondCopy)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Home &)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"open to all",
+         [](Home &h) {
+             QDir().mkpath(h.ownCacheFolder());
+             setMode(h.ownCacheFolder(), 0777);
+         }},
+        {"a link",
+         [](Home &h) {
+             const QString target = h.dir.filePath(QStringLiteral("elsewhere"));
+             QDir().mkpath(target);
+             setMode(target, 0700);
+             QDir().mkpath(h.in.cacheHome);
+             QFile::link(target, h.ownCacheFolder());
+         }},
+        // The folder is made now, as the test's user: for a user of another
+        // uid it is another's.
+        {"another user's", [](Home &h) { h.in.uid = ::getuid() + 1; }},
+        {"a file",
+         [](Home &h) {
+             QDir().mkpath(h.in.cacheHome);
+             QFile file(h.ownCacheFolder());
+             file.open(QIODevice::WriteOnly);
+         }},
+        {"no cache folder", [](Home &h) { h.in.cacheHome.clear(); }},
+        {"a socket path too long",
+         [](Home &h) {
+             h.in.runtimeDir = h.dir.filePath(QString(120, QLatin1Char('r')));
+             QDir().mkpath(h.in.runtimeDir);
+             setMode(h.in.runtimeDir, 0700);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Home home;
+        if (QString(c.name) != QLatin1String("a socket path too long"))
+            setMode(home.in.runtimeDir, 0777);
+        c.spoil(home);
+        const Place place = platform::SingleInstance::placeFor(QStringLiteral("eg902"), home.in);
+        EXPECT_EQ(place.serverName, QString());
+        EXPECT_FALSE(place.problem.isEmpty());
+        ASSERT_EQ(place.lockFile,
+                  home.in.configHome + QLatin1Char('/') + ownName(home.in.uid) + QStringLiteral(".lock"));
+
+        auto first = std::make_unique<platform::SingleInstance>(place);
+        EXPECT_EQ(first->start(QStringLiteral("reopen"), 200), Role::Running);
+        EXPECT_FALSE(first->problem().isEmpty());
+        platform::SingleInstance second(place);
+        EXPECT_EQ(second.start(QStringLiteral("reopen"), 200), Role::Refused);
+        // The first copy ends: the next launch runs.
+        first.reset();
+        platform::SingleInstance third(place);
+        EXPECT_EQ(third.start(QStringLiteral("reopen"), 200), Role::Running);
+    }
+}
+
+// Neither a socket nor a lock file: the launch runs, and says so.
+TEST(SingleInstance, WithNeitherSocketNorLockTheLaunchRunsAndSaysWhy)
+{
+    Home home;
+    setMode(home.in.runtimeDir, 0777);
+    home.in.cacheHome.clear();
+    home.in.configHome = home.dir.filePath(QStringLiteral("file"));
+    QFile file(home.in.configHome);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    platform::SingleInstance launch(platform::SingleInstance::placeFor(QStringLiteral("eg902"), home.in));
+    EXPECT_EQ(launch.start(QStringLiteral("reopen"), 200), Role::Alone);
+    EXPECT_TRUE(launch.problem().contains(QStringLiteral("lock file"))) << launch.problem().toStdString();
 }
 
 TEST(SingleInstance, APrivateFolderIsTheUsersOwnAndClosedToOthers)
@@ -109,18 +215,18 @@ TEST(SingleInstance, APrivateFolderIsTheUsersOwnAndClosedToOthers)
     const QString folder = dir.filePath(QStringLiteral("f"));
     ASSERT_TRUE(QDir().mkpath(folder));
     ASSERT_TRUE(setMode(folder, 0700));
-    EXPECT_TRUE(platform::SingleInstance::isPrivateFolder(folder));
+    EXPECT_TRUE(platform::SingleInstance::isPrivateFolder(folder, ::getuid()));
     for (const mode_t open : {0750, 0705, 0777}) {
         ASSERT_TRUE(setMode(folder, open));
-        EXPECT_FALSE(platform::SingleInstance::isPrivateFolder(folder)) << std::oct << open;
+        EXPECT_FALSE(platform::SingleInstance::isPrivateFolder(folder, ::getuid())) << std::oct << open;
     }
     ASSERT_TRUE(setMode(folder, 0700));
     ASSERT_TRUE(QFile::link(folder, dir.filePath(QStringLiteral("link"))));
-    EXPECT_FALSE(platform::SingleInstance::isPrivateFolder(dir.filePath(QStringLiteral("link"))));
-    EXPECT_FALSE(platform::SingleInstance::isPrivateFolder(dir.filePath(QStringLiteral("none"))));
+    EXPECT_FALSE(platform::SingleInstance::isPrivateFolder(dir.filePath(QStringLiteral("link")), ::getuid()));
+    EXPECT_FALSE(platform::SingleInstance::isPrivateFolder(dir.filePath(QStringLiteral("none")), ::getuid()));
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
-        EXPECT_FALSE(platform::SingleInstance::isPrivateFolder(folder));
+        EXPECT_FALSE(platform::SingleInstance::isPrivateFolder(folder, ::getuid()));
     }
 }
 

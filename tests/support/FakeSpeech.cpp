@@ -53,6 +53,7 @@ std::unique_ptr<platform::SpeechChannel> FakeSpeech::newChannel(int number)
 {
     if (!available() || number < 1 || number > voices_.size())
         return nullptr;
+    ++log_->channelsMade;
     return std::make_unique<FakeChannel>(number, log_);
 }
 

@@ -24,6 +24,7 @@ struct SpeechLog {
     Engine engine = Engine::Speaks;
     bool errorOnStop = false;      // the engine reports an error when stopped
     int startTimeoutMs = 20;       // short, so that tests do not wait
+    int channelsMade = 0;
 };
 
 // A channel of the fake engine. It watches its texts with the program's own

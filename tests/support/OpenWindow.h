@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QStringList>
 #include <QWidget>
 
 namespace testsupport {
@@ -13,6 +14,25 @@ Window *openWindow()
         if (auto *window = qobject_cast<Window *>(widget); window && window->isVisible())
             return window;
     return nullptr;
+}
+
+} // namespace testsupport
+
+namespace testsupport {
+
+// The classes of the windows still alive that the program made and nothing
+// else owns (top-level, no parent; popups and tooltips are their openers'),
+// shown or not: none once a run or a fixture has ended.
+inline QStringList leftoverWindows()
+{
+    QStringList names;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if (!widget->parentWidget() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop)
+            names << QString::fromLatin1(widget->metaObject()->className());
+    }
+    names.sort();
+    return names;
 }
 
 } // namespace testsupport

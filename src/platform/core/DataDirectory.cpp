@@ -48,4 +48,9 @@ QString applicationSupportFolder()
     return xdgFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
 }
 
+QString cacheFolder()
+{
+    return xdgFolder("XDG_CACHE_HOME", QStringLiteral(".cache"));
+}
+
 } // namespace platform

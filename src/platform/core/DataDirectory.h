@@ -18,5 +18,7 @@ void setDataDirectory(const QString &path);
 QString preferencesFolder();
 // The user's "Application Support" folder: $XDG_DATA_HOME, default ~/.local/share.
 QString applicationSupportFolder();
+// The user's cache folder: $XDG_CACHE_HOME, default ~/.cache.
+QString cacheFolder();
 
 } // namespace platform
