@@ -14,10 +14,11 @@
 #include "platform/core/DataDirectory.h"
 #include "platform/engine/DatabaseKey.h"
 #include "platform/engine/ImageReadAhead.h"
-#include "platform/engine/VException.h"
 #include "platform/engine/Valentina.h"
+#include "platform/engine/VException.h"
 #include "platform/gui/FontSubstitutes.h"
 #include "platform/gui/MenuDispatcher.h"
+#include "platform/gui/MenuNames.h"
 #include "platform/gui/QtSpeechSynthesizer.h"
 #include "platform/gui/SystemServices.h"
 #include "platform/gui/WindowTitles.h"
@@ -27,12 +28,11 @@
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 #include "suggestions/ModifyEntryWD.h"
-#include "updatecheck/UpdateCheckReporter.h"
 #include "updatecheck/UpdateChecker.h"
+#include "updatecheck/UpdateCheckReporter.h"
 #include "windowmenu/IconizeWindow.h"
-#include "windowmenu/MenuNames.h"
-#include "windowmenu/WindowMenuRules.h"
 #include "windowmenu/WindowMenuItem.h"
+#include "windowmenu/WindowMenuRules.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/Menu.h"
 
+#include "platform/gui/MenuNames.h"
 #include "resources/Locales.h"
-#include "windowmenu/MenuNames.h"
 #include "windowmenu/WindowMenuItem.h"
 
 using platform::MenuItem;

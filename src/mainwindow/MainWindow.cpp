@@ -13,11 +13,12 @@
 #include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/PanelLabel.h"
 #include "mainwindow/SafePopupMenu.h"
+#include "mainwindow/Select_Clicked_Word.h"
 #include "mainwindow/SelectAllEditField.h"
 #include "mainwindow/SelectDictionariesWD.h"
-#include "mainwindow/Select_Clicked_Word.h"
 #include "platform/core/DataDirectory.h"
 #include "platform/gui/MenuItem.h"
+#include "platform/gui/MenuNames.h"
 #include "platform/gui/SystemServices.h"
 #include "prefs/PrefKeys.h"
 #include "prefs/PrefsIntArray.h"
@@ -26,9 +27,9 @@
 #include "resources/GlobalTexts.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
-#include "windowmenu/IconizeWindow.h"
-#include "windowmenu/MenuNames.h"
 #include "windowbase/WindowControls.h"
+#include "windowmenu/IconizeWindow.h"
+#include "windowmenu/WindowMenuItem.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -46,6 +47,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <utility>
 
@@ -63,7 +65,7 @@ constexpr char kFindAnecdote[] =
 } // namespace
 
 MainWindow::MainWindow(const WindowServices &services, std::unique_ptr<LookupSession> session)
-    : ProgramWindow(this, services), session_(std::move(session))
+    : ProgramWindow(this, services), windowMenu_(services.windowMenu), session_(std::move(session))
 {
     session_->setTexts(lookupTexts());
     setObjectName(QStringLiteral("MainWindow"));
@@ -86,7 +88,33 @@ MainWindow::MainWindow(const WindowServices &services, std::unique_ptr<LookupSes
         });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    leaveWindowMenu();
+}
+
+// The main window alone is listed in the Window menu. Joining and
+// leaving run from window events and the destructor: a failure is
+// reported and goes no further.
+void MainWindow::joinWindowMenu()
+{
+    try {
+        if (windowMenu_)
+            windowMenu_->AddWindowToMenu(this);
+    } catch (const std::exception &e) {
+        qWarning("%s could not join the Window menu: %s", qPrintable(objectName()), e.what());
+    }
+}
+
+void MainWindow::leaveWindowMenu()
+{
+    try {
+        if (windowMenu_)
+            windowMenu_->RemoveWindowFromMenu(this);
+    } catch (const std::exception &e) {
+        qWarning("%s could not leave the Window menu: %s", qPrintable(objectName()), e.what());
+    }
+}
 
 void MainWindow::setSpeech(platform::SpeechSynthesizer *speech)
 {

@@ -26,6 +26,7 @@ class QToolButton;
 class SafePopupMenu;
 class SelectAllEditField;
 class Select_Clicked_Word;
+class WindowMenuItem;
 struct LookupTexts;
 
 // The lookup window: the search bar (search field, kind of search, books,
@@ -147,6 +148,9 @@ private:
     bool Event_CancelClose(bool quitting);
     void Event_Close();
     void AddMenuHandlers();
+    // Lists the window in the Window menu (once) and takes it out again.
+    void joinWindowMenu();
+    void leaveWindowMenu();
     void settleLayout() const;
 
     // Lookups: the session's announcements applied to the controls.
@@ -218,6 +222,9 @@ private:
     void AbbreviationsTEXT_MouseEnter(PanelLabel *label);
     void AbbreviationsTEXT_MouseExit(PanelLabel *label);
 
+    // The Window menu goes with the menu bar at the end of a run, which
+    // may come before the window's own end.
+    QPointer<WindowMenuItem> windowMenu_;
     std::unique_ptr<LookupSession> session_;
 
     // Controls.

@@ -1,7 +1,7 @@
 #include "mainwindow/SelectAllEditField.h"
 
 #include "platform/gui/MenuItem.h"
-#include "windowmenu/MenuNames.h"
+#include "platform/gui/MenuNames.h"
 
 SelectAllEditField::SelectAllEditField(QWidget *parent) : QLineEdit(parent) {}
 

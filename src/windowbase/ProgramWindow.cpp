@@ -1,22 +1,17 @@
 #include "windowbase/ProgramWindow.h"
 
 #include "platform/gui/MenuDispatcher.h"
+#include "platform/gui/MenuNames.h"
 #include "platform/gui/SystemServices.h"
-#include "windowmenu/MenuNames.h"
 
 #include <QMainWindow>
 
-#include <exception>
-
 ProgramWindow::ProgramWindow(QWidget *window, const WindowServices &services)
-    : services_(services), window_(window), windowMenu_(services.windowMenu)
+    : services_(services), window_(window)
 {
 }
 
-ProgramWindow::~ProgramWindow()
-{
-    leaveWindowMenu();
-}
+ProgramWindow::~ProgramWindow() = default;
 
 platform::SystemServices &ProgramWindow::system() const
 {
@@ -35,28 +30,6 @@ void ProgramWindow::closeOnFileClose()
         window_->close();
         return true;
     });
-}
-
-// Joining and leaving run from window events and the destructor: a
-// failure is reported and goes no further.
-void ProgramWindow::joinWindowMenu()
-{
-    try {
-        if (windowMenu_)
-            windowMenu_->AddWindowToMenu(window_);
-    } catch (const std::exception &e) {
-        qWarning("%s could not join the Window menu: %s", qPrintable(window_->objectName()), e.what());
-    }
-}
-
-void ProgramWindow::leaveWindowMenu()
-{
-    try {
-        if (windowMenu_)
-            windowMenu_->RemoveWindowFromMenu(window_);
-    } catch (const std::exception &e) {
-        qWarning("%s could not leave the Window menu: %s", qPrintable(window_->objectName()), e.what());
-    }
 }
 
 bool ProgramWindow::restoreFrame(Settings::Frame id)

@@ -2,19 +2,15 @@
 
 #include "platform/gui/MenuHandlers.h"
 #include "prefs/Settings.h"
-#include "windowmenu/WindowMenuItem.h"
 #include "windowbase/WindowServices.h"
-
-#include <QPointer>
 
 class QWidget;
 
 // What every window of the program shares: the services it was made with,
-// the program's menu bar (for the windows that show one), its entry in the
-// Window menu, and its frame kept in the settings. A window class derives
-// from its Qt window class and from this one, and calls these at the moments
-// its design names: the menu bar when it is built, the Window menu and the
-// frame when it opens and closes.
+// the program's menu bar (for the windows that show one) and its frame kept
+// in the settings. A window class derives from its Qt window class and from
+// this one, and calls these at the moments its design names: the menu bar
+// when it is built, the frame when it opens and closes.
 class ProgramWindow : public platform::MenuCommandTarget {
 public:
     ~ProgramWindow() override;
@@ -34,10 +30,6 @@ protected:
     // File > Close closes the window.
     void closeOnFileClose();
 
-    // Lists the window in the Window menu (once) and takes it out again.
-    void joinWindowMenu();
-    void leaveWindowMenu();
-
     // Moves the window to its stored frame (the size too, for the windows
     // that keep it). False, and the window left where it is, when no usable
     // frame is stored: the window then takes its default place.
@@ -50,7 +42,4 @@ protected:
 
 private:
     QWidget *window_;
-    // The Window menu goes with the menu bar at the end of a run, which
-    // may come before the window's own end.
-    QPointer<WindowMenuItem> windowMenu_;
 };

@@ -1,10 +1,10 @@
 #include "windowmenu/WindowMenuItem.h"
 
+#include "platform/gui/MenuNames.h"
 #include "resources/Locales.h"
 #include "windowmenu/BringAllToFrontMenuHandler.h"
 #include "windowmenu/DBCModule.h"
 #include "windowmenu/IconizeFunction.h"
-#include "windowmenu/MenuNames.h"
 #include "windowmenu/MinimizeWindowMenuHandler.h"
 #include "windowmenu/NotifyingMenuItem.h"
 #include "windowmenu/WindowList.h"

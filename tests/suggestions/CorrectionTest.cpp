@@ -1,9 +1,9 @@
 #include "suggestions/EntryForm.h"
 #include "SuggestionsFixture.h"
 
+#include "platform/gui/MenuNames.h"
 #include "resources/Locales.h"
 #include "suggestions/FormWidgets.h"
-#include "windowmenu/MenuNames.h"
 
 #include <QLabel>
 #include <QLineEdit>

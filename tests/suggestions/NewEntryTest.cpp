@@ -1,11 +1,11 @@
 #include "suggestions/EntryForm.h"
 #include "SuggestionsFixture.h"
 
+#include "platform/gui/MenuNames.h"
 #include "resources/Locales.h"
 #include "support/EnvironmentVariable.h"
 #include "support/FakeMail.h"
 #include "support/LoopbackServer.h"
-#include "windowmenu/MenuNames.h"
 
 #include <QApplication>
 #include <QComboBox>

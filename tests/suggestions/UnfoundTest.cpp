@@ -1,6 +1,6 @@
 #include "SuggestionsFixture.h"
 
-#include "windowmenu/MenuNames.h"
+#include "platform/gui/MenuNames.h"
 
 #include <QLabel>
 #include <QLineEdit>

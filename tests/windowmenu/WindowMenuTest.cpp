@@ -1,7 +1,7 @@
 #include "WindowMenuFixture.h"
 
+#include "platform/gui/MenuNames.h"
 #include "windowmenu/DBCModule.h"
-#include "windowmenu/MenuNames.h"
 #include "windowmenu/MinimizeWindowMenuHandler.h"
 #include "windowmenu/WindowListMenuHandler.h"
 #include "windowmenu/WindowMenuRules.h"
