@@ -111,10 +111,8 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
     };
     waitForLookup();
-    if (w->theDatabase) {
-        w->theDatabase->prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn"));
-        w->theDatabase->prepareOrder(QStringLiteral("Dictionary"), {QStringLiteral("myBook"), QStringLiteral("original")});
-    }
+    if (w->theDatabase)
+        w->theDatabase->prepareSearch();
     w->kindOfSearchPOP->setCurrentIndex(row);
 
     std::vector<double> times;

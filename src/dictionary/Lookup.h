@@ -2,6 +2,7 @@
 
 #include "dictionary/LookupTexts.h"
 #include "dictionary/ResultMap.h"
+#include "platform/engine/VCursor.h"
 
 #include <QByteArray>
 #include <QList>
@@ -48,6 +49,8 @@ struct LookupResult {
     QString query;       // as typed (kept in the history and the map)
     int kindRow = 0;     // the row the lookup ran with; the popup shows it
     QString sql;         // the statement as built
+    // How the engine found the records (set when the statement ran).
+    VCursor::Plan plan = VCursor::Plan::Scan;
     int displayed = 0;   // the two numbers of the status label
     int really = 0;
     QString status;      // the status label's text (Found only)

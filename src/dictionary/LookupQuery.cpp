@@ -96,10 +96,21 @@ QString condition(int kindRow, const QString &p)
     }
 }
 
+const QStringList &orderColumns()
+{
+    static const QStringList columns = {QStringLiteral("myBook"), QStringLiteral("original")};
+    return columns;
+}
+
+QString orderBy()
+{
+    return QStringLiteral(" ORDER BY d.") + orderColumns().join(QStringLiteral(", d."));
+}
+
 QString statement(const QString &query, int kindRow, const QList<qint32> &books)
 {
     return QLatin1StringView(kStatementPrefix) + bookFilter(books) + condition(kindRow, searchPattern(query))
-        + QLatin1StringView(kOrderBy);
+        + orderBy();
 }
 
 } // namespace LookupQuery

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Turns a query into the lookup's SQL statement: escaping of the characters
 // that regular expressions treat specially, accent folding, lower-casing,
@@ -44,6 +45,15 @@ QString statement(const QString &query, int kindRow, const QList<qint32> &books)
 inline constexpr const char *kStatementPrefix =
     "SELECT d.original, d.myBook, d.translated, b.bookName, d.searchAlt "
     "FROM [Dictionary] d, [books] b WHERE d.myBook=b.RecID AND ";
-inline constexpr const char *kOrderBy = " ORDER BY d.myBook, d.original";
+// Every lookup matches this column of the dictionary table and orders its
+// records by these columns of it: the statement's ORDER BY, and the order
+// the database prepares for it when it opens (EIdb), come from here alone.
+// A statement ordered otherwise is sorted whole by the engine.
+inline constexpr const char *kSearchTable = "Dictionary";
+inline constexpr const char *kSearchColumn = "searchIn";
+const QStringList &orderColumns();
+
+// " ORDER BY d.myBook, d.original": the order columns of the table "d".
+QString orderBy();
 
 } // namespace LookupQuery

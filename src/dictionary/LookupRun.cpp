@@ -37,6 +37,8 @@ LookupResult run(EIdb &db, const LookupInput &input)
 
     try {
         std::shared_ptr<VCursor> cursor = db.SqlSelect(result.sql, 1, 2, 1);
+        if (cursor)
+            result.plan = cursor->plan();
         const qint64 count = cursor ? cursor->RecordCount() : 0;
         if (count <= 0 || !cursor->FirstRecord()) {
             result.outcome = LookupResult::Outcome::NothingFound;

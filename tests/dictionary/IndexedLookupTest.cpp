@@ -37,9 +37,9 @@ int expectSameBothWays(EIdb &db, const QStringList &queries, const QList<QList<q
         for (const int kind : {0, 1, 2, 3, 7}) {
             for (const QString &q : queries) {
                 const LookupResult fast = lookUp(db, true, q, kind, books);
-                indexed += db.lastSelectUsedIndex() ? 1 : 0;
+                indexed += fast.plan != VCursor::Plan::Scan ? 1 : 0;
                 const LookupResult scan = lookUp(db, false, q, kind, books);
-                EXPECT_FALSE(db.lastSelectUsedIndex());
+                EXPECT_EQ(scan.plan, VCursor::Plan::Scan);
                 const auto where = [&] {
                     return QStringLiteral("query \"%1\" kind %2 books %3").arg(q).arg(kind).arg(books.size()).toStdString();
                 };
@@ -120,10 +120,14 @@ QStringList generatedQueries(EIdb &db)
 // Every row of a statement, its columns joined by "|", then the first row
 // again after the end and how many rows a second reading gives. *count is
 // RecordCount, read before the first row when countAfter is negative,
-// otherwise once countAfter rows (or all) have been read.
-QStringList readRows(EIdb &db, const QString &sql, qint64 *count, qint64 countAfter = -1)
+// otherwise once countAfter rows (or all) have been read; *plan (when
+// given) the plan that served the statement.
+QStringList readRows(EIdb &db, const QString &sql, qint64 *count, qint64 countAfter = -1,
+                     VCursor::Plan *plan = nullptr)
 {
     auto cursor = db.SqlSelect(sql, 1, 2, 1);
+    if (plan)
+        *plan = cursor->plan();
     if (countAfter < 0)
         *count = cursor->RecordCount();
     QStringList rows;
@@ -152,10 +156,11 @@ QStringList readRows(EIdb &db, const QString &sql, qint64 *count, qint64 countAf
     return rows;
 }
 
-QStringList readStatement(EIdb &db, bool useIndex, const QString &sql, qint64 *count, qint64 countAfter = -1)
+QStringList readStatement(EIdb &db, bool useIndex, const QString &sql, qint64 *count, qint64 countAfter,
+                          VCursor::Plan *plan)
 {
     db.setUseIndex(useIndex);
-    return readRows(db, sql, count, countAfter);
+    return readRows(db, sql, count, countAfter, plan);
 }
 
 // Runs the statement through the index and as the full scan, the count
@@ -170,10 +175,12 @@ bool expectStatementSameBothWays(EIdb &db, const QString &sql, bool tiesOpen = f
     for (const qint64 countAfter : {qint64(-1), qint64(130), std::numeric_limits<qint64>::max()}) {
         qint64 fastCount = -1;
         qint64 scanCount = -1;
-        QStringList fast = readStatement(db, true, sql, &fastCount, countAfter);
+        VCursor::Plan fastPlan = VCursor::Plan::Scan;
+        VCursor::Plan scanPlan = VCursor::Plan::Scan;
+        QStringList fast = readStatement(db, true, sql, &fastCount, countAfter, &fastPlan);
         if (countAfter < 0)
-            indexed = db.lastSelectUsedIndex();
-        QStringList scan = readStatement(db, false, sql, &scanCount, countAfter);
+            indexed = fastPlan != VCursor::Plan::Scan;
+        QStringList scan = readStatement(db, false, sql, &scanCount, countAfter, &scanPlan);
         if (tiesOpen) {
             for (QStringList *rows : {&fast, &scan}) {
                 if (!rows->isEmpty())
@@ -181,7 +188,7 @@ bool expectStatementSameBothWays(EIdb &db, const QString &sql, bool tiesOpen = f
                 rows->sort();
             }
         }
-        EXPECT_FALSE(db.lastSelectUsedIndex());
+        EXPECT_EQ(scanPlan, VCursor::Plan::Scan);
         const std::string where = sql.toStdString() + " (count read after " + std::to_string(countAfter) + " rows)";
         EXPECT_EQ(fastCount, scanCount) << where;
         if (fast != scan) {
@@ -310,10 +317,10 @@ TEST(IndexedLookup, CaselessPartnersAndCombiningMarks)
     // The long-s record (kept as it is by lower-casing) is found through
     // the index too, and so are "ẞ", "ß" and "ss".
     LookupResult r = lookUp(fixture.db(), true, QStringLiteral("muster"), LookupQuery::Equal, {});
-    EXPECT_TRUE(fixture.db().lastSelectUsedIndex());
+    EXPECT_NE(r.plan, VCursor::Plan::Scan);
     EXPECT_EQ(r.displayed, 1);
     r = lookUp(fixture.db(), true, QStringLiteral("strasse"), LookupQuery::Equal, {});
-    EXPECT_TRUE(fixture.db().lastSelectUsedIndex());
+    EXPECT_NE(r.plan, VCursor::Plan::Scan);
     EXPECT_EQ(r.displayed, 3);
 }
 
@@ -806,8 +813,9 @@ TEST(IndexedLookup, EnvironmentTurnsTheIndexOff)
             qunsetenv("DICTIONARY_NO_INDEX");
         LookupDatabase fixture(trickyEntries());
         qint64 count = -1;
-        const QStringList rows = readRows(fixture.db(), sql, &count);
-        EXPECT_EQ(fixture.db().lastSelectUsedIndex(), c.indexed) << (c.value ? c.value : "(unset)");
+        VCursor::Plan plan = VCursor::Plan::Scan;
+        const QStringList rows = readRows(fixture.db(), sql, &count, -1, &plan);
+        EXPECT_EQ(plan != VCursor::Plan::Scan, c.indexed) << (c.value ? c.value : "(unset)");
         if (expected.isEmpty())
             expected = rows;
         EXPECT_EQ(rows, expected) << (c.value ? c.value : "(unset)");
@@ -857,14 +865,14 @@ TEST(IndexedLookup, LookupsDoNotWaitForTheIndexBeingBuilt)
     std::vector<LookupResult> during;
     for (const Case &c : cases) {
         during.push_back(lookUp(fixture.db(), true, QString::fromUtf8(c.query), c.kind, {}));
-        EXPECT_FALSE(fixture.db().lastSelectUsedIndex()) << c.query;
+        EXPECT_EQ(during.back().plan, VCursor::Plan::Scan) << c.query;
         EXPECT_GT(during.back().displayed, 0) << c.query;
     }
     letGo.set_value();
     ASSERT_TRUE(fixture.db().prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn")));
     for (size_t k = 0; k < std::size(cases); ++k) {
         const LookupResult after = lookUp(fixture.db(), true, QString::fromUtf8(cases[k].query), cases[k].kind, {});
-        EXPECT_TRUE(fixture.db().lastSelectUsedIndex()) << cases[k].query;
+        EXPECT_NE(after.plan, VCursor::Plan::Scan) << cases[k].query;
         EXPECT_EQ(after.really, during[k].really) << cases[k].query;
         EXPECT_EQ(after.text, during[k].text) << cases[k].query;
         EXPECT_EQ(after.style, during[k].style) << cases[k].query;

@@ -10,8 +10,8 @@ namespace {
 constexpr qint64 kCachedRecords = 1024;
 } // namespace
 
-VCursor::VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement)
-    : connection_(std::move(connection)), statement_(statement),
+VCursor::VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement, Plan plan)
+    : connection_(std::move(connection)), plan_(plan), statement_(statement),
       columnCount_(sqlite3_column_count(statement))
 {
 }

@@ -407,6 +407,13 @@ bool VDatabase::prepareIndex(const QString &table, const QString &column)
     return true;
 }
 
+bool VDatabase::prepareSearch()
+{
+    if (!preparedSearch_ || !prepareIndex(preparedSearch_->table, preparedSearch_->column))
+        return false;
+    return preparedSearch_->orderColumns.isEmpty() || prepareOrder(preparedSearch_->table, preparedSearch_->orderColumns);
+}
+
 bool VDatabase::prepareOrder(const QString &table, const QStringList &columns)
 {
     if (!IsOpen() || !readOnly_)
@@ -843,7 +850,8 @@ bool VDatabase::orderColumns(const TranslatedSql &translated, QString *alias, QS
 
 std::shared_ptr<VCursor> VDatabase::prefixCursor(const TranslatedSql &translated, const Restriction &restricted,
                                                  const RecordOrder &order, std::vector<uint32_t> &places,
-                                                 const std::function<qint64(uint32_t)> &rowsOf, qint64 count)
+                                                 const std::function<qint64(uint32_t)> &rowsOf, qint64 count,
+                                                 VCursor::Plan plan)
 {
     // The first records and every record that sorts equal to the last of
     // them: the statement over just these records gives the whole
@@ -865,7 +873,7 @@ std::shared_ptr<VCursor> VDatabase::prefixCursor(const TranslatedSql &translated
     prefix->erase(std::unique(prefix->begin(), prefix->end()), prefix->end());
 
     sqlite3_stmt *first = prepareRestricted(translated, restricted, prefix.get());
-    std::shared_ptr<VCursor> cursor(new VCursor(connection_, first));
+    std::shared_ptr<VCursor> cursor(new VCursor(connection_, first, plan));
     cursor->bound_ = prefix;
     if (prefixRows < count) {
         // Prepared only when a reader goes past the first rows; the cursor
@@ -916,7 +924,7 @@ std::shared_ptr<VCursor> VDatabase::orderedSelect(const TranslatedSql &translate
     const auto count = qint64(places.size());
     Restriction aliased = restricted;
     aliased.alias = alias;
-    return prefixCursor(translated, aliased, *order, places, nullptr, count);
+    return prefixCursor(translated, aliased, *order, places, nullptr, count, VCursor::Plan::Ordered);
 }
 
 std::optional<bool> VDatabase::restReads(const QString &fromAndRest, const QString &table, const QString &column)
@@ -1045,7 +1053,8 @@ std::shared_ptr<VCursor> VDatabase::decidedSelect(const TranslatedSql &translate
     }
     std::erase_if(places, [&](uint32_t place) { return rowsOfGroup[groupOf(place)] == 0; });
     return prefixCursor(translated, restricted, *order, places,
-                        [&](uint32_t place) { return rowsOfGroup[groupOf(place)]; }, count);
+                        [&](uint32_t place) { return rowsOfGroup[groupOf(place)]; }, count,
+                        VCursor::Plan::Decided);
 }
 
 std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int, int)
@@ -1053,15 +1062,14 @@ std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int
     if (!IsOpen())
         throw VException(QStringLiteral("the database is not open"));
     const TranslatedSql translated = SqlTranslator::translate(statement);
-    lastSelectUsedIndex_ = false;
     const Restriction restricted = restriction(translated);
-    lastSelectUsedIndex_ = restricted.ids != nullptr;
     if (std::shared_ptr<VCursor> decided = decidedSelect(translated, restricted))
         return decided;
     if (std::shared_ptr<VCursor> ordered = orderedSelect(translated, restricted))
         return ordered;
     sqlite3_stmt *stmt = prepareRestricted(translated, restricted, restricted.ids.get());
-    std::shared_ptr<VCursor> cursor(new VCursor(connection_, stmt));
+    std::shared_ptr<VCursor> cursor(
+        new VCursor(connection_, stmt, restricted.ids ? VCursor::Plan::Restricted : VCursor::Plan::Scan));
     cursor->bound_ = restricted.ids;
     cursor->FirstRecord();
     return cursor;

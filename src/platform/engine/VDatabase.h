@@ -44,7 +44,9 @@ struct TranslatedSql;
 // the lookup thread. Alongside them runs only Open's worker, which shares
 // the connection (SQLite serializes its calls) and the indexes and orders
 // (under the object's mutex); the authorizer of column discovery is set
-// on a connection of its own, which no other statement uses. What the
+// on a connection of its own, which no other statement uses. The object
+// keeps nothing of one statement for the next: which plan served a
+// statement is told by its cursor (VCursor::plan). What the
 // tables keep when the file opens (the book list) is read without a
 // statement, on any thread. A created database takes its records on one
 // thread.
@@ -121,10 +123,12 @@ public:
     // made while they are being built does not wait for them: it reads the
     // records the full scan reads, with the same result.
     void setPreparedSearch(const QString &table, const QString &column, const QStringList &orderColumns);
+    // Builds what setPreparedSearch declared now, waiting for Open's
+    // worker (so that the next statement finds it ready); false when the
+    // database is not open read-only or declares no search.
+    bool prepareSearch();
     // Runs on Open's worker before it builds anything (tests hold it there).
     void setBeforePreparing(std::function<void()> hook) { beforePreparing_ = std::move(hook); }
-    // Whether the last SqlSelect read only the records its index found.
-    bool lastSelectUsedIndex() const { return lastSelectUsedIndex_; }
 
     // A transaction around many AddRecord calls.
     void BeginTransaction();
@@ -184,10 +188,11 @@ private:
     // rows and, behind them, the whole statement restricted to the ids of
     // restricted. places are the result's records by their places in the
     // order; rowsOf (when given) tells how many rows the record at a place
-    // gives, one otherwise.
+    // gives, one otherwise. The cursor reports plan.
     std::shared_ptr<VCursor> prefixCursor(const TranslatedSql &translated, const Restriction &restricted,
                                           const RecordOrder &order, std::vector<uint32_t> &places,
-                                          const std::function<qint64(uint32_t)> &rowsOf, qint64 count);
+                                          const std::function<qint64(uint32_t)> &rowsOf, qint64 count,
+                                          VCursor::Plan plan);
     // The statement (or, with selectHead, "selectHead FROM ... WHERE ...")
     // restricted to the records ids of the restriction's alias when ids is
     // not null; prepared, with its literals bound.
@@ -206,7 +211,6 @@ private:
     std::shared_ptr<sqlite3> connection_;
     std::vector<VTable *> tables_;
     bool useIndex_;
-    bool lastSelectUsedIndex_ = false;
     void startPreparing();
     void waitForPreparing(const QString &key);
     // Whether Open's worker is building the key now.

@@ -1,0 +1,110 @@
+#include "LookupDatabase.h"
+#include "LookupTestInput.h"
+
+#include "dictionary/EIdb.h"
+#include "dictionary/Lookup.h"
+#include "dictionary/LookupQuery.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+// Every lookup must take the engine's fastest plan: the search index
+// decides its REGEX conditions, and the order it asks for is the one the
+// database prepared, so that the result is counted without reading its
+// records and only the first ones are sorted. A statement whose order
+// differs from the prepared one still gives the right rows, but sorts them
+// all: these tests see that as a slower plan.
+namespace {
+
+const char *planName(VCursor::Plan plan)
+{
+    switch (plan) {
+    case VCursor::Plan::Scan:
+        return "scan";
+    case VCursor::Plan::Restricted:
+        return "restricted";
+    case VCursor::Plan::Ordered:
+        return "ordered";
+    case VCursor::Plan::Decided:
+        return "decided";
+    }
+    return "?";
+}
+
+// Three books of entries that share many letters, so that one- and
+// two-letter queries find many records in each.
+std::vector<LookupDatabase::Entry> threeBooks()
+{
+    const QStringList heads = {QStringLiteral("Haus"), QStringLiteral("house"), QStringLiteral("Häuser"),
+                               QStringLiteral("e.g. (sth.)"), QStringLiteral("Straße"), QStringLiteral("a"),
+                               QStringLiteral("ab"), QStringLiteral("tea; the")};
+    const QStringList books = {QStringLiteral("Main"), QStringLiteral("Phrases"), QStringLiteral("Other")};
+    std::vector<LookupDatabase::Entry> entries;
+    for (int i = 0; i < 600; ++i)
+        entries.push_back({books.at(i % 3), heads.at(i % heads.size()), QStringLiteral("sense %1; the a").arg(i),
+                           i % 5 == 0 ? QStringLiteral("alt") : QString()});
+    return entries;
+}
+
+} // namespace
+
+TEST(LookupPlan, EveryKindOfLookupTakesTheDecidedPlan)
+{
+    LookupDatabase fixture(threeBooks());
+    const QStringList queries = {QStringLiteral("a"), QStringLiteral("h"), QStringLiteral("ab"),
+                                 QStringLiteral("th"), QStringLiteral("haus"), QStringLiteral("Straße"),
+                                 QStringLiteral("e.g."), QStringLiteral("zzz")};
+    const QList<QList<qint32>> bookSets = {{}, {2}, {1, 3}, {3, 1, 2}};
+    for (const int kind : {int(LookupQuery::BeginWith), int(LookupQuery::Equal), int(LookupQuery::Contain)}) {
+        for (const QList<qint32> &books : bookSets) {
+            for (const QString &q : queries) {
+                const LookupResult r = Lookup::run(fixture.db(), lookupInput(q, kind, books));
+                EXPECT_NE(r.outcome, LookupResult::Outcome::EngineError) << r.errorMessage.toStdString();
+                EXPECT_EQ(r.plan, VCursor::Plan::Decided)
+                    << "query \"" << q.toStdString() << "\" kind " << kind << " books " << books.size() << ": "
+                    << planName(r.plan);
+            }
+        }
+    }
+}
+
+// The lookup's statement with another ORDER BY than the prepared one, or
+// with a REGEX the index cannot decide, takes a slower plan, and with the
+// index off every statement is a scan: the test above would see a lookup
+// that asked for another order.
+TEST(LookupPlan, OtherOrdersAndPatternsTakeSlowerPlans)
+{
+    LookupDatabase fixture(threeBooks());
+    EIdb &db = fixture.db();
+    const QString prefix = QLatin1StringView(LookupQuery::kStatementPrefix);
+    const QString haus = LookupQuery::condition(LookupQuery::BeginWith, LookupQuery::searchPattern(QStringLiteral("haus")));
+    struct Case {
+        QString statement;
+        VCursor::Plan plan;
+    };
+    const std::vector<Case> cases = {
+        {prefix + haus + LookupQuery::orderBy(), VCursor::Plan::Decided},
+        {prefix + haus + QStringLiteral(" ORDER BY b.bookName, d.original"), VCursor::Plan::Restricted},
+        {prefix + haus + QStringLiteral(" ORDER BY d.original, d.myBook"), VCursor::Plan::Restricted},
+        {prefix + haus + QStringLiteral(" ORDER BY d.myBook DESC, d.original"), VCursor::Plan::Restricted},
+        {prefix + haus, VCursor::Plan::Restricted},
+        // Narrowed by the index but not decided (a range), ordered as prepared.
+        {prefix + QStringLiteral("(d.searchIn REGEX 'haus[ -.]')") + LookupQuery::orderBy(), VCursor::Plan::Ordered},
+        {prefix + QStringLiteral("d.translated = 'x'") + LookupQuery::orderBy(), VCursor::Plan::Scan},
+    };
+    // All cursors are kept open: each tells the plan that served it, not
+    // the plan of the last statement.
+    std::vector<std::shared_ptr<VCursor>> cursors;
+    for (const Case &c : cases)
+        cursors.push_back(db.SqlSelect(c.statement, 1, 2, 1));
+    for (size_t k = 0; k < cases.size(); ++k)
+        EXPECT_EQ(cursors[k]->plan(), cases[k].plan)
+            << cases[k].statement.toStdString() << ": " << planName(cursors[k]->plan());
+
+    db.setUseIndex(false);
+    for (const Case &c : cases)
+        EXPECT_EQ(db.SqlSelect(c.statement, 1, 2, 1)->plan(), VCursor::Plan::Scan) << c.statement.toStdString();
+    db.setUseIndex(true);
+}
