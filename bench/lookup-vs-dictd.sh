@@ -20,6 +20,7 @@ REPEAT=${1:-3}
 PORT=${2:-26280}
 DATA=/usr/share/dictd
 T=$(mktemp -d)
+chmod 755 "$T" # dictd reads its configuration as the user it becomes
 DICTD_PID=
 cleanup() {
     if [[ -n $DICTD_PID ]]; then kill "$DICTD_PID" 2>/dev/null || true; wait "$DICTD_PID" 2>/dev/null || true; fi
@@ -41,12 +42,12 @@ database deu-eng {
     index "$DATA/freedict-deu-eng.index"
 }
 CONF
-dictd --config "$T/dictd.conf" --locale C.utf8 --logfile "$T/dictd.log" -d nodetach --limit 4 &
+dictd --config "$T/dictd.conf" --locale C.utf8 -d nodetach --limit 4 2>"$T/dictd.err" &
 DICTD_PID=$!
 for _ in $(seq 100); do
     (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null && break
     sleep 0.1
 done
-for kind in begin equal contain; do
+for kind in ${KINDS:-begin equal contain}; do
     "$BIN" --db "$DB" --kind "$kind" --queries "$QUERIES" --repeat "$REPEAT" --dictd "$PORT"
 done

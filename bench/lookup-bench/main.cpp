@@ -9,7 +9,8 @@
 //       of JSON: kind, lookups, median_us, p90_us, p99_us, max_us, the time
 //       of one whole lookup (statement to style table).
 //   lookup-bench --db FILE --kind K --queries FILE --compare
-//       runs every query with the search index and with the full scan and
+//       runs every query as the lookup runs it (a search through the index)
+//       and as its statement run by SQLite as it stands (the full scan), and
 //       prints each difference (in really, text, style or map) on its own
 //       line, then one line of JSON: kind, compared, differences.
 //   lookup-bench --db FILE --kind K --queries FILE [--repeat N] --dictd PORT
@@ -39,6 +40,7 @@
 #include <arpa/inet.h>
 #include <cstdio>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <string>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -259,10 +261,8 @@ int compareQueries(EIdb &db, const Options &o)
         return 1;
     int differences = 0;
     for (const QString &q : *queries) {
-        db.setUseIndex(true);
         const QJsonObject indexed = dumpOf(Lookup::run(db, inputFor(o, q)));
-        db.setUseIndex(false);
-        const QJsonObject scanned = dumpOf(Lookup::run(db, inputFor(o, q)));
+        const QJsonObject scanned = dumpOf(Lookup::runStatement(db, inputFor(o, q)));
         for (const char *key : {"really", "text", "style", "map", "error"}) {
             const QString k = QLatin1String(key);
             if (indexed.value(k) != scanned.value(k)) {
@@ -333,6 +333,12 @@ public:
         address.sin_family = AF_INET;
         address.sin_port = htons(uint16_t(port));
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // Small writes go out at once, and what dictd writes is
+        // acknowledged at once: otherwise the two sides wait for each
+        // other's delayed acknowledgement some 40 ms per reply.
+        const int on = 1;
+        if (fd_ >= 0)
+            ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
         if (fd_ < 0 || ::connect(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
             || !readReply(nullptr).starts_with("220")) {
             closeSocket();
@@ -400,6 +406,8 @@ private:
                 return line;
             }
             char chunk[65536];
+            const int on = 1;
+            ::setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
             const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
             if (n <= 0) {
                 closeSocket();
@@ -524,19 +532,17 @@ int main(int argc, char **argv)
     try {
         EIdb db;
         // Set before Open, so that a full-scan run builds nothing.
-        db.setUseIndex(!o.noIndex || o.compare);
+        db.setUseIndex(!o.noIndex);
         QElapsedTimer opening;
         opening.start();
         db.Open(o.db);
         const qint64 openMs = opening.elapsed();
-        db.setUseIndex(!o.noIndex);
         // The search index and the order of the records (which Open builds
         // on a worker thread) are complete before the first lookup, so that
         // the lookups' times are the lookups' own.
         opening.restart();
-        if (!o.noIndex || o.compare) {
+        if (!o.noIndex)
             db.prepareSearch();
-        }
         QTextStream(stderr) << "lookup-bench: open " << openMs << " ms, search index and order " << opening.elapsed()
                             << " ms\n";
         if (o.compare)

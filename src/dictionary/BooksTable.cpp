@@ -104,6 +104,24 @@ void BooksTable::readBooks()
     }
 #endif
     books_ = std::move(books);
+
+    QList<qint32> ids;
+    QList<QString> names;
+    auto all = db->SqlSelect(QStringLiteral("SELECT RecID, bookName FROM books ORDER BY RecID"), 1, 2, 1);
+    if (all->FirstRecord()) {
+        do {
+            ids << all->ULongField(1).Value();
+            names << all->VarCharField(2).GetString();
+        } while (all->NextRecord());
+    }
+    ids_ = std::move(ids);
+    names_ = std::move(names);
+}
+
+QString BooksTable::nameOf(qint32 id) const
+{
+    const qsizetype at = ids_.indexOf(id);
+    return at < 0 ? QString() : names_.at(at);
 }
 
 void BooksTable::getList(QStringList &names, QList<qint32> &ids) const

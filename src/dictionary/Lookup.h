@@ -74,8 +74,14 @@ inline constexpr const char *kSeparatorLine =
     "   _____________________________________________________________________________";
 
 // One whole lookup: statement, records, text, runs, style table, map.
+// The database runs what the statement asks as a search (VDatabase::Search).
 // Engine errors come back as Outcome::EngineError; nothing is thrown.
 LookupResult run(EIdb &db, const LookupInput &input);
+
+// The same lookup with the statement's text run as it stands (SqlSelect),
+// every record read and sorted by SQLite: what run must give, byte for
+// byte, for tests and lookup-bench --compare.
+LookupResult runStatement(EIdb &db, const LookupInput &input);
 
 // The status label's text for the two numbers given to setFound.
 QString foundLabelText(int displayed, int really, const LookupTexts &texts);

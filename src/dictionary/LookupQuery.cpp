@@ -80,20 +80,29 @@ QString bookFilter(const QList<qint32> &books)
     return filter + QStringLiteral(") AND ");
 }
 
-QString condition(int kindRow, const QString &p)
+QStringList patterns(int kindRow, const QString &p)
 {
+    const QString start = QStringLiteral("^");
+    const QString wordStart = QStringLiteral("[ (?.,;]");
+    const QString wordEnd = QStringLiteral("[ )?.,;]");
+    const QString end = QStringLiteral("$");
     switch (effectiveKindRow(kindRow)) {
     case Equal:
         // A whole word: followed by a delimiter, or by the end of the text.
-        return QStringLiteral("((d.searchIn REGEX '^") + p + QStringLiteral("[ )?.,;]' OR d.searchIn REGEX '[ (?.,;]")
-            + p + QStringLiteral("[ )?.,;]' OR d.searchIn REGEX '^") + p
-            + QStringLiteral("$' OR d.searchIn REGEX '[ (?.,;]") + p + QStringLiteral("$'))");
+        return {start + p + wordEnd, wordStart + p + wordEnd, start + p + end, wordStart + p + end};
     case Contain:
-        return QStringLiteral("(d.searchIn REGEX '") + p + QStringLiteral("')");
+        return {p};
     default:
-        return QStringLiteral("((d.searchIn REGEX '^") + p + QStringLiteral("' OR d.searchIn REGEX '[ (?.,;]") + p
-            + QStringLiteral("'))");
+        return {start + p, wordStart + p};
     }
+}
+
+QString condition(int kindRow, const QString &p)
+{
+    const QStringList any = patterns(kindRow, p);
+    const QString regex = QStringLiteral("d.searchIn REGEX '");
+    const QString text = regex + any.join(QStringLiteral("' OR ") + regex) + QLatin1Char('\'');
+    return any.size() == 1 ? QLatin1Char('(') + text + QLatin1Char(')') : QStringLiteral("((") + text + QStringLiteral("))");
 }
 
 const QStringList &orderColumns()
@@ -105,6 +114,25 @@ const QStringList &orderColumns()
 QString orderBy()
 {
     return QStringLiteral(" ORDER BY d.") + orderColumns().join(QStringLiteral(", d."));
+}
+
+SearchRequest request(const QString &query, int kindRow, const QList<qint32> &books, const QList<qint32> &bookIds)
+{
+    SearchRequest r;
+    r.table = QLatin1StringView(kSearchTable);
+    r.column = QLatin1StringView(kSearchColumn);
+    r.patterns = patterns(kindRow, searchPattern(query));
+    // The statement joins each entry to its book: an entry of a book the
+    // database does not hold is never found.
+    r.filterColumn = QStringLiteral("myBook");
+    for (const qint32 id : books.isEmpty() ? bookIds : books) {
+        if (bookIds.contains(id))
+            r.filterValues << id;
+    }
+    r.orderColumns = orderColumns();
+    r.columns = {QStringLiteral("original"), QStringLiteral("myBook"), QStringLiteral("translated"),
+                 QStringLiteral("searchAlt")};
+    return r;
 }
 
 QString statement(const QString &query, int kindRow, const QList<qint32> &books)

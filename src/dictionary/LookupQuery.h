@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/engine/SearchRequest.h"
+
 // Turns a query into the lookup's SQL statement: escaping of the characters
 // that regular expressions treat specially, accent folding, lower-casing,
 // the book filter and the condition of each kind of search.
@@ -36,6 +38,10 @@ QString searchPattern(const QString &query);
 // "(d.myBook=3 OR d.myBook=7) AND ", or nothing when no book is selected.
 QString bookFilter(const QList<qint32> &books);
 
+// The REGEX patterns of a kind of search on the search pattern, as the
+// condition writes them: a record is found when any of them matches.
+QStringList patterns(int kindRow, const QString &pattern);
+
 // The text condition of a kind of search on the search pattern.
 QString condition(int kindRow, const QString &pattern);
 
@@ -55,5 +61,11 @@ const QStringList &orderColumns();
 
 // " ORDER BY d.myBook, d.original": the order columns of the table "d".
 QString orderBy();
+
+// What the statement asks, handed to the database as a search (the same
+// records in the same order): the query (already trimmed) of a kind over
+// the books (every book when empty); bookIds are the database's books.
+SearchRequest request(const QString &query, int kindRow, const QList<qint32> &books,
+                      const QList<qint32> &bookIds);
 
 } // namespace LookupQuery

@@ -13,9 +13,9 @@
 // Every lookup must take the engine's fastest plan: the search index
 // decides its REGEX conditions, and the order it asks for is the one the
 // database prepared, so that the result is counted without reading its
-// records and only the first ones are sorted. A statement whose order
-// differs from the prepared one still gives the right rows, but sorts them
-// all: these tests see that as a slower plan.
+// records and only the first ones are put in order. A search whose order
+// differs from the prepared one still gives the right rows, but SQLite
+// sorts them all: these tests see that as a slower plan.
 namespace {
 
 const char *planName(VCursor::Plan plan)
@@ -70,41 +70,51 @@ TEST(LookupPlan, EveryKindOfLookupTakesTheDecidedPlan)
     }
 }
 
-// The lookup's statement with another ORDER BY than the prepared one, or
-// with a REGEX the index cannot decide, takes a slower plan, and with the
-// index off every statement is a scan: the test above would see a lookup
-// that asked for another order.
+// A search that asks for another order than the prepared one, a filter
+// on another column, or a pattern the index cannot decide takes a slower
+// plan, and with the index off every search is a scan: the test above
+// would see a lookup that asked for another order.
 TEST(LookupPlan, OtherOrdersAndPatternsTakeSlowerPlans)
 {
     LookupDatabase fixture(threeBooks());
     EIdb &db = fixture.db();
-    const QString prefix = QLatin1StringView(LookupQuery::kStatementPrefix);
-    const QString haus = LookupQuery::condition(LookupQuery::BeginWith, LookupQuery::searchPattern(QStringLiteral("haus")));
+    const SearchRequest lookup =
+        LookupQuery::request(QStringLiteral("haus"), LookupQuery::BeginWith, {}, db.booksT->ids());
     struct Case {
-        QString statement;
+        const char *what;
+        SearchRequest request;
         VCursor::Plan plan;
     };
-    const std::vector<Case> cases = {
-        {prefix + haus + LookupQuery::orderBy(), VCursor::Plan::Decided},
-        {prefix + haus + QStringLiteral(" ORDER BY b.bookName, d.original"), VCursor::Plan::Restricted},
-        {prefix + haus + QStringLiteral(" ORDER BY d.original, d.myBook"), VCursor::Plan::Restricted},
-        {prefix + haus + QStringLiteral(" ORDER BY d.myBook DESC, d.original"), VCursor::Plan::Restricted},
-        {prefix + haus, VCursor::Plan::Restricted},
-        // Narrowed by the index but not decided (a range), ordered as prepared.
-        {prefix + QStringLiteral("(d.searchIn REGEX 'haus[ -.]')") + LookupQuery::orderBy(), VCursor::Plan::Ordered},
-        {prefix + QStringLiteral("d.translated = 'x'") + LookupQuery::orderBy(), VCursor::Plan::Scan},
+    std::vector<Case> cases = {{"the lookup's", lookup, VCursor::Plan::Decided}};
+    const auto change = [&](const char *what, VCursor::Plan plan, auto &&edit) {
+        SearchRequest r = lookup;
+        edit(r);
+        cases.push_back({what, r, plan});
     };
+    change("by headword, then book", VCursor::Plan::Restricted,
+           [](SearchRequest &r) { r.orderColumns = {QStringLiteral("original"), QStringLiteral("myBook")}; });
+    change("by book alone", VCursor::Plan::Restricted, [](SearchRequest &r) { r.orderColumns = {QStringLiteral("myBook")}; });
+    change("in no order", VCursor::Plan::Restricted, [](SearchRequest &r) { r.orderColumns.clear(); });
+    change("filtered by another column", VCursor::Plan::Restricted, [](SearchRequest &r) {
+        r.filterColumn = QStringLiteral("translated");
+        r.filterValues = {1, 2, 3};
+    });
+    change("a range the index only narrows", VCursor::Plan::Ordered,
+           [](SearchRequest &r) { r.patterns = {QStringLiteral("haus[ -.]")}; });
+    change("a pattern the index knows nothing of", VCursor::Plan::Scan,
+           [](SearchRequest &r) { r.patterns = {QStringLiteral("h.*s")}; });
+    change("no pattern", VCursor::Plan::Scan, [](SearchRequest &r) { r.patterns.clear(); });
+
     // All cursors are kept open: each tells the plan that served it, not
-    // the plan of the last statement.
+    // the plan of the last search.
     std::vector<std::shared_ptr<VCursor>> cursors;
     for (const Case &c : cases)
-        cursors.push_back(db.SqlSelect(c.statement, 1, 2, 1));
+        cursors.push_back(db.Search(c.request));
     for (size_t k = 0; k < cases.size(); ++k)
-        EXPECT_EQ(cursors[k]->plan(), cases[k].plan)
-            << cases[k].statement.toStdString() << ": " << planName(cursors[k]->plan());
+        EXPECT_EQ(cursors[k]->plan(), cases[k].plan) << cases[k].what << ": " << planName(cursors[k]->plan());
 
     db.setUseIndex(false);
     for (const Case &c : cases)
-        EXPECT_EQ(db.SqlSelect(c.statement, 1, 2, 1)->plan(), VCursor::Plan::Scan) << c.statement.toStdString();
+        EXPECT_EQ(db.Search(c.request)->plan(), VCursor::Plan::Scan) << c.what;
     db.setUseIndex(true);
 }
