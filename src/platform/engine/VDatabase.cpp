@@ -633,23 +633,11 @@ std::shared_ptr<VCursor> VDatabase::Search(const SearchRequest &request)
 
     // The records any pattern matches; exact when the index decided every
     // pattern, otherwise candidates that REGEX still checks.
-    SearchIndex::CandidateMemo memo;
-    auto found = std::make_shared<Ids>();
-    bool exact = true;
-    for (const QString &pattern : r.patterns) {
-        std::optional<SearchIndex::Matches> matches = index->matches(pattern, &memo);
-        if (!matches) // every record may match
-            return sortedSearch(r, nullptr, VCursor::Plan::Scan);
-        exact = exact && matches->exact;
-        if (found->empty()) {
-            *found = std::move(matches->ids);
-        } else {
-            Ids either;
-            std::set_union(found->begin(), found->end(), matches->ids.begin(), matches->ids.end(),
-                           std::back_inserter(either));
-            *found = std::move(either);
-        }
-    }
+    std::optional<SearchIndex::Matches> matches = index->matchesAny(r.patterns);
+    if (!matches) // every record may match
+        return sortedSearch(r, nullptr, VCursor::Plan::Scan);
+    const bool exact = matches->exact;
+    auto found = std::make_shared<const Ids>(std::move(matches->ids));
 
     std::shared_ptr<const RecordOrder> order;
     if (isPrepared(orderKey(r.table, r.orderColumns)))
