@@ -1,6 +1,6 @@
 #include "dictionary/LookupQuery.h"
 
-#include "dictionary/Pcre2Pattern.h"
+#include "platform/core/RegEx.h"
 
 namespace LookupQuery {
 
@@ -51,12 +51,13 @@ QString foldAccents(const QString &escaped)
         return joined;
     }();
     // Compiled once per thread: a pattern keeps its own match data.
-    thread_local const Pcre2Pattern groups(expression);
+    thread_local const platform::RegEx groups(expression.constData(), size_t(expression.size()),
+                                              platform::RegEx::Options{.jit = true});
     const QByteArray subject = escaped.toUtf8();
     QByteArray out;
     out.reserve(subject.size() * 8);
     qsizetype copied = 0;
-    groups.forEachMatch(subject, 0, [&](const Pcre2Pattern::Match &m) {
+    groups.forEachMatch(subject, 0, [&](const platform::RegEx::Span &m) {
         out.append(subject.constData() + copied, m.start - copied);
         out.append(kAccentGroups[m.group - 1]);
         copied = m.end;

@@ -1,5 +1,6 @@
 #include "platform/engine/SearchIndex.h"
 
+#include "platform/core/RegEx.h"
 #include "platform/engine/FoldedPattern.h"
 #include "platform/engine/SqliteExtensions.h"
 #include "platform/engine/VException.h"
@@ -432,7 +433,7 @@ std::optional<SearchIndex::Matches> SearchIndex::decideExactly(const std::vector
             helper.get();
     }
 
-    std::vector<std::unique_ptr<engine::RegexMatcher>> regexes(patterns.size());
+    std::vector<std::unique_ptr<platform::RegEx>> regexes(patterns.size());
     size_t regexChecks = 0;
     constexpr size_t kChecksBeforeJit = 1024;
     std::vector<uint32_t> matchedSpecial;
@@ -441,11 +442,12 @@ std::optional<SearchIndex::Matches> SearchIndex::decideExactly(const std::vector
             const size_t k = size_t(std::lower_bound(special_.begin(), special_.end(), ordinal) - special_.begin());
             const uint32_t start = k ? specialEnds_[k - 1] : 0;
             for (qsizetype p = 0; p < patterns.size(); ++p) {
-                std::unique_ptr<engine::RegexMatcher> &regex = regexes[size_t(p)];
+                std::unique_ptr<platform::RegEx> &regex = regexes[size_t(p)];
                 if (!regex || regexChecks == kChecksBeforeJit)
-                    regex = std::make_unique<engine::RegexMatcher>(patterns.at(p), regexChecks >= kChecksBeforeJit);
+                    regex = std::make_unique<platform::RegEx>(
+                        patterns.at(p), platform::RegEx::Options{.jit = regexChecks >= kChecksBeforeJit});
                 ++regexChecks;
-                const int matched = regex->match(specialTexts_.data() + start, specialEnds_[k] - start);
+                const int matched = regex->matches(specialTexts_.data() + start, specialEnds_[k] - start);
                 // A match that failed is left to the statement, which
                 // reports it.
                 if (matched < 0)
