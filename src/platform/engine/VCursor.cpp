@@ -148,13 +148,6 @@ bool VCursor::NextRecord()
     return seek(position_ + 1);
 }
 
-QString VCursor::ColumnName(int column) const
-{
-    if (column < 1 || column > columnCount_)
-        throw VException(QStringLiteral("no column %1 in the result").arg(column));
-    return QString::fromUtf8(sqlite3_column_name(statement_, column - 1));
-}
-
 QVariant VCursor::value(int column) const
 {
     if (column < 1 || column > columnCount_)

@@ -63,7 +63,6 @@ public:
     qint64 Position() const { return position_; }
 
     int ColumnCount() const { return columnCount_; }
-    QString ColumnName(int column) const;
 
     // Fields of the current record by 1-based column of the select list.
     VCursorVarChar VarCharField(int column) const;

@@ -91,8 +91,7 @@ QString columnText(sqlite3_stmt *stmt, int column)
 
 } // namespace
 
-VDatabase::VDatabase(int storageType)
-    : storageType_(storageType), useIndex_(qEnvironmentVariableIntValue("DICTIONARY_NO_INDEX") != 1)
+VDatabase::VDatabase(int) : useIndex_(qEnvironmentVariableIntValue("DICTIONARY_NO_INDEX") != 1)
 {
 }
 
@@ -742,28 +741,6 @@ std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int
     return cursor;
 }
 
-void VDatabase::SqlExecute(const QString &statement)
-{
-    if (!IsOpen())
-        throw VException(QStringLiteral("the database is not open"));
-    if (readOnly_)
-        throw VException(QStringLiteral("the database is open read-only"));
-    const TranslatedSql translated = SqlTranslator::translate(statement);
-    sqlite3 *db = handle();
-    const QByteArray sql = translated.sql.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        raise(db);
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
-    bindParameters(stmt, translated.parameters);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
-    owner.reset();
-    if (rc != SQLITE_DONE)
-        raise(db);
-}
-
 void VDatabase::BeginTransaction()
 {
     if (!IsOpen())
@@ -776,11 +753,4 @@ void VDatabase::Commit()
     if (!IsOpen())
         throw VException(QStringLiteral("the database is not open"));
     execute(handle(), "COMMIT");
-}
-
-void VDatabase::Rollback()
-{
-    if (!IsOpen())
-        throw VException(QStringLiteral("the database is not open"));
-    execute(handle(), "ROLLBACK");
 }

@@ -66,9 +66,8 @@ public:
     // Settings, before any file is touched.
     int SchemaVersion() const { return schemaVersion_; }
     void setSchemaVersion(int version) { schemaVersion_ = version; }
-    int DateFormat() const { return dateFormat_; }
-    void setDateFormat(int format) { dateFormat_ = format; }
-    int storageType() const { return storageType_; }
+    // The date format, kept for callers: dates are stored as ISO text.
+    void setDateFormat(int) {}
     // The database key (a text setting) and the cipher mode, kept for callers.
     void Encrypt(const QString &key, int mode = 3);
 
@@ -86,7 +85,6 @@ public:
 
     bool IsOpen() const { return connection_ != nullptr; }
     bool IsReadOnly() const { return readOnly_; }
-    const QString &FilePath() const { return file_; }
     const std::vector<VTable *> &Tables() const { return tables_; }
     VTable *Table(const QString &name) const;
 
@@ -95,8 +93,6 @@ public:
     // read-only cursor that moves forward and back.
     std::shared_ptr<VCursor> SqlSelect(const QString &statement, int cursorLocation = 1,
                                        int lockType = 2, int direction = 1);
-    // Runs a statement that returns no records (created databases only).
-    void SqlExecute(const QString &statement);
 
     // Runs a search: its result is the statement's "SELECT columns FROM
     // table WHERE (column REGEX pattern OR ...) AND filterColumn IN
@@ -137,7 +133,6 @@ public:
     // A transaction around many AddRecord calls.
     void BeginTransaction();
     void Commit();
-    void Rollback();
 
 protected:
     // A database class adds its tables in its constructor.
@@ -178,9 +173,7 @@ private:
     std::shared_ptr<VCursor> orderedSearch(const SearchRequest &r, const std::vector<long long> &ids,
                                            std::shared_ptr<const RecordOrder> order, VCursor::Plan plan);
 
-    int storageType_;
     int schemaVersion_ = 1;
-    int dateFormat_ = 1;
     QString key_;
     int encryptionMode_ = 0;
     QString file_;
