@@ -308,21 +308,6 @@ struct Times {
     }
 };
 
-const char *planName(VCursor::Plan plan)
-{
-    switch (plan) {
-    case VCursor::Plan::Scan:
-        return "scan";
-    case VCursor::Plan::Restricted:
-        return "restricted";
-    case VCursor::Plan::Ordered:
-        return "ordered";
-    case VCursor::Plan::Decided:
-        return "decided";
-    }
-    return "";
-}
-
 // One connection to a dictd server on the loopback interface.
 class DictdClient {
 public:
@@ -495,7 +480,7 @@ int runQueries(EIdb &db, const Options &o)
                 each.insert(QStringLiteral("query"), q);
                 each.insert(QStringLiteral("us"), qRound64(times.all.back()));
                 each.insert(QStringLiteral("really"), r.really);
-                each.insert(QStringLiteral("plan"), QLatin1String(planName(r.plan)));
+                each.insert(QStringLiteral("plan"), QLatin1String(VCursor::planName(r.plan)));
                 printLine(each);
             }
             if (r.outcome == LookupResult::Outcome::EngineError) {

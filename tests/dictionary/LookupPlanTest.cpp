@@ -18,21 +18,6 @@
 // sorts them all: these tests see that as a slower plan.
 namespace {
 
-const char *planName(VCursor::Plan plan)
-{
-    switch (plan) {
-    case VCursor::Plan::Scan:
-        return "scan";
-    case VCursor::Plan::Restricted:
-        return "restricted";
-    case VCursor::Plan::Ordered:
-        return "ordered";
-    case VCursor::Plan::Decided:
-        return "decided";
-    }
-    return "?";
-}
-
 // Three books of entries that share many letters, so that one- and
 // two-letter queries find many records in each.
 std::vector<LookupDatabase::Entry> threeBooks()
@@ -64,7 +49,7 @@ TEST(LookupPlan, EveryKindOfLookupTakesTheDecidedPlan)
                 EXPECT_NE(r.outcome, LookupResult::Outcome::EngineError) << r.errorMessage.toStdString();
                 EXPECT_EQ(r.plan, VCursor::Plan::Decided)
                     << "query \"" << q.toStdString() << "\" kind " << kind << " books " << books.size() << ": "
-                    << planName(r.plan);
+                    << VCursor::planName(r.plan);
             }
         }
     }
@@ -111,7 +96,7 @@ TEST(LookupPlan, OtherOrdersAndPatternsTakeSlowerPlans)
     for (const Case &c : cases)
         cursors.push_back(db.Search(c.request));
     for (size_t k = 0; k < cases.size(); ++k)
-        EXPECT_EQ(cursors[k]->plan(), cases[k].plan) << cases[k].what << ": " << planName(cursors[k]->plan());
+        EXPECT_EQ(cursors[k]->plan(), cases[k].plan) << cases[k].what << ": " << VCursor::planName(cursors[k]->plan());
 
     db.setUseIndex(false);
     for (const Case &c : cases)

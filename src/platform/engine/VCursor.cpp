@@ -16,6 +16,21 @@ VCursor::VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement, P
 {
 }
 
+const char *VCursor::planName(Plan plan)
+{
+    switch (plan) {
+    case Plan::Scan:
+        return "scan";
+    case Plan::Restricted:
+        return "restricted";
+    case Plan::Ordered:
+        return "ordered";
+    case Plan::Decided:
+        return "decided";
+    }
+    return "";
+}
+
 VCursor::~VCursor()
 {
     sqlite3_finalize(statement_);

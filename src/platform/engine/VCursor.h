@@ -55,6 +55,8 @@ public:
                     // without reading the records, the first ones sorted
     };
     Plan plan() const { return plan_; }
+    // "scan", "restricted", "ordered" or "decided".
+    static const char *planName(Plan plan);
 
     qint64 RecordCount();
     bool FirstRecord();
