@@ -18,6 +18,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <iterator>
 #include <limits>
@@ -566,29 +567,53 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
             groupAllowed[g] = value && r.filterValues.contains(*value);
         }
     }
+    // The records by their places in the order, as the bits of a map: the
+    // places come out in order without sorting them.
     const std::vector<uint32_t> &starts = order->firstColumnStarts;
-    auto places = std::make_shared<std::vector<uint32_t>>();
-    places->reserve(ids.size());
+    const size_t records = order->idOfRank.size();
+    auto placed = std::make_shared<std::vector<uint64_t>>((records + 63) / 64, 0);
     for (const long long id : ids) {
         if (id < 0 || size_t(id) >= order->rankOfId.size() || order->rankOfId[size_t(id)] == 0)
             return nullptr;
         const uint32_t place = order->rankOfId[size_t(id)] - 1;
-        if (filtered
-            && !groupAllowed[size_t(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin() - 1)])
-            continue;
-        places->push_back(place);
+        (*placed)[place / 64] |= uint64_t(1) << (place % 64);
     }
+    // The filter leaves out whole groups of places.
+    for (size_t g = 0; g < starts.size(); ++g) {
+        if (groupAllowed[g])
+            continue;
+        const size_t end = g + 1 < starts.size() ? starts[g + 1] : records;
+        for (size_t p = starts[g]; p < end;) {
+            if (p % 64 == 0 && p + 64 <= end) {
+                (*placed)[p / 64] = 0;
+                p += 64;
+            } else {
+                (*placed)[p / 64] &= ~(uint64_t(1) << (p % 64));
+                ++p;
+            }
+        }
+    }
+    qint64 count = 0;
+    for (const uint64_t word : *placed)
+        count += std::popcount(word);
+    // Calls take(place) for the places in order until it returns false.
+    const auto forEachPlace = [](const std::vector<uint64_t> &map, auto &&take) {
+        for (size_t w = 0; w < map.size(); ++w) {
+            for (uint64_t bits = map[w]; bits; bits &= bits - 1) {
+                if (!take(uint32_t(w * 64 + size_t(std::countr_zero(bits)))))
+                    return;
+            }
+        }
+    };
 
-    // Only the first records are put in order until a reader goes further.
-    const auto count = qint64(places->size());
-    const size_t first = std::min(places->size(), size_t(std::max(1, r.firstRecords)));
-    if (first < places->size())
-        std::nth_element(places->begin(), places->begin() + qsizetype(first), places->end());
-    std::sort(places->begin(), places->begin() + qsizetype(first));
+    // Only the first records are read until a reader goes further.
+    const size_t first = std::min(size_t(count), size_t(std::max(1, r.firstRecords)));
     auto prefix = std::make_shared<Ids>();
     prefix->reserve(first);
-    for (size_t k = 0; k < first; ++k)
-        prefix->push_back(order->idOfRank[(*places)[k]]);
+    forEachPlace(*placed, [&](uint32_t place) {
+        prefix->push_back(order->idOfRank[place]);
+        return prefix->size() < first;
+    });
 
     // The records of a list of ids, in the list's order.
     const QByteArray sql = (QStringLiteral("SELECT ") + columnList(r.table, r.columns)
@@ -601,11 +626,12 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
         // The cursor may outlive this database object: it keeps what it needs.
         auto whole = std::make_shared<Ids>();
         cursor->setPrefix(count, qint64(first),
-                          [connection = connection_, sql, places, order, whole] {
-                              std::sort(places->begin(), places->end());
-                              whole->reserve(places->size());
-                              for (const uint32_t p : *places)
-                                  whole->push_back(order->idOfRank[p]);
+                          [connection = connection_, sql, placed, order, whole, count, forEachPlace] {
+                              whole->reserve(size_t(count));
+                              forEachPlace(*placed, [&](uint32_t place) {
+                                  whole->push_back(order->idOfRank[place]);
+                                  return true;
+                              });
                               return prepareBound(connection.get(), sql, {}, whole.get());
                           },
                           whole);
