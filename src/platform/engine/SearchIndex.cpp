@@ -421,7 +421,7 @@ std::optional<SearchIndex::Matches> SearchIndex::decideExactly(const std::vector
                 part.matched.push_back(ordinal);
         }
     };
-    const size_t threads = total >= kParallelFrom ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4) : 1;
+    const size_t threads = total >= kParallelFrom ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostThreads) : 1;
     std::vector<Part> parts(threads);
     {
         std::vector<std::future<void>> helpers;

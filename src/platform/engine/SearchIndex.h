@@ -63,8 +63,10 @@ private:
     // A key's list is intersected with the candidates while it holds at
     // most this many bytes per candidate.
     static constexpr size_t kWalkPerCandidate = 16;
-    // The texts an exact form decides on several threads, from this many.
+    // The texts an exact form decides on several threads (as many as the
+    // machine runs at once, at most kMostThreads), from this many.
     static constexpr size_t kParallelFrom = 32768;
+    static constexpr size_t kMostThreads = 8;
     static constexpr unsigned char kPairEnd = 0xFF;
     template<typename Key>
     static void forEachKey(const unsigned char *marked, size_t length, Key &&key);
