@@ -12,9 +12,7 @@
 #include "app/App.h"
 #include "common/OffscreenTool.h"
 #include "dictionary/EIdb.h"
-#include "dictionary/SearchThread.h"
 #include "mainwindow/MainWindow.h"
-#include "mainwindow/SelectAllEditField.h"
 #include "platform/core/DataDirectory.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnvironment.h"
@@ -24,7 +22,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <QTextStream>
 
@@ -105,23 +103,24 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     auto waitForLookup = [&] {
         do {
-            w->theSearchTHREAD->waitForDone();
+            w->session().waitForDone();
             QCoreApplication::processEvents();
-        } while (w->theSearchTHREAD->isRunning());
+        } while (w->session().isRunning());
         QCoreApplication::processEvents();
     };
     waitForLookup();
-    if (w->theDatabase)
-        w->theDatabase->prepareSearch();
-    w->kindOfSearchPOP->setCurrentIndex(row);
+    if (w->session().database())
+        w->session().database()->prepareSearch();
+    w->findChild<QComboBox *>(QStringLiteral("kindOfSearchPOP"))->setCurrentIndex(row);
+    QLineEdit *field = w->findChild<QLineEdit *>(QStringLiteral("FindWordFLD"));
 
     std::vector<double> times;
     QElapsedTimer timer;
     for (int n = 0; n < repeat; ++n) {
-        w->FindWordFLD->setFocus();
-        w->FindWordFLD->setText(query);
+        field->setFocus();
+        field->setText(query);
         timer.start();
-        QTest::keyClick(w->FindWordFLD, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Return);
         waitForLookup();
         times.push_back(double(timer.nsecsElapsed()) / 1000.0);
     }
@@ -130,9 +129,9 @@ int main(int argc, char **argv)
     line.insert(QStringLiteral("query"), query);
     line.insert(QStringLiteral("kind"), kind);
     line.insert(QStringLiteral("lookups"), qint64(times.size()));
-    line.insert(QStringLiteral("displayed"), w->FoundDisplayed);
-    line.insert(QStringLiteral("really"), w->FoundReally);
-    line.insert(QStringLiteral("status"), w->AbbreviationsTEXT.at(0)->text());
+    line.insert(QStringLiteral("displayed"), w->session().foundDisplayed());
+    line.insert(QStringLiteral("really"), w->session().foundReally());
+    line.insert(QStringLiteral("status"), w->session().status());
     line.insert(QStringLiteral("median_us"), qRound64(percentile(times, 0.5)));
     line.insert(QStringLiteral("p90_us"), qRound64(percentile(times, 0.9)));
     line.insert(QStringLiteral("p99_us"), qRound64(percentile(times, 0.99)));

@@ -27,8 +27,8 @@
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 #include "suggestions/ModifyEntryWD.h"
-#include "updatecheck/BgVersionCheck.h"
-#include "updatecheck/MenuVersionChecker.h"
+#include "updatecheck/UpdateCheckReporter.h"
+#include "updatecheck/UpdateChecker.h"
 #include "windowmenu/IconizeWindow.h"
 #include "windowmenu/MenuNames.h"
 #include "windowmenu/WindowMenuItem.h"
@@ -107,8 +107,9 @@ App::App(Hooks hooks, QObject *parent)
     // back.
     suggestions_.bookList = [](QStringList &names, QList<qint32> &ids) {
         const MainWindow *window = MainWindow::existing();
-        if (window && window->theDatabase && window->theDatabase->booksT)
-            window->theDatabase->booksT->getList(names, ids);
+        const EIdb *database = window ? window->session().database() : nullptr;
+        if (database && database->booksT)
+            database->booksT->getList(names, ids);
     };
     suggestions_.showMainWindow = [this] {
         if (started_ && !quitting_)
@@ -116,8 +117,8 @@ App::App(Hooks hooks, QObject *parent)
     };
     preferences_.speechRate = []() -> std::optional<double> {
         const MainWindow *window = MainWindow::existing();
-        if (window && window->SpeechVoice)
-            return window->SpeechVoice->rate();
+        if (window && window->voice())
+            return window->voice()->rate();
         return std::nullopt;
     };
     preferences_.setAutomaticChecks = [this](bool on) {
@@ -128,7 +129,16 @@ App::App(Hooks hooks, QObject *parent)
         if (hooks_.setThemeProperties)
             hooks_.setThemeProperties(QString());
     };
-    preferences_.checkInProgress = &updateCheckInProgress;
+    // The File menu's item waits while a check runs; the update window's
+    // Disable Checking shows the preferences window (not modally) on its
+    // Update page, where automatic checking is turned off.
+    updateCheck = std::make_unique<UpdateChecker>(settings, *AppType);
+    connect(updateCheck.get(), &UpdateChecker::started, this, [] { Menu::MenuFileCheckUpdates()->setEnabled(false); });
+    connect(updateCheck.get(), &UpdateChecker::finished, this, [] { Menu::MenuFileCheckUpdates()->setEnabled(true); });
+    updateReporter_ = std::make_unique<UpdateCheckReporter>(windowServices(), *updateCheck);
+    connect(updateReporter_.get(), &UpdateCheckReporter::disableCheckingRequested, this,
+            [this] { PreferencesWD::instance(windowServices(), preferences_)->showPage(preferences::Update); });
+    preferences_.updateCheck = updateCheck.get();
 }
 
 App::~App()
@@ -156,7 +166,7 @@ MainWindow *App::mainWindow()
 {
     if (MainWindow *window = MainWindow::existing())
         return window;
-    MainWindow *window = MainWindow::instance(windowServices());
+    MainWindow *window = MainWindow::instance(windowServices(), std::make_unique<LookupSession>());
     connect(window, &MainWindow::iconized, this, [this] { chiusura = true; });
     // A correction link shows the correction window as a sheet of the main
     // window, filled with the entry.
@@ -332,17 +342,14 @@ App::StartResult App::runStartup()
 
     // 12. The main window.
     MainWindow *window = mainWindow();
-    window->setDictionaryFile(percorsoDB, std::move(databaseReadAhead));
+    window->session().setDictionaryFile(percorsoDB, std::move(databaseReadAhead));
     window->setSpeech(theSpeech.get());
     window->Show();
     steps_ << QStringLiteral("main-window");
 
     // 13. First run: a word to start with.
-    if (firstRun) {
-        window->FindWordFLD->setText(QStringLiteral("apple"));
-        window->kindOfSearchPOP->setCurrentIndex(0);
-        window->FindWordFLD->selectAll();
-    }
+    if (firstRun)
+        window->proposeQuery(QStringLiteral("apple"));
 
     // 14. First-run values, or the saved state. The speech values are
     // stored and the main window gets its voice once the synthesizer is
@@ -364,22 +371,10 @@ App::StartResult App::runStartup()
     startCheckPlugins();
     steps_ << QStringLiteral("start-up-task");
 
-    // 16. The update-check timer. A tick that finds the daily check due
-    // sets the check flag and queues the background check, which then runs
-    // from the event loop.
+    // 16. The update-check timer: a tick that finds the daily check due
+    // starts it.
     CheckTimer = std::make_unique<Cron>(60000);
-    CheckTimer->setBackgroundCheck({[this]() -> std::optional<QDateTime> {
-                                        const PrefDate last = settings.lastUpdateCheck();
-                                        if (last.isNever())
-                                            return std::nullopt;
-                                        return last.toDateTime();
-                                    },
-                                    &updateCheckInProgress, [this] {
-                                        QTimer::singleShot(0, this, [this] {
-                                            startUpdateCheck(new BgVersionCheck(
-                                                windowServices(), &updateCheckInProgress, this));
-                                        });
-                                    }});
+    CheckTimer->setBackgroundCheck(updateCheck.get());
     CheckTimer->setMode(settings.autoCheckForUpdates() ? Cron::ModeMultiple : Cron::ModeOff);
     steps_ << QStringLiteral("update-timer");
 
@@ -486,7 +481,7 @@ void App::enableMenuItems(platform::MenuItem &)
     Menu::MENUAppleAboutThisApplication()->setEnabled(true);
     Menu::EditPaste()->setEnabled(true);
     Menu::MENUEditPreferences()->setEnabled(true);
-    Menu::MenuFileCheckUpdates()->setEnabled(!updateCheckInProgress);
+    Menu::MenuFileCheckUpdates()->setEnabled(!updateCheck->isRunning());
     Menu::MENUFileChiudiProgramma()->setEnabled(true);
 }
 
@@ -537,23 +532,8 @@ bool App::_MENUEditPreferences_Action()
 bool App::_MenuFileCheckUpdates_Action()
 {
     // The item is disabled while a check runs; two checks never overlap.
-    if (updateCheckInProgress)
-        return false;
-    updateCheckInProgress = true;
-    startUpdateCheck(new MenuVersionChecker(windowServices(), &updateCheckInProgress, this));
+    updateCheck->start(UpdateChecker::Origin::Menu);
     return false;
-}
-
-void App::startUpdateCheck(AppVersionCheck *check)
-{
-    // The check's outcome clears the flag and deletes the check.
-    connect(check, &AppVersionCheck::disableCheckingRequested, this, [this] {
-        // The update window's Disable Checking: the preferences window,
-        // shown (not modally) on its Update page, where automatic checking
-        // is turned off.
-        PreferencesWD::instance(windowServices(), preferences_)->showPage(preferences::Update);
-    });
-    check->CallCheckForUpdate();
 }
 
 bool App::_MENUFileQuit_Action()
@@ -590,7 +570,7 @@ bool App::_MENUHelp_Action()
 void App::updateClipBoardContent()
 {
     if (MainWindow *w = MainWindow::existing())
-        platform::SystemServices::current().setClipboardText(w->MainFLD->toPlainText());
+        platform::SystemServices::current().setClipboardText(w->resultsText());
 }
 
 void App::showMessageBox(const QString &message, const QString &explanation, platform::AlertType alertType,

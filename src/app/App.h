@@ -17,7 +17,8 @@
 #include <functional>
 #include <memory>
 
-class AppVersionCheck;
+class UpdateCheckReporter;
+class UpdateChecker;
 class ImageReadAhead;
 class MainWindow;
 
@@ -68,12 +69,15 @@ public:
     // when it opens the file.
     std::unique_ptr<ImageReadAhead> databaseReadAhead;
     std::unique_ptr<Cron> CheckTimer;
-    bool updateCheckInProgress = false;
     std::unique_ptr<platform::SpeechSynthesizer> theSpeech;
     std::unique_ptr<AppTypeConst> AppType;
     std::unique_ptr<TarvexPrefs> prefs;
     // The typed settings over `prefs`, which the windows use.
     Settings settings;
+    // The one update check that runs at a time, made with the application
+    // object over its settings and edition; the timer's ticks start the
+    // daily check there.
+    std::unique_ptr<UpdateChecker> updateCheck;
     bool chiusura = false;
 
     platform::MenuDispatcher &menuDispatcher() { return *dispatcher_; }
@@ -138,17 +142,16 @@ private:
     // stored voice, or goes without speech.
     void speechChanged();
     void iconizeMainWindow();
-    // Starts an update check of the File menu or the daily schedule, the
-    // check flag already set.
-    void startUpdateCheck(AppVersionCheck *check);
 
     Hooks hooks_;
     std::unique_ptr<platform::MenuDispatcher> dispatcher_;
     // The book list and the main window for the suggestion windows.
     SuggestionServices suggestions_;
-    // The main window's speech rate, the update-check timer and flag and
+    // The main window's speech rate, the update-check timer and check and
     // the appearance values for the preferences window.
     PreferencesServices preferences_;
+    // Shows the outcomes of the update check.
+    std::unique_ptr<UpdateCheckReporter> updateReporter_;
     QStringList steps_;
     bool started_ = false;
     bool quitting_ = false;

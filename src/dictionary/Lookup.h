@@ -20,9 +20,8 @@ struct LookupInput {
     int fontSize = 0;      // result size in points
     LookupTexts texts;
     // The caption of a correction link written under each entry's web and
-    // image links, "[" + book + "] " + caption; it must begin with "S", the
-    // letter by which the results view numbers correction links. Empty (the
-    // program's own lookups): no correction link. The start-up state tool
+    // image links, "[" + book + "] " + caption. Empty (the program's own
+    // lookups): no correction link. The start-up state tool
     // sets it to make a results view that leads into the correction window.
     QString correctionLink;
 };

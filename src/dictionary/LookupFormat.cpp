@@ -3,6 +3,7 @@
 #include "dictionary/CStyleData.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"
+#include "dictionary/ResultLinks.h"
 #include "platform/core/RegEx.h"
 
 #include <algorithm>
@@ -11,10 +12,6 @@ namespace {
 
 const QColor kBlue(0, 0, 255);
 const QColor kGreen(0, 180, 0);
-// The results view tells the link texts by this colour, and the correction
-// links by the other (read back as 146, 146, 146).
-const QColor kLinkGrey(146, 146, 147);
-const QColor kCorrectionGrey(147, 147, 147);
 
 bool isAsciiLetter(char c)
 {
@@ -75,10 +72,11 @@ private:
         highlight(entryStart);
 
         writeBookLabel(record.bookName);
-        writeLink(input_.texts.googleSearch + QStringLiteral(" | ") + input_.texts.googleImagesSearch, kLinkGrey);
+        writeLink(input_.texts.googleSearch + QStringLiteral(" | ") + input_.texts.googleImagesSearch,
+                  ResultLinks::searchGrey());
         if (!input_.correctionLink.isEmpty()) {
             writeBookLabel(record.bookName);
-            writeLink(input_.correctionLink, kCorrectionGrey);
+            writeLink(input_.correctionLink, ResultLinks::correctionGrey());
         }
 
         result_.map.add(QStringLiteral("K"), record.searchAlt);

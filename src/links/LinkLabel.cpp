@@ -54,11 +54,6 @@ QUrl openableLink(const QString &address)
     return url;
 }
 
-bool isOpenableLink(const QString &address)
-{
-    return !openableLink(address).isEmpty();
-}
-
 bool hasLink(int index, const QString &labelText)
 {
     return index >= 1 && index <= kLinkSlots && !labelText.isEmpty();

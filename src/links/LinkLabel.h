@@ -47,7 +47,6 @@ QString toolTipMarkup(const QString &toolTip);
 // host. Anything else (empty, another scheme such as file:, unparsable)
 // gives an empty QUrl.
 QUrl openableLink(const QString &address);
-bool isOpenableLink(const QString &address);
 
 // Whether the label with this index holds a link: a link label with text.
 // Over such a label the pointer shows the link cursor.

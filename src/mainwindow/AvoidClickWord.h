@@ -1,7 +1,7 @@
 #pragma once
 
-// The results view ignores its selection changes while this is set: the
-// lookup holds it while it writes the view, a find while it moves the
+// The results view ignores clicks while this is set: the lookup holds it
+// from its start until it has written the view, a find while it moves the
 // selection. Each holder counts, so a find that ends during a lookup does
 // not let clicks through before the lookup ends.
 class AvoidClickWord {

@@ -1,10 +1,8 @@
 #include "mainwindow/MainWindow.h"
 
 #include "dictionary/BooksTable.h"
-#include "dictionary/CStyleData.h"
 #include "dictionary/EIdb.h"
-#include "dictionary/Lookup.h"
-#include "dictionary/SearchThread.h"
+#include "dictionary/LookupQuery.h"
 #include "dictionary/StartupStateFile.h"
 #include "links/LinkLabel.h"
 #include "links/LinksPanelModel.h"
@@ -12,12 +10,13 @@
 #include "mainwindow/DictionaryChoice.h"
 #include "mainwindow/FindFieldWindow.h"
 #include "mainwindow/FindInField.h"
+#include "mainwindow/MainWindowLayout.h"
+#include "mainwindow/PanelLabel.h"
 #include "mainwindow/SafePopupMenu.h"
 #include "mainwindow/SelectAllEditField.h"
 #include "mainwindow/SelectDictionariesWD.h"
 #include "mainwindow/Select_Clicked_Word.h"
 #include "platform/core/DataDirectory.h"
-#include "platform/engine/ImageReadAhead.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/SystemServices.h"
 #include "prefs/PrefKeys.h"
@@ -35,8 +34,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileInfo>
-#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -49,10 +46,12 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
 constexpr int kLinkLabels = links::kLinkSlots;
+static_assert(kLinkLabels == MainWindowLayout::kLinkColumns * MainWindowLayout::kLinkRows);
 
 // The texts shown while the Alt (Option) key is held: a dedication in place
 // of Edit > Find in Field, and a short story before the find dialog. They
@@ -63,16 +62,19 @@ constexpr char kFindAnecdote[] =
     "con le pagine piegate. Adesso le trovo qui, ma il libro lo tengo ancora sulla scrivania.";
 } // namespace
 
-MainWindow::MainWindow(const WindowServices &services) : ProgramWindow(this, services)
+MainWindow::MainWindow(const WindowServices &services, std::unique_ptr<LookupSession> session)
+    : ProgramWindow(this, services), session_(std::move(session))
 {
+    session_->setTexts(lookupTexts());
     setObjectName(QStringLiteral("MainWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("%a"));
     installMenuBar();
     CreateControls();
     ToolbarDict_Open();
-    setWindowHeight(kDesignHeight + toolbarHeight());
-    setMinimumSize(kDesignWidth, 260 - toolbarHeight() + chromeHeight());
+    setWindowHeight(MainWindowLayout::kDesignHeight + toolbarHeight());
+    setMinimumSize(MainWindowLayout::kDesignWidth,
+                   MainWindowLayout::kDesignMinimumHeight - toolbarHeight() + chromeHeight());
     setMaximumSize(32000, 32000);
     AddMenuHandlers();
     // A voice or rate chosen elsewhere (the preferences window) is used
@@ -84,23 +86,12 @@ MainWindow::MainWindow(const WindowServices &services) : ProgramWindow(this, ser
         });
 }
 
-MainWindow::~MainWindow()
-{
-    if (theSearchTHREAD)
-        theSearchTHREAD->waitForDone();
-}
-
-void MainWindow::setDictionaryFile(const QString &path, std::unique_ptr<ImageReadAhead> readAhead)
-{
-    databasePath_ = path;
-    databaseReadAhead_ = std::move(readAhead);
-}
+MainWindow::~MainWindow() = default;
 
 void MainWindow::setSpeech(platform::SpeechSynthesizer *speech)
 {
     services_.speech = speech;
-    if (QAction *speak = toolItem(QStringLiteral("SpeakBTN")))
-        speak->setEnabled(speechAvailable());
+    speakItem_->setEnabled(speechAvailable());
 }
 
 bool MainWindow::speechAvailable() const
@@ -123,12 +114,13 @@ void MainWindow::useStoredVoice()
             channel->setRate(rate);
     }
     SpeechVoice = std::move(channel);
-    if (QAction *speak = toolItem(QStringLiteral("SpeakBTN")))
-        speak->setEnabled(speechAvailable());
+    speakItem_->setEnabled(speechAvailable());
 }
 
 void MainWindow::CreateControls()
 {
+    using namespace MainWindowLayout;
+    const Placement design = place(QSize(kDesignWidth, kDesignHeight), true);
     auto *central = new QWidget(this);
     central->setObjectName(QStringLiteral("content"));
     central->installEventFilter(this);
@@ -136,7 +128,7 @@ void MainWindow::CreateControls()
 
     controlGROUP = new QWidget(central);
     controlGROUP->setObjectName(QStringLiteral("controlGROUP"));
-    controlGROUP->setGeometry(0, -1, 680, 421);
+    controlGROUP->setGeometry(design.group);
     controlGROUP->setFocusPolicy(Qt::NoFocus);
 
     QFont small = font();
@@ -147,9 +139,7 @@ void MainWindow::CreateControls()
         auto *label = new PanelLabel(i, QString::fromLatin1(placeholders[i - 1]), controlGROUP);
         label->setObjectName(QStringLiteral("AbbreviationsTEXT%1").arg(i));
         label->setFont(small);
-        const int column = (i - 1) / 3;
-        const int row = (i - 1) % 3;
-        label->setGeometry(11 + 166 * column, 345 + 25 * row, 156, 16);
+        label->setGeometry(design.links[std::size_t(i - 1)]);
         AbbreviationsTEXT[i] = label;
     }
 
@@ -157,95 +147,80 @@ void MainWindow::CreateControls()
     status->setObjectName(QStringLiteral("AbbreviationsTEXT0"));
     status->setFont(small);
     status->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    status->setGeometry(-1, 312, 681, 18);
+    status->setGeometry(kStatus);
     AbbreviationsTEXT[0] = status;
     for (PanelLabel *label : std::as_const(AbbreviationsTEXT)) {
         connect(label, &PanelLabel::mouseDown, this, &MainWindow::AbbreviationsTEXT_MouseDown);
         connect(label, &PanelLabel::mouseEnter, this, &MainWindow::AbbreviationsTEXT_MouseEnter);
-        connect(label, &PanelLabel::mouseMove, this, &MainWindow::AbbreviationsTEXT_MouseMove);
+        connect(label, &PanelLabel::mouseMove, this, &MainWindow::AbbreviationsTEXT_MouseEnter);
         connect(label, &PanelLabel::mouseExit, this, &MainWindow::AbbreviationsTEXT_MouseExit);
     }
 
     MainFLD = new Select_Clicked_Word(central);
     MainFLD->setObjectName(QStringLiteral("MainFLD"));
-    MainFLD->setGeometry(-1, 47, 681, 265);
+    MainFLD->setGeometry(kResults);
     // Sizes of the results text are pixels on the screen.
     QFont results(QStringLiteral("Baskerville"));
     results.setPixelSize(16);
     MainFLD->setFont(results);
-    MainFLD->onLink = [this](int entry, Select_Clicked_Word::LinkKind kind) { openLink(entry, int(kind)); };
+    MainFLD->onLink = [this](int entry, Select_Clicked_Word::LinkKind kind) { session_->followLink(entry, kind); };
     MainFLD->onWord = [this](const QString &word) { lookUpWord(word); };
 
     FindWordFLD = new SelectAllEditField(central);
     FindWordFLD->setObjectName(QStringLiteral("FindWordFLD"));
-    FindWordFLD->setGeometry(475, 12, 117, 22);
+    FindWordFLD->setGeometry(kSearchField);
 
     kindOfSearchPOP = new QComboBox(central);
     kindOfSearchPOP->setObjectName(QStringLiteral("kindOfSearchPOP"));
-    kindOfSearchPOP->setGeometry(327, 13, 121, 20);
+    kindOfSearchPOP->setGeometry(kKindPopup);
     // The rows; adding the first one selects it, which is the default.
     kindOfSearchPOP->addItem(Locales::kMainWDkindOfSearchPOP1());
-    kindOfSearchPOP->insertSeparator(1);
+    kindOfSearchPOP->insertSeparator(LookupQuery::Separator);
     kindOfSearchPOP->addItem(Locales::kMainWDkindOfSearchPOP2());
     kindOfSearchPOP->addItem(Locales::kMainWDkindOfSearchPOP3());
+    connect(kindOfSearchPOP, &QComboBox::currentIndexChanged, session_.get(), &LookupSession::setKindOfSearch);
 
     chooseDictFilePOP = new SafePopupMenu(central);
     chooseDictFilePOP->setObjectName(QStringLiteral("chooseDictFilePOP"));
-    chooseDictFilePOP->setGeometry(37, 13, 172, 20);
+    chooseDictFilePOP->setGeometry(kBooksPopup);
     connect(chooseDictFilePOP, &SafePopupMenu::Change, this, &MainWindow::chooseDictFilePOP_Change);
 
-    text.resize(2);
-    text[1] = new QLabel(Locales::kMainWDChooseDictFileLABEL(), central);
-    text[1]->setObjectName(QStringLiteral("text1"));
-    text[1]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    text[1]->setGeometry(5, 13, 25, 21);
-    text[0] = new QLabel(Locales::kMainWDFindWordsThatLABEL(), central);
-    text[0]->setObjectName(QStringLiteral("text0"));
-    text[0]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    text[0]->setGeometry(205, 12, 116, 23);
+    // The captions of the two popups.
+    auto *booksCaption = new QLabel(Locales::kMainWDChooseDictFileLABEL(), central);
+    booksCaption->setObjectName(QStringLiteral("text1"));
+    booksCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    booksCaption->setGeometry(kBooksCaption);
+    auto *kindCaption = new QLabel(Locales::kMainWDFindWordsThatLABEL(), central);
+    kindCaption->setObjectName(QStringLiteral("text0"));
+    kindCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    kindCaption->setGeometry(kKindCaption);
 
     AbbreviationsTRIANGLE = new QToolButton(central);
     AbbreviationsTRIANGLE->setObjectName(QStringLiteral("AbbreviationsTRIANGLE"));
-    AbbreviationsTRIANGLE->setGeometry(13, 314, 12, 12);
+    AbbreviationsTRIANGLE->setGeometry(kTriangle);
     AbbreviationsTRIANGLE->setCheckable(true);
     AbbreviationsTRIANGLE->setChecked(true);
     AbbreviationsTRIANGLE->setAutoRaise(true);
+    AbbreviationsTRIANGLE->setArrowType(Qt::DownArrow);
     // Open or closed, the triangle is its arrow alone: no frame for the
-    // open (checked) state.
+    // open (checked) state, and the arrow pointer over it.
     AbbreviationsTRIANGLE->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    AbbreviationsTRIANGLE->setCursor(Qt::ArrowCursor);
     AbbreviationsTRIANGLE->setFocusPolicy(Qt::NoFocus);
-    AbbreviationsTRIANGLE->installEventFilter(this);
     connect(AbbreviationsTRIANGLE, &QToolButton::toggled, this, [this] { AbbreviationsTRIANGLE_Action(); });
-    AbbreviationsTRIANGLE_Open();
 
-    WorkingARROWS = WindowControls::busyIndicator(central, "WorkingARROWS", QRect(453, 14, 16, 16));
+    WorkingARROWS = WindowControls::busyIndicator(central, "WorkingARROWS", kBusyIndicator);
 
     FindBTN = new QPushButton(Locales::kMainWDFindBTN(), central);
     FindBTN->setObjectName(QStringLiteral("FindBTN"));
-    FindBTN->setGeometry(605, 12, 67, 20);
+    FindBTN->setGeometry(kFindButton);
     FindBTN->setDefault(true);
     FindBTN->setAutoDefault(true);
     connect(FindBTN, &QPushButton::clicked, this, [this] { FindBTN_Action(); });
     // Return or Enter in the search field presses the Find button.
     connect(FindWordFLD, &QLineEdit::returnPressed, this, [this] { FindBTN_Action(); });
 
-    theSearchTHREAD = new SearchThread(this);
-    theSearchTHREAD->setObjectName(QStringLiteral("theSearchTHREAD"));
-    connect(theSearchTHREAD, &SearchThread::lookupFinished, this,
-            [this](const LookupResult &result) { applyLookupResult(result); });
-    connect(theSearchTHREAD, &SearchThread::runningChanged, this,
-            [this](bool running) { lookupRunningChanged(running); });
-
-    // Lines along the edges; hidden, nothing shows them.
-    const QRect lines[] = {QRect(0, 0, 680, 1), QRect(0, 0, 1, 520), QRect(0, 520, 680, 1), QRect(680, 0, 1, 520)};
-    for (int i = 0; i < 4; ++i) {
-        auto *line = new QFrame(central);
-        line->setObjectName(QStringLiteral("BorderLine%1").arg(i));
-        line->setFrameShape(i == 0 || i == 2 ? QFrame::HLine : QFrame::VLine);
-        line->setGeometry(lines[i]);
-        line->hide();
-        BorderLine.append(line);
-    }
+    followSession();
 
     ToolbarDict = new QToolBar(this);
     ToolbarDict->setObjectName(QStringLiteral("ToolbarDict"));
@@ -254,7 +229,6 @@ void MainWindow::CreateControls()
     ToolbarDict->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolbarDict->setIconSize(QSize(32, 32));
     addToolBar(Qt::TopToolBarArea, ToolbarDict);
-    connect(ToolbarDict, &QToolBar::actionTriggered, this, [this](QAction *a) { ToolbarDict_Action(a); });
 
     FindWordFLD->setFocus();
 }
@@ -285,13 +259,12 @@ void MainWindow::enableMenuItems(platform::MenuItem &bar)
         if (platform::MenuItem *item = bar.find(name))
             item->setEnabled(on);
     };
-    enable(MenuName::MenuEditUndo, !undoDone);
+    enable(MenuName::MenuEditUndo, session_->canUndo());
     for (QLatin1String name : {MenuName::MenuFileClose, MenuName::MenuEditFind, MenuName::MenuEditFindAgain,
                                MenuName::MenuFileVisitUs, MenuName::MENUEditFindClipboard})
         enable(name, true);
     // Speak is usable whenever the toolbar's Speak button is.
-    if (QAction *speak = toolItem(QStringLiteral("SpeakBTN")))
-        enable(MenuName::MENUEditSpeak, speak->isEnabled());
+    enable(MenuName::MENUEditSpeak, speakItem_->isEnabled());
     // Holding Alt (the Option key) while the menus are brought up to date
     // shows a dedication in place of the command's name.
     if (platform::MenuItem *find = bar.find(MenuName::MenuEditFind))
@@ -401,32 +374,28 @@ void MainWindow::Event_Open()
     if (services_.edition)
         setWindowTitle(services_.edition->ApplicationName);
 
-    // The dictionary database: opened when the file exists, created
-    // otherwise. An engine failure goes to the caller (the start-up), which
-    // reports it and ends the program.
-    if (!databasePath_.isEmpty()) {
-        if (QFileInfo::exists(databasePath_)) {
-            theDatabase = std::make_unique<EIdb>();
-            theDatabase->Open(databasePath_, std::move(databaseReadAhead_));
-        } else {
-            theDatabase = std::make_unique<EIdb>(databasePath_);
-        }
-    }
+    // The dictionary database: an engine failure goes to the caller (the
+    // start-up), which reports it and ends the program.
+    session_->openDictionary();
     // The built-in books are listed under their names in the interface language.
     BooksTable::setBuiltInLabels(Locales::kMainWDchooseDictFilePOP2(), Locales::kMainWDchooseDictFilePOP3());
 
     // Speak works only with a speech synthesizer.
-    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(speechAvailable());
+    speakItem_->setEnabled(speechAvailable());
 
-    history.clear();
-    loadStartup();
-    theSearchTHREAD->setDatabase(theDatabase.get());
+    // The view kept from the last run: the user's start-up state file, or
+    // the default copy beside the dictionary. A window without a data
+    // folder has no file of its own and keeps nothing.
+    const QString edition = services_.edition ? services_.edition->versionCheckingTag : QString();
+    session_->setStartupFiles(
+        services_.dataFolder.isEmpty() ? QString() : QDir(services_.dataFolder).filePath(StartupStateFile::fileName()),
+        QDir(platform::dataDirectory()).filePath(StartupStateFile::fileName()),
+        StartupStateFile::editionDefaultCounts(edition));
+    session_->restoreStartState();
 
     Settings *settings = services_.settings;
-    int kind = settings ? settings->kindOfSearch() : 0;
-    if (kind < 0 || kind > 3 || kind == 1)
-        kind = 0;
-    kindOfSearchPOP->setCurrentIndex(kind);
+    session_->setKindOfSearch(settings ? settings->kindOfSearch() : 0);
+    kindOfSearchPOP->setCurrentIndex(session_->kindOfSearch());
 
     // Geometry: the saved frame when a height was saved (and lies on a
     // screen), else the default. The stored height is the window's height
@@ -448,8 +417,8 @@ void MainWindow::Event_Open()
             setLinksOpen(showLinks);
     } else {
         // The default: the design's size, centred on the main screen.
-        resize(kDesignWidth, height());
-        setWindowHeight(kDesignHeight + toolbarHeight());
+        resize(MainWindowLayout::kDesignWidth, height());
+        setWindowHeight(MainWindowLayout::kDesignHeight + toolbarHeight());
         if (const QList<QRect> areas = Settings::screenAreas(); !areas.isEmpty()) {
             // With the title bar and borders once they are known (not
             // before the window is first shown).
@@ -458,45 +427,13 @@ void MainWindow::Event_Open()
             move(centred.topLeft());
         }
     }
-    const QRect placed = placeOnScreen(geometry(), Settings::screenAreas());
+    const QRect placed = MainWindowLayout::placeOnScreen(geometry(), Settings::screenAreas());
     if (placed != geometry())
         setGeometry(placed);
 
     FindWordFLD->setFocus();
     FindWordFLD->selectAll();
     joinWindowMenu();
-}
-
-QRect MainWindow::placeOnScreen(const QRect &frame, const QList<QRect> &available)
-{
-    if (available.isEmpty())
-        return frame;
-    QRect r = frame;
-    const QRect main = available.first();
-    // A frame that shows less than a grip of itself on every screen is put
-    // back onto the main screen.
-    std::optional<QRect> home = Settings::areaShowingMost(r, available);
-    if (!home) {
-        r.setWidth(std::min(r.width(), main.width()));
-        r.setHeight(std::min(r.height(), main.height()));
-        r.moveLeft(std::clamp(r.left(), main.left(), main.right() + 1 - r.width()));
-        r.moveTop(std::clamp(r.top(), main.top(), main.bottom() + 1 - r.height()));
-        home = main;
-    }
-    // The top rule: a top above the available area goes to 100, and the
-    // window reaches down to the bottom of the available area. With several
-    // screens a top that lies on any of them is kept, and the rule moves the
-    // frame within the screen that shows most of it.
-    const auto holdsTop = [&r](const QRect &area) {
-        return area.left() <= r.right() && r.left() <= area.right() && area.top() <= r.top()
-            && r.top() <= area.bottom();
-    };
-    if (std::none_of(available.begin(), available.end(), holdsTop)) {
-        const int top = *home == main ? 100 : home->top() + 100;
-        r.moveTop(top);
-        r.setHeight(home->bottom() + 1 - top);
-    }
-    return r;
 }
 
 void MainWindow::settleLayout() const
@@ -543,10 +480,6 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         Event_Resized();
-    if (watched == AbbreviationsTRIANGLE && event->type() == QEvent::Enter)
-        AbbreviationsTRIANGLE_MouseEnter();
-    if (watched == AbbreviationsTRIANGLE && event->type() == QEvent::Leave)
-        AbbreviationsTRIANGLE_MouseExit();
     // A contextual click on the search bar's background shows nothing.
     return QMainWindow::eventFilter(watched, event);
 }
@@ -556,26 +489,19 @@ void MainWindow::Event_Resized()
     QWidget *content = centralWidget();
     if (!content)
         return;
-    const int H = content->height();
-    const int d = std::max(0, content->width() - kDesignWidth);
-    controlGROUP->setGeometry(0, -1, kDesignWidth + d, H + 1);
-    FindBTN->move(605 + d, 12);
-    FindWordFLD->resize(117 + d, 22);
-    MainFLD->resize(681 + d, MainFLD->height());
-    if (linksOpen()) {
-        for (int column = 0; column < 4; ++column)
-            for (int row = 0; row < 3; ++row)
-                AbbreviationsTEXT[1 + 3 * column + row]->move(AbbreviationsTEXT[1 + 3 * column + row]->x(),
-                                                              H - 60 + 20 * row);
-        MainFLD->resize(MainFLD->width(), std::max(0, AbbreviationsTEXT[1]->y() - 20 - MainFLD->y()));
-    } else {
-        MainFLD->resize(MainFLD->width(), std::max(0, H - MainFLD->y() - 32));
-    }
+    const MainWindowLayout::Placement at = MainWindowLayout::place(content->size(), linksOpen());
+    controlGROUP->setGeometry(at.group);
+    FindBTN->setGeometry(at.findButton);
+    FindWordFLD->setGeometry(at.searchField);
+    MainFLD->setGeometry(at.results);
+    // Closed, the panel's hidden labels stay where they stood.
+    if (linksOpen())
+        for (int i = 1; i <= kLinkLabels; ++i)
+            AbbreviationsTEXT[i]->setGeometry(at.links[std::size_t(i - 1)]);
     // The status label is anchored left: it keeps the design's width, so
     // that its centred text stays under the left part of a wide window.
-    const int below = MainFLD->y() + MainFLD->height() + 2;
-    AbbreviationsTEXT[0]->move(-1, below);
-    AbbreviationsTRIANGLE->move(13, below);
+    AbbreviationsTEXT[0]->move(at.status);
+    AbbreviationsTRIANGLE->move(at.triangle);
 }
 
 bool MainWindow::Event_CancelClose(bool quitting)
@@ -583,17 +509,15 @@ bool MainWindow::Event_CancelClose(bool quitting)
     if (Settings *settings = services_.settings)
         settings->setWindowFrame(Settings::Frame::MainWindow,
                                  QRect(geometry().topLeft(), QSize(width(), windowHeight())));
-    if (NOsearch) {
-        const QString failure = writeStartup();
-        // Reported at quit, like the settings: the next start would show an
-        // older view. A close that only hides the window writes again at quit.
-        if (quitting && !failure.isEmpty()) {
-            platform::MessageRequest request;
-            request.message = Locales::kErrorStartupStateNotSaved();
-            request.explanation = failure;
-            request.icon = platform::AlertType::Note;   // as the settings' own
-            system().showMessage(request);
-        }
+    const QString failure = session_->saveStartState();
+    // Reported at quit, like the settings: the next start would show an
+    // older view. A close that only hides the window writes again at quit.
+    if (quitting && !failure.isEmpty()) {
+        platform::MessageRequest request;
+        request.message = Locales::kErrorStartupStateNotSaved();
+        request.explanation = failure;
+        request.icon = platform::AlertType::Note;   // as the settings' own
+        system().showMessage(request);
     }
     if (!quitting) {
         hide();
@@ -604,9 +528,9 @@ bool MainWindow::Event_CancelClose(bool quitting)
 
 void MainWindow::Event_Close()
 {
-    if (Settings *settings = services_.settings; settings && !databasePath_.isEmpty()) {
+    if (Settings *settings = services_.settings; settings && session_->database()) {
         settings->setShowLinks(linksOpen());
-        settings->setKindOfSearch(kindOfSearchPOP->currentIndex());
+        settings->setKindOfSearch(session_->kindOfSearch());
     }
     leaveWindowMenu();
 }
@@ -631,7 +555,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (!closing_) {
         closing_ = true;
-        theSearchTHREAD->waitForDone();
+        session_->waitForDone();
         Event_Close();
     }
     event->accept();
@@ -639,15 +563,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::_MenuEditUndo_Action()
 {
-    undoDone = true;
-    loadStartup();
+    session_->undo();
     return false;
 }
 
 void MainWindow::findInResults(const QString &wanted)
 {
     FindInField::findField(*MainFLD, wanted, MainFLD->avoidClickWord);
-    searchedString = wanted;
+    searchedString_ = wanted;
 }
 
 bool MainWindow::optionKeyDown() const
@@ -666,15 +589,15 @@ bool MainWindow::_MenuEditFind_Action()
     }
     if (FindInField::prepareFindFieldWindow(*MainFLD) == FindInField::Outcome::Empty)
         return false;
-    FindFieldWindow::open(this, searchedString, [this](const QString &t) { findInResults(t); });
+    FindFieldWindow::open(this, searchedString_, [this](const QString &t) { findInResults(t); });
     return false;
 }
 
 bool MainWindow::_MenuEditFindAgain_Action()
 {
-    if (FindInField::findAgain(*MainFLD, searchedString, MainFLD->avoidClickWord)
+    if (FindInField::findAgain(*MainFLD, searchedString_, MainFLD->avoidClickWord)
         == FindInField::Outcome::OpenDialog)
-        FindFieldWindow::open(this, searchedString, [this](const QString &t) { findInResults(t); });
+        FindFieldWindow::open(this, searchedString_, [this](const QString &t) { findInResults(t); });
     return false;
 }
 
@@ -702,55 +625,6 @@ bool MainWindow::_MENUEditFindClipboard_Action()
     return false;
 }
 
-QString MainWindow::startupFilePath() const
-{
-    return services_.dataFolder.isEmpty()
-        ? QString()
-        : QDir(services_.dataFolder).filePath(StartupStateFile::fileName());
-}
-
-void MainWindow::loadStartup()
-{
-    const QString edition = services_.edition ? services_.edition->versionCheckingTag : QString();
-    const StartupStateFile::Loaded L = StartupStateFile::load(
-        startupFilePath(),
-        QDir(platform::dataDirectory()).filePath(StartupStateFile::fileName()),
-        StartupStateFile::editionDefaultCounts(edition));
-    setFound(L.foundDisplayed, L.foundReally);
-    if (!L.view)
-        return;
-    QByteArray style;
-    CStyleData::fromBase64Lines(L.view->style, &style);
-    {
-        const AvoidClickWord::Holder hold(MainFLD->avoidClickWord);
-        MainFLD->setTextAndStyle(L.view->text, style);   // scrolled to the top, caret at 0
-    }
-    cParallela = L.view->map;
-    if (!L.view->query.isEmpty())
-        FindWordFLD->setText(L.view->query);
-    recordHistoryEntry(StartupStateFile::historyEntry(*L.view, AbbreviationsTEXT.at(0)->text()));
-}
-
-QString MainWindow::writeStartup()
-{
-    if (startupFilePath().isEmpty())
-        return {};   // a window without a data folder keeps nothing
-    StartupStateFile::State state;
-    state.foundDisplayed = FoundDisplayed;
-    state.foundReally = FoundReally;
-    const LookupHistory::Entry *entry = history.current();
-    if (entry) {
-        // The counts of the view on display, which Back may have changed.
-        state.foundDisplayed = entry->displayed;
-        state.foundReally = entry->really;
-    }
-    if (entry && !MainFLD->Text().isEmpty())
-        state.view = StartupStateFile::viewOf(entry->text, entry->style, cParallela);
-    QString failure;
-    StartupStateFile::write(startupFilePath(), state, &failure);
-    return failure;
-}
-
 void MainWindow::chooseDictFilePOP_Change()
 {
     Settings *settings = services_.settings;
@@ -761,12 +635,13 @@ void MainWindow::chooseDictFilePOP_Change()
     settings->setSelectedBooks(books.arr);
     if (choice != DictionaryChoice::Choice::OpenSheet)
         return;
-    if (!theDatabase || !theDatabase->booksT)
+    const EIdb *database = session_->database();
+    if (!database || !database->booksT)
         return;
     auto *sheet = SelectDictionariesWD::instance();
     connect(sheet, &SelectDictionariesWD::choiceDone, this, &MainWindow::sheetChoiceDone, Qt::UniqueConnection);
     sheetChoice_ = std::make_shared<PrefsIntArray>(books.arr);
-    sheet->prompt(this, *theDatabase->booksT, sheetChoice_);
+    sheet->prompt(this, *database->booksT, sheetChoice_);
 }
 
 void MainWindow::sheetChoiceDone()
@@ -788,8 +663,8 @@ void MainWindow::updateChooseDictFilePOP()
 {
     QStringList names;
     QList<qint32> ids;
-    if (theDatabase && theDatabase->booksT)
-        theDatabase->booksT->getList(names, ids);
+    if (const EIdb *database = session_->database(); database && database->booksT)
+        database->booksT->getList(names, ids);
     QList<qint32> selected = services_.settings ? services_.settings->selectedBooks() : QList<qint32>();
     // A stored book that the dictionary no longer holds is dropped: the
     // popup and the lookups then agree on what is chosen.
@@ -841,29 +716,9 @@ void MainWindow::AbbreviationsTEXT_MouseEnter(PanelLabel *label)
         label->setCursor(linkCursor());
 }
 
-void MainWindow::AbbreviationsTEXT_MouseMove(PanelLabel *label)
-{
-    AbbreviationsTEXT_MouseEnter(label);
-}
-
 void MainWindow::AbbreviationsTEXT_MouseExit(PanelLabel *label)
 {
     label->setCursor(Qt::ArrowCursor);
-}
-
-void MainWindow::AbbreviationsTRIANGLE_Open()
-{
-    AbbreviationsTRIANGLE->setArrowType(linksOpen() ? Qt::DownArrow : Qt::RightArrow);
-}
-
-void MainWindow::AbbreviationsTRIANGLE_MouseEnter()
-{
-    AbbreviationsTRIANGLE->setCursor(Qt::ArrowCursor);
-}
-
-void MainWindow::AbbreviationsTRIANGLE_MouseExit()
-{
-    AbbreviationsTRIANGLE->setCursor(Qt::ArrowCursor);
 }
 
 bool MainWindow::linksOpen() const
@@ -887,12 +742,23 @@ void MainWindow::AbbreviationsTRIANGLE_Action()
     for (int i = 1; i <= kLinkLabels; ++i)
         AbbreviationsTEXT[i]->setVisible(open);
     AbbreviationsTEXT[0]->setVisible(true);
-    // The window system keeps the window at its minimum height.
-    CheckExpandCollapseStatus(std::max(minimumWindowHeight(), before + (open ? linksHeight() : -linksHeight())));
+    const ScreenRoom room = screenRoom();
+    const links::PanelResize resized =
+        links::resizeForPanel(open, before, linksHeight(), minimumToolbarHeight(), room.top, room.bottom);
+    IsWindowToExpand = resized.windowToExpand;
+    if (resized.height != windowHeight())
+        setWindowHeight(resized.height);
     Event_Resized();
 }
 
 // --- Lookup requests and status label ------------------------------------------
+
+void MainWindow::proposeQuery(const QString &word)
+{
+    FindWordFLD->setText(word);
+    kindOfSearchPOP->setCurrentIndex(LookupQuery::BeginWith);
+    FindWordFLD->selectAll();
+}
 
 void MainWindow::FindBTN_Action()
 {
@@ -901,7 +767,7 @@ void MainWindow::FindBTN_Action()
         system().beep();
         return;
     }
-    searchedString = query;
+    searchedString_ = query;
     runLookup();
 }
 
@@ -923,35 +789,60 @@ void MainWindow::doSearchClipboard()
         system().beep();
         return;
     }
-    searchedString = clipboardQuery(clipboard);
-    FindWordFLD->setText(searchedString);
+    searchedString_ = clipboardQuery(clipboard);
+    FindWordFLD->setText(searchedString_);
     runLookup();
     FindWordFLD->setFocus();
 }
 
-LookupInput MainWindow::lookupInput() const
+LookupTexts MainWindow::lookupTexts()
 {
-    LookupInput input;
-    input.query = FindWordFLD->text();
-    input.kindRow = kindOfSearchPOP->currentIndex();
-    if (const Settings *settings = services_.settings) {
-        input.books = settings->selectedBooks();
-        input.fontName = settings->resultsFont();
-        input.fontSize = settings->resultsSize();
-    }
-    input.texts.foundLabel = Locales::kMainWDFoundLABEL();
-    input.texts.foundTooManyLabel = Locales::kMainWDFoundTooManyLABEL();
-    input.texts.googleSearch = Locales::kGoogleSearch();
-    input.texts.googleImagesSearch = Locales::kGoogleImagesSearch();
-    input.texts.mainDictionary = Locales::kMainWDchooseDictFilePOP3();
-    input.texts.phraseBook = Locales::kMainWDchooseDictFilePOP2();
-    input.texts.queryTooLong = Locales::kMainWDQueryTooLongTEXT();
-    return input;
+    LookupTexts texts;
+    texts.foundLabel = Locales::kMainWDFoundLABEL();
+    texts.foundTooManyLabel = Locales::kMainWDFoundTooManyLABEL();
+    texts.googleSearch = Locales::kGoogleSearch();
+    texts.googleImagesSearch = Locales::kGoogleImagesSearch();
+    texts.mainDictionary = Locales::kMainWDchooseDictFilePOP3();
+    texts.phraseBook = Locales::kMainWDchooseDictFilePOP2();
+    texts.queryTooLong = Locales::kMainWDQueryTooLongTEXT();
+    return texts;
 }
 
 void MainWindow::runLookup()
 {
-    theSearchTHREAD->Run(lookupInput());
+    LookupSession::Request request;
+    request.word = FindWordFLD->text();
+    if (const Settings *settings = services_.settings) {
+        request.books = settings->selectedBooks();
+        request.fontName = settings->resultsFont();
+        request.fontSize = settings->resultsSize();
+    }
+    session_->lookUp(request);
+}
+
+void MainWindow::followSession()
+{
+    LookupSession *session = session_.get();
+    connect(session, &LookupSession::runningChanged, this, &MainWindow::lookupRunningChanged);
+    connect(session, &LookupSession::viewChanged, this, &MainWindow::showResults);
+    connect(session, &LookupSession::statusChanged, AbbreviationsTEXT.at(0), &QLabel::setText);
+    connect(session, &LookupSession::queryChanged, FindWordFLD, &QLineEdit::setText);
+    connect(session, &LookupSession::historyEntryShown, this, [this] {
+        FindWordFLD->setFocus();
+        FindWordFLD->selectAll();
+    });
+    connect(session, &LookupSession::historyChanged, this, &MainWindow::updateHistoryButtons);
+    connect(session, &LookupSession::answered, this, &MainWindow::lookupAnswered);
+    connect(session, &LookupSession::correctionRequested, this, &MainWindow::correctionRequested);
+    connect(session, &LookupSession::searchRequested, this, &MainWindow::openSearch);
+    connect(session, &LookupSession::beepRequested, this, [this] { system().beep(); });
+    connect(session, &LookupSession::lookupFailed, this, [this](const QString &message) {
+        // The view stays as it was; the user reads what went wrong.
+        platform::MessageRequest request;
+        request.message = message;
+        request.icon = platform::AlertType::Stop;
+        system().showMessage(request);
+    });
 }
 
 void MainWindow::lookupRunningChanged(bool running)
@@ -961,17 +852,6 @@ void MainWindow::lookupRunningChanged(bool running)
         lookupHoldsGuard_ = true;
     }
     SearchArrowsManager(running);
-    updateHistoryButtons();
-}
-
-void MainWindow::setFound(int displayed, int really)
-{
-    LookupTexts texts;
-    texts.foundLabel = Locales::kMainWDFoundLABEL();
-    texts.foundTooManyLabel = Locales::kMainWDFoundTooManyLABEL();
-    AbbreviationsTEXT.at(0)->setText(Lookup::foundLabelText(displayed, really, texts));
-    FoundDisplayed = displayed;
-    FoundReally = really;
 }
 
 void MainWindow::SearchArrowsManager(bool b)
@@ -980,66 +860,31 @@ void MainWindow::SearchArrowsManager(bool b)
     WorkingARROWS->repaint();
 }
 
-void MainWindow::applyLookupResult(const LookupResult &result)
+void MainWindow::showResults(const QString &results, const QByteArray &style)
 {
-    platform::SystemServices &services = system();
-    using Outcome = LookupResult::Outcome;
-    switch (result.outcome) {
-    case Outcome::EmptyQuery:
-        services.beep();
-        break;
-    case Outcome::EngineError: {
-        // The view stays as it was; the user reads what went wrong.
-        platform::MessageRequest request;
-        request.message = result.errorMessage;
-        request.icon = platform::AlertType::Stop;
-        services.showMessage(request);
-        break;
-    }
-    case Outcome::Found: {
-        undoDone = false;
-        NOsearch = true;
-        setFound(result.displayed, result.really);
-        const QString resultText = result.textString();
-        {
-            const AvoidClickWord::Holder hold(MainFLD->avoidClickWord);
-            MainFLD->setTextAndStyle(resultText, result.style);
-        }
-        cParallela = result.map;
-        LookupHistory::Entry entry;
-        entry.query = result.query;
-        entry.status = AbbreviationsTEXT.at(0)->text();
-        entry.text = resultText;
-        entry.style = result.styleBase64();
-        entry.map = result.map;
-        recordHistoryEntry(entry);
-        break;
-    }
-    case Outcome::NothingFound: {
-        const LookupHistory::NothingFoundStep step = history.nothingFound(!MainFLD->Text().isEmpty());
-        if (step.beep)
-            services.beep();
-        if (step.show) {
-            showHistoryEntry(*step.show, false);
-        } else {
-            const AvoidClickWord::Holder hold(MainFLD->avoidClickWord);
-            MainFLD->setTextAndStyle(QString(), QByteArray());
-        }
-        break;
-    }
-    }
+    const AvoidClickWord::Holder hold(MainFLD->avoidClickWord);
+    MainFLD->setTextAndStyle(results, style);   // scrolled to the top, caret at 0
+}
+
+void MainWindow::lookupAnswered()
+{
     FindWordFLD->selectAll();
     // The result has arrived: the lookup lets clicks through again unless
     // another one is running.
-    if (lookupHoldsGuard_ && !theSearchTHREAD->isRunning()) {
+    if (lookupHoldsGuard_ && !session_->isRunning()) {
         MainFLD->avoidClickWord.release();
         lookupHoldsGuard_ = false;
     }
-    SearchArrowsManager(theSearchTHREAD->isRunning());
+    SearchArrowsManager(session_->isRunning());
     updateHistoryButtons();
 }
 
 // --- Results view -----------------------------------------------------------------
+
+QString MainWindow::resultsText() const
+{
+    return MainFLD->toPlainText();
+}
 
 QUrl MainWindow::searchUrl(const QString &headword, bool images) const
 {
@@ -1054,31 +899,16 @@ QUrl MainWindow::searchUrl(const QString &headword, bool images) const
     return QUrl::fromEncoded(address, QUrl::StrictMode);
 }
 
-void MainWindow::openLink(int entry, int kind)
+void MainWindow::openSearch(const QString &headword, bool images)
 {
-    if (kind == 1) {
-        // The entry's four items, by position; an entry the map does not
-        // hold (a restored view may lack it) ends quietly.
-        if (entry < 1 || 4 * entry > cParallela.count())
-            return;
-        emit correctionRequested(cParallela.item(4 * entry - 3).second, cParallela.item(4 * entry - 2).second,
-                                 cParallela.item(4 * entry - 1).second, cParallela.item(4 * entry).second);
-        return;
-    }
-    if (kind != 2 && kind != 3)
-        return;
-    // An entry number the result map does not hold ends quietly.
-    if (entry < 1 || entry > cParallela.entryCount())
-        return;
-    const QString headword = cParallela.headword(entry);
-    const QUrl url = searchUrl(headword, kind == 3);
+    const QUrl url = searchUrl(headword, images);
     if (url.isValid())
         system().openUrl(url);
 }
 
 void MainWindow::lookUpWord(const QString &word)
 {
-    searchedString = word;
+    searchedString_ = word;
     FindWordFLD->setText(word);
     runLookup();
 }
@@ -1087,66 +917,44 @@ void MainWindow::lookUpWord(const QString &word)
 
 void MainWindow::ToolbarDict_Open()
 {
-    const WindowControls::ToolbarItem items[] = {
-        {"RecentSx", Locales::kMainWDBackRecent(), ResourceItems::back_unavailable, ResourceItems::back_forwardmask},
-        {"RecentDx", Locales::kMainWDForwardRecent(), ResourceItems::forward_unavailable,
-         ResourceItems::back_forwardmask},
-        {nullptr, {}, nullptr, nullptr},
-        {"SpeakBTN", Locales::kMainWDSpeakHELPTAG(), ResourceItems::SpeakerPict, ResourceItems::SpeakerMask},
-        {nullptr, {}, nullptr, nullptr},
-        {"FindClipboardBTN", Locales::kMainWDFindClipboardHELPTAG(), ResourceItems::icon_find_clipboard,
-         ResourceItems::icon_find_clipboard_mask},
-        {nullptr, {}, nullptr, nullptr},
-        {"ExpandCollapseBTN", Locales::kMainWDCollapseHELPTAG(), ResourceItems::icon_miniwindow,
-         ResourceItems::icon_miniwindow_mask},
-        {"iconizeBTN", Locales::kMainWDIconizeTAG(), ResourceItems::icon_iconize, ResourceItems::icon_iconize_mask},
+    // The items in the toolbar's order.
+    const auto add = [this](const char *name, const QString &caption, ResourceItems::Picture (*picture)(),
+                            ResourceItems::Picture (*pictureMask)()) {
+        return WindowControls::addToolbarItem(ToolbarDict, {name, caption, picture, pictureMask});
     };
-    ToolbarDict->clear();
-    for (const WindowControls::ToolbarItem &item : items) {
-        if (item.name)
-            WindowControls::addToolbarItem(ToolbarDict, item);
-        else
-            ToolbarDict->addSeparator();
-    }
-    toolItem(QStringLiteral("SpeakBTN"))->setEnabled(speechAvailable());
+    backItem_ = add("RecentSx", Locales::kMainWDBackRecent(), ResourceItems::back_unavailable,
+                    ResourceItems::back_forwardmask);
+    forwardItem_ = add("RecentDx", Locales::kMainWDForwardRecent(), ResourceItems::forward_unavailable,
+                       ResourceItems::back_forwardmask);
+    ToolbarDict->addSeparator();
+    speakItem_ = add("SpeakBTN", Locales::kMainWDSpeakHELPTAG(), ResourceItems::SpeakerPict, ResourceItems::SpeakerMask);
+    ToolbarDict->addSeparator();
+    findClipboardItem_ = add("FindClipboardBTN", Locales::kMainWDFindClipboardHELPTAG(),
+                             ResourceItems::icon_find_clipboard, ResourceItems::icon_find_clipboard_mask);
+    ToolbarDict->addSeparator();
+    expandCollapseItem_ = add("ExpandCollapseBTN", Locales::kMainWDCollapseHELPTAG(), ResourceItems::icon_miniwindow,
+                              ResourceItems::icon_miniwindow_mask);
+    iconizeItem_ = add("iconizeBTN", Locales::kMainWDIconizeTAG(), ResourceItems::icon_iconize,
+                       ResourceItems::icon_iconize_mask);
+
+    connect(backItem_, &QAction::triggered, session_.get(), &LookupSession::goBack);
+    connect(forwardItem_, &QAction::triggered, session_.get(), &LookupSession::goForward);
+    connect(speakItem_, &QAction::triggered, this, &MainWindow::doSpeakText);
+    connect(findClipboardItem_, &QAction::triggered, this, &MainWindow::doSearchClipboard);
+    connect(expandCollapseItem_, &QAction::triggered, this, &MainWindow::expandCollapse);
+    connect(iconizeItem_, &QAction::triggered, this, &MainWindow::iconize);
+    speakItem_->setEnabled(speechAvailable());
     updateHistoryButtons();
-}
-
-QAction *MainWindow::toolItem(const QString &name) const
-{
-    for (QAction *a : ToolbarDict->actions())
-        if (a->objectName() == name)
-            return a;
-    return nullptr;
-}
-
-void MainWindow::ToolbarDict_Action(QAction *item)
-{
-    const QString name = item ? item->objectName() : QString();
-    if (name == QLatin1String("RecentSx"))
-        goBack();
-    else if (name == QLatin1String("RecentDx"))
-        goForward();
-    else if (name == QLatin1String("SpeakBTN"))
-        doSpeakText();
-    else if (name == QLatin1String("FindClipboardBTN"))
-        doSearchClipboard();
-    else if (name == QLatin1String("ExpandCollapseBTN"))
-        expandCollapse();
-    else if (name == QLatin1String("iconizeBTN"))
-        iconize();
 }
 
 void MainWindow::updateHistoryButtons()
 {
-    QAction *back = toolItem(QStringLiteral("RecentSx"));
-    QAction *forward = toolItem(QStringLiteral("RecentDx"));
+    QAction *back = backItem_;
+    QAction *forward = forwardItem_;
     if (!back || !forward)
-        return;
-    // Steps wait while a lookup runs: both write the view and the history.
-    const bool idle = !theSearchTHREAD || !theSearchTHREAD->isRunning();
-    const bool canBack = idle && history.canGoBack();
-    const bool canForward = idle && history.canGoForward();
+        return;   // not made yet
+    const bool canBack = session_->canGoBack();
+    const bool canForward = session_->canGoForward();
     back->setEnabled(canBack);
     back->setIcon(WindowControls::maskedIcon(
         canBack ? ResourceItems::back_available() : ResourceItems::back_unavailable(), ResourceItems::back_forwardmask()));
@@ -1154,53 +962,6 @@ void MainWindow::updateHistoryButtons()
     forward->setIcon(WindowControls::maskedIcon(
         canForward ? ResourceItems::forward_available() : ResourceItems::forward_unavailable(),
         ResourceItems::back_forwardmask()));
-}
-
-void MainWindow::showHistoryEntry(const LookupHistory::Entry &entry, bool setQuery)
-{
-    QByteArray style;
-    CStyleData::fromBase64Lines(entry.style, &style);
-    {
-        const AvoidClickWord::Holder hold(MainFLD->avoidClickWord);
-        MainFLD->setTextAndStyle(entry.text, style);
-    }
-    AbbreviationsTEXT.at(0)->setText(entry.status);
-    // The entry shown is the current one: its counts are those on display.
-    FoundDisplayed = entry.displayed;
-    FoundReally = entry.really;
-    cParallela = entry.map;
-    if (setQuery)
-        FindWordFLD->setText(entry.query);
-    FindWordFLD->setFocus();
-    FindWordFLD->selectAll();
-}
-
-void MainWindow::recordHistoryEntry(LookupHistory::Entry entry)
-{
-    // The entry's counts are those setFound keeps.
-    entry.displayed = FoundDisplayed;
-    entry.really = FoundReally;
-    history.record(entry);
-    updateHistoryButtons();
-}
-
-void MainWindow::goBack()
-{
-    goInHistory(&LookupHistory::back);
-}
-
-void MainWindow::goForward()
-{
-    goInHistory(&LookupHistory::forward);
-}
-
-void MainWindow::goInHistory(const LookupHistory::Entry *(LookupHistory::*step)())
-{
-    if (theSearchTHREAD->isRunning())
-        return;
-    if (const LookupHistory::Entry *entry = (history.*step)())
-        showHistoryEntry(*entry, true);
-    updateHistoryButtons();
 }
 
 void MainWindow::doSpeakText()
@@ -1234,13 +995,14 @@ void MainWindow::showSpeakError()
 
 void MainWindow::expandCollapse()
 {
-    resize(kDesignWidth, height());
+    resize(MainWindowLayout::kDesignWidth, height());
     const bool expand = IsWindowToExpand;
     // The panel's minimum, not the design's, which would hold the window
     // above the small size before the panel has ever been folded.
     if (!expand)
         CheckMinSize();
-    const int height = expand ? kDesignHeight : 260 + linksHeight() - 65 - toolbarHeight() + 5;
+    const int height = expand ? MainWindowLayout::kDesignHeight
+                              : MainWindowLayout::collapsedHeight(linksHeight(), toolbarHeight());
     setWindowHeight(heightOnScreen(height));
     // The window is given at once what fits below its top; the flag is
     // decided, as ever, from the height asked for: the panel's triangle asks
@@ -1266,20 +1028,27 @@ void MainWindow::CheckExpandCollapseStatus(int height)
         setWindowHeight(fitted);
 }
 
-int MainWindow::heightOnScreen(int height) const
+MainWindow::ScreenRoom MainWindow::screenRoom() const
 {
     // The screen the window is on, whose bottom the window must not pass.
     QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!isVisible() || !shownOn)
-        return height;
+        return {0, std::numeric_limits<int>::max()};
     const QRect area = shownOn->availableGeometry();
     const int menuBar = chromeHeight() - toolbarHeight();
     // The whole frame stays above the bottom, its border below the content
     // too: the desktop would push a window that passes it up, away from
     // its top.
     const int border = frameGeometry().bottom() - geometry().bottom();
-    return links::heightOnScreen(geometry().top() + menuBar, height, area.top() + area.height() - border,
-                                 minimumWindowHeight());
+    return {geometry().top() + menuBar, area.top() + area.height() - border};
+}
+
+int MainWindow::heightOnScreen(int height) const
+{
+    if (!isVisible())
+        return height;
+    const ScreenRoom room = screenRoom();
+    return links::heightOnScreen(room.top, height, room.bottom, minimumWindowHeight());
 }
 
 int MainWindow::minimumWindowHeight() const
@@ -1289,11 +1058,14 @@ int MainWindow::minimumWindowHeight() const
 
 void MainWindow::CheckMinSize()
 {
-    // The minimum counts the toolbar while it is enabled, and the menu bar
-    // where it stands inside the window.
-    const int toolbar = ToolbarDict->isEnabled() ? toolbarHeight() : 0;
+    // The minimum counts the menu bar where it stands inside the window.
     const int menuBar = chromeHeight() - toolbarHeight();
-    setMinimumHeight(links::panelMinimumHeight(linksOpen(), toolbar) + menuBar);
+    setMinimumHeight(links::panelMinimumHeight(linksOpen(), minimumToolbarHeight()) + menuBar);
+}
+
+int MainWindow::minimumToolbarHeight() const
+{
+    return ToolbarDict->isEnabled() ? toolbarHeight() : 0;
 }
 
 void MainWindow::iconize()

@@ -1,12 +1,6 @@
 #pragma once
 
-#include "dictionary/LookupHistory.h"
-#include "dictionary/ResultMap.h"
-#include "mainwindow/PanelLabel.h"
-#include "mainwindow/SafePopupMenu.h"
-#include "mainwindow/SelectAllEditField.h"
-#include "mainwindow/Select_Clicked_Word.h"
-#include "platform/engine/ImageReadAhead.h"
+#include "dictionary/LookupSession.h"
 #include "platform/gui/SpeechSynthesizer.h"
 #include "windowbase/ProgramWindow.h"
 #include "windowbase/SingleWindow.h"
@@ -20,7 +14,7 @@
 #include <memory>
 #include <optional>
 
-class EIdb;
+class PanelLabel;
 class PrefsIntArray;
 class QAction;
 class QComboBox;
@@ -29,31 +23,33 @@ class QProgressBar;
 class QPushButton;
 class QToolBar;
 class QToolButton;
-class SearchThread;
-struct LookupInput;
-struct LookupResult;
+class SafePopupMenu;
+class SelectAllEditField;
+class Select_Clicked_Word;
+struct LookupTexts;
 
 // The lookup window: the search bar (search field, kind of search, books,
 // Find button, busy indicator), the styled results view, the status label
-// and the links panel's labels, the toolbar (Back, Forward, Speak, Find
-// Clipboard, expand/collapse, iconize) and the lookup history behind Back
-// and Forward. One exists for the whole run; closing it only hides it
-// unless the application quits.
+// and the links panel's labels, and the toolbar (Back, Forward, Speak, Find
+// Clipboard, expand/collapse, iconize). The lookups, their history and the
+// start-up state are its session's: the window forwards what the user does
+// to the session and shows what the session announces. Its controls are its
+// own; each carries an object name. Where they stand is MainWindowLayout's.
+// One exists for the whole run; closing it only hides it unless the
+// application quits.
 class MainWindow : public QMainWindow, public ProgramWindow, public SingleWindow<MainWindow> {
     Q_OBJECT
 public:
-    // Design size of the content area below the toolbar.
-    static constexpr int kDesignWidth = 680;
-    static constexpr int kDesignHeight = 520;
     // Default hosts of the web and image searches (settings
     // "WebSearchHost" and "ImageSearchHost" override them).
     static constexpr const char *kDefaultSearchHost = "www.google.com";
 
     ~MainWindow() override;
 
-    // The dictionary file that the window's opening opens, and its image
-    // when a worker has read it ahead.
-    void setDictionaryFile(const QString &path, std::unique_ptr<ImageReadAhead> readAhead);
+    // The lookups the window shows. The application makes the session and
+    // hands it in; the window owns it for the rest of its life.
+    LookupSession &session() const { return *session_; }
+
     // The speech synthesizer, once the application has made it (none
     // without speech).
     void setSpeech(platform::SpeechSynthesizer *speech);
@@ -61,86 +57,50 @@ public:
     // available; goes without speech otherwise.
     void useStoredVoice();
     bool speechAvailable() const;
+    // The channel Speak speaks on; none without speech.
+    const platform::SpeechChannel *voice() const { return SpeechVoice.get(); }
 
     // Opens the window on its first call (Event_Open), then shows it and
     // brings it to the front.
     void Show();
-    bool isOpened() const { return opened_; }
     // Closes the window for good as the program quits: it saves its state
     // and leaves the Window menu (a close at any other time only hides it).
     void closeForQuit();
 
-    // --- Lookup requests and status label -----------------------------------
+    // --- Lookup requests --------------------------------------------------------
+    // A word offered to look up (the first run's): the search field shows it
+    // selected, and the kind of search is "begin with".
+    void proposeQuery(const QString &word);
     void FindBTN_Action();
     void doSearchClipboard();
     // The query of the clipboard text: its first 30 characters, trimmed, up
     // to the first space.
     static QString clipboardQuery(const QString &clipboard);
-    // Starts a lookup of what stands in the search field.
-    void runLookup();
-    void setFound(int displayed, int really);
-    void SearchArrowsManager(bool b);
-    // Applies a finished lookup (the lookup thread's hand-back).
-    void applyLookupResult(const LookupResult &result);
-    // The lookup's input from the search field, popup, books and settings.
-    LookupInput lookupInput() const;
+    // The text last looked up or found, which the find dialog offers.
+    const QString &searchedString() const { return searchedString_; }
 
     // --- Results view -------------------------------------------------------
-    // A link click on entry n (from 1): web or image search, or the
-    // correction of the entry (correctionRequested); nothing when the result
-    // map does not hold the entry.
-    void openLink(int entry, int kind);
+    // The results view's text.
+    QString resultsText() const;
     // The web or image search address for a headword.
     QUrl searchUrl(const QString &headword, bool images) const;
-    // A double-clicked word: looked up like a typed query.
-    void lookUpWord(const QString &word);
 
-    // --- Toolbar, history and speech ----------------------------------------
-    void ToolbarDict_Open();
-    void ToolbarDict_Action(QAction *item);
-    QAction *toolItem(const QString &name) const;
-    void goBack();
-    void goForward();
-    // Shows a history entry: text and styles, status, result map, query.
-    void showHistoryEntry(const LookupHistory::Entry &entry, bool setQuery);
-    // Records an entry (the start-up state reader uses it too).
-    void recordHistoryEntry(LookupHistory::Entry entry);
-    // Back or Forward: the entry it steps to is shown.
-    void goInHistory(const LookupHistory::Entry *(LookupHistory::*step)());
-    void updateHistoryButtons();
+    // --- Toolbar, speech and size --------------------------------------------
     void doSpeakText();
-    // The alert of a text that the speech engine refused or failed to speak.
-    void showSpeakError();
-    void expandCollapse();
-    // Sets IsWindowToExpand from the window's height and cuts the window
-    // where it would pass the bottom of the screen's available area; the
-    // window keeps its top. Given a height, the window takes that height
-    // (cut the same way), and the flag is decided from it.
-    void CheckExpandCollapseStatus();
-    void CheckExpandCollapseStatus(int height);
-    void CheckMinSize();
     void iconize();
+    // Whether the next expand/collapse expands the window.
+    bool isWindowToExpand() const { return IsWindowToExpand; }
 
-    // --- Lifecycle ------------------------------------------------------------
-    // The frame moved onto the screens: a frame outside every available
-    // area goes onto the first one; a frame whose top is above the first
-    // one's available area is moved to top 100 and reaches its bottom.
-    static QRect placeOnScreen(const QRect &frame, const QList<QRect> &available);
     // The window's height without an in-window menu bar (toolbar included).
     int windowHeight() const;
     void setWindowHeight(int h);
     int toolbarHeight() const;
-    // The window's minimum height, counted as windowHeight() counts.
-    int minimumWindowHeight() const;
-    // The height at which the visible window, keeping its top, ends with
-    // its frame at the bottom of the screen's available area, when it
-    // would pass it; never below the minimum.
-    int heightOnScreen(int height) const;
     // Menu bar and toolbar: the window's height less its content's.
     int chromeHeight() const;
+    // The heights of link labels 1 to 3: one column of the panel.
     int linksHeight() const;
-    // Lays the controls out for the current size.
-    void Event_Resized();
+
+    // --- Menu commands ----------------------------------------------------------
     bool _MenuEditUndo_Action();
     bool _MenuEditFind_Action();
     bool _MenuEditFindAgain_Action();
@@ -148,48 +108,18 @@ public:
     bool _MenuFileVisitUs_Action();
     bool _MENUEditSpeak_Action();
     bool _MENUEditFindClipboard_Action();
-    // The start-up state file: loadStartup shows and records the saved view
-    // (at the opening and for Undo), writeStartup saves the view on display
-    // and returns what went wrong (English), empty when it was saved.
-    void loadStartup();
-    QString writeStartup();
-    // The user's choice in the book popup (a re-selection included).
-    void chooseDictFilePOP_Change();
+    void enableMenuItems(platform::MenuItem &bar) override;
+
     // Refills the book popup from the database's books; never changes the
     // selected books.
     void updateChooseDictFilePOP();
-    // Shows the stored book choice in the popup (after the selection sheet).
-    void setChooseFileDictPopSelection();
-    // The path of the user's start-up state file.
-    QString startupFilePath() const;
 
     // --- Links panel ----------------------------------------------------------
     // The triangle's state: the link labels shown or hidden.
     void setLinksOpen(bool open);
     bool linksOpen() const;
-    // Fills the labels as the window opens: the status label's colour, and
-    // each link label's text and tooltip from its slot's link file (the
-    // edition's link files are installed first when the user has none).
-    void AbbreviationsTEXT_Open();
-    // A press on a label opens its link in the browser; a link that must
-    // not be opened beeps. Never claims the press.
-    bool AbbreviationsTEXT_MouseDown(PanelLabel *label);
-    // The pointer over a label: the link cursor over a link, the arrow
-    // once it leaves any label.
-    void AbbreviationsTEXT_MouseEnter(PanelLabel *label);
-    void AbbreviationsTEXT_MouseMove(PanelLabel *label);
-    void AbbreviationsTEXT_MouseExit(PanelLabel *label);
-    void AbbreviationsTRIANGLE_Open();
-    void AbbreviationsTRIANGLE_MouseEnter();
-    void AbbreviationsTRIANGLE_MouseExit();
-    // Runs at every change of the triangle's state, a click or the
-    // program's: sets the minimum height, grows or shrinks the window by
-    // one column of link labels, shows or hides them.
-    void AbbreviationsTRIANGLE_Action();
     // The pointing hand shown over a link, read on first use and kept.
     const QCursor &linkCursor();
-
-    void enableMenuItems(platform::MenuItem &bar) override;
 
 signals:
     // The window went into the mini window.
@@ -199,34 +129,6 @@ signals:
     // keys, book name), for the correction window.
     void correctionRequested(const QString &headword, const QString &translation, const QString &keys,
                              const QString &book);
-
-public:
-    // Controls.
-    QWidget *controlGROUP = nullptr;
-    SelectAllEditField *FindWordFLD = nullptr;
-    QComboBox *kindOfSearchPOP = nullptr;
-    SafePopupMenu *chooseDictFilePOP = nullptr;
-    Select_Clicked_Word *MainFLD = nullptr;
-    QList<PanelLabel *> AbbreviationsTEXT;   // 0: the status label; 1 to 12: links
-    QList<QLabel *> text;                // captions of the two popups
-    QList<QWidget *> BorderLine;         // hidden edge lines
-    QToolButton *AbbreviationsTRIANGLE = nullptr;
-    QProgressBar *WorkingARROWS = nullptr;
-    QPushButton *FindBTN = nullptr;
-    QToolBar *ToolbarDict = nullptr;
-    SearchThread *theSearchTHREAD = nullptr;
-
-    // Properties.
-    std::unique_ptr<EIdb> theDatabase;
-    std::unique_ptr<platform::SpeechChannel> SpeechVoice;
-    QString searchedString;
-    int FoundDisplayed = 0;
-    int FoundReally = 0;
-    bool NOsearch = false;
-    bool undoDone = false;
-    bool IsWindowToExpand = false;
-    ResultMap cParallela;
-    LookupHistory history;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -238,21 +140,108 @@ protected:
 
 private:
     friend SingleWindow<MainWindow>;
-    explicit MainWindow(const WindowServices &services);
+    MainWindow(const WindowServices &services, std::unique_ptr<LookupSession> session);
     void CreateControls();
+    void ToolbarDict_Open();
     void Event_Open();
     bool Event_CancelClose(bool quitting);
     void Event_Close();
     void AddMenuHandlers();
-    void lookupRunningChanged(bool running);
     void settleLayout() const;
+
+    // Lookups: the session's announcements applied to the controls.
+    static LookupTexts lookupTexts();
+    void followSession();
+    void runLookup();
+    void lookUpWord(const QString &word);
+    void lookupRunningChanged(bool running);
+    void SearchArrowsManager(bool b);
+    void showResults(const QString &results, const QByteArray &style);
+    void lookupAnswered();
+    void updateHistoryButtons();
+    // A link's web or image search, in the browser.
+    void openSearch(const QString &headword, bool images);
     // Selects the found text in the results view and keeps it for Find Again.
     void findInResults(const QString &text);
     // Whether the Alt (Option) key is held down now.
     bool optionKeyDown() const;
-    // The selection sheet ended: its choice becomes the selected books.
-    void sheetChoiceDone();
+    // The alert of a text that the speech engine refused or failed to speak.
+    void showSpeakError();
 
+    // The book popup and its selection sheet.
+    void chooseDictFilePOP_Change();
+    void sheetChoiceDone();
+    // Shows the stored book choice in the popup (after the selection sheet).
+    void setChooseFileDictPopSelection();
+
+    // Size: expand/collapse and the panel's triangle.
+    void expandCollapse();
+    // Sets IsWindowToExpand from the window's height and cuts the window
+    // where it would pass the bottom of the screen's available area; the
+    // window keeps its top. Given a height, the window takes that height
+    // (cut the same way), and the flag is decided from it.
+    void CheckExpandCollapseStatus();
+    void CheckExpandCollapseStatus(int height);
+    void CheckMinSize();
+    // The window's minimum height, counted as windowHeight() counts.
+    int minimumWindowHeight() const;
+    // The height at which the visible window, keeping its top, ends with
+    // its frame at the bottom of the screen's available area, when it
+    // would pass it; never below the minimum.
+    int heightOnScreen(int height) const;
+    // The top of the window's content (below a menu bar in the window) and
+    // the lowest y the content may reach so that the frame stays on the
+    // screen's available area; no bottom while the window is hidden.
+    struct ScreenRoom {
+        int top = 0;
+        int bottom = 0;
+    };
+    ScreenRoom screenRoom() const;
+    // The toolbar's part of the minimum height: its height while enabled.
+    int minimumToolbarHeight() const;
+    // Places the controls for the current size.
+    void Event_Resized();
+    // Runs at every change of the triangle's state, a click or the
+    // program's: sets the minimum height, grows or shrinks the window by
+    // one column of link labels, shows or hides them.
+    void AbbreviationsTRIANGLE_Action();
+
+    // The labels: the status label's colour, and each link label's text and
+    // tooltip from its slot's link file (the edition's link files are
+    // installed first when the user has none).
+    void AbbreviationsTEXT_Open();
+    // A press on a label opens its link in the browser; a link that must
+    // not be opened beeps. Never claims the press.
+    bool AbbreviationsTEXT_MouseDown(PanelLabel *label);
+    // The pointer over a label: the link cursor over a link, the arrow
+    // once it leaves any label.
+    void AbbreviationsTEXT_MouseEnter(PanelLabel *label);
+    void AbbreviationsTEXT_MouseExit(PanelLabel *label);
+
+    std::unique_ptr<LookupSession> session_;
+
+    // Controls.
+    QWidget *controlGROUP = nullptr;
+    SelectAllEditField *FindWordFLD = nullptr;
+    QComboBox *kindOfSearchPOP = nullptr;
+    SafePopupMenu *chooseDictFilePOP = nullptr;
+    Select_Clicked_Word *MainFLD = nullptr;
+    QList<PanelLabel *> AbbreviationsTEXT;   // 0: the status label; 1 to 12: links
+    QToolButton *AbbreviationsTRIANGLE = nullptr;
+    QProgressBar *WorkingARROWS = nullptr;
+    QPushButton *FindBTN = nullptr;
+    QToolBar *ToolbarDict = nullptr;
+    // The toolbar's items.
+    QAction *backItem_ = nullptr;
+    QAction *forwardItem_ = nullptr;
+    QAction *speakItem_ = nullptr;
+    QAction *findClipboardItem_ = nullptr;
+    QAction *expandCollapseItem_ = nullptr;
+    QAction *iconizeItem_ = nullptr;
+
+    std::unique_ptr<platform::SpeechChannel> SpeechVoice;
+    QString searchedString_;
+    bool IsWindowToExpand = false;
     std::optional<QCursor> linkCursor_;
 
     // The lookup holds the results view's click guard while it runs.
@@ -260,8 +249,6 @@ private:
 
     // The books as the open selection sheet shows and changes them.
     std::shared_ptr<PrefsIntArray> sheetChoice_;
-    QString databasePath_;
-    std::unique_ptr<ImageReadAhead> databaseReadAhead_;
     bool opened_ = false;
     bool closing_ = false;
     bool quitting_ = false;

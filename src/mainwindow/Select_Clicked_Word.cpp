@@ -2,10 +2,11 @@
 
 #include "dictionary/CStyleData.h"
 #include "dictionary/FontRegistry.h"
+#include "prefs/Settings.h"
 
-#include <QApplication>
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
-#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -68,15 +69,6 @@ void keepIndentsOnWrappedLines(QTextDocument *doc, QTextCursor &cursor)
     }
 }
 
-QString colourText(const QColor &c)
-{
-    return QStringLiteral("&h%1%2%3")
-        .arg(c.red(), 2, 16, QLatin1Char('0'))
-        .arg(c.green(), 2, 16, QLatin1Char('0'))
-        .arg(c.blue(), 2, 16, QLatin1Char('0'))
-        .toLower();
-}
-
 } // namespace
 
 Select_Clicked_Word::Select_Clicked_Word(QWidget *parent) : QTextEdit(parent)
@@ -88,16 +80,10 @@ Select_Clicked_Word::Select_Clicked_Word(QWidget *parent) : QTextEdit(parent)
     setLineWrapMode(QTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
-        if (!inner_)
-            Event_SelChange();
-    });
 }
 
 void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray &style)
 {
-    const AvoidClickWord::Holder hold(avoidClickWord);
-    inner_ = true;
     QTextDocument *doc = document();
     // Without a page size the document is not laid out: not while it
     // changes, nor to find where the caret was. Given its size back at the
@@ -147,6 +133,8 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
         // A decoded table's starts ascend, so the runs follow one another:
         // each is inserted with its format, any text before the first plain.
         FontRegistry &fonts = FontRegistry::instance();
+        QList<ResultLinks::Run> runs;
+        runs.reserve(records.size());
         int at = 0;
         for (qsizetype i = 0; i < records.size(); ++i) {
             const StyleTableRecord &r = records.at(i);
@@ -159,8 +147,10 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
             const QString family = fonts.fontName(r.fontFamilyId);
             if (!family.isEmpty())
                 format.setFontFamilies({family});
-            // Sizes are pixels on the screen.
-            if (r.textSize > 0)
+            // Sizes are pixels on the screen. One that no screen shows (a
+            // damaged or foreign table) leaves the view's own size: text
+            // thousands of pixels high is neither readable nor quick to lay out.
+            if (r.textSize >= Settings::kSmallestResultsSize && r.textSize <= Settings::kLargestResultsSize)
                 format.setProperty(QTextFormat::FontPixelSize, int(r.textSize));
             format.setFontWeight((r.face & 1) ? QFont::Bold : QFont::Normal);
             format.setFontItalic((r.face & 2) != 0);
@@ -168,10 +158,22 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
             if (from > at)
                 cursor.insertText(text.mid(at, from - at), plain);
             cursor.insertText(text.mid(from, to - from), format);
+            runs.append({from, to, ResultLinks::linksOf(r)});
             at = to;
         }
         if (at < text.size())
             cursor.insertText(text.mid(at), plain);
+
+        // Each link's characters carry its kind and entry; what they are
+        // drawn with stays as the runs gave it.
+        for (const ResultLinks::LinkText &link : ResultLinks::linkTexts(text, runs)) {
+            QTextCharFormat mark;
+            mark.setProperty(kLinkKindProperty, int(link.link.kind));
+            mark.setProperty(kLinkEntryProperty, link.link.entry);
+            cursor.setPosition(link.from);
+            cursor.setPosition(link.to, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(mark);
+        }
     }
     keepIndentsOnWrappedLines(doc, cursor);
     cursor.endEditBlock();
@@ -179,7 +181,6 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
     setTextCursor(top);
     verticalScrollBar()->setValue(0);
     doc->setPageSize(pageSize);
-    inner_ = false;
 }
 
 QString Select_Clicked_Word::Text() const
@@ -225,28 +226,6 @@ void Select_Clicked_Word::selectAll()
     setSelection(0, textLength());
 }
 
-QColor Select_Clicked_Word::selTextColor() const
-{
-    const int p = textCursor().selectionStart();
-    if (p >= textLength())
-        return QColor();
-    QTextCursor c(document());
-    c.setPosition(p);
-    c.setPosition(p + 1, QTextCursor::KeepAnchor);
-    return c.charFormat().foreground().color();
-}
-
-QString Select_Clicked_Word::selTextColorText() const
-{
-    const QColor c = selTextColor();
-    return c.isValid() ? colourText(c) : QString();
-}
-
-bool Select_Clicked_Word::caretColourIs(const QColor &colour) const
-{
-    return selTextColorText() == colourText(colour);
-}
-
 bool Select_Clicked_Word::isNotAletter(QChar c)
 {
     return !wordCharacters().contains(c);
@@ -275,163 +254,55 @@ void Select_Clicked_Word::wordBounds(const QString &text, int p, int *start, int
     *length = std::max(0, e - s - 1);
 }
 
-bool Select_Clicked_Word::verifyColour(int p, const QColor &colour)
+std::optional<Select_Clicked_Word::Link> Select_Clicked_Word::linkAt(const QPoint &point) const
 {
-    const bool wasInner = inner_;
-    inner_ = true;
-    bool note = false;
-    bool ok = true;
-    for (int q : {p, p + 1}) {
-        setCaret(q);
-        if (q >= textLength()) {
-            ok = false;
-            break;
-        }
-        note = caretColourIs(colour);
-    }
-    if (ok && note) {
-        inner_ = wasInner;
-        return true;
-    }
-    if (ok)
-        setCaret(p);
-    inner_ = wasInner;
-    return false;
+    // The character under the point itself, not the caret place nearest to
+    // it: a link begins with its first letter and ends with its last.
+    const QPointF inDocument = QPointF(point) + QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QTextFormat format = document()->documentLayout()->formatAt(inDocument);
+    if (!format.hasProperty(kLinkKindProperty))
+        return std::nullopt;
+    return Link{LinkKind(format.intProperty(kLinkKindProperty)), format.intProperty(kLinkEntryProperty)};
 }
 
-bool Select_Clicked_Word::Verify(int p)
+void Select_Clicked_Word::openLinkAt(const QPoint &point)
 {
-    return verifyColour(p, correctionLinkColor());
+    if (const std::optional<Link> link = linkAt(point); link && onLink)
+        onLink(link->entry, link->kind);
 }
 
-bool Select_Clicked_Word::Verify2(int p)
+void Select_Clicked_Word::lookUpWordAt(int position)
 {
-    return verifyColour(p, searchLinkColor());
-}
-
-int Select_Clicked_Word::entryNumberAt(int p, QChar letter) const
-{
-    const QString text = Text();
-    const QString marker = QStringLiteral("] ") + letter;
-    const QColor link = letter == QLatin1Char('S') ? correctionLinkColor() : searchLinkColor();
-    int m = 0;
-    for (qsizetype at = text.indexOf(marker); at >= 0 && at < p; at = text.indexOf(marker, at + 1)) {
-        QTextCursor c(document());
-        c.setPosition(int(at + 2));
-        c.setPosition(int(at + 3), QTextCursor::KeepAnchor);
-        if (colourText(c.charFormat().foreground().color()) == colourText(link))
-            ++m;
-    }
-    return m;
-}
-
-void Select_Clicked_Word::selectWord(bool isLink, int kind)
-{
-    const bool wasInner = inner_;
-    inner_ = true;
-    const int p = selStart();
-    setCaret(p);
-    if (isLink) {
-        const QChar letter = kind == 1 ? QLatin1Char('S') : QLatin1Char('G');
-        const int m = entryNumberAt(p, letter);
-        inner_ = wasInner;
-        if (onLink)
-            onLink(m, LinkKind(kind));
+    if (position >= textLength())
         return;
-    }
     int start = 0;
     int length = 0;
-    wordBounds(Text(), p, &start, &length);
+    wordBounds(Text(), position, &start, &length);
     setSelection(start, length);
-    inner_ = wasInner;
     if (onWord)
         onWord(textCursor().selectedText());
 }
 
-void Select_Clicked_Word::Event_SelChange()
-{
-    if (avoidClickWord.isSet())
-        return;
-    int p = selStart();
-    if (p >= textLength())
-        return;
-    if (SelByKey) {
-        SelByKey = false;
-        return;
-    }
-    inner_ = true;
-    if (caretColourIs(correctionLinkColor()) && Verify(p)) {
-        setCaret(selStart());
-        inner_ = false;
-        selectWord(true, 1);
-        inner_ = true;
-    }
-    p = selStart();
-    const QString text = Text();
-    bool separator = false;
-    for (int k = p; k >= std::max(1, p - 9); --k) {
-        if (text.mid(k - 1, 3) == QLatin1String(" | ")) {
-            separator = true;
-            break;
-        }
-    }
-    if (caretColourIs(searchLinkColor()) && Verify2(p)) {
-        if (!separator) {
-            setCaret(selStart());
-            inner_ = false;
-            selectWord(true, 2);
-            inner_ = true;
-        } else {
-            const int q = selStart();
-            if (caretColourIs(searchLinkColor()) && Verify2(q)) {
-                setCaret(selStart());
-                inner_ = false;
-                selectWord(true, 3);
-                inner_ = true;
-            }
-        }
-    }
-    if (doppioclick) {
-        setCaret(startLetter);
-        doppioclick = false;
-        inner_ = false;
-        selectWord(false, 0);
-        inner_ = true;
-    }
-    inner_ = false;
-}
-
-void Select_Clicked_Word::keyPressEvent(QKeyEvent *event)
-{
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        SelByKey = true;
-        break;
-    default:
-        break;
-    }
-    QTextEdit::keyPressEvent(event);
-}
-
 void Select_Clicked_Word::mousePressEvent(QMouseEvent *event)
 {
-    startLetter = selStart();
-    if (lastClick_.isValid() && lastClick_.elapsed() <= QApplication::doubleClickInterval())
-        doppioclick = true;
-    lastClick_.start();
     QTextEdit::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && !avoidClickWord.isSet())
+        openLinkAt(event->position().toPoint());
 }
 
 void Select_Clicked_Word::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    // Qt reports the second press of a double-click here: the caret the
-    // first click left is the word's place; no word selection of Qt's own.
-    startLetter = selStart();
-    doppioclick = true;
-    lastClick_.start();
-    Event_SelChange();
+    if (event->button() != Qt::LeftButton) {
+        QTextEdit::mouseDoubleClickEvent(event);
+        return;
+    }
+    // Qt reports the second press of a double-click here, in place of a
+    // press: like a press it opens a link under the pointer, and then the
+    // word there is looked up (selected as a word is here, not as Qt would).
     event->accept();
+    if (avoidClickWord.isSet())
+        return;
+    const QPoint point = event->position().toPoint();
+    openLinkAt(point);
+    lookUpWordAt(cursorForPosition(point).position());
 }

@@ -14,7 +14,6 @@ public:
     static QDateTime epoch(); // 1904-01-01 00:00:00 UTC
 
     double totalSeconds() const { return totalSeconds_; }
-    void setTotalSeconds(double seconds) { totalSeconds_ = seconds; }
     bool isNever() const { return totalSeconds_ == 0.0; }
 
     // The date in UTC; an invalid QDateTime for counts out of Qt's range.

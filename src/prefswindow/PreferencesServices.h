@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+class UpdateChecker;
+
 // What the preferences window asks of the rest of the program, set by the
 // application. An empty function does nothing (or answers nothing).
 struct PreferencesServices {
@@ -17,8 +19,7 @@ struct PreferencesServices {
     std::function<void()> refreshAppearance;
     // The installed font families; empty: the ones Qt lists.
     std::function<QStringList()> installedFonts;
-    // The flag that every update check shares: set while one runs. The
-    // window sets it when it starts its own check and clears it when that
-    // check ends or the window closes during it.
-    bool *checkInProgress = nullptr;
+    // The application's update check, which Check Now starts; none: Check
+    // Now does nothing. It outlives the window.
+    UpdateChecker *updateCheck = nullptr;
 };

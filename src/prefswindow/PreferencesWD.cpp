@@ -10,8 +10,7 @@
 #include "resources/AppTypeConst.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
-#include "updatecheck/VersionCheckClass.h"
-#include "updatecheck/VersionCheckResultsWD.h"
+#include "updatecheck/UpdateChecker.h"
 #include "windowbase/WindowControls.h"
 
 #include <QAction>
@@ -126,12 +125,6 @@ void PreferencesWD::CreateControls()
     content->setObjectName(QStringLiteral("content"));
     content->setFixedSize(kContentWidth, kContentHeight);
     layout->addWidget(content);
-
-    UpdateCheck = new VersionCheckClass(this);
-    UpdateCheck->setObjectName(QStringLiteral("UpdateCheck"));
-    connect(UpdateCheck, &VersionCheckClass::CallError, this, &PreferencesWD::UpdateCheck_CallError);
-    connect(UpdateCheck, &VersionCheckClass::CallUpdateAvailable, this,
-            &PreferencesWD::UpdateCheck_CallUpdateAvailable);
 
     Panel = new QStackedWidget(content);
     Panel->setObjectName(QStringLiteral("Panel"));
@@ -264,6 +257,22 @@ void PreferencesWD::createUpdatePage(QWidget *page)
     text[2] = makeLabel(page, QStringLiteral("text2"), Locales::kPrefWDDescriptTEXT(), QRect(149, 56, 356, 73),
                         kSmallFontSize);
     text[2]->setWordWrap(true);
+
+    // Check Now waits while any check runs; the outcomes reach the page
+    // only for the check that it started.
+    if (UpdateChecker *check = preferences_.updateCheck) {
+        connect(check, &UpdateChecker::started, this, &PreferencesWD::enableCheckButton);
+        connect(check, &UpdateChecker::finished, this, &PreferencesWD::enableCheckButton);
+        connect(check, &UpdateChecker::failed, this, [this](UpdateChecker::Origin, int code) {
+            if (checking_)
+                UpdateCheck_CallError(code);
+        });
+        connect(check, &UpdateChecker::updateAvailable, this, [this] {
+            if (checking_)
+                UpdateCheck_CallUpdateAvailable();
+        });
+    }
+    enableCheckButton();
 }
 
 void PreferencesWD::PrefToolbar_Open()
@@ -471,67 +480,47 @@ void PreferencesWD::RefreshControls()
 void PreferencesWD::setChecking(bool checking)
 {
     checking_ = checking;
-    for (QWidget *control : {static_cast<QWidget *>(CheckBTN), static_cast<QWidget *>(AllowCHK),
-                             static_cast<QWidget *>(SaveBTN), static_cast<QWidget *>(CancelBTN)})
+    for (QWidget *control : {static_cast<QWidget *>(AllowCHK), static_cast<QWidget *>(SaveBTN),
+                             static_cast<QWidget *>(CancelBTN)})
         control->setEnabled(!checking);
     ChasingArrows1->setVisible(checking);
+    enableCheckButton();
 }
 
-void PreferencesWD::setCheckInProgress(bool running)
+void PreferencesWD::enableCheckButton()
 {
-    if (preferences_.checkInProgress)
-        *preferences_.checkInProgress = running;
+    CheckBTN->setEnabled(!checking_ && !(preferences_.updateCheck && preferences_.updateCheck->isRunning()));
 }
 
 void PreferencesWD::CheckBTN_Action()
 {
+    UpdateChecker *check = preferences_.updateCheck;
+    if (!check || check->isRunning())
+        return;
     setChecking(true);
-    UpdateCheck->productLocalization = Locales::kLangCurrent();
-    if (const AppTypeConst *edition = services().edition) {
-        UpdateCheck->productName = edition->ApplicationName;
-        UpdateCheck->productTag = edition->versionCheckingTag;
-        UpdateCheck->productVersion = edition->version;
-    }
-    setCheckInProgress(true);
-    UpdateCheck->CallCheckForUpdate();
+    check->start(UpdateChecker::Origin::Preferences, Locales::kLangCurrent());
 }
 
 void PreferencesWD::UpdateCheck_CallError(int code)
 {
-    if (Settings *settings = services().settings)
-        settings->setLastUpdateCheck(PrefDate::now());
     setChecking(false);
-    setCheckInProgress(false);
     system().beep();
     LastCheckTEXT->setText(preferences::outcomeLine(code));
 }
 
 void PreferencesWD::UpdateCheck_CallUpdateAvailable()
 {
-    if (Settings *settings = services().settings)
-        settings->setLastUpdateCheck(PrefDate::now());
+    // The update window opens from the event loop, after this; the check
+    // ends when that window closes, and Check Now waits until then.
     setChecking(false);
-    auto *window = new VersionCheckResultsWD(services(), UpdateCheck->updateURL, UpdateCheck->updateTitle,
-                                             UpdateCheck->updateText);
-    // Disable Checking shows this window's Updates page.
-    connect(window, &VersionCheckResultsWD::disableCheckingRequested, this, [this] { showPage(preferences::Update); });
-    // The check runs until the update window has closed, even when this
-    // window has gone before.
-    bool *const inProgress = preferences_.checkInProgress;
-    connect(window, &QDialog::finished, window, [inProgress] {
-        if (inProgress)
-            *inProgress = false;
-    });
-    system().execModal(window);
 }
 
 void PreferencesWD::abortCheck()
 {
     if (!checking_)
         return;
-    UpdateCheck->abort();
     setChecking(false);
-    setCheckInProgress(false);
+    preferences_.updateCheck->abort();
 }
 
 // --- The buttons below the pages ---------------------------------------------

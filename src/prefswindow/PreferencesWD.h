@@ -20,7 +20,6 @@ class QPushButton;
 class QSlider;
 class QStackedWidget;
 class QToolBar;
-class VersionCheckClass;
 
 namespace platform {
 class SpeechChannel;
@@ -35,8 +34,9 @@ class SpeechChannel;
 // - General: the results font (the installed families, filled the first
 //   time the page is shown) and size, with a preview of the choice.
 // - Speech: the voice and the speed (1 to 350 words per minute), with Try.
-// - Updates: automatic daily checks on or off, Check Now and the status of
-//   the last check.
+// - Updates: automatic daily checks on or off, Check Now (the application's
+//   update check, which it may start while no other check runs) and the
+//   status of the last check.
 //
 // Edit > Preferences shows it modally; the update window's Disable Checking
 // shows it on its Updates page (showPage). While it is open the accessor
@@ -58,7 +58,6 @@ public:
     void RefreshControls();
 
     // The controls, by name.
-    VersionCheckClass *UpdateCheck = nullptr;
     QToolBar *PrefToolbar = nullptr;
     QStackedWidget *Panel = nullptr;
     QPushButton *CheckBTN = nullptr;
@@ -122,14 +121,16 @@ private:
     int selectedVoiceRow() const;
 
     void CheckBTN_Action();
+    // The outcomes of the check that Check Now started.
     void UpdateCheck_CallError(int code);
     void UpdateCheck_CallUpdateAvailable();
     // The page busy (its controls and OK and Cancel disabled, the busy
-    // indicator shown) or idle.
+    // indicator shown) or idle; Check Now also waits while any other check
+    // runs.
     void setChecking(bool checking);
-    void setCheckInProgress(bool running);
-    // Ends the window's own check when it is running: no outcome follows
-    // and the shared flag is cleared.
+    void enableCheckButton();
+    // Ends the check that Check Now started while its outcome has not
+    // arrived: no outcome follows.
     void abortCheck();
 
     void RestoreButton_Action();
@@ -141,6 +142,6 @@ private:
     // The font popup's rows, as the popup shows them.
     QStringList fontRows_;
     bool speechLoaded_ = false;
-    // The window's own check is running.
+    // The check that Check Now started waits for its outcome.
     bool checking_ = false;
 };

@@ -1,5 +1,6 @@
 #include "updatecheck/Cron.h"
 
+#include "updatecheck/UpdateChecker.h"
 #include "updatecheck/UpdateSchedule.h"
 
 Cron::Cron(int periodMs, QObject *parent) : QTimer(parent)
@@ -25,11 +26,8 @@ void Cron::tick()
     if (mode_ == ModeSingle)
         setMode(ModeOff);
     emit Action();
-    if (!background_.checkInProgress || !background_.lastCheck || !background_.startCheck)
-        return;
-    if (!updateschedule::isBackgroundCheckDue(QDateTime::currentDateTimeUtc(), background_.lastCheck(),
-                                              *background_.checkInProgress))
-        return;
-    *background_.checkInProgress = true;
-    background_.startCheck();
+    if (checker_
+        && updateschedule::isBackgroundCheckDue(QDateTime::currentDateTimeUtc(), checker_->lastCheck(),
+                                                checker_->isRunning()))
+        checker_->start(UpdateChecker::Origin::Schedule);
 }

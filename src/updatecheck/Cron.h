@@ -1,30 +1,16 @@
 #pragma once
 
-#include <QDateTime>
 #include <QTimer>
 
-#include <functional>
-#include <optional>
+class UpdateChecker;
 
 // The update-check timer. Mode 0 is off, 1 fires once, 2 repeats. With a
-// background check set, each tick that finds the check due (see
-// updateschedule::isBackgroundCheckDue) sets the shared in-progress flag
-// and then starts the check, so that no other check can begin in between.
+// checker set, each tick that finds the daily check due (see
+// updateschedule::isBackgroundCheckDue) starts it there.
 class Cron : public QTimer {
     Q_OBJECT
 public:
     enum Mode { ModeOff = 0, ModeSingle = 1, ModeMultiple = 2 };
-
-    // What the daily background check needs from its owner.
-    struct BackgroundCheck {
-        // The moment the last check ended (LastUpdateCheck); none when no
-        // date is stored.
-        std::function<std::optional<QDateTime>()> lastCheck;
-        // The flag that every update check shares: set while one runs.
-        bool *checkInProgress = nullptr;
-        // Starts one background check; its outcome clears the flag.
-        std::function<void()> startCheck;
-    };
 
     explicit Cron(int periodMs, QObject *parent = nullptr);
 
@@ -33,7 +19,8 @@ public:
 
     int ticks() const { return ticks_; }
 
-    void setBackgroundCheck(BackgroundCheck check) { background_ = std::move(check); }
+    // The checker outlives the timer's ticks.
+    void setBackgroundCheck(UpdateChecker *checker) { checker_ = checker; }
 
 signals:
     void Action();
@@ -41,7 +28,7 @@ signals:
 private:
     void tick();
 
-    BackgroundCheck background_;
+    UpdateChecker *checker_ = nullptr;
     int mode_ = ModeOff;
     int ticks_ = 0;
 };

@@ -99,6 +99,8 @@ void VersionCheckResultsWD::VersChecResWDdisableBTN_Open()
 
 void VersionCheckResultsWD::Canvas1_Open()
 {
+    // Every edition shows the English-Italian application icon here, not
+    // its own.
     applicationIcon_ = ResourceItems::maskedCopy(ResourceItems::Icona_Italiano(), ResourceItems::AppIconMask());
     showIcon(updatewindow::Icon::Application);
 }

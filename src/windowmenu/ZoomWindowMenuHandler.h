@@ -15,7 +15,6 @@ public:
     // Requires a window.
     explicit ZoomWindowMenuHandler(QWidget *window);
 
-    bool IsZoomed() const { return zoomed_; }
     // Whether the window has a maximize button and may change its size.
     static bool hasZoomBox(const QWidget *window);
 
@@ -25,5 +24,5 @@ protected:
 
 private:
     QRect old_;   // the frame before the last zoom
-    bool zoomed_ = false;
+    bool zoomed_ = false;   // the window is zoomed: the next Zoom puts it back
 };

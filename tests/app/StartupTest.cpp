@@ -7,10 +7,10 @@
 #include "dictionary/EIdb.h"
 #include "dictionary/FontRegistry.h"
 #include "dictionary/Lookup.h"
-#include "dictionary/SearchThread.h"
 #include "dictionary/StartupStateFile.h"
 #include "mainwindow/FindFieldWindow.h"
 #include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowControls.h"
 #include "mainwindow/SelectDictionariesWD.h"
 #include "platform/core/DataDirectory.h"
 #include "platform/engine/ImageReadAhead.h"
@@ -23,6 +23,7 @@
 #include "suggestions/ModifyEntryWD.h"
 #include "suggestions/NewEntryWD.h"
 #include "suggestions/UnfoundWD.h"
+#include "support/ClickText.h"
 #include "support/EnvironmentVariable.h"
 #include "support/LoopbackServer.h"
 #include "support/VersionsFileSample.h"
@@ -30,6 +31,7 @@
 #include "support/OpenWindow.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnvironment.h"
+#include "updatecheck/UpdateChecker.h"
 #include "updatecheck/VersionCheckResultsWD.h"
 #include "prefswindow/PreferencesChoices.h"
 #include "prefswindow/PreferencesWD.h"
@@ -55,6 +57,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+using namespace mwcontrols;
 
 namespace {
 
@@ -155,12 +159,11 @@ struct Startup : ::testing::Test {
     // correction sheet it shows, or nullptr.
     static ModifyEntryWD *clickCorrectionLink(MainWindow *w)
     {
-        const QString text = w->MainFLD->Text();
+        const QString text = resultsView(w)->Text();
         const int link = int(text.indexOf(QStringLiteral("Suggest a Correction")));
         if (link < 0)
             return nullptr;
-        w->MainFLD->setCaret(int(text.size()) - 1);
-        w->MainFLD->setCaret(link + 2);
+        testsupport::clickCharacter(*resultsView(w), link + 2);
         return ModifyEntryWD::existing();
     }
 
@@ -309,8 +312,8 @@ TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMai
         } else {
             EXPECT_EQ(result, App::StartResult::Running);
             EXPECT_TRUE(services.messages.isEmpty());
-            ASSERT_NE(app->mainWindow()->theDatabase, nullptr);
-            EXPECT_TRUE(app->mainWindow()->theDatabase->IsOpen());
+            ASSERT_NE(app->mainWindow()->session().database(), nullptr);
+            EXPECT_TRUE(app->mainWindow()->session().database()->IsOpen());
         }
         stop();
         QFile::remove(path);
@@ -343,11 +346,11 @@ TEST_F(Startup, FirstRunSetsDefaultsInOrder)
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), app->AppType->ApplicationName);
-    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("apple"));
-    EXPECT_EQ(w->FindWordFLD->selectedText(), QStringLiteral("apple"));
-    EXPECT_EQ(w->kindOfSearchPOP->currentIndex(), 0);
-    ASSERT_NE(w->SpeechVoice, nullptr);
-    EXPECT_EQ(w->SpeechVoice->voice(), 2);
+    EXPECT_EQ(searchField(w)->text(), QStringLiteral("apple"));
+    EXPECT_EQ(searchField(w)->selectedText(), QStringLiteral("apple"));
+    EXPECT_EQ(kindPopup(w)->currentIndex(), 0);
+    ASSERT_NE(w->voice(), nullptr);
+    EXPECT_EQ(w->voice()->voice(), 2);
 
     TarvexPrefs &p = *app->prefs;
     EXPECT_EQ(p.getStrValue(key(PrefKeys::kMainWDTextFont)), QStringLiteral("Baskerville"));
@@ -375,7 +378,7 @@ TEST_F(Startup, StartUpTaskFillsTheDictionaryPopupAfterTheStartUpReturned)
 {
     addDictionary();
     ASSERT_EQ(start(), App::StartResult::Running);
-    QComboBox *popup = app->mainWindow()->chooseDictFilePOP;
+    QComboBox *popup = booksPopup(app->mainWindow());
     EXPECT_EQ(popup->count(), 0);   // queued, not run within the start-up
     QCoreApplication::processEvents();
     ASSERT_GT(popup->count(), 4);
@@ -400,10 +403,10 @@ TEST_F(Startup, LaterRunRestoresTheSavedState)
     EXPECT_TRUE(app->startupSteps().contains("restored-state"));
     EXPECT_FALSE(calls.contains("theme:"));
     MainWindow *w = MainWindow::existing();
-    EXPECT_EQ(w->FindWordFLD->text(), QString());
-    ASSERT_NE(w->SpeechVoice, nullptr);
-    EXPECT_EQ(w->SpeechVoice->voice(), 3);
-    EXPECT_DOUBLE_EQ(w->SpeechVoice->rate(), 200.0);
+    EXPECT_EQ(searchField(w)->text(), QString());
+    ASSERT_NE(w->voice(), nullptr);
+    EXPECT_EQ(w->voice()->voice(), 3);
+    EXPECT_DOUBLE_EQ(w->voice()->rate(), 200.0);
     EXPECT_EQ(app->settings.selectedBooks(), (QList<qint32>{5, 7}));
     EXPECT_EQ(app->settings.unfoundWords(), QStringList{"xyzzy"});
     // The settings are the lists the store holds.
@@ -417,7 +420,7 @@ TEST_F(Startup, QuitWritesEmptyListsAndTheMainWindowsState)
 {
     addDictionary();
     ASSERT_EQ(start(), App::StartResult::Running);
-    app->mainWindow()->kindOfSearchPOP->setCurrentIndex(3);
+    kindPopup(app->mainWindow())->setCurrentIndex(3);
     stop();
     TarvexPrefs onDisk(prefsFile(), key(PrefKeys::kVersionName));
     EXPECT_TRUE(onDisk.getVariantValue(key(PrefKeys::kSelectedDictionaries)).has_value());
@@ -473,9 +476,9 @@ TEST_F(Startup, ACorrectionLinkShowsTheCorrectionSheetFilledWithItsEntry)
     ASSERT_EQ(start(), App::StartResult::Running);
     MainWindow *w = MainWindow::existing();
     ASSERT_NE(w, nullptr);
-    ASSERT_GE(w->MainFLD->Text().indexOf(QStringLiteral("Suggest a Correction")), 0)
+    ASSERT_GE(resultsView(w)->Text().indexOf(QStringLiteral("Suggest a Correction")), 0)
         << "the start-up view holds the links";
-    ASSERT_GE(w->cParallela.count(), 4);
+    ASSERT_GE(w->session().resultMap().count(), 4);
     EXPECT_EQ(ModifyEntryWD::existing(), nullptr);
 
     ModifyEntryWD *sheet = clickCorrectionLink(w);
@@ -484,15 +487,15 @@ TEST_F(Startup, ACorrectionLinkShowsTheCorrectionSheetFilledWithItsEntry)
     EXPECT_EQ(sheet->parentWidget(), w);
     EXPECT_EQ(sheet->windowType(), Qt::Sheet);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    const QString translation = w->cParallela.item(2).second;
+    const QString translation = w->session().resultMap().item(2).second;
     ASSERT_TRUE(translation.contains(QStringLiteral("; ")));
-    EXPECT_EQ(sheet->WordtoTranslate->text(), w->cParallela.item(1).second);
+    EXPECT_EQ(sheet->WordtoTranslate->text(), w->session().resultMap().item(1).second);
     EXPECT_EQ(sheet->WordTranslate->toPlainText(), QString(translation).replace(QStringLiteral("; "), QStringLiteral("\n")));
-    EXPECT_EQ(sheet->Keys->text(), w->cParallela.item(3).second);
-    EXPECT_EQ(sheet->OldWord, w->cParallela.item(1).second);
+    EXPECT_EQ(sheet->Keys->text(), w->session().resultMap().item(3).second);
+    EXPECT_EQ(sheet->OldWord, w->session().resultMap().item(1).second);
     EXPECT_EQ(sheet->OldTranslate, QString(translation).replace(QStringLiteral("; "), QStringLiteral("\r")));
-    EXPECT_EQ(sheet->OldKeys, w->cParallela.item(3).second);
-    EXPECT_EQ(sheet->SelectedDictionaryLabel->text(), w->cParallela.item(4).second);
+    EXPECT_EQ(sheet->OldKeys, w->session().resultMap().item(3).second);
+    EXPECT_EQ(sheet->SelectedDictionaryLabel->text(), w->session().resultMap().item(4).second);
 
     // "Suggest New Entry..." leads on to the new-entry window, which offers
     // the open dictionary's books.
@@ -523,7 +526,7 @@ TEST_F(Startup, WithoutSpeechNoVoiceIsStored)
     speech = false;
     ASSERT_EQ(start(), App::StartResult::Running);
     EXPECT_EQ(app->theSpeech, nullptr);
-    EXPECT_EQ(app->mainWindow()->SpeechVoice, nullptr);
+    EXPECT_EQ(app->mainWindow()->voice(), nullptr);
     EXPECT_FALSE(app->prefs->getVariantValue(key(PrefKeys::kVOICEindex)).has_value());
     EXPECT_FALSE(app->prefs->getVariantValue(key(PrefKeys::kVOICErate)).has_value());
     EXPECT_TRUE(app->prefs->getBoolValue(key(PrefKeys::kAutoCheckForUpdates)));
@@ -804,15 +807,17 @@ TEST_F(Startup, ApplicationMenuCommandsAndEnabling)
                              "MenuFileCheckUpdates", "MENUFileChiudiProgramma", "MenuFileClose"})
         EXPECT_TRUE(Menu::instance()->find(QString::fromLatin1(name))->enabled()) << name;
 
-    EXPECT_TRUE(menus.choose(QStringLiteral("MenuFileCheckUpdates"), w) || app->updateCheckInProgress);
-    EXPECT_TRUE(app->updateCheckInProgress);
+    EXPECT_TRUE(menus.choose(QStringLiteral("MenuFileCheckUpdates"), w) || app->updateCheck->isRunning());
+    EXPECT_TRUE(app->updateCheck->isRunning());
+    EXPECT_FALSE(Menu::MenuFileCheckUpdates()->enabled()) << "at once, before the next enabling pass";
     menus.runEnablingPass(w);
     EXPECT_FALSE(Menu::MenuFileCheckUpdates()->enabled());
     EXPECT_TRUE(Menu::MENUAppleAboutThisApplication()->enabled());
-    // The check ends and reports.
-    for (int waited = 0; app->updateCheckInProgress && waited < 20000; waited += 10)
+    // The check ends and reports; the item comes back with its end.
+    for (int waited = 0; app->updateCheck->isRunning() && waited < 20000; waited += 10)
         QTest::qWait(10);
-    EXPECT_FALSE(app->updateCheckInProgress);
+    EXPECT_FALSE(app->updateCheck->isRunning());
+    EXPECT_TRUE(Menu::MenuFileCheckUpdates()->enabled());
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages[0].message, Locales::kMessageAlertSendEmail());
     EXPECT_EQ(services.beeps, 1);
@@ -857,7 +862,7 @@ TEST_F(Startup, PreferencesReachTheMainWindowAndTheTimer)
     menus.choose(QStringLiteral("MENUEditPreferences"), w);
     PreferencesWD *preferences = PreferencesWD::existing();
     ASSERT_NE(preferences, nullptr);
-    EXPECT_EQ(preferences->SpeechSpeedSLIDE->value(), qRound(w->SpeechVoice->rate()));
+    EXPECT_EQ(preferences->SpeechSpeedSLIDE->value(), qRound(w->voice()->rate()));
     preferences->toolbarItems().at(preferences::Update)->trigger();
     preferences->AllowCHK->setChecked(false);
     preferences->RestoreButton->click();
@@ -879,9 +884,9 @@ TEST_F(Startup, PreferencesReachTheMainWindowAndTheTimer)
     preferences->AllowCHK->setChecked(false);
     preferences->SaveBTN->click();
     EXPECT_EQ(app->CheckTimer->mode(), Cron::ModeOff);
-    ASSERT_NE(w->SpeechVoice, nullptr);
-    EXPECT_EQ(w->SpeechVoice->voice(), 3);
-    EXPECT_DOUBLE_EQ(w->SpeechVoice->rate(), 222.0);
+    ASSERT_NE(w->voice(), nullptr);
+    EXPECT_EQ(w->voice()->voice(), 3);
+    EXPECT_DOUBLE_EQ(w->voice()->rate(), 222.0);
     EXPECT_EQ(app->settings.voiceIndex(), 3);
 }
 
@@ -920,7 +925,7 @@ TEST_F(Startup, AFailedStartKeepsTheSavedSettings)
     app->settings.setSelectedBooks({5, 7});
     app->settings.setUnfoundWords({QStringLiteral("xyzzy")});
     MainWindow *w = app->mainWindow();
-    w->kindOfSearchPOP->setCurrentIndex(3);
+    kindPopup(w)->setCurrentIndex(3);
     w->setGeometry(w->geometry().translated(17, 9));
     stop();
     const QByteArray saved = [this] { QFile f(prefsFile()); f.open(QIODevice::ReadOnly); return f.readAll(); }();
@@ -1020,7 +1025,7 @@ TEST_F(Startup, TheMenuCheckShowsAnUpdateAndStaysDisabledUntilItsWindowCloses)
     app->settings.setLastUpdateCheck(PrefDate());
 
     menus.choose(QStringLiteral("MenuFileCheckUpdates"), w);
-    EXPECT_TRUE(app->updateCheckInProgress);
+    EXPECT_TRUE(app->updateCheck->isRunning());
     (void)QTest::qWaitFor([] { return openUpdateWindow() != nullptr; }, kWaitMs);
     VersionCheckResultsWD *window = openUpdateWindow();
     ASSERT_NE(window, nullptr);
@@ -1030,7 +1035,8 @@ TEST_F(Startup, TheMenuCheckShowsAnUpdateAndStaysDisabledUntilItsWindowCloses)
     EXPECT_TRUE(services.messages.isEmpty());
     EXPECT_EQ(services.beeps, 0);
 
-    EXPECT_TRUE(app->updateCheckInProgress);
+    EXPECT_TRUE(app->updateCheck->isRunning());
+    EXPECT_FALSE(Menu::MenuFileCheckUpdates()->enabled());
     menus.runEnablingPass(w);
     EXPECT_FALSE(Menu::MenuFileCheckUpdates()->enabled());
     menus.choose(QStringLiteral("MenuFileCheckUpdates"), w);
@@ -1047,7 +1053,8 @@ TEST_F(Startup, TheMenuCheckShowsAnUpdateAndStaysDisabledUntilItsWindowCloses)
     EXPECT_EQ(preferences->page(), preferences::Update);
     EXPECT_TRUE(preferences->toolbarItems().at(preferences::Update)->isChecked());
     EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
-    EXPECT_FALSE(app->updateCheckInProgress);
+    EXPECT_FALSE(app->updateCheck->isRunning());
+    EXPECT_TRUE(Menu::MenuFileCheckUpdates()->enabled()) << "at once, before the next enabling pass";
     menus.runEnablingPass(w);
     EXPECT_TRUE(Menu::MenuFileCheckUpdates()->enabled());
 }
@@ -1086,7 +1093,13 @@ TEST_F(Startup, TheTimerStartsTheDailyCheckWhenItIsDue)
         else
             app->prefs->removeValue(key(PrefKeys::kLastUpdateCheck));
         const PrefDate before = app->settings.lastUpdateCheck();
-        app->updateCheckInProgress = c.checkRuns;
+        if (c.checkRuns) {
+            // A check of the File menu waits for a reply that never comes.
+            server.setReply({});
+            const int earlier = server.requests();
+            ASSERT_TRUE(app->updateCheck->start(UpdateChecker::Origin::Menu)) << c.name;
+            (void)QTest::qWaitFor([&] { return server.requests() > earlier; }, kWaitMs);
+        }
         if (!c.automatic)
             app->CheckTimer->setMode(Cron::ModeOff);
         app->CheckTimer->setInterval(10);
@@ -1094,16 +1107,17 @@ TEST_F(Startup, TheTimerStartsTheDailyCheckWhenItIsDue)
 
         if (c.starts) {
             (void)QTest::qWaitFor([&] { return server.requests() > requests; }, kWaitMs);
-            EXPECT_TRUE(app->updateCheckInProgress) << c.name << ": set before the check began";
+            EXPECT_TRUE(app->updateCheck->isRunning()) << c.name;
+            EXPECT_EQ(app->updateCheck->origin(), UpdateChecker::Origin::Schedule) << c.name;
             app->menuDispatcher().choose(QStringLiteral("MenuFileCheckUpdates"), w);
-            (void)QTest::qWaitFor([&] { return !app->updateCheckInProgress; }, kWaitMs);
+            (void)QTest::qWaitFor([&] { return !app->updateCheck->isRunning(); }, kWaitMs);
             QTest::qWait(50);
             EXPECT_EQ(server.requests(), requests + 1) << c.name;
             EXPECT_GT(app->settings.lastUpdateCheck().totalSeconds(), before.totalSeconds()) << c.name;
         } else {
             QTest::qWait(200);
             EXPECT_EQ(server.requests(), requests) << c.name;
-            EXPECT_EQ(app->updateCheckInProgress, c.checkRuns) << c.name;
+            EXPECT_EQ(app->updateCheck->isRunning(), c.checkRuns) << c.name;
             EXPECT_EQ(app->settings.lastUpdateCheck(), before) << c.name;
             if (!c.automatic) {
                 EXPECT_EQ(app->CheckTimer->ticks(), 0) << c.name;
@@ -1112,7 +1126,8 @@ TEST_F(Startup, TheTimerStartsTheDailyCheckWhenItIsDue)
         EXPECT_TRUE(services.messages.isEmpty()) << c.name;
         EXPECT_EQ(services.beeps, 0) << c.name;
         EXPECT_TRUE(services.modalRuns.isEmpty()) << c.name;
-        app->updateCheckInProgress = false;
+        app->updateCheck->abort();
+        server.setReply({{testsupport::LoopbackServer::okReply(testsupport::versionsFile("902")), 150}});
         stop();
     }
 }
@@ -1127,24 +1142,24 @@ TEST_F(Startup, SpeechComesWhenItIsReadyWithoutHoldingTheStartUp)
     ASSERT_EQ(start(), App::StartResult::Running);
     MainWindow *w = app->mainWindow();
     EXPECT_TRUE(w->isVisible());
-    QAction *speak = w->toolItem(QStringLiteral("SpeakBTN"));
+    QAction *speak = toolItem(w, "SpeakBTN");
     ASSERT_NE(speak, nullptr);
     EXPECT_FALSE(speak->isEnabled());
-    EXPECT_EQ(w->SpeechVoice, nullptr);
+    EXPECT_EQ(w->voice(), nullptr);
     EXPECT_FALSE(app->prefs->getVariantValue(key(PrefKeys::kVOICEindex)).has_value());
 
     ASSERT_NE(synthesizer, nullptr);
     synthesizer->becomeReady();
     EXPECT_TRUE(speak->isEnabled());
-    ASSERT_NE(w->SpeechVoice, nullptr);
-    EXPECT_EQ(w->SpeechVoice->voice(), 2);
+    ASSERT_NE(w->voice(), nullptr);
+    EXPECT_EQ(w->voice()->voice(), 2);
     EXPECT_EQ(app->prefs->getIntValue(key(PrefKeys::kVOICEindex)), 2);
     EXPECT_DOUBLE_EQ(app->prefs->getDblValue(key(PrefKeys::kVOICErate)), 180.0);
 
     synthesizer->fail();
     EXPECT_FALSE(speak->isEnabled());
-    EXPECT_EQ(w->SpeechVoice, nullptr);
-    w->FindWordFLD->setText(QStringLiteral("Haus"));
+    EXPECT_EQ(w->voice(), nullptr);
+    searchField(w)->setText(QStringLiteral("Haus"));
     w->doSpeakText();   // nothing to speak with: nothing happens
     EXPECT_TRUE(services.messages.isEmpty());
 }
@@ -1158,9 +1173,9 @@ TEST_F(Startup, FontNumbersAreKeptInThePerUserFolder)
     const QString face = QStringLiteral("Kept Face %1").arg(QCoreApplication::applicationPid());
     app->settings.setResultsFont(face);
     MainWindow *w = app->mainWindow();
-    w->FindWordFLD->setText(QStringLiteral("Haus"));
+    searchField(w)->setText(QStringLiteral("Haus"));
     w->FindBTN_Action();
-    w->theSearchTHREAD->waitForDone();
+    w->session().waitForDone();
     QCoreApplication::processEvents();
     const QString numbers = QDir(app->EIFolder2).filePath(QLatin1String(FontRegistry::kStorageFileName));
     stop();

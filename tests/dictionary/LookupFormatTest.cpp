@@ -256,6 +256,7 @@ TEST(LookupFormat, FoundLabelText)
     LookupTexts texts;
     EXPECT_EQ(Lookup::foundLabelText(7, 0, texts), QStringLiteral("Found: 7"));
     EXPECT_EQ(Lookup::foundLabelText(120, 25000, texts), QStringLiteral("Found 25,000, displayed 120"));
+    EXPECT_EQ(Lookup::foundLabelText(1534, -1, texts), QStringLiteral("Found: 1,534"));
     texts.foundTooManyLabel = QStringLiteral("%d von %f");
     EXPECT_EQ(Lookup::foundLabelText(120, 121, texts), QStringLiteral("120 von 121"));
 }

@@ -22,47 +22,6 @@ namespace {
 QString key(const char *name) { return QString::fromLatin1(name); }
 }
 
-TEST(PlaceOnScreen, ClampsFramesOntoTheScreen)
-{
-    const QList<QRect> screens{QRect(0, 22, 1440, 850), QRect(1440, 0, 1024, 768)};
-    struct Case {
-        QRect frame;
-        QRect placed;
-    };
-    const Case cases[] = {
-        {QRect(100, 100, 680, 560), QRect(100, 100, 680, 560)},         // fits: unchanged
-        {QRect(1600, 100, 680, 560), QRect(1600, 100, 680, 560)},       // on the second screen
-        {QRect(5000, 4000, 680, 560), QRect(760, 312, 680, 560)},       // off every screen
-        {QRect(-3000, 200, 680, 560), QRect(0, 200, 680, 560)},
-        {QRect(100, 10, 680, 560), QRect(100, 100, 680, 772)},          // above the available top
-        {QRect(100, -900, 680, 560), QRect(100, 22, 680, 560)},      // off: onto the screen
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(MainWindow::placeOnScreen(c.frame, screens), c.placed)
-            << c.frame.x() << "," << c.frame.y();
-}
-
-// With a screen above the main one, the top rule holds for the screen that
-// shows the frame: a title bar on the upper screen stays where it is.
-TEST(PlaceOnScreen, TheTopRuleKeepsATitleBarThatIsOnAScreenAboveTheMainOne)
-{
-    const QList<QRect> screens{QRect(0, 22, 1440, 850), QRect(0, -1080, 1920, 1080)};
-    struct Case {
-        QRect frame;
-        QRect placed;
-    };
-    const Case cases[] = {
-        {QRect(100, -900, 680, 560), QRect(100, -900, 680, 560)},     // on the upper screen
-        {QRect(100, -100, 680, 560), QRect(100, -100, 680, 560)},     // across both, top on the upper one
-        {QRect(1500, -100, 300, 560), QRect(1500, -100, 300, 560)},   // beside the main screen, top on the upper one
-        {QRect(100, 10, 680, 560), QRect(100, 100, 680, 772)},        // top in the gap between them
-        {QRect(1500, -1100, 300, 560), QRect(1500, -980, 300, 980)},  // above the upper screen: its own top rule
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(MainWindow::placeOnScreen(c.frame, screens), c.placed)
-            << c.frame.x() << "," << c.frame.y();
-}
-
 TEST_F(MainWindowTest, FirstRunDefaultGeometryAndClosingHides)
 {
     start();
@@ -76,7 +35,7 @@ TEST_F(MainWindowTest, FirstRunDefaultGeometryAndClosingHides)
                            w->frameGeometry().bottom() - w->geometry().bottom());
     EXPECT_LE(std::abs(offCentre.x()), std::max(borders.left(), borders.right()) + 1) << offCentre.x();
     EXPECT_LE(std::abs(offCentre.y()), std::max(borders.top(), borders.bottom()) + 1) << offCentre.y();
-    EXPECT_EQ(w->kindOfSearchPOP->currentIndex(), 0);
+    EXPECT_EQ(kindPopup(w)->currentIndex(), 0);
     EXPECT_TRUE(w->isVisible());
     w->close();
     EXPECT_FALSE(w->isVisible());
@@ -90,7 +49,7 @@ TEST_F(MainWindowTest, SavedGeometryIsRestored)
     start();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     w->setGeometry(area.left() + 40, area.top() + 120, 760, 600);
-    w->kindOfSearchPOP->setCurrentIndex(2);
+    kindPopup(w)->setCurrentIndex(2);
     const int saved = w->windowHeight();
     stop();
 
@@ -98,7 +57,7 @@ TEST_F(MainWindowTest, SavedGeometryIsRestored)
     EXPECT_EQ(w->geometry().topLeft(), QPoint(area.left() + 40, area.top() + 120));
     EXPECT_EQ(w->width(), 760);
     EXPECT_EQ(w->windowHeight(), saved);
-    EXPECT_EQ(w->kindOfSearchPOP->currentIndex(), 2);
+    EXPECT_EQ(kindPopup(w)->currentIndex(), 2);
 }
 
 TEST_F(MainWindowTest, SavedLinksClosedAndOffScreenFrame)
@@ -119,7 +78,7 @@ TEST_F(MainWindowTest, SavedLinksClosedAndOffScreenFrame)
     start();
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(area.intersects(w->geometry()));
-    EXPECT_EQ(w->kindOfSearchPOP->currentIndex(), 0);
+    EXPECT_EQ(kindPopup(w)->currentIndex(), 0);
 }
 
 TEST_F(MainWindowTest, ResizeLaysOutResultsAndLinks)
@@ -129,14 +88,14 @@ TEST_F(MainWindowTest, ResizeLaysOutResultsAndLinks)
     w->setWindowHeight(520 + w->toolbarHeight());
     const int H = w->centralWidget()->height();
     ASSERT_EQ(H, 520);
-    EXPECT_EQ(w->AbbreviationsTEXT.at(1)->y(), 460);
-    EXPECT_EQ(w->AbbreviationsTEXT.at(2)->y(), 480);
-    EXPECT_EQ(w->AbbreviationsTEXT.at(12)->y(), 500);
-    EXPECT_EQ(w->MainFLD->y() + w->MainFLD->height(), 440);
-    EXPECT_EQ(w->AbbreviationsTEXT.at(0)->y(), 442);
-    EXPECT_EQ(w->AbbreviationsTRIANGLE->y(), 442);
-    EXPECT_EQ(w->MainFLD->width(), 801);
-    EXPECT_EQ(w->FindBTN->x(), 725);
+    EXPECT_EQ(panelLabel(w, 1)->y(), 460);
+    EXPECT_EQ(panelLabel(w, 2)->y(), 480);
+    EXPECT_EQ(panelLabel(w, 12)->y(), 500);
+    EXPECT_EQ(resultsView(w)->y() + resultsView(w)->height(), 440);
+    EXPECT_EQ(panelLabel(w, 0)->y(), 442);
+    EXPECT_EQ(triangle(w)->y(), 442);
+    EXPECT_EQ(resultsView(w)->width(), 801);
+    EXPECT_EQ(findButton(w)->x(), 725);
     // The status label keeps its place and width at the left: its text
     // stands centred in the design's 681 pixels, not across the window.
     const QLabel *status = w->findChild<QLabel *>(QStringLiteral("AbbreviationsTEXT0"));
@@ -145,7 +104,7 @@ TEST_F(MainWindowTest, ResizeLaysOutResultsAndLinks)
 
     w->setLinksOpen(false);
     const int H2 = w->centralWidget()->height();
-    EXPECT_EQ(w->MainFLD->y() + w->MainFLD->height(), H2 - 32);
+    EXPECT_EQ(resultsView(w)->y() + resultsView(w)->height(), H2 - 32);
     EXPECT_GE(w->minimumHeight(), 136 + w->toolbarHeight());
 }
 
@@ -157,9 +116,9 @@ TEST_F(MainWindowTest, MenuEnablingAndCommands)
     // Undo is enabled until it is used.
     EXPECT_TRUE(w->menuHandlers().has(QStringLiteral("MenuEditUndo")));
     w->menuHandlers().run(QStringLiteral("MenuEditUndo"));
-    EXPECT_TRUE(w->undoDone);
+    EXPECT_FALSE(w->session().canUndo());
     find(QStringLiteral("apple"));
-    EXPECT_FALSE(w->undoDone);
+    EXPECT_TRUE(w->session().canUndo());
 
     w->menuHandlers().run(QStringLiteral("MenuFileVisitUs"));
     EXPECT_EQ(services.urls.size(), 1);
@@ -167,7 +126,7 @@ TEST_F(MainWindowTest, MenuEnablingAndCommands)
     services.clipboard = QStringLiteral("farm yard");
     w->menuHandlers().run(QStringLiteral("MENUEditFindClipboard"));
     waitForLookup();
-    EXPECT_EQ(w->cParallela.value(QStringLiteral("ParolaRicercata")), QStringLiteral("farm"));
+    EXPECT_EQ(w->session().resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("farm"));
 
     w->menuHandlers().run(QStringLiteral("MenuFileClose"));
     EXPECT_FALSE(w->isVisible());
@@ -177,7 +136,7 @@ TEST_F(MainWindowTest, OneWindowThatStaysHiddenWhenAskedFor)
 {
     start();
     w->hide();
-    EXPECT_EQ(MainWindow::instance(windowServices()), w);
+    EXPECT_EQ(MainWindow::instance(windowServices(), std::make_unique<LookupSession>()), w);
     EXPECT_EQ(MainWindow::existing(), w);
     EXPECT_FALSE(w->isVisible());
 }
@@ -185,7 +144,7 @@ TEST_F(MainWindowTest, OneWindowThatStaysHiddenWhenAskedFor)
 TEST_F(MainWindowTest, SearchFieldSelectAll)
 {
     start();
-    SelectAllEditField *field = w->FindWordFLD;
+    SelectAllEditField *field = searchField(w);
     field->setText(QStringLiteral("house"));
     field->setCursorPosition(2);
     EXPECT_TRUE(field->selectAllEnabled());
@@ -219,9 +178,9 @@ TEST_F(MainWindowTest, AStoredBookTheDictionaryLacksIsDropped)
     stop();
     start();
     EXPECT_TRUE(settings.selectedBooks().isEmpty());
-    EXPECT_EQ(w->chooseDictFilePOP->currentIndex(), 0);
+    EXPECT_EQ(booksPopup(w)->currentIndex(), 0);
     find(QStringLiteral("Haus"));
-    EXPECT_GT(w->FoundDisplayed, 0);
+    EXPECT_GT(w->session().foundDisplayed(), 0);
 }
 
 // While Alt (the Option key) is held, Edit > Find in Field reads as a

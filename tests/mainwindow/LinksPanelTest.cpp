@@ -61,7 +61,7 @@ struct LinksPanelTest : MainWindowTest {
         ResourceItems::releaseResourceItems();
     }
 
-    PanelLabel *label(int i) const { return w->AbbreviationsTEXT.at(i); }
+    PanelLabel *label(int i) const { return panelLabel(w, i); }
 
     // Link files of our own in "Links"/"English", so that no installation
     // takes place.
@@ -232,9 +232,9 @@ TEST_F(LinksPanelTest, TheTriangleLooksTheSameOpenAndClosed)
 {
     start();
     ASSERT_TRUE(w->linksOpen());
-    const QImage open = w->AbbreviationsTRIANGLE->grab().toImage();
+    const QImage open = triangle(w)->grab().toImage();
     w->setLinksOpen(false);
-    const QImage closed = w->AbbreviationsTRIANGLE->grab().toImage();
+    const QImage closed = triangle(w)->grab().toImage();
     ASSERT_EQ(open.size(), closed.size());
     ASSERT_EQ(open.width(), open.height());
     // The closed arrow is the open one mirrored across the diagonal.
@@ -256,7 +256,7 @@ TEST_F(LinksPanelTest, PointerOverLinksEmptyLabelsAndTheTriangle)
         Event event;
         Shows shows;
     };
-    QWidget *triangle = w->AbbreviationsTRIANGLE;
+    QWidget *arrow = triangle(w);
     const Step steps[] = {
         {label(1), Event::Enter, Shows::Link},    // a link
         {label(1), Event::Move, Shows::Link},
@@ -266,8 +266,8 @@ TEST_F(LinksPanelTest, PointerOverLinksEmptyLabelsAndTheTriangle)
         {label(3), Event::Leave, Shows::Arrow},
         {label(0), Event::Enter, Shows::Arrow},   // the status label
         {label(0), Event::Leave, Shows::Arrow},
-        {triangle, Event::Enter, Shows::Arrow},
-        {triangle, Event::Leave, Shows::Arrow},
+        {arrow, Event::Enter, Shows::Arrow},
+        {arrow, Event::Leave, Shows::Arrow},
         {label(2), Event::Move, Shows::Link},     // another link, the same cursor
         {label(2), Event::Leave, Shows::Arrow},
         {label(1), Event::Enter, Shows::Link},
@@ -320,11 +320,11 @@ TEST_F(LinksPanelTest, TheTriangleFoldsThePanelByOneColumn)
         w->setWindowHeight(c.height);
         ASSERT_EQ(w->windowHeight(), c.height);
 
-        w->AbbreviationsTRIANGLE->click();
+        triangle(w)->click();
         EXPECT_FALSE(w->linksOpen());
-        EXPECT_EQ(w->AbbreviationsTRIANGLE->arrowType(), Qt::RightArrow);
+        EXPECT_EQ(triangle(w)->arrowType(), Qt::RightArrow);
         EXPECT_EQ(w->windowHeight(), c.closed);
-        EXPECT_EQ(w->IsWindowToExpand, c.toExpand);
+        EXPECT_EQ(w->isWindowToExpand(), c.toExpand);
         EXPECT_EQ(w->minimumHeight(), 136 + w->chromeHeight());
         for (int i = 1; i <= 12; ++i)
             EXPECT_FALSE(label(i)->isVisibleTo(w)) << i;
@@ -332,15 +332,15 @@ TEST_F(LinksPanelTest, TheTriangleFoldsThePanelByOneColumn)
 
         if (c.toExpand) {
             // The toolbar's button now expands the window and opens the panel.
-            w->ToolbarDict_Action(w->toolItem(QStringLiteral("ExpandCollapseBTN")));
+            toolItem(w, "ExpandCollapseBTN")->trigger();
             EXPECT_TRUE(w->linksOpen());
             EXPECT_EQ(w->windowHeight(), 520 + w->linksHeight());
         } else {
-            w->AbbreviationsTRIANGLE->click();
+            triangle(w)->click();
             EXPECT_TRUE(w->linksOpen());
             EXPECT_EQ(w->windowHeight(), c.height);
         }
-        EXPECT_EQ(w->AbbreviationsTRIANGLE->arrowType(), Qt::DownArrow);
+        EXPECT_EQ(triangle(w)->arrowType(), Qt::DownArrow);
         EXPECT_EQ(w->minimumHeight(), 183 + w->chromeHeight());
         for (int i = 1; i <= 12; ++i)
             EXPECT_TRUE(label(i)->isVisibleTo(w)) << i;
@@ -350,7 +350,7 @@ TEST_F(LinksPanelTest, TheTriangleFoldsThePanelByOneColumn)
 TEST_F(LinksPanelTest, OpeningAndClosingThePanelOfTheSmallestWindowGivesItsHeightBack)
 {
     start();
-    w->AbbreviationsTRIANGLE->click();
+    triangle(w)->click();
     ASSERT_FALSE(w->linksOpen());
     // The user makes the window as low as it goes with the panel closed.
     w->resize(w->width(), w->minimumHeight());
@@ -358,12 +358,12 @@ TEST_F(LinksPanelTest, OpeningAndClosingThePanelOfTheSmallestWindowGivesItsHeigh
     ASSERT_EQ(smallest, 136 + w->toolbarHeight());
 
     // Open: one column taller, and never below the open panel's minimum.
-    w->AbbreviationsTRIANGLE->click();
+    triangle(w)->click();
     ASSERT_TRUE(w->linksOpen());
     EXPECT_EQ(w->windowHeight(), std::max(smallest + w->linksHeight(), 183 + w->toolbarHeight()));
 
     // Closed again: the height it had.
-    w->AbbreviationsTRIANGLE->click();
+    triangle(w)->click();
     ASSERT_FALSE(w->linksOpen());
     EXPECT_EQ(w->windowHeight(), smallest);
 }
@@ -373,9 +373,9 @@ TEST_F(LinksPanelTest, TheSmallestWindowComesBackAsLowAfterARestart)
     for (const bool open : {false, true}) {
         SCOPED_TRACE(open);
         start();
-        w->AbbreviationsTRIANGLE->click();
+        triangle(w)->click();
         if (w->linksOpen() != open)
-            w->AbbreviationsTRIANGLE->click();
+            triangle(w)->click();
         // As low as the window goes in that state of the panel.
         w->resize(w->width(), w->minimumHeight());
         const int height = w->windowHeight();
@@ -435,7 +435,7 @@ TEST_F(LinksPanelTest, ThePanelsStateSurvivesARestart)
         SCOPED_TRACE(open);
         start();
         if (w->linksOpen() != open)
-            w->AbbreviationsTRIANGLE->click();
+            triangle(w)->click();
         const int height = w->windowHeight();
         stop();
 
@@ -444,7 +444,7 @@ TEST_F(LinksPanelTest, ThePanelsStateSurvivesARestart)
 
         start();
         EXPECT_EQ(w->linksOpen(), open);
-        EXPECT_EQ(w->AbbreviationsTRIANGLE->arrowType(), open ? Qt::DownArrow : Qt::RightArrow);
+        EXPECT_EQ(triangle(w)->arrowType(), open ? Qt::DownArrow : Qt::RightArrow);
         EXPECT_EQ(label(1)->isVisibleTo(w), open);
         EXPECT_TRUE(label(0)->isVisibleTo(w));
         EXPECT_EQ(w->windowHeight(), height);

@@ -15,6 +15,7 @@ TEST_F(MainWindowTest, StatusLabelTexts)
     // Opening reads the start-up state; with neither the user's file nor a
     // default copy the counts are (0, 0).
     EXPECT_EQ(status(), QStringLiteral("Found: 0"));
+    // The label follows the counts of the view the session shows.
     struct Case {
         int displayed, really;
         const char *text;
@@ -23,44 +24,46 @@ TEST_F(MainWindowTest, StatusLabelTexts)
         {7, 0, "Found: 7"},
         {120, 121, "Found 121, displayed 120"},
         {120, 1234567, "Found 1,234,567, displayed 120"},
-        {1534, -1, "Found: 1,534"},
         {0, 0, "Found: 0"},
     };
     for (const Case &c : cases) {
-        w->setFound(c.displayed, c.really);
+        showSavedView(QStringLiteral("apple\r"), QByteArray(), ResultMap(), c.displayed, c.really);
         EXPECT_EQ(status(), QString::fromLatin1(c.text)) << c.displayed << " " << c.really;
-        EXPECT_EQ(w->FoundDisplayed, c.displayed);
-        EXPECT_EQ(w->FoundReally, c.really);
+        EXPECT_EQ(w->session().foundDisplayed(), c.displayed);
+        EXPECT_EQ(w->session().foundReally(), c.really);
     }
 }
 
 TEST_F(MainWindowTest, TypingAWordAndReturnShowsStyledEntries)
 {
     start();
-    w->FindWordFLD->setFocus();
-    w->FindWordFLD->clear();
-    QTest::keyClicks(w->FindWordFLD, QStringLiteral("Haus"));
-    QTest::keyClick(w->FindWordFLD, Qt::Key_Return);
-    EXPECT_EQ(w->searchedString, QStringLiteral("Haus"));
+    searchField(w)->setFocus();
+    searchField(w)->clear();
+    QTest::keyClicks(searchField(w), QStringLiteral("Haus"));
+    QTest::keyClick(searchField(w), Qt::Key_Return);
+    EXPECT_EQ(w->searchedString(), QStringLiteral("Haus"));
     waitForLookup();
 
     EXPECT_TRUE(status().startsWith(QStringLiteral("Found: "))) << status().toStdString();
-    EXPECT_GE(w->FoundDisplayed, 2);
-    const QString text = w->MainFLD->Text();
+    EXPECT_GE(w->session().foundDisplayed(), 2);
+    const QString text = resultsView(w)->Text();
     EXPECT_TRUE(text.trimmed().startsWith(QStringLiteral("Haus\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Google | Images")));
-    EXPECT_EQ(w->cParallela.headword(1), QStringLiteral("Haus"));
-    EXPECT_EQ(w->history.count(), 1);
-    EXPECT_FALSE(w->WorkingARROWS->isVisible());
-    EXPECT_TRUE(w->NOsearch);
-    // The headword is bold, the link texts report the link grey.
-    w->MainFLD->setCaret(1);
-    EXPECT_TRUE(w->MainFLD->textCursor().charFormat().font().bold());
-    EXPECT_NE(w->MainFLD->selTextColorText(), QStringLiteral("&h919192"));
-    w->MainFLD->setCaret(int(text.indexOf(QStringLiteral("Google"))));
-    EXPECT_EQ(w->MainFLD->selTextColorText(), QStringLiteral("&h919192"));
+    EXPECT_EQ(w->session().resultMap().headword(1), QStringLiteral("Haus"));
+    EXPECT_EQ(w->session().history().count(), 1);
+    EXPECT_FALSE(busyArrows(w)->isVisible());
+    // The headword is bold; the link texts are drawn in the link grey (its
+    // channels as stored, divided by 257) and carry the first entry's links.
+    resultsView(w)->setCaret(1);
+    EXPECT_TRUE(resultsView(w)->textCursor().charFormat().font().bold());
+    EXPECT_FALSE(resultsView(w)->textCursor().charFormat().hasProperty(Select_Clicked_Word::kLinkKindProperty));
+    resultsView(w)->setCaret(int(text.indexOf(QStringLiteral("Google"))) + 1);
+    const QTextCharFormat link = resultsView(w)->textCursor().charFormat();
+    EXPECT_EQ(link.foreground().color(), QColor(145, 145, 146));
+    EXPECT_EQ(link.intProperty(Select_Clicked_Word::kLinkKindProperty), int(Select_Clicked_Word::LinkKind::WebSearch));
+    EXPECT_EQ(link.intProperty(Select_Clicked_Word::kLinkEntryProperty), 1);
     // The search field's text is selected whole when the lookup ends.
-    EXPECT_EQ(w->FindWordFLD->selectedText(), QStringLiteral("Haus"));
+    EXPECT_EQ(searchField(w)->selectedText(), QStringLiteral("Haus"));
     EXPECT_EQ(services.beeps, 0);
 }
 
@@ -68,21 +71,21 @@ TEST_F(MainWindowTest, EmptyAndBlankQueries)
 {
     start();
     find(QStringLiteral("apple"));
-    const QString shown = w->MainFLD->Text();
+    const QString shown = resultsView(w)->Text();
     const QString label = status();
 
-    w->FindWordFLD->clear();
+    searchField(w)->clear();
     w->FindBTN_Action();
     EXPECT_EQ(services.beeps, 1);
-    EXPECT_EQ(w->searchedString, QStringLiteral("apple"));
-    EXPECT_FALSE(w->theSearchTHREAD->isRunning());
+    EXPECT_EQ(w->searchedString(), QStringLiteral("apple"));
+    EXPECT_FALSE(w->session().isRunning());
 
-    w->FindWordFLD->setText(QStringLiteral("   "));
+    searchField(w)->setText(QStringLiteral("   "));
     w->FindBTN_Action();
-    EXPECT_EQ(w->searchedString, QStringLiteral("   "));
+    EXPECT_EQ(w->searchedString(), QStringLiteral("   "));
     waitForLookup();
     EXPECT_EQ(services.beeps, 2);
-    EXPECT_EQ(w->MainFLD->Text(), shown);
+    EXPECT_EQ(resultsView(w)->Text(), shown);
     EXPECT_EQ(status(), label);
 }
 
@@ -90,13 +93,13 @@ TEST_F(MainWindowTest, NothingFoundBeepsAndShowsTheCurrentEntryAgain)
 {
     start();
     find(QStringLiteral("apple"));
-    const QString shown = w->MainFLD->Text();
+    const QString shown = resultsView(w)->Text();
     find(QStringLiteral("zzzzqx"));
     EXPECT_EQ(services.beeps, 1);
-    EXPECT_EQ(w->MainFLD->Text(), shown);
-    EXPECT_EQ(w->history.count(), 1);
-    EXPECT_EQ(w->cParallela.value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
-    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("zzzzqx"));   // the field keeps the query
+    EXPECT_EQ(resultsView(w)->Text(), shown);
+    EXPECT_EQ(w->session().history().count(), 1);
+    EXPECT_EQ(w->session().resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
+    EXPECT_EQ(searchField(w)->text(), QStringLiteral("zzzzqx"));   // the field keeps the query
     EXPECT_TRUE(services.messages.isEmpty());
 }
 
@@ -124,76 +127,61 @@ TEST_F(MainWindowTest, ClipboardLookups)
 
     services.clipboard = QStringLiteral("  Haus und Hof");
     w->doSearchClipboard();
-    EXPECT_EQ(w->searchedString, QStringLiteral("Haus"));
-    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("Haus"));
+    EXPECT_EQ(w->searchedString(), QStringLiteral("Haus"));
+    EXPECT_EQ(searchField(w)->text(), QStringLiteral("Haus"));
     waitForLookup();
-    EXPECT_EQ(w->cParallela.headword(1), QStringLiteral("Haus"));
+    EXPECT_EQ(w->session().resultMap().headword(1), QStringLiteral("Haus"));
 
     // All blanks: the empty query reaches the lookup, which beeps.
     services.clipboard = QString(30, QLatin1Char(' ')) + QStringLiteral("ab cd");
     w->doSearchClipboard();
     waitForLookup();
     EXPECT_EQ(services.beeps, 1);
-    EXPECT_EQ(w->FindWordFLD->text(), QString());
+    EXPECT_EQ(searchField(w)->text(), QString());
 
     // No text on the clipboard: one beep, nothing changes.
-    w->FindWordFLD->setText(QStringLiteral("keep"));
+    searchField(w)->setText(QStringLiteral("keep"));
     services.clipboard.clear();
     w->doSearchClipboard();
     EXPECT_EQ(services.beeps, 2);
-    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("keep"));
-    EXPECT_EQ(w->searchedString, QString());
+    EXPECT_EQ(searchField(w)->text(), QStringLiteral("keep"));
+    EXPECT_EQ(w->searchedString(), QString());
 }
 
 TEST_F(MainWindowTest, KindOfSearchRowsAndSavedRow)
 {
     start();
-    ASSERT_EQ(w->kindOfSearchPOP->count(), 4);
-    EXPECT_TRUE(w->kindOfSearchPOP->itemText(1).isEmpty());   // the separator
-    EXPECT_EQ(w->kindOfSearchPOP->itemText(0), QStringLiteral("begin with"));
-    EXPECT_EQ(w->kindOfSearchPOP->itemText(3), QStringLiteral("contain"));
-    w->kindOfSearchPOP->setCurrentIndex(3);
-    EXPECT_FALSE(w->theSearchTHREAD->isRunning());   // choosing starts nothing
+    ASSERT_EQ(kindPopup(w)->count(), 4);
+    EXPECT_TRUE(kindPopup(w)->itemText(1).isEmpty());   // the separator
+    EXPECT_EQ(kindPopup(w)->itemText(0), QStringLiteral("begin with"));
+    EXPECT_EQ(kindPopup(w)->itemText(3), QStringLiteral("contain"));
+    kindPopup(w)->setCurrentIndex(3);
+    EXPECT_FALSE(w->session().isRunning());   // choosing starts nothing
     find(QStringLiteral("aus"));
     // "contain" finds entries that only hold the query inside.
-    EXPECT_TRUE(w->MainFLD->Text().contains(QStringLiteral("Hausaufgabe")));
-    EXPECT_TRUE(w->MainFLD->Text().contains(QStringLiteral("Haus\n")));
-}
-
-TEST_F(MainWindowTest, EngineErrorKeepsTheViewAndTellsTheUser)
-{
-    start();
-    find(QStringLiteral("apple"));
-    const QString shown = w->MainFLD->Text();
-    LookupResult failed;
-    failed.outcome = LookupResult::Outcome::EngineError;
-    failed.errorMessage = QStringLiteral("The dictionary could not be searched.");
-    w->SearchArrowsManager(true);
-    w->applyLookupResult(failed);
-    ASSERT_EQ(services.messages.size(), 1);
-    EXPECT_EQ(services.messages.first().message, failed.errorMessage);
-    EXPECT_EQ(w->MainFLD->Text(), shown);
-    EXPECT_FALSE(w->WorkingARROWS->isVisible());
+    EXPECT_TRUE(resultsView(w)->Text().contains(QStringLiteral("Hausaufgabe")));
+    EXPECT_TRUE(resultsView(w)->Text().contains(QStringLiteral("Haus\n")));
 }
 
 TEST_F(MainWindowTest, ContextualClickOnTheSearchBarShowsNothing)
 {
     start();
-    QTest::mouseClick(w->controlGROUP, Qt::RightButton, {}, QPoint(250, 40));
-    QTest::mouseClick(w->controlGROUP, Qt::LeftButton, Qt::ControlModifier, QPoint(250, 40));
+    QTest::mouseClick(controlGroup(w), Qt::RightButton, {}, QPoint(250, 40));
+    QTest::mouseClick(controlGroup(w), Qt::LeftButton, Qt::ControlModifier, QPoint(250, 40));
     EXPECT_TRUE(services.messages.isEmpty());
     EXPECT_TRUE(services.modalRuns.isEmpty());
 }
 
-// A word too long to be looked up is said so in the program's words, and the
-// view stays as it was.
+// A word too long to be looked up is said so in the program's words (as any
+// lookup that fails), and the view stays as it was.
 TEST_F(MainWindowTest, AWordTooLongIsSaidInTheProgramsWords)
 {
     start();
     find(QStringLiteral("Haus"));
-    const QString shown = w->MainFLD->Text();
+    const QString shown = resultsView(w)->Text();
     find(QString(1500, QLatin1Char('a')));
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages[0].message, Locales::kMainWDQueryTooLongTEXT());
-    EXPECT_EQ(w->MainFLD->Text(), shown);
+    EXPECT_EQ(resultsView(w)->Text(), shown);
+    EXPECT_FALSE(busyArrows(w)->isVisible());
 }

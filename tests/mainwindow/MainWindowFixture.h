@@ -1,7 +1,10 @@
 #pragma once
 
+#include "MainWindowControls.h"
 #include "app/Menu.h"
-#include "dictionary/SearchThread.h"
+#include "dictionary/CStyleData.h"
+#include "dictionary/LookupSession.h"
+#include "dictionary/StartupStateFile.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/SelectAllEditField.h"
 #include "mainwindow/Select_Clicked_Word.h"
@@ -14,6 +17,7 @@
 #include "support/FixtureData.h"
 #include "support/RecordingServices.h"
 #include "support/TestEnvironment.h"
+#include "windowmenu/IconizeWindow.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -24,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using namespace mwcontrols;
 
 namespace mwtest {
 
@@ -52,6 +58,7 @@ struct MainWindowTest : ::testing::Test {
     void TearDown() override { stop(); }
 
     QString dataFolder() const { return env.dataHome() + QStringLiteral("/Tarvex/") + edition.DictTypeE + " Dict"; }
+    QString startupFile() const { return dataFolder() + QLatin1Char('/') + StartupStateFile::fileName(); }
     QString prefsFile() const { return env.configHome() + QStringLiteral("/Preferences_02"); }
 
     WindowServices windowServices()
@@ -76,13 +83,13 @@ struct MainWindowTest : ::testing::Test {
         synthesizer = withSpeech ? std::make_unique<testsupport::FakeSpeech>(&speech) : nullptr;
         const bool firstRun = store->isEmpty();
 
-        w = MainWindow::instance(windowServices());
-        w->setDictionaryFile(data.dictionaryPath(), nullptr);
+        w = MainWindow::instance(windowServices(), std::make_unique<LookupSession>());
+        w->session().setDictionaryFile(data.dictionaryPath(), nullptr);
         w->setSpeech(synthesizer.get());
         w->Show();
         if (firstRun) {
-            w->FindWordFLD->setText(QStringLiteral("apple"));
-            w->FindWordFLD->selectAll();
+            searchField(w)->setText(QStringLiteral("apple"));
+            searchField(w)->selectAll();
             std::optional<PrefKeys::SpeechDefaults> defaults;
             if (synthesizer)
                 defaults = PrefKeys::SpeechDefaults{1, 180.0};
@@ -101,6 +108,8 @@ struct MainWindowTest : ::testing::Test {
         w->closeForQuit();
         delete w;
         w = nullptr;
+        // The mini window is made with this test's services: it goes with them.
+        delete IconizeWindow::existing();
         store->writeToFile();
         settings.attach(nullptr);
         store.reset();
@@ -116,20 +125,34 @@ struct MainWindowTest : ::testing::Test {
         QElapsedTimer timer;
         timer.start();
         do {
-            w->theSearchTHREAD->waitForDone();
+            w->session().waitForDone();
             QCoreApplication::processEvents();
-        } while (w->theSearchTHREAD->isRunning() && timer.elapsed() < 10000);
+        } while (w->session().isRunning() && timer.elapsed() < 10000);
         QCoreApplication::processEvents();
     }
 
     void find(const QString &query)
     {
-        w->FindWordFLD->setText(query);
+        searchField(w)->setText(query);
         w->FindBTN_Action();
         waitForLookup();
     }
 
-    QString status() const { return w->AbbreviationsTEXT.at(0)->text(); }
+    // Shows a view as the start-up state file brings it back: text, style
+    // table, result map and counts (as a restored view, its map may lack
+    // entries of the text).
+    void showSavedView(const QString &text, const QByteArray &style, const ResultMap &map, int displayed = 0,
+                       int really = 0)
+    {
+        StartupStateFile::State state;
+        state.foundDisplayed = displayed;
+        state.foundReally = really;
+        state.view = StartupStateFile::viewOf(text, CStyleData::toBase64Lines(style), map);
+        ASSERT_TRUE(StartupStateFile::write(startupFile(), state));
+        w->session().restoreStartState();
+    }
+
+    QString status() const { return panelLabel(w, 0)->text(); }
 };
 
 } // namespace mwtest

@@ -2,6 +2,7 @@
 
 #include "dictionary/CStyleData.h"
 #include "dictionary/Lookup.h"
+#include "support/ClickText.h"
 
 #include <QFontInfo>
 #include <QSignalSpy>
@@ -55,58 +56,60 @@ TEST_F(MainWindowTest, DoubleClickOnAWordLooksItUp)
 {
     start();
     find(QStringLiteral("Haus"));
-    const QString text = w->MainFLD->Text();
+    const QString text = resultsView(w)->Text();
     const int at = int(text.indexOf(QStringLiteral("house")));
     ASSERT_GE(at, 0);
     w->show();
     QCoreApplication::processEvents();
-    const QPoint where = w->MainFLD->cursorRect([&] {
-        QTextCursor c(w->MainFLD->document());
+    const QPoint where = resultsView(w)->cursorRect([&] {
+        QTextCursor c(resultsView(w)->document());
         c.setPosition(at + 2);
         return c;
     }()).center();
-    QTest::mouseClick(w->MainFLD->viewport(), Qt::LeftButton, {}, where);
-    QTest::mouseDClick(w->MainFLD->viewport(), Qt::LeftButton, {}, where);
-    EXPECT_EQ(w->searchedString, QStringLiteral("house"));
-    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("house"));
+    QTest::mouseClick(resultsView(w)->viewport(), Qt::LeftButton, {}, where);
+    QTest::mouseDClick(resultsView(w)->viewport(), Qt::LeftButton, {}, where);
+    EXPECT_EQ(w->searchedString(), QStringLiteral("house"));
+    EXPECT_EQ(searchField(w)->text(), QStringLiteral("house"));
     waitForLookup();
-    EXPECT_EQ(w->history.count(), 2);
+    EXPECT_EQ(w->session().history().count(), 2);
 }
 
 TEST_F(MainWindowTest, LinkClicksOpenTheEntrysSearches)
 {
     start();
     find(QStringLiteral("Haus"));
-    const QString text = w->MainFLD->Text();
-    ASSERT_GE(w->cParallela.entryCount(), 2);
+    const QString text = resultsView(w)->Text();
+    ASSERT_GE(w->session().resultMap().entryCount(), 2);
     const int google2 = int(text.indexOf(QStringLiteral("Google"), text.indexOf(QStringLiteral("Google")) + 1));
     const int images2 = int(text.indexOf(QStringLiteral("Images"), google2));
     const int bar2 = int(text.indexOf(QStringLiteral(" | "), google2));
-    const QString second = w->cParallela.headword(2);
+    const QString second = w->session().resultMap().headword(2);
 
     struct Case {
-        int caret;
+        int character;   // the one clicked
         const char *path;   // nullptr: nothing opens
     };
     const Case cases[] = {
         {google2 + 2, "/search"},
         {google2, "/search"},               // first letter
+        {google2 + 5, "/search"},           // last letter
         {images2 + 1, "/images"},
-        {bar2 + 1, "/images"},              // on the separator
-        {images2 + 5, nullptr},             // the last letter: too few link characters follow
-        {google2 - 2, nullptr},             // the book label's "] "
-        {0, nullptr},                       // the headword
+        {bar2, "/images"},                  // the separator
+        {bar2 + 1, "/images"},
+        {images2 + 5, "/images"},           // last letter
+        {google2 - 1, nullptr},             // the book label's "] "
+        {google2 - 2, nullptr},
+        {images2 + 6, nullptr},             // the line end after the links
+        {2, nullptr},                       // the headword
     };
     for (const Case &c : cases) {
         services.urls.clear();
-        w->MainFLD->setCaret(int(text.size()) - 1);   // away, then the click
-        services.urls.clear();
-        w->MainFLD->setCaret(c.caret);
+        testsupport::clickCharacter(*resultsView(w), c.character);
         if (!c.path) {
-            EXPECT_TRUE(services.urls.isEmpty()) << c.caret;
+            EXPECT_TRUE(services.urls.isEmpty()) << c.character;
             continue;
         }
-        ASSERT_EQ(services.urls.size(), 1) << c.caret;
+        ASSERT_EQ(services.urls.size(), 1) << c.character;
         const QUrl url = services.urls.first();
         EXPECT_EQ(url.path(), QString::fromLatin1(c.path));
         EXPECT_EQ(QUrlQuery(url).queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded), second);
@@ -128,15 +131,14 @@ TEST_F(MainWindowTest, LinkCountsOnlyMarkersInsideLinkTexts)
     style.append(grey);
     CStyleRun tail(grey.Start + grey.Length, 1);
     style.append(tail);
-    w->MainFLD->setTextAndStyle(text, style.BinaryData());
     ResultMap map;
     map.add(QStringLiteral("W"), QStringLiteral("a&b=c d"));
     map.add(QStringLiteral("T"), QStringLiteral("x"));
     map.add(QStringLiteral("K"), QString());
     map.add(QStringLiteral("D"), QStringLiteral("Odd"));
-    w->cParallela = map;
+    showSavedView(text, style.BinaryData(), map);
 
-    w->MainFLD->setCaret(int(text.indexOf(QStringLiteral("Google"))) + 1);
+    testsupport::clickCharacter(*resultsView(w), int(text.indexOf(QStringLiteral("Google"))) + 1);
     ASSERT_EQ(services.urls.size(), 1);
     const QUrl url = services.urls.first();
     EXPECT_EQ(url.scheme(), QStringLiteral("https"));
@@ -148,9 +150,8 @@ TEST_F(MainWindowTest, LinkCountsOnlyMarkersInsideLinkTexts)
 
     // A result map without the counted entry (a restored view): nothing.
     services.urls.clear();
-    w->cParallela = ResultMap();
-    w->MainFLD->setCaret(0);
-    w->MainFLD->setCaret(int(text.indexOf(QStringLiteral("Google"))) + 1);
+    showSavedView(text, style.BinaryData(), ResultMap());
+    testsupport::clickCharacter(*resultsView(w), int(text.indexOf(QStringLiteral("Google"))) + 1);
     EXPECT_TRUE(services.urls.isEmpty());
 }
 
@@ -171,8 +172,8 @@ TEST_F(MainWindowTest, CorrectionLinkAsksForTheCorrectionOfItsEntry)
                             QStringLiteral("Häuser")},
                            {QStringLiteral("Hausfrau"), QStringLiteral("housewife"), QStringLiteral("Slang"), {}}},
                           2, in, result);
-    w->MainFLD->setTextAndStyle(result.textString(), result.style);
-    const QString text = w->MainFLD->Text();
+    showSavedView(result.textString(), result.style, result.map);
+    const QString text = resultsView(w)->Text();
     const int first = int(text.indexOf(QStringLiteral("Suggest a Correction")));
     const int second = int(text.indexOf(QStringLiteral("Suggest a Correction"), first + 1));
     ASSERT_GT(second, first);
@@ -184,22 +185,22 @@ TEST_F(MainWindowTest, CorrectionLinkAsksForTheCorrectionOfItsEntry)
     const struct {
         const char *what;
         const ResultMap &map;
-        int caret;
+        int character;   // the one clicked
         QStringList expected;   // empty: nothing asked
     } cases[] = {
         {"first entry", result.map, first + 3, {"Haus", "house; home", "Häuser", "Main Dictionary"}},
         {"second entry", result.map, second + 1, {"Hausfrau", "housewife", "", "Slang"}},
-        {"its last letter", result.map, first + 19, {}},
+        {"its last letter", result.map, first + 19, {"Haus", "house; home", "Häuser", "Main Dictionary"}},
+        {"the line end after it", result.map, first + 20, {}},
         {"the book label", result.map, second - 3, {}},
         {"a map without the entry", oneEntry, second + 1, {}},
         {"an empty map", ResultMap(), first + 3, {}},
     };
     for (const auto &c : cases) {
-        w->cParallela = c.map;
+        showSavedView(result.textString(), result.style, c.map);
         asked.clear();
         services.urls.clear();
-        w->MainFLD->setCaret(int(text.size()) - 1);   // away, then the click
-        w->MainFLD->setCaret(c.caret);
+        testsupport::clickCharacter(*resultsView(w), c.character);
         EXPECT_TRUE(services.urls.isEmpty()) << c.what;
         if (c.expected.isEmpty()) {
             EXPECT_TRUE(asked.isEmpty()) << c.what;
@@ -230,24 +231,24 @@ TEST_F(MainWindowTest, ArrowKeysNeverOpenLinks)
 {
     start();
     find(QStringLiteral("apple"));
-    const QString text = w->MainFLD->Text();
-    w->MainFLD->setCaret(int(text.indexOf(QStringLiteral("Google"))) - 1);
+    const QString text = resultsView(w)->Text();
+    resultsView(w)->setCaret(int(text.indexOf(QStringLiteral("Google"))) - 1);
     services.urls.clear();
-    w->MainFLD->setFocus();
-    QTest::keyClick(w->MainFLD, Qt::Key_Right);
-    QTest::keyClick(w->MainFLD, Qt::Key_Right);
+    resultsView(w)->setFocus();
+    QTest::keyClick(resultsView(w), Qt::Key_Right);
+    QTest::keyClick(resultsView(w), Qt::Key_Right);
     EXPECT_TRUE(services.urls.isEmpty());
-    EXPECT_EQ(w->history.count(), 1);
+    EXPECT_EQ(w->session().history().count(), 1);
 }
 
 TEST_F(MainWindowTest, ResultsViewIsReadOnly)
 {
     start();
     find(QStringLiteral("apple"));
-    const QString text = w->MainFLD->Text();
-    w->MainFLD->setFocus();
-    QTest::keyClicks(w->MainFLD, QStringLiteral("xyz"));
-    EXPECT_EQ(w->MainFLD->Text(), text);
+    const QString text = resultsView(w)->Text();
+    resultsView(w)->setFocus();
+    QTest::keyClicks(resultsView(w), QStringLiteral("xyz"));
+    EXPECT_EQ(resultsView(w)->Text(), text);
 }
 
 TEST_F(MainWindowTest, StyleRunsCountUtf8BytesOnMultiByteText)
@@ -263,11 +264,11 @@ TEST_F(MainWindowTest, StyleRunsCountUtf8BytesOnMultiByteText)
     bold.TextColor = QColor(0, 0, 255);
     style.append(bold);
     style.append(CStyleRun(bold.Start + 4, int(utf8.size()) - bold.Start - 4));
-    w->MainFLD->setTextAndStyle(text, style.BinaryData());
+    resultsView(w)->setTextAndStyle(text, style.BinaryData());
 
     const int at = int(text.indexOf(QStringLiteral("bold")));
     auto formatAt = [&](int position) {
-        QTextCursor c(w->MainFLD->document());
+        QTextCursor c(resultsView(w)->document());
         c.setPosition(position);
         c.setPosition(position + 1, QTextCursor::KeepAnchor);
         return c.charFormat();
@@ -281,8 +282,8 @@ TEST_F(MainWindowTest, StyleRunsCountUtf8BytesOnMultiByteText)
     EXPECT_FALSE(formatAt(at + 5).font().bold());   // after the line end
 
     // A damaged table leaves the text whole and plain.
-    w->MainFLD->setTextAndStyle(text, QByteArray("\x05\x00garbage", 9));
-    EXPECT_EQ(w->MainFLD->Text(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    resultsView(w)->setTextAndStyle(text, QByteArray("\x05\x00garbage", 9));
+    EXPECT_EQ(resultsView(w)->Text(), QString(text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     EXPECT_FALSE(formatAt(at).font().bold());
 }
 
@@ -291,9 +292,9 @@ TEST_F(MainWindowTest, StyleRunsCountUtf8BytesOnMultiByteText)
 TEST_F(MainWindowTest, ResultSizesArePixels)
 {
     start();
-    EXPECT_EQ(QFontInfo(w->MainFLD->font()).pixelSize(), 16);
+    EXPECT_EQ(QFontInfo(resultsView(w)->font()).pixelSize(), 16);
     find(QStringLiteral("Haus"));
-    QTextCursor cursor(w->MainFLD->document());
+    QTextCursor cursor(resultsView(w)->document());
     cursor.setPosition(1);
     const QTextCharFormat headword = cursor.charFormat();
     EXPECT_TRUE(headword.font().bold());

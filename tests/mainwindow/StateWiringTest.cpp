@@ -35,20 +35,20 @@ TEST_F(MainWindowTest, QuitWritesTheViewOnDisplayAndTheNextRunShowsItAgain)
 {
     start();
     find(QStringLiteral("Haus"));
-    const QString hausText = w->MainFLD->Text();
+    const QString hausText = resultsView(w)->Text();
     const QString hausStatus = status();
-    const QPair<int, int> hausCounts{w->FoundDisplayed, w->FoundReally};
+    const QPair<int, int> hausCounts{w->session().foundDisplayed(), w->session().foundReally()};
     ASSERT_FALSE(hausText.isEmpty());
     find(QStringLiteral("Straße"));
-    ASSERT_NE(w->MainFLD->Text(), hausText);
-    ASSERT_NE(w->FoundDisplayed, hausCounts.first);
+    ASSERT_NE(resultsView(w)->Text(), hausText);
+    ASSERT_NE(w->session().foundDisplayed(), hausCounts.first);
     // Back: the view on display is Haus again, with its own counts.
-    w->goBack();
-    ASSERT_EQ(w->MainFLD->Text(), hausText);
-    EXPECT_EQ(w->FoundDisplayed, hausCounts.first);
-    EXPECT_EQ(w->FoundReally, hausCounts.second);
+    w->session().goBack();
+    ASSERT_EQ(resultsView(w)->Text(), hausText);
+    EXPECT_EQ(w->session().foundDisplayed(), hausCounts.first);
+    EXPECT_EQ(w->session().foundReally(), hausCounts.second);
 
-    const QString path = w->startupFilePath();
+    const QString path = startupFile();
     stop();   // quitting closes the window, which writes the file
 
     ASSERT_TRUE(QFile::exists(path)) << path.toStdString();
@@ -62,16 +62,16 @@ TEST_F(MainWindowTest, QuitWritesTheViewOnDisplayAndTheNextRunShowsItAgain)
     EXPECT_EQ(state->view->query, QStringLiteral("Haus"));
 
     start();
-    EXPECT_EQ(w->MainFLD->Text(), hausText);
+    EXPECT_EQ(resultsView(w)->Text(), hausText);
     EXPECT_EQ(status(), hausStatus);
-    EXPECT_EQ(w->FoundDisplayed, hausCounts.first);
-    EXPECT_EQ(w->FoundReally, hausCounts.second);
-    EXPECT_EQ(w->history.position(), 1);
-    EXPECT_EQ(w->history.count(), 1);
-    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("Haus"));
-    EXPECT_EQ(w->cParallela.headword(1), QStringLiteral("Haus"));
+    EXPECT_EQ(w->session().foundDisplayed(), hausCounts.first);
+    EXPECT_EQ(w->session().foundReally(), hausCounts.second);
+    EXPECT_EQ(w->session().history().position(), 1);
+    EXPECT_EQ(w->session().history().count(), 1);
+    EXPECT_EQ(searchField(w)->text(), QStringLiteral("Haus"));
+    EXPECT_EQ(w->session().resultMap().headword(1), QStringLiteral("Haus"));
     // The restored view's links work from its result map.
-    EXPECT_EQ(w->history.current()->query, QStringLiteral("Haus"));
+    EXPECT_EQ(w->session().history().current()->query, QStringLiteral("Haus"));
 }
 
 // A start-up state file that cannot be written (here a folder stands where
@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, AStartUpStateThatCannotBeSavedIsReportedAtQuit)
 {
     start();
     find(QStringLiteral("Haus"));
-    const QString path = w->startupFilePath();
+    const QString path = startupFile();
     QFile::remove(path);
     ASSERT_TRUE(QDir().mkpath(path));
 
@@ -111,16 +111,16 @@ TEST_F(MainWindowTest, AFirstStartShowsTheDefaultCopy)
     ASSERT_TRUE(StartupStateFile::write(data.filePath(StartupStateFile::fileName()), state));
 
     start();
-    EXPECT_TRUE(w->MainFLD->Text().startsWith(QStringLiteral("apple"))) << w->MainFLD->Text().toStdString();
+    EXPECT_TRUE(resultsView(w)->Text().startsWith(QStringLiteral("apple"))) << resultsView(w)->Text().toStdString();
     // The edition's own count, not the copy's; the copy's where the edition
     // has none.
     const int shown = StartupStateFile::editionDefaultCounts(edition.versionCheckingTag).value_or(std::pair{3, 0}).first;
-    EXPECT_EQ(w->FoundDisplayed, shown);
+    EXPECT_EQ(w->session().foundDisplayed(), shown);
     EXPECT_EQ(status(), QStringLiteral("Found: %1").arg(shown));
-    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("apple"));
-    EXPECT_EQ(w->history.position(), 1);
+    EXPECT_EQ(searchField(w)->text(), QStringLiteral("apple"));
+    EXPECT_EQ(w->session().history().position(), 1);
     // Nothing was looked up: closing writes no user file.
-    const QString path = w->startupFilePath();
+    const QString path = startupFile();
     stop();
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -128,7 +128,7 @@ TEST_F(MainWindowTest, AFirstStartShowsTheDefaultCopy)
 TEST_F(MainWindowTest, ClosingWithoutALookupWritesNothing)
 {
     start();
-    const QString path = w->startupFilePath();
+    const QString path = startupFile();
     QFile::remove(path);
     stop();
     EXPECT_FALSE(QFile::exists(path));
@@ -140,38 +140,38 @@ TEST_F(MainWindowTest, UndoAfterBackDropsTheForwardEntries)
     find(QStringLiteral("Haus"));
     stop();
     start();
-    const QString saved = w->MainFLD->Text();
+    const QString saved = resultsView(w)->Text();
     ASSERT_FALSE(saved.isEmpty());
     find(QStringLiteral("Straße"));
     find(QStringLiteral("Hausaufgabe"));
-    ASSERT_EQ(w->history.count(), 3);
-    w->goBack();
-    ASSERT_EQ(w->history.position(), 2);
+    ASSERT_EQ(w->session().history().count(), 3);
+    w->session().goBack();
+    ASSERT_EQ(w->session().history().position(), 2);
 
     w->_MenuEditUndo_Action();
-    EXPECT_TRUE(w->undoDone);
-    EXPECT_EQ(w->MainFLD->Text(), saved);
-    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("Haus"));
+    EXPECT_FALSE(w->session().canUndo());
+    EXPECT_EQ(resultsView(w)->Text(), saved);
+    EXPECT_EQ(searchField(w)->text(), QStringLiteral("Haus"));
     // The entry after Back's position is gone; the saved view is the newest.
-    EXPECT_EQ(w->history.count(), 3);
-    EXPECT_EQ(w->history.position(), 3);
-    EXPECT_FALSE(w->history.canGoForward());
-    EXPECT_EQ(w->history.entry(2)->query, QStringLiteral("Straße"));
-    EXPECT_EQ(w->history.current()->query, QStringLiteral("Haus"));
+    EXPECT_EQ(w->session().history().count(), 3);
+    EXPECT_EQ(w->session().history().position(), 3);
+    EXPECT_FALSE(w->session().history().canGoForward());
+    EXPECT_EQ(w->session().history().entry(2)->query, QStringLiteral("Straße"));
+    EXPECT_EQ(w->session().history().current()->query, QStringLiteral("Haus"));
     // Back from the restored view shows Straße with its counts.
-    w->goBack();
-    EXPECT_EQ(w->FindWordFLD->text(), QStringLiteral("Straße"));
+    w->session().goBack();
+    EXPECT_EQ(searchField(w)->text(), QStringLiteral("Straße"));
 }
 
 TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
 {
     start();
     find(QStringLiteral("Haus"));
-    const QSet<QString> everyBook = booksOf(w->cParallela);
+    const QSet<QString> everyBook = booksOf(w->session().resultMap());
     ASSERT_TRUE(everyBook.contains(QStringLiteral("Idioms"))) << everyBook.values().join(u',').toStdString();
     ASSERT_GE(everyBook.size(), 2);
 
-    SafePopupMenu *popup = w->chooseDictFilePOP;
+    SafePopupMenu *popup = booksPopup(w);
     EXPECT_EQ(popup->objectName(), QStringLiteral("chooseDictFilePOP"));
     ASSERT_GT(popup->ListCount(), DictionaryChoice::kFirstBookRow);
     EXPECT_EQ(popup->ListIndex(), DictionaryChoice::kAllRow);
@@ -196,10 +196,9 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
 
     EXPECT_EQ(settings.selectedBooks(), QList<qint32>{idiomsId});
     EXPECT_EQ(popup->itemText(popup->ListIndex()), QStringLiteral("Idioms"));
-    EXPECT_EQ(w->lookupInput().books, QList<qint32>{idiomsId});
 
     find(QStringLiteral("Haus"));
-    EXPECT_EQ(booksOf(w->cParallela), QSet<QString>{QStringLiteral("Idioms")});
+    EXPECT_EQ(booksOf(w->session().resultMap()), QSet<QString>{QStringLiteral("Idioms")});
 
     // The start-up refill keeps the choice.
     w->updateChooseDictFilePOP();
@@ -211,10 +210,10 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
     start();
     QCoreApplication::processEvents();   // the start-up's refill of the popup
     EXPECT_EQ(settings.selectedBooks(), QList<qint32>{idiomsId});
-    popup = w->chooseDictFilePOP;
+    popup = booksPopup(w);
     EXPECT_EQ(popup->itemText(popup->ListIndex()), QStringLiteral("Idioms"));
     find(QStringLiteral("Haus"));
-    EXPECT_EQ(booksOf(w->cParallela), QSet<QString>{QStringLiteral("Idioms")});
+    EXPECT_EQ(booksOf(w->session().resultMap()), QSet<QString>{QStringLiteral("Idioms")});
 
     // "all the dictionaries" empties the choice again.
     popup->setListIndex(DictionaryChoice::kAllRow);
@@ -227,8 +226,8 @@ TEST_F(MainWindowTest, FindInTheResultsViewSelectsTheText)
     start();
     // An empty view: Find beeps and opens no dialog.
     {
-        const AvoidClickWord::Holder hold(w->MainFLD->avoidClickWord);
-        w->MainFLD->setTextAndStyle(QString(), QByteArray());
+        const AvoidClickWord::Holder hold(resultsView(w)->avoidClickWord);
+        resultsView(w)->setTextAndStyle(QString(), QByteArray());
     }
     const int beeps = services.beeps;
     w->_MenuEditFind_Action();
@@ -236,7 +235,7 @@ TEST_F(MainWindowTest, FindInTheResultsViewSelectsTheText)
     EXPECT_EQ(FindFieldWindow::existing(), nullptr);
 
     find(QStringLiteral("Haus"));
-    const QString text = w->MainFLD->Text();
+    const QString text = resultsView(w)->Text();
     const int first = int(text.indexOf(QStringLiteral("house"), 0, Qt::CaseInsensitive));
     ASSERT_GE(first, 0);
 
@@ -246,26 +245,27 @@ TEST_F(MainWindowTest, FindInTheResultsViewSelectsTheText)
     dialog->FindFLD->setText(QStringLiteral("HOUSE"));
     dialog->FindBTN_Action();
     QCoreApplication::processEvents();
-    EXPECT_EQ(w->searchedString, QStringLiteral("HOUSE"));
-    EXPECT_EQ(w->MainFLD->selStart(), first);
-    EXPECT_EQ(w->MainFLD->selLength(), 5);
+    EXPECT_EQ(w->searchedString(), QStringLiteral("HOUSE"));
+    EXPECT_EQ(resultsView(w)->selStart(), first);
+    EXPECT_EQ(resultsView(w)->selLength(), 5);
     // Finding moved the selection without a lookup of the selected word.
-    EXPECT_FALSE(w->theSearchTHREAD->isRunning());
-    EXPECT_FALSE(w->MainFLD->avoidClickWord.isSet());
+    EXPECT_FALSE(w->session().isRunning());
+    EXPECT_FALSE(resultsView(w)->avoidClickWord.isSet());
 
     // Find Again goes on after the selection.
     const int second = int(text.indexOf(QStringLiteral("house"), first + 5, Qt::CaseInsensitive));
     ASSERT_GT(second, first);
     w->_MenuEditFindAgain_Action();
-    EXPECT_EQ(w->MainFLD->selStart(), second);
-    EXPECT_EQ(w->MainFLD->selLength(), 5);
+    EXPECT_EQ(resultsView(w)->selStart(), second);
+    EXPECT_EQ(resultsView(w)->selLength(), 5);
 }
 
 TEST_F(MainWindowTest, FindAgainWithoutASearchedTextOpensTheDialog)
 {
     start();
-    find(QStringLiteral("Haus"));
-    w->searchedString.clear();
+    // A view brought back from the last run: nothing was looked up or found.
+    showSavedView(QStringLiteral("Haus\rhouse\r"), QByteArray(), ResultMap());
+    ASSERT_TRUE(w->searchedString().isEmpty());
     w->_MenuEditFindAgain_Action();
     FindFieldWindow *dialog = FindFieldWindow::existing();
     ASSERT_NE(dialog, nullptr);
@@ -277,18 +277,24 @@ TEST_F(MainWindowTest, AFindDuringALookupKeepsClicksOffUntilTheResultArrives)
 {
     start();
     find(QStringLiteral("Haus"));
-    w->FindWordFLD->setText(QStringLiteral("Straße"));
+    searchField(w)->setText(QStringLiteral("Straße"));
     w->FindBTN_Action();
     // The result reaches the window through its event loop only.
-    ASSERT_TRUE(w->theSearchTHREAD->isRunning());
-    EXPECT_TRUE(w->MainFLD->avoidClickWord.isSet());
-    w->searchedString = QStringLiteral("house");
-    w->MainFLD->setCaret(0);
+    ASSERT_TRUE(w->session().isRunning());
+    EXPECT_TRUE(resultsView(w)->avoidClickWord.isSet());
+    // The find dialog keeps its text as the searched text.
+    w->_MenuEditFind_Action();
+    FindFieldWindow *dialog = FindFieldWindow::existing();
+    ASSERT_NE(dialog, nullptr);
+    dialog->FindFLD->setText(QStringLiteral("house"));
+    dialog->FindBTN_Action();
+    EXPECT_EQ(w->searchedString(), QStringLiteral("house"));
+    resultsView(w)->setCaret(0);
     w->_MenuEditFindAgain_Action();
-    EXPECT_GT(w->MainFLD->selLength(), 0);   // found in the view still shown
-    EXPECT_TRUE(w->MainFLD->avoidClickWord.isSet());
+    EXPECT_GT(resultsView(w)->selLength(), 0);   // found in the view still shown
+    EXPECT_TRUE(resultsView(w)->avoidClickWord.isSet());
     waitForLookup();
-    EXPECT_FALSE(w->MainFLD->avoidClickWord.isSet());
+    EXPECT_FALSE(resultsView(w)->avoidClickWord.isSet());
 }
 
 // The built-in books carry their names in the interface language in the
@@ -306,8 +312,8 @@ TEST_F(MainWindowTest, BuiltInBooksAreNamedInTheInterfaceLanguage)
     resources::reloadLocalizedTexts();
     start();
     QStringList rows;
-    for (int i = 0; i < w->chooseDictFilePOP->count(); ++i)
-        rows << w->chooseDictFilePOP->itemText(i);
+    for (int i = 0; i < booksPopup(w)->count(); ++i)
+        rows << booksPopup(w)->itemText(i);
     resources::setInterfaceLanguage(QString());
     resources::reloadLocalizedTexts();
     EXPECT_TRUE(rows.contains(QStringLiteral("Redewendungen"))) << rows.join(u',').toStdString();

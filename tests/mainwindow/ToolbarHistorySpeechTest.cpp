@@ -15,7 +15,7 @@ using mwtest::SpeechLog;
 namespace {
 bool enabled(MainWindow *w, const char *name)
 {
-    QAction *a = w->toolItem(QString::fromLatin1(name));
+    QAction *a = toolItem(w, name);
     return a && a->isEnabled();
 }
 } // namespace
@@ -24,14 +24,14 @@ TEST_F(MainWindowTest, ToolbarItemsInOrder)
 {
     start();
     QStringList names;
-    for (QAction *a : w->ToolbarDict->actions())
+    for (QAction *a : toolbar(w)->actions())
         names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     EXPECT_EQ(names, (QStringList{"RecentSx", "RecentDx", "-", "SpeakBTN", "-", "FindClipboardBTN", "-",
                                   "ExpandCollapseBTN", "iconizeBTN"}));
     EXPECT_FALSE(enabled(w, "RecentSx"));
     EXPECT_FALSE(enabled(w, "RecentDx"));
     EXPECT_TRUE(enabled(w, "SpeakBTN"));
-    EXPECT_EQ(w->toolItem("RecentSx")->text(), QStringLiteral("Back"));
+    EXPECT_EQ(toolItem(w, "RecentSx")->text(), QStringLiteral("Back"));
 }
 
 TEST_F(MainWindowTest, BackAndForwardStepThroughLookups)
@@ -43,42 +43,42 @@ TEST_F(MainWindowTest, BackAndForwardStepThroughLookups)
         find(q);
         labels << status();
     }
-    ASSERT_EQ(w->history.count(), 4);
+    ASSERT_EQ(w->session().history().count(), 4);
     EXPECT_TRUE(enabled(w, "RecentSx"));
     EXPECT_FALSE(enabled(w, "RecentDx"));
-    const int displayed = w->FoundDisplayed;
+    const int displayed = w->session().foundDisplayed();
 
     for (int p = 3; p >= 1; --p) {
-        w->ToolbarDict_Action(w->toolItem("RecentSx"));
-        EXPECT_EQ(w->history.position(), p);
-        EXPECT_EQ(w->FindWordFLD->text(), queries.at(p - 1));
-        EXPECT_EQ(w->FindWordFLD->selectedText(), queries.at(p - 1));
+        toolItem(w, "RecentSx")->trigger();
+        EXPECT_EQ(w->session().history().position(), p);
+        EXPECT_EQ(searchField(w)->text(), queries.at(p - 1));
+        EXPECT_EQ(searchField(w)->selectedText(), queries.at(p - 1));
         EXPECT_EQ(status(), labels.at(p - 1));
-        EXPECT_EQ(w->cParallela.value(QStringLiteral("ParolaRicercata")), queries.at(p - 1));
+        EXPECT_EQ(w->session().resultMap().value(QStringLiteral("ParolaRicercata")), queries.at(p - 1));
         EXPECT_TRUE(enabled(w, "RecentDx"));
         EXPECT_EQ(enabled(w, "RecentSx"), p > 1);
     }
-    w->ToolbarDict_Action(w->toolItem("RecentSx"));   // nothing before position 1
-    EXPECT_EQ(w->history.position(), 1);
+    toolItem(w, "RecentSx")->trigger();   // nothing before position 1
+    EXPECT_EQ(w->session().history().position(), 1);
     // Styles come back with the text: the headword is bold again.
-    w->MainFLD->setCaret(1);
-    EXPECT_TRUE(w->MainFLD->textCursor().charFormat().font().bold());
+    resultsView(w)->setCaret(1);
+    EXPECT_TRUE(resultsView(w)->textCursor().charFormat().font().bold());
 
     for (int p = 2; p <= 4; ++p) {
-        w->goForward();
-        EXPECT_EQ(w->history.position(), p);
-        EXPECT_EQ(w->FindWordFLD->text(), queries.at(p - 1));
+        w->session().goForward();
+        EXPECT_EQ(w->session().history().position(), p);
+        EXPECT_EQ(searchField(w)->text(), queries.at(p - 1));
         EXPECT_TRUE(enabled(w, "RecentSx"));
         EXPECT_EQ(enabled(w, "RecentDx"), p < 4);
     }
-    EXPECT_EQ(w->searchedString, QStringLiteral("arm"));
-    EXPECT_EQ(w->FoundDisplayed, displayed);
+    EXPECT_EQ(w->searchedString(), QStringLiteral("arm"));
+    EXPECT_EQ(w->session().foundDisplayed(), displayed);
 
     // A lookup after stepping back drops the entries after the position.
-    w->goBack();
-    w->goBack();
+    w->session().goBack();
+    w->session().goBack();
     find(QStringLiteral("apple"));
-    EXPECT_EQ(w->history.count(), 3);
+    EXPECT_EQ(w->session().history().count(), 3);
     EXPECT_FALSE(enabled(w, "RecentDx"));
 }
 
@@ -87,40 +87,40 @@ TEST_F(MainWindowTest, StepsWaitWhileALookupRuns)
     start();
     find(QStringLiteral("Haus"));
     find(QStringLiteral("apple"));
-    w->FindWordFLD->setText(QStringLiteral("farm"));
+    searchField(w)->setText(QStringLiteral("farm"));
     w->FindBTN_Action();
-    ASSERT_TRUE(w->theSearchTHREAD->isRunning());
+    ASSERT_TRUE(w->session().isRunning());
     EXPECT_FALSE(enabled(w, "RecentSx"));
-    EXPECT_TRUE(w->WorkingARROWS->isVisibleTo(w));
-    w->goBack();
-    EXPECT_EQ(w->history.position(), 2);
+    EXPECT_TRUE(busyArrows(w)->isVisibleTo(w));
+    w->session().goBack();
+    EXPECT_EQ(w->session().history().position(), 2);
     waitForLookup();
-    EXPECT_EQ(w->history.position(), 3);
+    EXPECT_EQ(w->session().history().position(), 3);
     EXPECT_TRUE(enabled(w, "RecentSx"));
-    EXPECT_FALSE(w->WorkingARROWS->isVisibleTo(w));
+    EXPECT_FALSE(busyArrows(w)->isVisibleTo(w));
 
     // A new lookup supersedes the running one: only the newest is shown.
-    w->FindWordFLD->setText(QStringLiteral("Haus"));
+    searchField(w)->setText(QStringLiteral("Haus"));
     w->FindBTN_Action();
-    w->FindWordFLD->setText(QStringLiteral("apple"));
+    searchField(w)->setText(QStringLiteral("apple"));
     w->FindBTN_Action();
     waitForLookup();
-    EXPECT_EQ(w->cParallela.value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
-    EXPECT_EQ(w->history.count(), 4);
+    EXPECT_EQ(w->session().resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
+    EXPECT_EQ(w->session().history().count(), 4);
 }
 
 TEST_F(MainWindowTest, SpeakSelectionQueryNeitherAndRefusal)
 {
     start();
-    ASSERT_NE(w->SpeechVoice, nullptr);
+    ASSERT_NE(w->voice(), nullptr);
     find(QStringLiteral("apple"));
-    const QString headword = w->cParallela.headword(1);
-    w->MainFLD->setSelection(int(w->MainFLD->Text().indexOf(headword)), int(headword.size()));
-    w->ToolbarDict_Action(w->toolItem("SpeakBTN"));
+    const QString headword = w->session().resultMap().headword(1);
+    resultsView(w)->setSelection(int(resultsView(w)->Text().indexOf(headword)), int(headword.size()));
+    toolItem(w, "SpeakBTN")->trigger();
     EXPECT_EQ(speech.spoken, QStringList{headword});
 
-    w->MainFLD->setCaret(0);
-    w->FindWordFLD->setText(QStringLiteral(" Haus "));
+    resultsView(w)->setCaret(0);
+    searchField(w)->setText(QStringLiteral(" Haus "));
     w->doSpeakText();
     EXPECT_EQ(speech.spoken.last(), QStringLiteral(" Haus "));   // not trimmed
 
@@ -128,15 +128,15 @@ TEST_F(MainWindowTest, SpeakSelectionQueryNeitherAndRefusal)
     w->doSpeakText();
     EXPECT_EQ(speech.stops, 1);   // the running speech stops first
 
-    w->FindWordFLD->clear();
-    w->MainFLD->setCaret(0);
+    searchField(w)->clear();
+    resultsView(w)->setCaret(0);
     const int spoken = int(speech.spoken.size());
     w->doSpeakText();
     EXPECT_EQ(services.beeps, 1);
     EXPECT_EQ(speech.spoken.size(), spoken);
 
     speech.refuse = true;
-    w->FindWordFLD->setText(QStringLiteral("Haus"));
+    searchField(w)->setText(QStringLiteral("Haus"));
     w->doSpeakText();
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages.first().message, QStringLiteral("An error occurred trying to speak the text."));
@@ -155,8 +155,8 @@ TEST_F(MainWindowTest, SpeakFailingAfterAcceptanceShowsTheAlertOnce)
         {"never starts", SpeechLog::Engine::NeverStarts},
     };
     start();
-    ASSERT_NE(w->SpeechVoice, nullptr);
-    w->FindWordFLD->setText(QStringLiteral("Haus"));
+    ASSERT_NE(w->voice(), nullptr);
+    searchField(w)->setText(QStringLiteral("Haus"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         services.messages.clear();
@@ -181,8 +181,8 @@ TEST_F(MainWindowTest, SpeakFailingAfterAcceptanceShowsTheAlertOnce)
 TEST_F(MainWindowTest, SpokenOrStoppedSpeechShowsNoAlert)
 {
     start();
-    ASSERT_NE(w->SpeechVoice, nullptr);
-    w->FindWordFLD->setText(QStringLiteral("Haus"));
+    ASSERT_NE(w->voice(), nullptr);
+    searchField(w)->setText(QStringLiteral("Haus"));
 
     speech.engine = SpeechLog::Engine::Speaks;
     w->doSpeakText();
@@ -208,9 +208,9 @@ TEST_F(MainWindowTest, NoSynthesizerDisablesSpeak)
 {
     withSpeech = false;
     start();
-    EXPECT_EQ(w->SpeechVoice, nullptr);
+    EXPECT_EQ(w->voice(), nullptr);
     EXPECT_FALSE(enabled(w, "SpeakBTN"));
-    w->FindWordFLD->setText(QStringLiteral("Haus"));
+    searchField(w)->setText(QStringLiteral("Haus"));
     w->doSpeakText();   // must not fail
     EXPECT_TRUE(services.messages.isEmpty());
 }
@@ -219,20 +219,20 @@ TEST_F(MainWindowTest, CollapseAndExpand)
 {
     start();
     ASSERT_TRUE(w->linksOpen());
-    EXPECT_FALSE(w->IsWindowToExpand);
-    w->ToolbarDict_Action(w->toolItem("ExpandCollapseBTN"));
+    EXPECT_FALSE(w->isWindowToExpand());
+    toolItem(w, "ExpandCollapseBTN")->trigger();
     EXPECT_FALSE(w->linksOpen());
-    EXPECT_FALSE(w->AbbreviationsTEXT.at(1)->isVisibleTo(w));
-    EXPECT_TRUE(w->IsWindowToExpand);
+    EXPECT_FALSE(panelLabel(w, 1)->isVisibleTo(w));
+    EXPECT_TRUE(w->isWindowToExpand());
     EXPECT_LT(w->windowHeight(), 424);
     EXPECT_EQ(w->width(), 680);
     // The window ends at its minimum height with the links closed.
     EXPECT_GE(w->height(), w->minimumHeight());
 
-    w->ToolbarDict_Action(w->toolItem("ExpandCollapseBTN"));
+    toolItem(w, "ExpandCollapseBTN")->trigger();
     EXPECT_TRUE(w->linksOpen());
-    EXPECT_TRUE(w->AbbreviationsTEXT.at(12)->isVisibleTo(w));
-    EXPECT_FALSE(w->IsWindowToExpand);
+    EXPECT_TRUE(panelLabel(w, 12)->isVisibleTo(w));
+    EXPECT_FALSE(w->isWindowToExpand());
     EXPECT_EQ(w->windowHeight(), 520 + w->linksHeight());
 }
 
@@ -240,7 +240,7 @@ TEST_F(MainWindowTest, CollapsingOnTheFirstRunReachesTheSmallSize)
 {
     // No frame stored: the window opens at its design size and minimum.
     start();
-    w->ToolbarDict_Action(w->toolItem("ExpandCollapseBTN"));
+    toolItem(w, "ExpandCollapseBTN")->trigger();
     ASSERT_FALSE(w->linksOpen());
     // 200 plus the column less the toolbar, then the column off; never below
     // the closed panel's minimum.
@@ -251,7 +251,7 @@ TEST_F(MainWindowTest, CollapsingOnTheFirstRunReachesTheSmallSize)
 TEST_F(MainWindowTest, IconizeShowsTheMiniWindow)
 {
     start();
-    w->ToolbarDict_Action(w->toolItem("iconizeBTN"));
+    toolItem(w, "iconizeBTN")->trigger();
     EXPECT_FALSE(w->isVisible());
     IconizeWindow *mini = IconizeWindow::existing();
     ASSERT_NE(mini, nullptr);

@@ -10,7 +10,8 @@
 #include "support/OpenWindow.h"
 #include "support/RecordingServices.h"
 #include "support/VersionsFileSample.h"
-#include "updatecheck/VersionCheckClass.h"
+#include "updatecheck/UpdateCheckReporter.h"
+#include "updatecheck/UpdateChecker.h"
 #include "updatecheck/VersionCheckResultsWD.h"
 #include "windowbase/ChasingArrows.h"
 
@@ -70,7 +71,8 @@ VersionCheckResultsWD *openUpdateWindow()
 // The preferences window made as the application makes it, over a store of
 // its own, with a fake speech engine of three voices (or none), a list of
 // installed fonts, recording system services and the application's side
-// (the main window's speech rate, the timer, the check flag) recorded.
+// (the main window's speech rate, the timer) recorded and the application's
+// update check.
 struct PreferencesTest : ::testing::Test {
     testsupport::RecordingServices services;
     QTemporaryDir dir;
@@ -86,7 +88,7 @@ struct PreferencesTest : ::testing::Test {
     QStringList fonts{"Times", "Baskerville", "Arial", "Helvetica"};
     QList<bool> timerModes;   // each setAutomaticChecks call
     int appearanceRefreshes = 0;
-    bool checkInProgress = false;
+    UpdateChecker updateCheck{settings, edition};
 
     void SetUp() override
     {
@@ -111,7 +113,7 @@ struct PreferencesTest : ::testing::Test {
         p.setAutomaticChecks = [this](bool on) { timerModes << on; };
         p.refreshAppearance = [this] { ++appearanceRefreshes; };
         p.installedFonts = [this] { return fonts; };
-        p.checkInProgress = &checkInProgress;
+        p.updateCheck = &updateCheck;
         return p;
     }
 
@@ -737,16 +739,24 @@ TEST_F(PreferencesTest, ActivationRefreshesTheStatusLineOnly)
     EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: version checking was last run at 08:30 on 02.01.24"));
 }
 
+// The update page against a loopback server, with the update window and
+// its Disable Checking wired as the application wires them.
 struct UpdatePage : PreferencesTest {
     LoopbackServer server;
+    UpdateCheckReporter reporter{windowServices(), updateCheck};
+
+    UpdatePage()
+    {
+        updateCheck.check().siteHost = QStringLiteral("127.0.0.1");
+        updateCheck.check().sitePort = server.port();
+        QObject::connect(&reporter, &UpdateCheckReporter::disableCheckingRequested, &reporter,
+                         [this] { PreferencesWD::instance(windowServices(), preferences())->showPage(preferences::Update); });
+    }
 
     PreferencesWD *openOnUpdatePage()
     {
         store.setValue(key(PrefKeys::kLastPanel), 2);
-        PreferencesWD *w = open();
-        w->UpdateCheck->siteHost = QStringLiteral("127.0.0.1");
-        w->UpdateCheck->sitePort = server.port();
-        return w;
+        return open();
     }
 
     // The busy indicator turns while the window shows it.
@@ -763,9 +773,11 @@ struct UpdatePage : PreferencesTest {
             && turning(w) == w->isVisible();
     }
 
-    static bool idle(const PreferencesWD *w)
+    // Idle; Check Now waits while a check runs that the page did not start
+    // or whose update is shown.
+    static bool idle(const PreferencesWD *w, bool checkNow = true)
     {
-        return w->CheckBTN->isEnabled() && w->AllowCHK->isEnabled() && w->SaveBTN->isEnabled()
+        return w->CheckBTN->isEnabled() == checkNow && w->AllowCHK->isEnabled() && w->SaveBTN->isEnabled()
             && w->CancelBTN->isEnabled() && !w->ChasingArrows1->isVisibleTo(w) && !turning(w);
     }
 };
@@ -776,10 +788,11 @@ TEST_F(UpdatePage, ACheckWithoutAnUpdateShowsItsOutcome)
     PreferencesWD *w = openOnUpdatePage();
     w->CheckBTN->click();
     EXPECT_TRUE(busy(w));
-    EXPECT_TRUE(checkInProgress);
-    EXPECT_EQ(w->UpdateCheck->productLocalization, QStringLiteral("English"));
-    EXPECT_EQ(w->UpdateCheck->productTag, edition.versionCheckingTag);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !checkInProgress; }, kWaitMs));
+    EXPECT_TRUE(updateCheck.isRunning());
+    EXPECT_EQ(updateCheck.origin(), UpdateChecker::Origin::Preferences);
+    EXPECT_EQ(updateCheck.check().productLocalization, QStringLiteral("English"));
+    EXPECT_EQ(updateCheck.check().productTag, edition.versionCheckingTag);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !updateCheck.isRunning(); }, kWaitMs));
     EXPECT_TRUE(idle(w));
     EXPECT_EQ(services.beeps, 1);
     EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: no updates available."));
@@ -793,9 +806,9 @@ TEST_F(UpdatePage, ACheckWithoutAnUpdateShowsItsOutcome)
 TEST_F(UpdatePage, AFailedCheckBeepsAndShowsTheCode)
 {
     PreferencesWD *w = openOnUpdatePage();
-    w->UpdateCheck->sitePort = LoopbackServer::closedPort();
+    updateCheck.check().sitePort = LoopbackServer::closedPort();
     w->CheckBTN->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !checkInProgress; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !updateCheck.isRunning(); }, kWaitMs));
     EXPECT_TRUE(idle(w));
     EXPECT_EQ(services.beeps, 1);
     EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: error opening connection."));
@@ -808,8 +821,8 @@ TEST_F(UpdatePage, AnUpdateFoundOpensTheUpdateWindowWhoseDisableCheckingShowsThi
     w->CheckBTN->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return openUpdateWindow() != nullptr; }, kWaitMs));
     EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
-    EXPECT_TRUE(idle(w)) << "idle before the update window opens";
-    EXPECT_TRUE(checkInProgress) << "until the update window closes";
+    EXPECT_TRUE(idle(w, false)) << "idle before the update window opens";
+    EXPECT_TRUE(updateCheck.isRunning()) << "until the update window closes";
     EXPECT_EQ(services.beeps, 0);
     EXPECT_FALSE(settings.lastUpdateCheck().isNever());
 
@@ -817,7 +830,8 @@ TEST_F(UpdatePage, AnUpdateFoundOpensTheUpdateWindowWhoseDisableCheckingShowsThi
     openUpdateWindow()->VersChecResWDdisableBTN->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(openUpdateWindow(), nullptr);
-    EXPECT_FALSE(checkInProgress);
+    EXPECT_FALSE(updateCheck.isRunning());
+    EXPECT_TRUE(idle(w));
     EXPECT_EQ(PreferencesWD::existing(), w);
     EXPECT_EQ(w->page(), 2);
     EXPECT_EQ(pushed(w), QStringList{"Update"});
@@ -836,15 +850,40 @@ TEST_F(UpdatePage, ClosingTheWindowDuringACheck)
     // Escape presses the disabled Cancel: nothing happens.
     QTest::keyClick(w, Qt::Key_Escape);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(checkInProgress);
+    EXPECT_TRUE(updateCheck.isRunning());
 
     w->close();   // the close box
     ASSERT_TRUE(gone());
-    EXPECT_FALSE(checkInProgress);
+    EXPECT_FALSE(updateCheck.isRunning());
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.disconnections() == 1; }, kWaitMs));
     QTest::qWait(100);
     EXPECT_EQ(services.beeps, 0);
     EXPECT_TRUE(settings.lastUpdateCheck().isNever());
+}
+
+// Check Now waits while a check that the page did not start runs, also in
+// a window opened during it; that check's outcome is not the page's.
+TEST_F(UpdatePage, CheckNowWaitsWhileAnotherCheckRuns)
+{
+    server.setReply({{LoopbackServer::okReply(testsupport::versionsFile("902")), 300}});
+    ASSERT_TRUE(updateCheck.start(UpdateChecker::Origin::Schedule));
+    PreferencesWD *w = openOnUpdatePage();
+    EXPECT_TRUE(idle(w, false));
+    w->CheckBTN->click();
+    EXPECT_EQ(updateCheck.origin(), UpdateChecker::Origin::Schedule);
+    const QString status = w->LastCheckTEXT->text();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !updateCheck.isRunning(); }, kWaitMs));
+    EXPECT_TRUE(idle(w));
+    EXPECT_EQ(services.beeps, 0);
+    EXPECT_EQ(w->LastCheckTEXT->text(), status);
+    EXPECT_EQ(server.requests(), 1);
+
+    // A check that starts while the window is open.
+    ASSERT_TRUE(updateCheck.start(UpdateChecker::Origin::Menu));
+    EXPECT_TRUE(idle(w, false));
+    updateCheck.abort();
+    EXPECT_TRUE(idle(w));
 }
 
 } // namespace

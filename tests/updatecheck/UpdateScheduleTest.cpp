@@ -1,7 +1,15 @@
+#include "prefs/PrefKeys.h"
+#include "prefs/Settings.h"
+#include "prefs/TarvexPrefs.h"
+#include "resources/AppTypeConst.h"
 #include "support/CaseName.h"
+#include "support/LoopbackServer.h"
 #include "updatecheck/Cron.h"
+#include "updatecheck/UpdateChecker.h"
 #include "updatecheck/UpdateSchedule.h"
 
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -48,14 +56,17 @@ INSTANTIATE_TEST_SUITE_P(
                     ScheduleCase{"FarInTheFuture", kNow.addDays(400), false, false}),
     testsupport::CaseName());
 
-// A Cron of a short period and a background check that records its starts.
+// A Cron of a short period over the application's checker, whose checks
+// go to a server that never answers: a check that starts runs on.
 struct Schedule {
-    explicit Schedule(std::optional<QDateTime> last) : lastCheck(std::move(last))
+    explicit Schedule(std::optional<QDateTime> last)
     {
-        cron.setBackgroundCheck({[this] { return lastCheck; }, &inProgress, [this] {
-                                     flagSetAtStart = inProgress;
-                                     ++starts;
-                                 }});
+        settings.attach(&store);
+        if (last)
+            settings.setLastUpdateCheck(PrefDate::fromDateTime(*last));
+        checker.check().siteHost = QStringLiteral("127.0.0.1");
+        checker.check().sitePort = server.port();
+        cron.setBackgroundCheck(&checker);
     }
 
     void waitTicks(int count)
@@ -65,36 +76,40 @@ struct Schedule {
             QTest::qWait(10);
     }
 
+    QTemporaryDir dir;
+    TarvexPrefs store{dir.filePath(QStringLiteral("Preferences_02")), QString::fromLatin1(PrefKeys::kVersionName)};
+    Settings settings{[] { return QList<QRect>{QRect(0, 0, 1280, 1024)}; }};
+    AppTypeConst edition;
+    testsupport::LoopbackServer server;
+    UpdateChecker checker{settings, edition};
+    QSignalSpy starts{&checker, &UpdateChecker::started};
     Cron cron{5};
-    std::optional<QDateTime> lastCheck;
-    bool inProgress = false;
-    bool flagSetAtStart = false;
-    int starts = 0;
 };
 
-TEST(Cron, ADueTickSetsTheFlagThenStartsOneCheck)
+TEST(Cron, ADueTickStartsOneCheckOfTheSchedule)
 {
     Schedule s(QDateTime::currentDateTimeUtc().addDays(-2));
     s.cron.setMode(Cron::ModeMultiple);
     s.waitTicks(5);
-    EXPECT_EQ(s.starts, 1);
-    EXPECT_TRUE(s.flagSetAtStart);
-    EXPECT_TRUE(s.inProgress);
+    ASSERT_EQ(s.starts.size(), 1);
+    EXPECT_EQ(s.starts.at(0).at(0).value<UpdateChecker::Origin>(), UpdateChecker::Origin::Schedule);
+    EXPECT_TRUE(s.checker.isRunning());
 
-    // The check ends: it stored its date and cleared the flag.
-    s.lastCheck = QDateTime::currentDateTimeUtc();
-    s.inProgress = false;
+    // The check ends: its time is stored, so the next is a day away.
+    s.checker.abort();
+    s.settings.setLastUpdateCheck(PrefDate::now());
     s.waitTicks(5);
-    EXPECT_EQ(s.starts, 1);
+    EXPECT_EQ(s.starts.size(), 1);
 }
 
 TEST(Cron, NoTickStartsACheckWhileAnotherRuns)
 {
     Schedule s(std::nullopt);
-    s.inProgress = true;
+    ASSERT_TRUE(s.checker.start(UpdateChecker::Origin::Menu));
     s.cron.setMode(Cron::ModeMultiple);
     s.waitTicks(5);
-    EXPECT_EQ(s.starts, 0);
+    EXPECT_EQ(s.starts.size(), 1);
+    EXPECT_EQ(s.checker.origin(), UpdateChecker::Origin::Menu);
 }
 
 TEST(Cron, ModeOffTicksNever)
@@ -107,7 +122,7 @@ TEST(Cron, ModeOffTicksNever)
     EXPECT_FALSE(s.cron.isActive());
     QTest::qWait(60);
     EXPECT_EQ(s.cron.ticks(), ticks);
-    EXPECT_EQ(s.starts, 1);
+    EXPECT_EQ(s.starts.size(), 1);
 }
 
 } // namespace

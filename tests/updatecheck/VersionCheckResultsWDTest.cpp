@@ -138,6 +138,10 @@ TEST_F(UpdateWindow, TheIconShowsTheUpdatePicturesInTurnAndLeavesTheSharedIconAl
     EXPECT_EQ(*shared, before) << "the mask is drawn into a copy";
     EXPECT_EQ(w->icon(), Icon::Application);
     ASSERT_FALSE(w->Canvas1->pixmap().isNull());
+    // The English-Italian application icon in the shape of its mask, in
+    // every edition.
+    EXPECT_EQ(w->Canvas1->pixmap().toImage(),
+              QPixmap::fromImage(ResourceItems::maskedCopy(shared, ResourceItems::AppIconMask())).toImage());
 
     EXPECT_EQ(w->Timer1->interval(), 2500);
     EXPECT_FALSE(w->Timer1->isSingleShot());

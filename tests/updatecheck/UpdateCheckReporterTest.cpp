@@ -2,14 +2,13 @@
 
 #include "support/LoopbackServer.h"
 #include "support/VersionsFileSample.h"
-#include "updatecheck/BgVersionCheck.h"
-#include "updatecheck/MenuVersionChecker.h"
+#include "updatecheck/UpdateCheckReporter.h"
+#include "updatecheck/UpdateChecker.h"
 #include "updatecheck/VersionCheckResultsWD.h"
 
 #include <QEventLoop>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -22,47 +21,43 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-// An application check of either kind against a loopback server (or a
-// given port), with the application's flag.
-struct AppCheck : updtest::UpdateCheckTest {
-    bool inProgress = false;
-    QPointer<AppVersionCheck> check;
+using Origin = UpdateChecker::Origin;
 
-    template <class Check>
-    AppVersionCheck *make(quint16 port = 0, platform::SystemServices *system = nullptr)
+// The application's checker against a loopback server (or a given port),
+// with what the user is shown of its outcomes.
+struct Reporting : updtest::UpdateCheckTest {
+    UpdateChecker checker{settings, edition};
+    std::unique_ptr<UpdateCheckReporter> reporter;
+
+    void SetUp() override
     {
-        WindowServices s = windowServices();
-        if (system)
-            s.system = system;
-        auto *made = new Check(s, &inProgress);
-        made->siteHost = QStringLiteral("127.0.0.1");
-        made->sitePort = port;
-        check = made;
-        return made;
+        UpdateCheckTest::SetUp();
+        report(windowServices());
     }
 
-    // Starts the check as the application does and waits for its end.
-    void run(AppVersionCheck *started, int timeoutMs = 0)
+    void report(const WindowServices &with) { reporter = std::make_unique<UpdateCheckReporter>(with, checker); }
+
+    // Starts a check and waits for its outcome.
+    void run(Origin origin, quint16 port, int timeoutMs = 0)
     {
-        started->siteTimeout = timeoutMs;
-        inProgress = true;
-        started->CallCheckForUpdate();
-        (void)QTest::qWaitFor([this] { return !inProgress || !services.modalRuns.isEmpty(); }, kWaitMs);
+        checker.check().siteHost = QStringLiteral("127.0.0.1");
+        checker.check().sitePort = port;
+        checker.check().siteTimeout = timeoutMs;
+        ASSERT_TRUE(checker.start(origin));
+        (void)QTest::qWaitFor([this] { return !checker.isRunning() || !services.modalRuns.isEmpty(); }, kWaitMs);
     }
 
-    // The check's outcome was handled and the check let go.
+    // The check has ended, and its time was stored.
     void expectEnded(const char *what)
     {
         QTest::qWait(1);
-        EXPECT_FALSE(inProgress) << what;
-        EXPECT_TRUE(check.isNull()) << what << ": the check deletes itself after its outcome";
+        EXPECT_FALSE(checker.isRunning()) << what;
         EXPECT_FALSE(settings.lastUpdateCheck().isNever()) << what;
         EXPECT_LT(settings.lastUpdateCheck().toDateTime().secsTo(QDateTime::currentDateTimeUtc()), 60) << what;
     }
 
     void TearDown() override
     {
-        delete check.data();
         if (VersionCheckResultsWD *window = openUpdateWindow())
             delete window;
     }
@@ -93,10 +88,10 @@ void expectMessage(const platform::MessageRequest &shown, const platform::Messag
     EXPECT_EQ(shown.defaultButton, expected.defaultButton) << code;
 }
 
-// Every outcome code of a manual check beeps once and shows its message
-// after the flag was cleared; a background check shows nothing and stays
-// silent. Both store the time of the check.
-TEST_F(AppCheck, ManualFailuresBeepAndSayWhatHappenedBackgroundOnesAreSilent)
+// Every outcome code of a check of the File menu beeps once and shows its
+// message; the schedule's and the preferences window's failures show
+// nothing here.
+TEST_F(Reporting, MenuFailuresBeepAndSayWhatHappenedOthersAreSilent)
 {
     struct Case {
         int code;
@@ -114,30 +109,25 @@ TEST_F(AppCheck, ManualFailuresBeepAndSayWhatHappenedBackgroundOnesAreSilent)
         {103, kNotConnected},
         {110, kNotConnected},
     };
-    // The check reports the code, as its exchange would.
-    const auto report = [this](AppVersionCheck *reporting, int code) {
-        services.messages.clear();
-        services.beeps = 0;
-        store.removeValue(QString::fromLatin1(PrefKeys::kLastUpdateCheck));
-        inProgress = true;
-        emit reporting->CallError(code);
-    };
     for (const Case &c : cases) {
-        report(make<MenuVersionChecker>(), c.code);
-        ASSERT_EQ(services.messages.size(), 1) << c.code;
-        expectMessage(services.messages[0], c.message, c.code);
-        EXPECT_EQ(services.beeps, 1) << c.code;
-        expectEnded("manual");
-
-        report(make<BgVersionCheck>(), c.code);
-        EXPECT_TRUE(services.messages.isEmpty()) << c.code;
-        EXPECT_EQ(services.beeps, 0) << c.code;
-        expectEnded("background");
+        for (const Origin origin : {Origin::Menu, Origin::Schedule, Origin::Preferences}) {
+            services.messages.clear();
+            services.beeps = 0;
+            emit checker.failed(origin, c.code);
+            if (origin == Origin::Menu) {
+                ASSERT_EQ(services.messages.size(), 1) << c.code;
+                expectMessage(services.messages[0], c.message, c.code);
+                EXPECT_EQ(services.beeps, 1) << c.code;
+            } else {
+                EXPECT_TRUE(services.messages.isEmpty()) << c.code;
+                EXPECT_EQ(services.beeps, 0) << c.code;
+            }
+        }
     }
     EXPECT_TRUE(services.modalRuns.isEmpty());
 }
 
-TEST_F(AppCheck, ManualChecksAgainstAServer)
+TEST_F(Reporting, MenuChecksAgainstAServer)
 {
     struct Case {
         const char *name;
@@ -155,9 +145,10 @@ TEST_F(AppCheck, ManualChecksAgainstAServer)
     for (const Case &c : cases) {
         services.messages.clear();
         services.beeps = 0;
+        store.removeValue(QString::fromLatin1(PrefKeys::kLastUpdateCheck));
         LoopbackServer server;
         server.setReply(c.reply);
-        run(make<MenuVersionChecker>(c.listening ? server.port() : LoopbackServer::closedPort()), 300);
+        run(Origin::Menu, c.listening ? server.port() : LoopbackServer::closedPort(), 300);
         ASSERT_EQ(services.messages.size(), 1) << c.name;
         expectMessage(services.messages[0], c.message, 0);
         EXPECT_EQ(services.beeps, 1) << c.name;
@@ -165,23 +156,21 @@ TEST_F(AppCheck, ManualChecksAgainstAServer)
     }
 }
 
-// Services handed over without the desktop's: the check reports through
-// the installed ones.
-TEST_F(AppCheck, ChecksMadeWithoutSystemServicesUseTheInstalledOnes)
+// Services handed over without the desktop's: the outcomes are reported
+// through the installed ones.
+TEST_F(Reporting, ReportsMadeWithoutSystemServicesUseTheInstalledOnes)
 {
     WindowServices without = windowServices();
     without.system = nullptr;
+    report(without);
 
-    inProgress = true;
-    check = new MenuVersionChecker(without, &inProgress);
-    emit check->CallError(VersionCheckClass::kNoUpdate);
+    emit checker.failed(Origin::Menu, VersionCheckClass::kNoUpdate);
     ASSERT_EQ(services.messages.size(), 1);
     expectMessage(services.messages[0], kUpToDate, VersionCheckClass::kNoUpdate);
-    expectEnded("manual");
 
-    inProgress = true;
-    check = new BgVersionCheck(without, &inProgress);
-    emit check->CallUpdateAvailable();
+    LoopbackServer server;
+    server.setReply({{LoopbackServer::okReply(versionsFile("903"))}});
+    run(Origin::Schedule, server.port());
     EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
     VersionCheckResultsWD *window = openUpdateWindow();
     ASSERT_NE(window, nullptr);
@@ -189,18 +178,18 @@ TEST_F(AppCheck, ChecksMadeWithoutSystemServicesUseTheInstalledOnes)
     expectEnded("background update");
 }
 
-// The update window stands for the outcome: the flag stays set until the
-// window closes, and only then is the check let go.
-TEST_F(AppCheck, ANewerVersionOpensTheUpdateWindowAndTheFlagClearsWhenItCloses)
+// The update window stands for the outcome, whoever started the check:
+// the check runs until the window closes.
+TEST_F(Reporting, ANewerVersionOpensTheUpdateWindowAndTheCheckEndsWhenItCloses)
 {
-    for (const bool manual : {true, false}) {
+    for (const Origin origin : {Origin::Menu, Origin::Schedule, Origin::Preferences}) {
+        const int which = static_cast<int>(origin);
         services.modalRuns.clear();
         LoopbackServer server;
         server.setReply({{LoopbackServer::okReply(versionsFile("903"))}});
-        AppVersionCheck *started = manual ? make<MenuVersionChecker>(server.port()) : make<BgVersionCheck>(server.port());
-        QSignalSpy disable(started, &AppVersionCheck::disableCheckingRequested);
-        run(started);
-        EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
+        QSignalSpy disable(reporter.get(), &UpdateCheckReporter::disableCheckingRequested);
+        run(origin, server.port());
+        EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"}) << which;
         VersionCheckResultsWD *window = openUpdateWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->UpdateLABEL->text(), QStringLiteral("Version 9.0.3"));
@@ -211,16 +200,16 @@ TEST_F(AppCheck, ANewerVersionOpensTheUpdateWindowAndTheFlagClearsWhenItCloses)
         EXPECT_EQ(services.beeps, 0);
 
         QTest::qWait(50);
-        EXPECT_TRUE(inProgress) << "while the update window is open";
-        EXPECT_FALSE(check.isNull());
+        EXPECT_TRUE(checker.isRunning()) << which << ": while the update window is open";
 
-        if (manual) {
+        if (origin == Origin::Menu) {
             window->VersChecResWDdisableBTN->click();
             EXPECT_EQ(disable.size(), 1);
         } else {
             window->close();
+            EXPECT_EQ(disable.size(), 0);
         }
-        expectEnded(manual ? "manual update" : "background update");
+        expectEnded("update");
         EXPECT_EQ(openUpdateWindow(), nullptr);
         EXPECT_EQ(server.requests(), 1);
     }
@@ -241,24 +230,27 @@ public:
 
 // Exactly one outcome per check, also when the outcome's message keeps a
 // nested event loop running past the check's time-out.
-TEST_F(AppCheck, OneOutcomeEvenWhileItsMessageIsOpen)
+TEST_F(Reporting, OneOutcomeEvenWhileItsMessageIsOpen)
 {
     ModalMessages modal;
+    WindowServices with = windowServices();
+    with.system = &modal;
+    report(with);
+    QSignalSpy failures(&checker, &UpdateChecker::failed);
+    QSignalSpy updates(&checker, &UpdateChecker::updateAvailable);
     for (const bool refused : {false, true}) {
         modal.messages.clear();
         modal.beeps = 0;
+        failures.clear();
+        updates.clear();
         LoopbackServer server;
         server.setReply({{LoopbackServer::okReply(versionsFile("902"))}, {"trailing bytes", 100}});
-        AppVersionCheck *started =
-            make<MenuVersionChecker>(refused ? LoopbackServer::closedPort() : server.port(), &modal);
-        QSignalSpy errors(started, &VersionCheckClass::CallError);
-        QSignalSpy updates(started, &VersionCheckClass::CallUpdateAvailable);
-        run(started, 200);
+        run(Origin::Menu, refused ? LoopbackServer::closedPort() : server.port(), 200);
         QTest::qWait(600);
-        EXPECT_EQ(errors.size() + updates.size(), 1) << refused;
+        EXPECT_EQ(failures.size() + updates.size(), 1) << refused;
         EXPECT_EQ(modal.messages.size(), 1) << refused;
         EXPECT_EQ(modal.beeps, 1) << refused;
-        EXPECT_TRUE(check.isNull()) << refused;
+        EXPECT_FALSE(checker.isRunning()) << refused;
     }
 }
 

@@ -1,0 +1,235 @@
+#include "dictionary/LookupSession.h"
+
+#include "dictionary/CStyleData.h"
+#include "dictionary/EIdb.h"
+#include "dictionary/LookupQuery.h"
+#include "dictionary/SearchThread.h"
+#include "dictionary/StartupStateFile.h"
+#include "platform/engine/ImageReadAhead.h"
+
+#include <QFileInfo>
+
+LookupSession::LookupSession(QObject *parent)
+    : QObject(parent), thread_(std::make_unique<SearchThread>())
+{
+    connect(thread_.get(), &SearchThread::lookupFinished, this, &LookupSession::apply);
+    connect(thread_.get(), &SearchThread::runningChanged, this, [this](bool running) {
+        emit runningChanged(running);
+        emit historyChanged();
+    });
+}
+
+LookupSession::~LookupSession()
+{
+    thread_->waitForDone();
+}
+
+void LookupSession::setDictionaryFile(const QString &path, std::unique_ptr<ImageReadAhead> readAhead)
+{
+    databasePath_ = path;
+    readAhead_ = std::move(readAhead);
+}
+
+void LookupSession::openDictionary()
+{
+    if (databasePath_.isEmpty())
+        return;
+    if (QFileInfo::exists(databasePath_)) {
+        auto db = std::make_unique<EIdb>();
+        db->Open(databasePath_, std::move(readAhead_));
+        database_ = std::move(db);
+    } else {
+        database_ = std::make_unique<EIdb>(databasePath_);
+    }
+    thread_->setDatabase(database_.get());
+}
+
+void LookupSession::setStartupFiles(const QString &userPath, const QString &defaultPath,
+                                    std::optional<std::pair<int, int>> defaultCounts)
+{
+    userStartupPath_ = userPath;
+    defaultStartupPath_ = defaultPath;
+    defaultCounts_ = defaultCounts;
+}
+
+void LookupSession::setKindOfSearch(int row)
+{
+    kindRow_ = LookupQuery::effectiveKindRow(row);
+}
+
+bool LookupSession::isRunning() const
+{
+    return thread_->isRunning();
+}
+
+void LookupSession::waitForDone()
+{
+    thread_->waitForDone();
+}
+
+bool LookupSession::canGoBack() const
+{
+    // Steps wait while a lookup runs: both write the view and the history.
+    return !isRunning() && history_.canGoBack();
+}
+
+bool LookupSession::canGoForward() const
+{
+    return !isRunning() && history_.canGoForward();
+}
+
+void LookupSession::lookUp(const Request &request)
+{
+    LookupInput input;
+    input.query = request.word;
+    input.kindRow = kindRow_;
+    input.books = request.books;
+    input.fontName = request.fontName;
+    input.fontSize = request.fontSize;
+    input.texts = texts_;
+    thread_->Run(input);
+}
+
+void LookupSession::apply(const LookupResult &result)
+{
+    using Outcome = LookupResult::Outcome;
+    switch (result.outcome) {
+    case Outcome::EmptyQuery:
+        emit beepRequested();
+        break;
+    case Outcome::EngineError:
+        emit lookupFailed(result.errorMessage);
+        break;
+    case Outcome::Found:
+        undone_ = false;
+        found_ = true;
+        setFound(result.displayed, result.really);
+        showView(result.textString(), result.style);
+        map_ = result.map;
+        history_.recordLookup(result);
+        emit historyChanged();
+        break;
+    case Outcome::NothingFound: {
+        const LookupHistory::NothingFoundStep step = history_.nothingFound(viewHasText_);
+        if (step.beep)
+            emit beepRequested();
+        if (step.show)
+            showEntry(*step.show, false);
+        else
+            showView(QString(), QByteArray());
+        break;
+    }
+    }
+    emit answered();
+}
+
+void LookupSession::setFound(int displayed, int really)
+{
+    foundDisplayed_ = displayed;
+    foundReally_ = really;
+    status_ = Lookup::foundLabelText(displayed, really, texts_);
+    emit statusChanged(status_);
+}
+
+void LookupSession::showView(const QString &text, const QByteArray &style)
+{
+    viewHasText_ = !text.isEmpty();
+    emit viewChanged(text, style);
+}
+
+void LookupSession::showEntry(const LookupHistory::Entry &entry, bool setQuery)
+{
+    QByteArray style;
+    CStyleData::fromBase64Lines(entry.style, &style);
+    showView(entry.text, style);
+    // The entry shown is the current one: its counts are those on display.
+    foundDisplayed_ = entry.displayed;
+    foundReally_ = entry.really;
+    status_ = entry.status;
+    emit statusChanged(status_);
+    map_ = entry.map;
+    if (setQuery)
+        emit queryChanged(entry.query);
+    emit historyEntryShown();
+}
+
+void LookupSession::goBack()
+{
+    step(&LookupHistory::back);
+}
+
+void LookupSession::goForward()
+{
+    step(&LookupHistory::forward);
+}
+
+void LookupSession::step(const LookupHistory::Entry *(LookupHistory::*move)())
+{
+    if (isRunning())
+        return;
+    if (const LookupHistory::Entry *entry = (history_.*move)())
+        showEntry(*entry, true);
+    emit historyChanged();
+}
+
+void LookupSession::followLink(int entry, ResultLinks::LinkKind kind)
+{
+    using LinkKind = ResultLinks::LinkKind;
+    if (kind == LinkKind::Correction) {
+        // The entry's four items, by position.
+        if (entry < 1 || 4 * entry > map_.count())
+            return;
+        emit correctionRequested(map_.item(4 * entry - 3).second, map_.item(4 * entry - 2).second,
+                                 map_.item(4 * entry - 1).second, map_.item(4 * entry).second);
+        return;
+    }
+    if (entry < 1 || entry > map_.entryCount())
+        return;
+    emit searchRequested(map_.headword(entry), kind == LinkKind::ImageSearch);
+}
+
+void LookupSession::restoreStartState()
+{
+    const StartupStateFile::Loaded loaded =
+        StartupStateFile::load(userStartupPath_, defaultStartupPath_, defaultCounts_);
+    setFound(loaded.foundDisplayed, loaded.foundReally);
+    if (!loaded.view)
+        return;
+    QByteArray style;
+    CStyleData::fromBase64Lines(loaded.view->style, &style);
+    showView(loaded.view->text, style);
+    map_ = loaded.view->map;
+    if (!loaded.view->query.isEmpty())
+        emit queryChanged(loaded.view->query);
+    LookupHistory::Entry entry = StartupStateFile::historyEntry(*loaded.view, status_);
+    entry.displayed = foundDisplayed_;
+    entry.really = foundReally_;
+    history_.record(entry);
+    emit historyChanged();
+}
+
+void LookupSession::undo()
+{
+    undone_ = true;
+    restoreStartState();
+}
+
+QString LookupSession::saveStartState() const
+{
+    if (!found_ || userStartupPath_.isEmpty())
+        return {};   // nothing new to keep, or nowhere to keep it
+    StartupStateFile::State state;
+    state.foundDisplayed = foundDisplayed_;
+    state.foundReally = foundReally_;
+    const LookupHistory::Entry *entry = history_.current();
+    if (entry) {
+        // The counts of the view on display, which Back may have changed.
+        state.foundDisplayed = entry->displayed;
+        state.foundReally = entry->really;
+    }
+    if (entry && viewHasText_)
+        state.view = StartupStateFile::viewOf(entry->text, entry->style, map_);
+    QString failure;
+    StartupStateFile::write(userStartupPath_, state, &failure);
+    return failure;
+}

@@ -1,0 +1,318 @@
+#include "dictionary/EIdb.h"
+#include "dictionary/LookupQuery.h"
+#include "dictionary/LookupSession.h"
+#include "dictionary/StartupStateFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <memory>
+
+// The lookup session on the fixture database (tests/fixtures/fixture.tsv),
+// with no window: what it announces is recorded as the window would apply it.
+namespace {
+
+struct Announced {
+    QString text;
+    QByteArray style;
+    QString status;
+    QString query;
+    int views = 0;
+    int answers = 0;
+    int beeps = 0;
+    int entriesShown = 0;
+    QStringList failures;
+    QList<bool> running;
+};
+
+class LookupSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFileInfo::exists(QStringLiteral(FIXTURE_DATABASE)))
+            << "the fixture database " FIXTURE_DATABASE " is missing";
+        ASSERT_TRUE(folder.isValid());
+        session = makeSession();
+    }
+
+    std::unique_ptr<LookupSession> makeSession()
+    {
+        auto s = std::make_unique<LookupSession>();
+        s->setDictionaryFile(QStringLiteral(FIXTURE_DATABASE), nullptr);
+        s->openDictionary();
+        s->setStartupFiles(userFile(), folder.filePath(QStringLiteral("no-default-copy")), std::nullopt);
+        LookupSession *raw = s.get();
+        QObject::connect(raw, &LookupSession::viewChanged, raw, [this](const QString &text, const QByteArray &style) {
+            seen.text = text;
+            seen.style = style;
+            ++seen.views;
+        });
+        QObject::connect(raw, &LookupSession::statusChanged, raw, [this](const QString &status) { seen.status = status; });
+        QObject::connect(raw, &LookupSession::queryChanged, raw, [this](const QString &q) { seen.query = q; });
+        QObject::connect(raw, &LookupSession::answered, raw, [this] { ++seen.answers; });
+        QObject::connect(raw, &LookupSession::beepRequested, raw, [this] { ++seen.beeps; });
+        QObject::connect(raw, &LookupSession::historyEntryShown, raw, [this] { ++seen.entriesShown; });
+        QObject::connect(raw, &LookupSession::lookupFailed, raw, [this](const QString &m) { seen.failures << m; });
+        QObject::connect(raw, &LookupSession::runningChanged, raw, [this](bool r) { seen.running << r; });
+        return s;
+    }
+
+    QString userFile() const { return folder.filePath(QStringLiteral("startup")); }
+
+    // Looks a word up and lets its result be announced.
+    void lookUp(const QString &word)
+    {
+        session->lookUp({word, {}, {}, 0});
+        waitForAnswer();
+    }
+
+    void waitForAnswer()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const int before = seen.answers;
+        while (seen.answers == before && timer.elapsed() < 10000) {
+            session->waitForDone();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_GT(seen.answers, before) << "no answer came";
+    }
+
+    QTemporaryDir folder;
+    Announced seen;
+    std::unique_ptr<LookupSession> session;
+};
+
+} // namespace
+
+TEST_F(LookupSessionTest, ALookupAnnouncesItsViewCountsAndMap)
+{
+    lookUp(QStringLiteral("Haus"));
+    EXPECT_TRUE(seen.text.trimmed().startsWith(QStringLiteral("Haus"))) << seen.text.toStdString();
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("Hausaufgabe")));
+    EXPECT_FALSE(seen.style.isEmpty());
+    // Haus, Hausaufgabe, Häuschen and two entries of other books.
+    const int found = session->foundDisplayed();
+    EXPECT_EQ(found, 5);
+    EXPECT_EQ(seen.status, QStringLiteral("Found: %1").arg(found));
+    EXPECT_EQ(session->status(), seen.status);
+    EXPECT_EQ(session->resultMap().entryCount(), found);
+    EXPECT_EQ(session->resultMap().headword(1), QStringLiteral("Haus"));
+    EXPECT_EQ(session->resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("Haus"));
+    EXPECT_TRUE(session->viewHasText());
+    EXPECT_EQ(seen.running, (QList<bool>{true, false}));
+    ASSERT_EQ(session->history().count(), 1);
+    EXPECT_EQ(session->history().current()->query, QStringLiteral("Haus"));
+    EXPECT_EQ(session->history().current()->displayed, found);
+    EXPECT_EQ(session->history().current()->really, session->foundReally());
+    EXPECT_EQ(session->history().current()->status, seen.status);
+}
+
+TEST_F(LookupSessionTest, EmptyNothingFoundAndFailedLookups)
+{
+    // An empty query beeps and changes nothing.
+    lookUp(QStringLiteral("   "));
+    EXPECT_EQ(seen.beeps, 1);
+    EXPECT_EQ(seen.views, 0);
+    // Nothing found on an empty view: the view stays empty, no beep.
+    lookUp(QStringLiteral("zzzzqx"));
+    EXPECT_EQ(seen.beeps, 1);
+    EXPECT_EQ(seen.views, 1);
+    EXPECT_FALSE(session->viewHasText());
+    EXPECT_EQ(session->history().count(), 0);
+    // Nothing found after a view with text: a beep, and the current entry
+    // again, with its counts and map, the query left as typed.
+    lookUp(QStringLiteral("apple"));
+    const QString appleView = seen.text;
+    const int appleFound = session->foundDisplayed();
+    seen.query.clear();
+    lookUp(QStringLiteral("zzzzqx"));
+    EXPECT_EQ(seen.beeps, 2);
+    EXPECT_EQ(seen.text, appleView);
+    EXPECT_EQ(seen.entriesShown, 1);
+    EXPECT_TRUE(seen.query.isEmpty());
+    EXPECT_EQ(session->foundDisplayed(), appleFound);
+    EXPECT_EQ(session->resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
+    EXPECT_EQ(session->history().count(), 1);
+
+    // A session without a dictionary cannot look up, and keeps its view.
+    LookupSession none;
+    LookupTexts texts;
+    texts.lookupFailed = QStringLiteral("no dictionary");
+    none.setTexts(texts);
+    int answers = 0;
+    QString failure;
+    QObject::connect(&none, &LookupSession::lookupFailed, &none, [&](const QString &m) { failure = m; });
+    QObject::connect(&none, &LookupSession::answered, &none, [&] { ++answers; });
+    none.lookUp({QStringLiteral("Haus"), {}, {}, 0});
+    for (int i = 0; i < 100 && answers == 0; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(failure, QStringLiteral("no dictionary"));
+    EXPECT_FALSE(none.viewHasText());
+}
+
+TEST_F(LookupSessionTest, BackAndForwardShowTheEntriesWithTheirQueries)
+{
+    for (const char *word : {"Haus", "apple", "arm"})
+        lookUp(QString::fromLatin1(word));
+    EXPECT_TRUE(session->canGoBack());
+    EXPECT_FALSE(session->canGoForward());
+    const QString armView = seen.text;
+
+    session->goBack();
+    EXPECT_EQ(seen.query, QStringLiteral("apple"));
+    EXPECT_EQ(session->resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
+    session->goBack();
+    EXPECT_EQ(seen.query, QStringLiteral("Haus"));
+    EXPECT_FALSE(session->canGoBack());
+    session->goBack();   // at the first entry: nothing moves
+    EXPECT_EQ(session->history().position(), 1);
+    EXPECT_EQ(seen.entriesShown, 2);
+
+    session->goForward();
+    session->goForward();
+    EXPECT_EQ(seen.query, QStringLiteral("arm"));
+    EXPECT_EQ(seen.text, armView);
+    EXPECT_FALSE(session->canGoForward());
+
+    // A lookup after Back drops the entries after the position.
+    session->goBack();
+    lookUp(QStringLiteral("farm"));
+    EXPECT_EQ(session->history().count(), 3);
+    EXPECT_EQ(session->history().current()->query, QStringLiteral("farm"));
+    EXPECT_FALSE(session->canGoForward());
+}
+
+TEST_F(LookupSessionTest, TheHistoryKeepsTheNewestFifty)
+{
+    lookUp(QStringLiteral("Haus"));
+    for (int i = 0; i < LookupHistory::kMaxEntries; ++i)
+        lookUp(QStringLiteral("apple"));
+    EXPECT_EQ(session->history().count(), LookupHistory::kMaxEntries);
+    EXPECT_EQ(session->history().position(), LookupHistory::kMaxEntries);
+    EXPECT_EQ(session->history().entry(1)->query, QStringLiteral("apple"));
+}
+
+TEST_F(LookupSessionTest, ANewRequestWhileOneRunsSupersedesIt)
+{
+    session->lookUp({QStringLiteral("Haus"), {}, {}, 0});
+    EXPECT_TRUE(session->isRunning());
+    // Back and Forward wait while a lookup runs.
+    EXPECT_FALSE(session->canGoBack());
+    session->lookUp({QStringLiteral("apple"), {}, {}, 0});
+    waitForAnswer();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(session->isRunning());
+    EXPECT_EQ(seen.answers, 1);
+    EXPECT_EQ(seen.views, 1);
+    EXPECT_EQ(session->resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
+    ASSERT_EQ(session->history().count(), 1);
+    EXPECT_EQ(session->history().current()->query, QStringLiteral("apple"));
+    EXPECT_EQ(seen.running, (QList<bool>{true, false}));
+}
+
+TEST_F(LookupSessionTest, TheStartStateComesBackInTheNextSession)
+{
+    // Before any lookup found something there is nothing new to keep.
+    EXPECT_TRUE(session->saveStartState().isEmpty());
+    EXPECT_FALSE(QFile::exists(userFile()));
+
+    lookUp(QStringLiteral("Haus"));
+    lookUp(QStringLiteral("apple"));
+    session->goBack();
+    const Announced before = seen;
+    const ResultMap map = session->resultMap();
+    const int displayed = session->foundDisplayed();
+    EXPECT_TRUE(session->saveStartState().isEmpty());
+    ASSERT_TRUE(QFile::exists(userFile()));
+
+    session.reset();
+    seen = {};
+    session = makeSession();
+    session->restoreStartState();
+    EXPECT_EQ(seen.text, before.text);
+    EXPECT_EQ(seen.style, before.style);
+    EXPECT_EQ(seen.query, QStringLiteral("Haus"));
+    EXPECT_EQ(seen.status, before.status);
+    EXPECT_EQ(session->foundDisplayed(), displayed);
+    EXPECT_EQ(session->resultMap(), map);
+    ASSERT_EQ(session->history().count(), 1);
+    EXPECT_EQ(session->history().current()->displayed, displayed);
+    EXPECT_EQ(session->history().current()->status, before.status);
+
+    // Undo brings the saved view back once, until a lookup finds something.
+    EXPECT_TRUE(session->canUndo());
+    lookUp(QStringLiteral("arm"));
+    session->undo();
+    EXPECT_FALSE(session->canUndo());
+    EXPECT_EQ(seen.query, QStringLiteral("Haus"));
+    EXPECT_EQ(session->history().count(), 3);
+    lookUp(QStringLiteral("arm"));
+    EXPECT_TRUE(session->canUndo());
+}
+
+TEST_F(LookupSessionTest, TheKindOfSearchIsHeldToARowThatRuns)
+{
+    const struct {
+        int row;
+        int kept;
+    } cases[] = {{-1, 0}, {0, 0}, {1, 0}, {2, 2}, {3, 3}, {4, 0}};
+    for (const auto &c : cases) {
+        session->setKindOfSearch(c.row);
+        EXPECT_EQ(session->kindOfSearch(), c.kept) << "row " << c.row;
+        EXPECT_EQ(session->kindOfSearch(), LookupQuery::effectiveKindRow(c.row));
+    }
+    // The lookups run with it: "arm" contained in arm, army, farm.
+    session->setKindOfSearch(LookupQuery::Equal);
+    lookUp(QStringLiteral("arm"));
+    EXPECT_EQ(session->foundDisplayed(), 1);
+    session->setKindOfSearch(LookupQuery::Contain);
+    lookUp(QStringLiteral("arm"));
+    EXPECT_EQ(session->foundDisplayed(), 3);
+}
+
+TEST_F(LookupSessionTest, ALinkAsksForItsEntrysCorrectionOrSearch)
+{
+    lookUp(QStringLiteral("Haus"));
+    const ResultMap &map = session->resultMap();
+    ASSERT_EQ(map.entryCount(), 5);
+    using LinkKind = ResultLinks::LinkKind;
+    const struct {
+        const char *what;
+        int entry;
+        LinkKind kind;
+        QStringList asked;   // correction: its four items; search: headword and "images" or "web"
+    } cases[] = {
+        {"web search of the first entry", 1, LinkKind::WebSearch, {"Haus", "web"}},
+        {"image search of the second entry", 2, LinkKind::ImageSearch, {"Hausaufgabe", "images"}},
+        {"correction of the third entry", 3, LinkKind::Correction,
+         {map.item(9).second, map.item(10).second, map.item(11).second, map.item(12).second}},
+        {"the last entry", 5, LinkKind::WebSearch, {map.headword(5), "web"}},
+        {"an entry after the last", 6, LinkKind::WebSearch, {}},
+        {"a correction after the last", 6, LinkKind::Correction, {}},
+        {"entry 0", 0, LinkKind::ImageSearch, {}},
+    };
+    for (const auto &c : cases) {
+        QStringList asked;
+        const QMetaObject::Connection correction = QObject::connect(
+            session.get(), &LookupSession::correctionRequested,
+            [&](const QString &headword, const QString &translation, const QString &keys, const QString &book) {
+                asked << headword << translation << keys << book;
+            });
+        const QMetaObject::Connection search = QObject::connect(
+            session.get(), &LookupSession::searchRequested, [&](const QString &headword, bool images) {
+                asked << headword << QString::fromLatin1(images ? "images" : "web");
+            });
+        session->followLink(c.entry, c.kind);
+        QObject::disconnect(correction);
+        QObject::disconnect(search);
+        EXPECT_EQ(asked, c.asked) << c.what;
+    }
+    EXPECT_EQ(map.item(9).second, QStringLiteral("Häuschen"));
+}
