@@ -9,10 +9,18 @@
 //       of JSON: kind, lookups, median_us, p90_us, p99_us, max_us, the time
 //       of one whole lookup (statement to style table).
 //   lookup-bench --db FILE --kind K --queries FILE --compare
-//       runs every query with the search index and with the full scan and
+//       runs every query as the lookup runs it (a search through the index)
+//       and as its statement run by SQLite as it stands (the full scan), and
 //       prints each difference (in really, text, style or map) on its own
 //       line, then one line of JSON: kind, compared, differences.
-//   --each prints one line per lookup (query, us, really) before the summary.
+//   lookup-bench --db FILE --kind K --queries FILE [--repeat N] --dictd PORT
+//       times the lookups as above, then the same queries on a dictd server
+//       listening on 127.0.0.1:PORT (MATCH in every database with the
+//       strategy prefix, exact or substring, over one connection), and
+//       prints a second line: engine "dictd", strategy and the same figures.
+//       bench/lookup-vs-dictd.sh starts such a server on the FreeDict data.
+//   --each prints one line per lookup (query, us, really, plan) before the
+//   summary.
 //   --no-index makes every lookup a full scan (the engine's plain path).
 #include "common/OffscreenTool.h"
 #include "dictionary/EIdb.h"
@@ -29,7 +37,13 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <cstdio>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <optional>
 #include <vector>
 
@@ -49,6 +63,7 @@ struct Options {
     bool noIndex = false;
     bool compare = false;
     bool each = false;
+    int dictdPort = 0; // --dictd: 0 for none
 };
 
 void printLine(const QJsonObject &object)
@@ -62,12 +77,12 @@ const char kUsage[] =
     "usage: lookup-bench --db FILE --kind begin|equal|contain [--books 3,7] [--font NAME] [--size N]"
     " --dump QUERY...\n"
     "       lookup-bench --db FILE --kind begin|equal|contain [--books 3,7] [--font NAME] [--size N]"
-    " --queries FILE [--repeat N] [--each] [--no-index]\n"
+    " --queries FILE [--repeat N] [--each] [--no-index] [--dictd PORT]\n"
     "       lookup-bench --db FILE --kind begin|equal|contain [--books 3,7] --queries FILE --compare\n"
     "Runs the program's lookup on a dictionary database: --dump prints each lookup's result as JSON,\n"
     "--queries times every query of FILE (one a line) and prints the median, 90th and 99th percentile\n"
     "and the longest in microseconds, --compare prints every difference between the search index and\n"
-    "the full scan.\n";
+    "the full scan, --dictd times the same queries on a dictd server on 127.0.0.1:PORT.\n";
 
 int usage(const QString &problem)
 {
@@ -147,6 +162,10 @@ QString parse(const QStringList &args, Options &o)
                 return QStringLiteral("bad size \"%1\"").arg(*v);
         } else if (a == QLatin1String("--queries")) {
             o.queriesFile = *v;
+        } else if (a == QLatin1String("--dictd")) {
+            o.dictdPort = v->toInt(&ok);
+            if (!ok || o.dictdPort <= 0 || o.dictdPort > 65535)
+                return QStringLiteral("bad port \"%1\"").arg(*v);
         } else if (a == QLatin1String("--repeat")) {
             o.repeat = v->toInt(&ok);
             if (!ok || o.repeat < 1)
@@ -163,6 +182,8 @@ QString parse(const QStringList &args, Options &o)
         return QStringLiteral("--compare needs --queries FILE");
     if (o.dump == !o.queriesFile.isEmpty())
         return QStringLiteral("give either --dump QUERY... or --queries FILE");
+    if (o.dictdPort && o.queriesFile.isEmpty())
+        return QStringLiteral("--dictd needs --queries FILE");
     if (o.dump && o.queries.isEmpty())
         return QStringLiteral("--dump needs at least one query");
     return {};
@@ -240,10 +261,8 @@ int compareQueries(EIdb &db, const Options &o)
         return 1;
     int differences = 0;
     for (const QString &q : *queries) {
-        db.setUseIndex(true);
         const QJsonObject indexed = dumpOf(Lookup::run(db, inputFor(o, q)));
-        db.setUseIndex(false);
-        const QJsonObject scanned = dumpOf(Lookup::run(db, inputFor(o, q)));
+        const QJsonObject scanned = dumpOf(Lookup::runStatement(db, inputFor(o, q)));
         for (const char *key : {"really", "text", "style", "map", "error"}) {
             const QString k = QLatin1String(key);
             if (indexed.value(k) != scanned.value(k)) {
@@ -260,30 +279,208 @@ int compareQueries(EIdb &db, const Options &o)
     return differences == 0 ? 0 : 1;
 }
 
+// Times of lookups, all of them and split by the query's length.
+struct Times {
+    std::vector<double> all;
+    std::vector<double> longer;  // queries of three characters or more
+    std::vector<double> shorter; // of one or two
+
+    void add(const QString &query, double us)
+    {
+        all.push_back(us);
+        (query.size() >= 3 ? longer : shorter).push_back(us);
+    }
+
+    // The median, 90th and 99th percentile and the longest, into line.
+    void insertInto(QJsonObject &line)
+    {
+        auto insertFigures = [&line](std::vector<double> &t, const QString &prefix) {
+            std::sort(t.begin(), t.end());
+            line.insert(prefix + QStringLiteral("lookups"), qint64(t.size()));
+            line.insert(prefix + QStringLiteral("median_us"), qRound64(percentile(t, 0.5)));
+            line.insert(prefix + QStringLiteral("p90_us"), qRound64(percentile(t, 0.9)));
+            line.insert(prefix + QStringLiteral("p99_us"), qRound64(percentile(t, 0.99)));
+            line.insert(prefix + QStringLiteral("max_us"), qRound64(t.empty() ? 0.0 : t.back()));
+        };
+        insertFigures(all, QString());
+        insertFigures(longer, QStringLiteral("long_"));
+        insertFigures(shorter, QStringLiteral("short_"));
+    }
+};
+
+// One connection to a dictd server on the loopback interface.
+class DictdClient {
+public:
+    explicit DictdClient(int port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(uint16_t(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // Small writes go out at once, and what dictd writes is
+        // acknowledged at once: otherwise the two sides wait for each
+        // other's delayed acknowledgement some 40 ms per reply.
+        const int on = 1;
+        if (fd_ >= 0)
+            ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        if (fd_ < 0 || ::connect(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+            || !readReply(nullptr).starts_with("220")) {
+            closeSocket();
+        }
+    }
+    ~DictdClient() { closeSocket(); }
+    DictdClient(const DictdClient &) = delete;
+    DictdClient &operator=(const DictdClient &) = delete;
+
+    bool isConnected() const { return fd_ >= 0; }
+
+    // MATCH in every database; the number of matches, or -1 on a failure.
+    int match(const char *strategy, const QString &word)
+    {
+        QString quoted = word;
+        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        const std::string command = "MATCH * " + std::string(strategy) + " \"" + quoted.toStdString() + "\"\r\n";
+        if (::send(fd_, command.data(), command.size(), MSG_NOSIGNAL) != ssize_t(command.size()))
+            return -1;
+        int matches = 0;
+        const std::string status = readReply(&matches);
+        if (status.starts_with("552")) // no match
+            return 0;
+        return status.starts_with("152") ? matches : -1;
+    }
+
+private:
+    // Reads up to the status line that ends the reply (250, 220, or an
+    // error); the lines of a text in between are counted into *lines.
+    std::string readReply(int *lines)
+    {
+        bool inText = false;
+        for (;;) {
+            const std::string line = readLine();
+            if (line.empty() && fd_ < 0)
+                return {};
+            if (inText) {
+                if (line == ".")
+                    inText = false;
+                else if (lines)
+                    ++*lines;
+                continue;
+            }
+            if (line.starts_with("152")) {
+                inText = true;
+                first_ = line;
+                continue;
+            }
+            if (line.starts_with("250") && !first_.empty()) {
+                std::string status = std::move(first_);
+                first_.clear();
+                return status;
+            }
+            return line;
+        }
+    }
+
+    std::string readLine()
+    {
+        for (;;) {
+            const size_t end = buffer_.find("\r\n");
+            if (end != std::string::npos) {
+                std::string line = buffer_.substr(0, end);
+                buffer_.erase(0, end + 2);
+                return line;
+            }
+            char chunk[65536];
+            const int on = 1;
+            ::setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+            const ssize_t n = ::recv(fd_, chunk, sizeof chunk, 0);
+            if (n <= 0) {
+                closeSocket();
+                return {};
+            }
+            buffer_.append(chunk, size_t(n));
+        }
+    }
+
+    void closeSocket()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+    int fd_ = -1;
+    std::string buffer_;
+    std::string first_;
+};
+
+const char *dictdStrategy(int kindRow)
+{
+    return kindRow == LookupQuery::Equal ? "exact" : kindRow == LookupQuery::Contain ? "substring" : "prefix";
+}
+
+// Times every query on the dictd server; prints its summary line.
+int runDictd(const Options &o, const QStringList &queries)
+{
+    DictdClient dictd(o.dictdPort);
+    if (!dictd.isConnected()) {
+        QTextStream(stderr) << "lookup-bench: no dictd server answers on 127.0.0.1:" << o.dictdPort << "\n";
+        return 1;
+    }
+    const char *strategy = dictdStrategy(o.kindRow);
+    Times times;
+    int errors = 0;
+    QElapsedTimer timer;
+    for (int round = 0; round < o.repeat; ++round) {
+        for (const QString &q : queries) {
+            timer.start();
+            const int matches = dictd.match(strategy, q.trimmed());
+            times.add(q, double(timer.nsecsElapsed()) / 1000.0);
+            if (matches < 0) {
+                ++errors;
+                QTextStream(stderr) << "lookup-bench: dictd: " << q << ": no answer\n";
+                if (!dictd.isConnected())
+                    return 1;
+            }
+            if (o.each) {
+                QJsonObject each;
+                each.insert(QStringLiteral("engine"), QStringLiteral("dictd"));
+                each.insert(QStringLiteral("query"), q);
+                each.insert(QStringLiteral("us"), qRound64(times.all.back()));
+                each.insert(QStringLiteral("matches"), matches);
+                printLine(each);
+            }
+        }
+    }
+    QJsonObject line;
+    line.insert(QStringLiteral("engine"), QStringLiteral("dictd"));
+    line.insert(QStringLiteral("kind"), o.kindName);
+    line.insert(QStringLiteral("strategy"), QLatin1String(strategy));
+    times.insertInto(line);
+    printLine(line);
+    return errors == 0 ? 0 : 1;
+}
+
 int runQueries(EIdb &db, const Options &o)
 {
     const std::optional<QStringList> read = readQueries(o);
     if (!read)
         return 1;
     const QStringList &queries = *read;
-    std::vector<double> times;
-    times.reserve(size_t(queries.size()) * size_t(o.repeat));
-    // The lookups of three characters or more, and the shorter ones.
-    std::vector<double> longTimes;
-    std::vector<double> shortTimes;
+    Times times;
     int errors = 0;
     QElapsedTimer timer;
     for (int round = 0; round < o.repeat; ++round) {
         for (const QString &q : std::as_const(queries)) {
             timer.start();
             const LookupResult r = Lookup::run(db, inputFor(o, q));
-            times.push_back(double(timer.nsecsElapsed()) / 1000.0);
-            (q.size() >= 3 ? longTimes : shortTimes).push_back(times.back());
+            times.add(q, double(timer.nsecsElapsed()) / 1000.0);
             if (o.each) {
                 QJsonObject each;
                 each.insert(QStringLiteral("query"), q);
-                each.insert(QStringLiteral("us"), qRound64(times.back()));
+                each.insert(QStringLiteral("us"), qRound64(times.all.back()));
                 each.insert(QStringLiteral("really"), r.really);
+                each.insert(QStringLiteral("plan"), QLatin1String(VCursor::planName(r.plan)));
                 printLine(each);
             }
             if (r.outcome == LookupResult::Outcome::EngineError) {
@@ -294,19 +491,10 @@ int runQueries(EIdb &db, const Options &o)
     }
     QJsonObject line;
     line.insert(QStringLiteral("kind"), o.kindName);
-    auto insertFigures = [&line](std::vector<double> &t, const QString &prefix) {
-        std::sort(t.begin(), t.end());
-        line.insert(prefix + QStringLiteral("lookups"), qint64(t.size()));
-        line.insert(prefix + QStringLiteral("median_us"), qRound64(percentile(t, 0.5)));
-        line.insert(prefix + QStringLiteral("p90_us"), qRound64(percentile(t, 0.9)));
-        line.insert(prefix + QStringLiteral("p99_us"), qRound64(percentile(t, 0.99)));
-        line.insert(prefix + QStringLiteral("max_us"), qRound64(t.empty() ? 0.0 : t.back()));
-    };
-    insertFigures(times, QString());
-    insertFigures(longTimes, QStringLiteral("long_"));
-    insertFigures(shortTimes, QStringLiteral("short_"));
+    times.insertInto(line);
     printLine(line);
-    return errors == 0 ? 0 : 1;
+    const int dictdStatus = o.dictdPort ? runDictd(o, queries) : 0;
+    return errors == 0 && dictdStatus == 0 ? 0 : 1;
 }
 
 } // namespace
@@ -329,20 +517,17 @@ int main(int argc, char **argv)
     try {
         EIdb db;
         // Set before Open, so that a full-scan run builds nothing.
-        db.setUseIndex(!o.noIndex || o.compare);
+        db.setUseIndex(!o.noIndex);
         QElapsedTimer opening;
         opening.start();
         db.Open(o.db);
         const qint64 openMs = opening.elapsed();
-        db.setUseIndex(!o.noIndex);
         // The search index and the order of the records (which Open builds
         // on a worker thread) are complete before the first lookup, so that
         // the lookups' times are the lookups' own.
         opening.restart();
-        if (!o.noIndex || o.compare) {
-            db.prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn"));
-            db.prepareOrder(QStringLiteral("Dictionary"), {QStringLiteral("myBook"), QStringLiteral("original")});
-        }
+        if (!o.noIndex)
+            db.prepareSearch();
         QTextStream(stderr) << "lookup-bench: open " << openMs << " ms, search index and order " << opening.elapsed()
                             << " ms\n";
         if (o.compare)

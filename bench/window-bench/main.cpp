@@ -109,10 +109,8 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
     };
     waitForLookup();
-    if (w->session().database()) {
-        w->session().database()->prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn"));
-        w->session().database()->prepareOrder(QStringLiteral("Dictionary"), {QStringLiteral("myBook"), QStringLiteral("original")});
-    }
+    if (w->session().database())
+        w->session().database()->prepareSearch();
     w->findChild<QComboBox *>(QStringLiteral("kindOfSearchPOP"))->setCurrentIndex(row);
     QLineEdit *field = w->findChild<QLineEdit *>(QStringLiteral("FindWordFLD"));
 

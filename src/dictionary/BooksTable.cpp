@@ -70,17 +70,6 @@ void BooksTable::readBooks()
 {
     VDatabase *db = Database();
     std::vector<Book> books;
-#ifdef DICT_BOOK_LIST_BY_RECORD
-    // The plain form: every other book in record order, no built-in books.
-    auto all = db->SqlSelect(QStringLiteral(
-        "SELECT bookName, RecID FROM books WHERE fileName<>'Phrase Book' AND fileName<>'Main Dictionary' ORDER BY RecID"),
-        1, 2, 1);
-    if (all->FirstRecord()) {
-        do
-            books.push_back({Book::Kind::Other, all->VarCharField(1).GetString(), all->ULongField(2).Value()});
-        while (all->NextRecord());
-    }
-#else
     // Each built-in book is listed when it is there, whichever of the two
     // the database holds.
     auto builtIn = db->SqlSelect(QStringLiteral(
@@ -102,8 +91,25 @@ void BooksTable::readBooks()
             books.push_back({Book::Kind::Other, others->VarCharField(1).GetString(), others->ULongField(2).Value()});
         while (others->NextRecord());
     }
-#endif
     books_ = std::move(books);
+
+    QList<qint32> ids;
+    QList<QString> names;
+    auto all = db->SqlSelect(QStringLiteral("SELECT RecID, bookName FROM books ORDER BY RecID"), 1, 2, 1);
+    if (all->FirstRecord()) {
+        do {
+            ids << all->ULongField(1).Value();
+            names << all->VarCharField(2).GetString();
+        } while (all->NextRecord());
+    }
+    ids_ = std::move(ids);
+    names_ = std::move(names);
+}
+
+QString BooksTable::nameOf(qint32 id) const
+{
+    const qsizetype at = ids_.indexOf(id);
+    return at < 0 ? QString() : names_.at(at);
 }
 
 void BooksTable::getList(QStringList &names, QList<qint32> &ids) const

@@ -45,6 +45,11 @@ public:
     // it while a lookup runs on the database.
     void getList(QStringList &names, QList<qint32> &ids) const;
 
+    // Every book's id, in record order, and a book's name (empty for an id
+    // of no book); read with the list, without a statement.
+    const QList<qint32> &ids() const { return ids_; }
+    QString nameOf(qint32 id) const;
+
     // The labels of the built-in books in the list; English unless the
     // program installs its localized texts.
     static void setBuiltInLabels(const QString &phraseBook, const QString &mainDictionary);
@@ -64,4 +69,6 @@ private:
     };
     void readBooks();
     std::vector<Book> books_;
+    QList<qint32> ids_;
+    QList<QString> names_; // beside ids_
 };

@@ -52,17 +52,6 @@ QList<CStyleRun> mergedRuns(const QList<CStyleRun> &runs)
 
 } // namespace
 
-CStyleData::CStyleData(const QString &text)
-{
-    Q_UNUSED(text);
-}
-
-void CStyleData::insertMany(int index, const CStyleData &other)
-{
-    for (int k = 0; k < other.Count(); ++k)
-        StyleRun.insert(index + k, other.StyleRun.at(k));
-}
-
 void CStyleData::deOverlap()
 {
     if (StyleRun.size() < 2)

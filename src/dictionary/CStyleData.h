@@ -29,15 +29,11 @@ public:
     static constexpr int kRecordSize = 20;
 
     CStyleData() = default;
-    // Same as the constructor without arguments: the text is not used.
-    explicit CStyleData(const QString &text);
 
     QList<CStyleRun> StyleRun;
 
     int Count() const { return int(StyleRun.size()); }
     void append(const CStyleRun &run) { StyleRun.append(run); }
-    // Inserts the runs of other, in their order, at index, index + 1, ...
-    void insertMany(int index, const CStyleData &other);
 
     // Rewrites the list so that neighbouring runs neither overlap nor leave
     // a gap. The runs must be in ascending order of Start. Overlapping

@@ -1,5 +1,6 @@
 #include "dictionary/EIdb.h"
 
+#include "dictionary/LookupQuery.h"
 #include "platform/engine/DatabaseKey.h"
 
 EIdb::EIdb() : VDatabase(1)
@@ -11,10 +12,10 @@ EIdb::EIdb() : VDatabase(1)
     setSchemaVersion(2);
     Encrypt(DatabaseKey::value(), 3);
     setDateFormat(1);
-    // Every lookup matches searchIn and sorts by book and headword: Open
-    // builds their index and order on a worker thread at once.
-    setPreparedSearch(QStringLiteral("Dictionary"), QStringLiteral("searchIn"),
-                      {QStringLiteral("myBook"), QStringLiteral("original")});
+    // Open builds the index and the order every lookup uses on a worker
+    // thread at once.
+    setPreparedSearch(QLatin1StringView(LookupQuery::kSearchTable), QLatin1StringView(LookupQuery::kSearchColumn),
+                      LookupQuery::orderColumns());
 }
 
 EIdb::EIdb(const QString &file) : EIdb()

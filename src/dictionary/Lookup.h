@@ -2,6 +2,7 @@
 
 #include "dictionary/LookupTexts.h"
 #include "dictionary/ResultMap.h"
+#include "platform/engine/VCursor.h"
 
 #include <QByteArray>
 #include <QList>
@@ -47,6 +48,8 @@ struct LookupResult {
     QString query;       // as typed (kept in the history and the map)
     int kindRow = 0;     // the row the lookup ran with; the popup shows it
     QString sql;         // the statement as built
+    // How the engine found the records (set when the statement ran).
+    VCursor::Plan plan = VCursor::Plan::Scan;
     int displayed = 0;   // the two numbers of the status label
     int really = 0;
     QString status;      // the status label's text (Found only)
@@ -70,8 +73,14 @@ inline constexpr const char *kSeparatorLine =
     "   _____________________________________________________________________________";
 
 // One whole lookup: statement, records, text, runs, style table, map.
+// The database runs what the statement asks as a search (VDatabase::Search).
 // Engine errors come back as Outcome::EngineError; nothing is thrown.
 LookupResult run(EIdb &db, const LookupInput &input);
+
+// The same lookup with the statement's text run as it stands (SqlSelect),
+// every record read and sorted by SQLite: what run must give, byte for
+// byte, for tests and lookup-bench --compare.
+LookupResult runStatement(EIdb &db, const LookupInput &input);
 
 // The status label's text for the two numbers given to setFound.
 QString foundLabelText(int displayed, int really, const LookupTexts &texts);

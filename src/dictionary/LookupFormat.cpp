@@ -3,8 +3,8 @@
 #include "dictionary/CStyleData.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"
-#include "dictionary/Pcre2Pattern.h"
 #include "dictionary/ResultLinks.h"
+#include "platform/core/RegEx.h"
 
 #include <algorithm>
 
@@ -22,7 +22,7 @@ class EntryWriter {
 public:
     EntryWriter(const LookupInput &input, LookupResult &result)
         : input_(input), result_(result), kindRow_(LookupQuery::effectiveKindRow(input.kindRow)),
-          pattern_(LookupQuery::searchPattern(input.query.trimmed()).toUtf8())
+          pattern_(LookupQuery::searchPattern(input.query.trimmed()), platform::RegEx::Options{.jit = true})
     {
     }
 
@@ -129,12 +129,13 @@ private:
         };
         QList<Hit> hits;
         // Compiled once per thread: a pattern keeps its own match data.
-        thread_local const Pcre2Pattern senseNumbers(
-            QByteArrayLiteral("1\\.|2\\.|3\\.|4\\.|5\\.|6\\.|7\\.|8\\.|9\\.|10\\.|11\\.|12\\.|13\\.|14\\.|15\\."));
-        senseNumbers.forEachMatch(text, entryStart - 1, [&](const Pcre2Pattern::Match &m) {
+        thread_local const platform::RegEx senseNumbers(
+            QStringLiteral("1\\.|2\\.|3\\.|4\\.|5\\.|6\\.|7\\.|8\\.|9\\.|10\\.|11\\.|12\\.|13\\.|14\\.|15\\."),
+            platform::RegEx::Options{.jit = true});
+        senseNumbers.forEachMatch(text, entryStart - 1, [&](const platform::RegEx::Span &m) {
             hits.append({m.start, m.end, true});
         });
-        pattern_.forEachMatch(text, entryStart - 1, [&](const Pcre2Pattern::Match &m) {
+        pattern_.forEachMatch(text, entryStart - 1, [&](const platform::RegEx::Span &m) {
             if (m.end > m.start)
                 hits.append({m.start, m.end, false});
         });
@@ -168,7 +169,7 @@ private:
     const LookupInput &input_;
     LookupResult &result_;
     const int kindRow_;
-    const Pcre2Pattern pattern_;
+    const platform::RegEx pattern_;
     CStyleData runs_;
 };
 

@@ -1,6 +1,6 @@
 #include "dictionary/LookupQuery.h"
 
-#include "dictionary/Pcre2Pattern.h"
+#include "platform/core/RegEx.h"
 
 namespace LookupQuery {
 
@@ -51,12 +51,13 @@ QString foldAccents(const QString &escaped)
         return joined;
     }();
     // Compiled once per thread: a pattern keeps its own match data.
-    thread_local const Pcre2Pattern groups(expression);
+    thread_local const platform::RegEx groups(expression.constData(), size_t(expression.size()),
+                                              platform::RegEx::Options{.jit = true});
     const QByteArray subject = escaped.toUtf8();
     QByteArray out;
     out.reserve(subject.size() * 8);
     qsizetype copied = 0;
-    groups.forEachMatch(subject, 0, [&](const Pcre2Pattern::Match &m) {
+    groups.forEachMatch(subject, 0, [&](const platform::RegEx::Span &m) {
         out.append(subject.constData() + copied, m.start - copied);
         out.append(kAccentGroups[m.group - 1]);
         copied = m.end;
@@ -80,26 +81,65 @@ QString bookFilter(const QList<qint32> &books)
     return filter + QStringLiteral(") AND ");
 }
 
-QString condition(int kindRow, const QString &p)
+QStringList patterns(int kindRow, const QString &p)
 {
+    const QString start = QStringLiteral("^");
+    const QString wordStart = QStringLiteral("[ (?.,;]");
+    const QString wordEnd = QStringLiteral("[ )?.,;]");
+    const QString end = QStringLiteral("$");
     switch (effectiveKindRow(kindRow)) {
     case Equal:
         // A whole word: followed by a delimiter, or by the end of the text.
-        return QStringLiteral("((d.searchIn REGEX '^") + p + QStringLiteral("[ )?.,;]' OR d.searchIn REGEX '[ (?.,;]")
-            + p + QStringLiteral("[ )?.,;]' OR d.searchIn REGEX '^") + p
-            + QStringLiteral("$' OR d.searchIn REGEX '[ (?.,;]") + p + QStringLiteral("$'))");
+        return {start + p + wordEnd, wordStart + p + wordEnd, start + p + end, wordStart + p + end};
     case Contain:
-        return QStringLiteral("(d.searchIn REGEX '") + p + QStringLiteral("')");
+        return {p};
     default:
-        return QStringLiteral("((d.searchIn REGEX '^") + p + QStringLiteral("' OR d.searchIn REGEX '[ (?.,;]") + p
-            + QStringLiteral("'))");
+        return {start + p, wordStart + p};
     }
+}
+
+QString condition(int kindRow, const QString &p)
+{
+    const QStringList any = patterns(kindRow, p);
+    const QString regex = QStringLiteral("d.searchIn REGEX '");
+    const QString text = regex + any.join(QStringLiteral("' OR ") + regex) + QLatin1Char('\'');
+    return any.size() == 1 ? QLatin1Char('(') + text + QLatin1Char(')') : QStringLiteral("((") + text + QStringLiteral("))");
+}
+
+const QStringList &orderColumns()
+{
+    static const QStringList columns = {QStringLiteral("myBook"), QStringLiteral("original")};
+    return columns;
+}
+
+QString orderBy()
+{
+    return QStringLiteral(" ORDER BY d.") + orderColumns().join(QStringLiteral(", d."));
+}
+
+SearchRequest request(const QString &query, int kindRow, const QList<qint32> &books, const QList<qint32> &bookIds)
+{
+    SearchRequest r;
+    r.table = QLatin1StringView(kSearchTable);
+    r.column = QLatin1StringView(kSearchColumn);
+    r.patterns = patterns(kindRow, searchPattern(query));
+    // The statement joins each entry to its book: an entry of a book the
+    // database does not hold is never found.
+    r.filterColumn = QStringLiteral("myBook");
+    for (const qint32 id : books.isEmpty() ? bookIds : books) {
+        if (bookIds.contains(id))
+            r.filterValues << id;
+    }
+    r.orderColumns = orderColumns();
+    r.columns = {QStringLiteral("original"), QStringLiteral("myBook"), QStringLiteral("translated"),
+                 QStringLiteral("searchAlt")};
+    return r;
 }
 
 QString statement(const QString &query, int kindRow, const QList<qint32> &books)
 {
     return QLatin1StringView(kStatementPrefix) + bookFilter(books) + condition(kindRow, searchPattern(query))
-        + QLatin1StringView(kOrderBy);
+        + orderBy();
 }
 
 } // namespace LookupQuery

@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include "platform/engine/SearchRequest.h"
 
 // Turns a query into the lookup's SQL statement: escaping of the characters
 // that regular expressions treat specially, accent folding, lower-casing,
@@ -35,6 +38,10 @@ QString searchPattern(const QString &query);
 // "(d.myBook=3 OR d.myBook=7) AND ", or nothing when no book is selected.
 QString bookFilter(const QList<qint32> &books);
 
+// The REGEX patterns of a kind of search on the search pattern, as the
+// condition writes them: a record is found when any of them matches.
+QStringList patterns(int kindRow, const QString &pattern);
+
 // The text condition of a kind of search on the search pattern.
 QString condition(int kindRow, const QString &pattern);
 
@@ -44,6 +51,21 @@ QString statement(const QString &query, int kindRow, const QList<qint32> &books)
 inline constexpr const char *kStatementPrefix =
     "SELECT d.original, d.myBook, d.translated, b.bookName, d.searchAlt "
     "FROM [Dictionary] d, [books] b WHERE d.myBook=b.RecID AND ";
-inline constexpr const char *kOrderBy = " ORDER BY d.myBook, d.original";
+// Every lookup matches this column of the dictionary table and orders its
+// records by these columns of it: the statement's ORDER BY, and the order
+// the database prepares for it when it opens (EIdb), come from here alone.
+// A statement ordered otherwise is sorted whole by the engine.
+inline constexpr const char *kSearchTable = "Dictionary";
+inline constexpr const char *kSearchColumn = "searchIn";
+const QStringList &orderColumns();
+
+// " ORDER BY d.myBook, d.original": the order columns of the table "d".
+QString orderBy();
+
+// What the statement asks, handed to the database as a search (the same
+// records in the same order): the query (already trimmed) of a kind over
+// the books (every book when empty); bookIds are the database's books.
+SearchRequest request(const QString &query, int kindRow, const QList<qint32> &books,
+                      const QList<qint32> &bookIds);
 
 } // namespace LookupQuery

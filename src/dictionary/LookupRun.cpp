@@ -6,12 +6,19 @@
 #include "platform/engine/VException.h"
 
 #include <exception>
+#include <functional>
 #include <limits>
 #include <utility>
 
 namespace Lookup {
 
-LookupResult run(EIdb &db, const LookupInput &input)
+namespace {
+
+// The lookup with the records of the cursor that select gives; read reads
+// the record the cursor stands on.
+LookupResult runWith(const LookupInput &input,
+                     const std::function<std::shared_ptr<VCursor>(const QString &query, LookupResult &result)> &select,
+                     const std::function<LookupRecord(const VCursor &)> &read)
 {
     LookupResult result;
     result.query = input.query;
@@ -36,7 +43,9 @@ LookupResult run(EIdb &db, const LookupInput &input)
     result.sql = LookupQuery::statement(query, result.kindRow, input.books);
 
     try {
-        std::shared_ptr<VCursor> cursor = db.SqlSelect(result.sql, 1, 2, 1);
+        std::shared_ptr<VCursor> cursor = select(query, result);
+        if (cursor)
+            result.plan = cursor->plan();
         const qint64 count = cursor ? cursor->RecordCount() : 0;
         if (count <= 0 || !cursor->FirstRecord()) {
             result.outcome = LookupResult::Outcome::NothingFound;
@@ -45,8 +54,7 @@ LookupResult run(EIdb &db, const LookupInput &input)
         QList<LookupRecord> records;
         records.reserve(int(std::min<qint64>(count, kDisplayLimit)));
         do {
-            records.append({cursor->VarCharField(1).GetString(), cursor->VarCharField(3).GetString(),
-                            cursor->VarCharField(4).GetString(), cursor->VarCharField(5).GetString()});
+            records.append(read(*cursor));
         } while (records.size() < kDisplayLimit && cursor->NextRecord());
         const int shownCount = count > qint64(std::numeric_limits<int>::max())
             ? std::numeric_limits<int>::max()
@@ -58,6 +66,34 @@ LookupResult run(EIdb &db, const LookupInput &input)
         return failed(QString(), input.texts.lookupFailed + QLatin1Char(' ') + QString::fromLocal8Bit(e.what()));
     }
     return result;
+}
+
+} // namespace
+
+LookupResult run(EIdb &db, const LookupInput &input)
+{
+    const auto search = [&](const QString &query, LookupResult &result) {
+        SearchRequest request = LookupQuery::request(query, result.kindRow, input.books, db.booksT->ids());
+        request.firstRecords = kDisplayLimit;
+        return db.Search(request);
+    };
+    // The columns of LookupQuery::request; the book's name from the books.
+    const auto read = [&](const VCursor &c) {
+        return LookupRecord{c.VarCharField(1).GetString(), c.VarCharField(3).GetString(),
+                            db.booksT->nameOf(c.ULongField(2).Value()), c.VarCharField(4).GetString()};
+    };
+    return runWith(input, search, read);
+}
+
+LookupResult runStatement(EIdb &db, const LookupInput &input)
+{
+    const auto select = [&](const QString &, LookupResult &result) { return db.SqlSelect(result.sql, 1, 2, 1); };
+    // The columns of the statement (column 2, the book's id, is not read).
+    const auto read = [](const VCursor &c) {
+        return LookupRecord{c.VarCharField(1).GetString(), c.VarCharField(3).GetString(),
+                            c.VarCharField(4).GetString(), c.VarCharField(5).GetString()};
+    };
+    return runWith(input, select, read);
 }
 
 } // namespace Lookup

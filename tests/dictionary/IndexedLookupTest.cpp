@@ -5,6 +5,7 @@
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"
 #include "platform/engine/FoldedPattern.h"
+#include "platform/engine/SearchRequest.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,10 @@
 #include <limits>
 #include <memory>
 
-// The query planner answers the lookup's REGEX conditions through the
-// search index; every lookup must give what the full scan gives, byte for
-// byte: count, entries, order, text, style and map.
+// The search answers the lookup's REGEX conditions through the search
+// index and puts the records in the prepared order; every lookup must give
+// what its statement gives when SQLite runs it as it stands, byte for byte:
+// count, entries, order, text, style and map.
 namespace {
 
 LookupResult lookUp(EIdb &db, bool useIndex, const QString &query, int kind, const QList<qint32> &books)
@@ -28,8 +30,9 @@ LookupResult lookUp(EIdb &db, bool useIndex, const QString &query, int kind, con
     return Lookup::run(db, lookupInput(query, kind, books));
 }
 
-// Runs every query of every kind over every book selection both ways and
-// reports each difference; returns how many lookups went through the index.
+// Runs every query of every kind over every book selection as a search and
+// as its statement and reports each difference; returns how many lookups
+// went through the index.
 int expectSameBothWays(EIdb &db, const QStringList &queries, const QList<QList<qint32>> &bookSets)
 {
     int indexed = 0;
@@ -37,9 +40,9 @@ int expectSameBothWays(EIdb &db, const QStringList &queries, const QList<QList<q
         for (const int kind : {0, 1, 2, 3, 7}) {
             for (const QString &q : queries) {
                 const LookupResult fast = lookUp(db, true, q, kind, books);
-                indexed += db.lastSelectUsedIndex() ? 1 : 0;
-                const LookupResult scan = lookUp(db, false, q, kind, books);
-                EXPECT_FALSE(db.lastSelectUsedIndex());
+                indexed += fast.plan != VCursor::Plan::Scan ? 1 : 0;
+                const LookupResult scan = Lookup::runStatement(db, lookupInput(q, kind, books));
+                EXPECT_EQ(scan.plan, VCursor::Plan::Scan);
                 const auto where = [&] {
                     return QStringLiteral("query \"%1\" kind %2 books %3").arg(q).arg(kind).arg(books.size()).toStdString();
                 };
@@ -117,71 +120,55 @@ QStringList generatedQueries(EIdb &db)
     return list;
 }
 
-// Every row of a statement, its columns joined by "|", then the first row
+// Every row of a cursor, its columns joined by "|", then the first row
 // again after the end and how many rows a second reading gives. *count is
 // RecordCount, read before the first row when countAfter is negative,
 // otherwise once countAfter rows (or all) have been read.
-QStringList readRows(EIdb &db, const QString &sql, qint64 *count, qint64 countAfter = -1)
+QStringList readRows(VCursor &cursor, qint64 *count, qint64 countAfter = -1)
 {
-    auto cursor = db.SqlSelect(sql, 1, 2, 1);
     if (countAfter < 0)
-        *count = cursor->RecordCount();
+        *count = cursor.RecordCount();
     QStringList rows;
-    if (cursor->FirstRecord()) {
+    if (cursor.FirstRecord()) {
         do {
             QStringList row;
-            for (int c = 1; c <= cursor->ColumnCount(); ++c)
-                row << cursor->value(c).toString();
+            for (int c = 1; c <= cursor.ColumnCount(); ++c)
+                row << cursor.value(c).toString();
             rows << row.join(QLatin1Char('|'));
             if (rows.size() == countAfter)
-                *count = cursor->RecordCount();
-        } while (cursor->NextRecord());
+                *count = cursor.RecordCount();
+        } while (cursor.NextRecord());
     }
     if (countAfter >= 0 && rows.size() < countAfter)
-        *count = cursor->RecordCount();
+        *count = cursor.RecordCount();
     // Back to the first record after the end, and to the end once more.
-    if (cursor->FirstRecord()) {
-        QString again = QStringLiteral("first: ") + cursor->value(1).toString() + QLatin1Char('|')
-            + cursor->value(cursor->ColumnCount()).toString();
+    if (cursor.FirstRecord()) {
+        QString again = QStringLiteral("first: ") + cursor.value(1).toString() + QLatin1Char('|')
+            + cursor.value(cursor.ColumnCount()).toString();
         qint64 read = 1;
-        while (cursor->NextRecord())
+        while (cursor.NextRecord())
             ++read;
-        again += QStringLiteral(" again: %1 rows, position %2").arg(read).arg(cursor->Position());
+        again += QStringLiteral(" again: %1 rows, position %2").arg(read).arg(cursor.Position());
         rows << again;
     }
     return rows;
 }
 
-QStringList readStatement(EIdb &db, bool useIndex, const QString &sql, qint64 *count, qint64 countAfter = -1)
-{
-    db.setUseIndex(useIndex);
-    return readRows(db, sql, count, countAfter);
-}
-
-// Runs the statement through the index and as the full scan, the count
-// read first, then once more after 130 rows (past the records the ordered
-// path sorts itself), then last: count and rows must be the same. With
-// tiesOpen (an order that leaves rows of different records tied) only the
-// order of those ties may differ: the rows are compared sorted. Returns
-// whether the index restricted the first run.
-bool expectStatementSameBothWays(EIdb &db, const QString &sql, bool tiesOpen = false)
+// Runs the search and the statement that asks the same, the count read
+// first, then once more after 130 rows (past the records the search puts
+// in order first), then last: count and rows must be the same. Returns
+// whether the index served the search.
+bool expectSearchGivesStatement(EIdb &db, const SearchRequest &request, const QString &sql)
 {
     bool indexed = false;
     for (const qint64 countAfter : {qint64(-1), qint64(130), std::numeric_limits<qint64>::max()}) {
         qint64 fastCount = -1;
         qint64 scanCount = -1;
-        QStringList fast = readStatement(db, true, sql, &fastCount, countAfter);
+        std::shared_ptr<VCursor> searched = db.Search(request);
         if (countAfter < 0)
-            indexed = db.lastSelectUsedIndex();
-        QStringList scan = readStatement(db, false, sql, &scanCount, countAfter);
-        if (tiesOpen) {
-            for (QStringList *rows : {&fast, &scan}) {
-                if (!rows->isEmpty())
-                    rows->removeLast(); // the first record again, one of the tied
-                rows->sort();
-            }
-        }
-        EXPECT_FALSE(db.lastSelectUsedIndex());
+            indexed = searched->plan() != VCursor::Plan::Scan;
+        const QStringList fast = readRows(*searched, &fastCount, countAfter);
+        const QStringList scan = readRows(*db.SqlSelect(sql, 1, 2, 1), &scanCount, countAfter);
         const std::string where = sql.toStdString() + " (count read after " + std::to_string(countAfter) + " rows)";
         EXPECT_EQ(fastCount, scanCount) << where;
         if (fast != scan) {
@@ -193,9 +180,8 @@ bool expectStatementSameBothWays(EIdb &db, const QString &sql, bool tiesOpen = f
                           << (k < fast.size() ? fast.at(k).toStdString() : "(none)") << "\" against \""
                           << (k < scan.size() ? scan.at(k).toStdString() : "(none)") << "\"";
         }
-        EXPECT_EQ(qint64(scan.size()) - (scan.isEmpty() || tiesOpen ? 0 : 1), scanCount) << where;
+        EXPECT_EQ(qint64(scan.size()) - (scan.isEmpty() ? 0 : 1), scanCount) << where;
     }
-    db.setUseIndex(true);
     return indexed;
 }
 
@@ -252,12 +238,30 @@ std::vector<LookupDatabase::Entry> trickyEntries()
     return entries;
 }
 
-// A raw pattern (as it stands in the literal) in the lookup's statement.
-QString patternStatement(const QString &pattern, const QString &bookFilter = {})
+// A search for a raw pattern (as it stands in the statement's literal)
+// over the books (every book when empty), and the statement that asks the
+// same of SQLite.
+bool expectPatternSearch(EIdb &db, const QString &pattern, const QList<qint64> &books = {})
 {
-    return QStringLiteral("SELECT d.original, d.translated FROM [Dictionary] d, [books] b "
-                          "WHERE d.myBook=b.RecID AND (d.searchIn REGEX '%1')%2 ORDER BY d.myBook, d.original")
-        .arg(pattern, bookFilter);
+    SearchRequest request;
+    request.table = QStringLiteral("Dictionary");
+    request.column = QStringLiteral("searchIn");
+    request.patterns = {pattern};
+    request.orderColumns = LookupQuery::orderColumns();
+    request.columns = {QStringLiteral("original"), QStringLiteral("translated")};
+    QString filter;
+    if (!books.isEmpty()) {
+        request.filterColumn = QStringLiteral("myBook");
+        request.filterValues = books;
+        QStringList any;
+        for (const qint64 id : books)
+            any << QStringLiteral("d.myBook = %1").arg(id);
+        filter = QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    const QString sql = QStringLiteral("SELECT d.original, d.translated FROM [Dictionary] d "
+                                       "WHERE (d.searchIn REGEX '%1')%2 ORDER BY d.myBook, d.original, d.RecID")
+                            .arg(pattern, filter);
+    return expectSearchGivesStatement(db, request, sql);
 }
 
 } // namespace
@@ -310,10 +314,10 @@ TEST(IndexedLookup, CaselessPartnersAndCombiningMarks)
     // The long-s record (kept as it is by lower-casing) is found through
     // the index too, and so are "ẞ", "ß" and "ss".
     LookupResult r = lookUp(fixture.db(), true, QStringLiteral("muster"), LookupQuery::Equal, {});
-    EXPECT_TRUE(fixture.db().lastSelectUsedIndex());
+    EXPECT_NE(r.plan, VCursor::Plan::Scan);
     EXPECT_EQ(r.displayed, 1);
     r = lookUp(fixture.db(), true, QStringLiteral("strasse"), LookupQuery::Equal, {});
-    EXPECT_TRUE(fixture.db().lastSelectUsedIndex());
+    EXPECT_NE(r.plan, VCursor::Plan::Scan);
     EXPECT_EQ(r.displayed, 3);
 }
 
@@ -362,11 +366,12 @@ TEST(IndexedLookup, LiteralRunsOfPatterns)
     }
 }
 
-// Results far larger than the records the ordered path sorts itself: every
-// record, read to the end, then again from the first, and the count read
-// first, must be the full scan's; many headwords sort equal (same book and
-// text), some only by accent or case, so the boundary of the sorted first
-// records falls inside groups of equal records.
+// Results far larger than the records the search puts in order first:
+// every record, read to the end, then again from the first, and the count
+// read first, must be the statement's; many headwords sort equal (same book
+// and text), some only by accent or case, so the boundary of the first
+// records falls inside groups of equal records, whose order must be the
+// statement's too.
 TEST(IndexedLookup, LargeResultsReadToTheEndAreTheFullScans)
 {
     std::vector<LookupDatabase::Entry> entries;
@@ -380,17 +385,27 @@ TEST(IndexedLookup, LargeResultsReadToTheEndAreTheFullScans)
     }
     LookupDatabase fixture(entries);
     EIdb &db = fixture.db();
-    const std::vector<QString> statements = {
-        LookupQuery::statement(QStringLiteral("a"), LookupQuery::BeginWith, {}),
-        LookupQuery::statement(QStringLiteral("e"), LookupQuery::Contain, {}),
-        LookupQuery::statement(QStringLiteral("entry"), LookupQuery::Equal, {}),
-        LookupQuery::statement(QStringLiteral("apfel"), LookupQuery::BeginWith, {1}),
-        LookupQuery::statement(QStringLiteral("(sth.)"), LookupQuery::Contain, {2, 1}),
-        LookupQuery::statement(QStringLiteral("zzz"), LookupQuery::Contain, {}),
+    struct Case {
+        const char *query;
+        int kind;
+        QList<qint32> books;
     };
-    for (const QString &sql : statements)
-        expectStatementSameBothWays(db, sql);
-    db.setUseIndex(true);
+    const Case cases[] = {
+        {"a", LookupQuery::BeginWith, {}},  {"e", LookupQuery::Contain, {}},
+        {"entry", LookupQuery::Equal, {}},  {"apfel", LookupQuery::BeginWith, {1}},
+        {"(sth.)", LookupQuery::Contain, {2, 1}}, {"zzz", LookupQuery::Contain, {}},
+    };
+    // The lookup's statement but for its select list, which reads the
+    // search's columns.
+    for (const Case &c : cases) {
+        const QString query = QString::fromUtf8(c.query);
+        const QString sql = QStringLiteral("SELECT d.original, d.myBook, d.translated, d.searchAlt FROM [Dictionary] d, "
+                                           "[books] b WHERE d.myBook=b.RecID AND ")
+            + LookupQuery::bookFilter(c.books) + LookupQuery::condition(c.kind, LookupQuery::searchPattern(query))
+            + LookupQuery::orderBy();
+        EXPECT_TRUE(expectSearchGivesStatement(db, LookupQuery::request(query, c.kind, c.books, db.booksT->ids()), sql))
+            << c.query;
+    }
 }
 
 // Raw patterns, not only the lookup's own, over the tricky texts, with
@@ -476,13 +491,11 @@ TEST(IndexedLookup, RawPatternsOverTrickyTexts)
         LookupQuery::searchPattern(QStringLiteral("file")), LookupQuery::searchPattern(QStringLiteral("ljubljana")),
         LookupQuery::searchPattern(QStringLiteral("sey")), LookupQuery::searchPattern(QStringLiteral("ta")),
     };
-    const QStringList bookFilters = {QString(), QStringLiteral(" AND d.myBook = 1"),
-                                     QStringLiteral(" AND (d.myBook = 2 OR d.myBook = 3)")};
+    const QList<QList<qint64>> bookFilters = {{}, {1}, {2, 3}};
     int indexed = 0;
-    for (const QString &filter : bookFilters) {
-        for (const QString &pattern : patterns) {
-            indexed += expectStatementSameBothWays(fixture.db(), patternStatement(pattern, filter)) ? 1 : 0;
-        }
+    for (const QList<qint64> &books : bookFilters) {
+        for (const QString &pattern : patterns)
+            indexed += expectPatternSearch(fixture.db(), pattern, books) ? 1 : 0;
     }
     // The index, not the full scan, answered most of them.
     EXPECT_GT(indexed, int(patterns.size()));
@@ -540,7 +553,7 @@ TEST(IndexedLookup, GeneratedPatternsOverTrickyTexts)
     }
     int indexed = 0;
     for (const QString &pattern : std::as_const(patterns))
-        indexed += expectStatementSameBothWays(fixture.db(), patternStatement(pattern)) ? 1 : 0;
+        indexed += expectPatternSearch(fixture.db(), pattern) ? 1 : 0;
     EXPECT_GT(indexed, int(patterns.size()) / 2);
 }
 
@@ -597,9 +610,7 @@ TEST(IndexedLookup, DrawnTextsAndPatterns)
             pattern.prepend(QLatin1Char('^'));
         if (anchors & 2)
             pattern.append(QLatin1Char('$'));
-        indexed += expectStatementSameBothWays(fixture.db(), patternStatement(pattern, n % 4 ? QString() : QStringLiteral(" AND d.myBook = 2")))
-            ? 1
-            : 0;
+        indexed += expectPatternSearch(fixture.db(), pattern, n % 4 ? QList<qint64>() : QList<qint64>{2}) ? 1 : 0;
     }
     EXPECT_GT(indexed, patterns / 2);
 }
@@ -623,143 +634,9 @@ TEST(IndexedLookup, CombiningKanaSoundMarksCountAsTheFullScan)
         QStringLiteral("^\u304B "), QStringLiteral("^\u306F\u3093 "),
     };
     for (const QString &pattern : patterns)
-        expectStatementSameBothWays(fixture.db(), patternStatement(pattern));
+        expectPatternSearch(fixture.db(), pattern);
     expectSameBothWays(fixture.db(), {QStringLiteral("\u304B\u306A"), QStringLiteral("\u304B"), QStringLiteral("\u306F\u3093"), QStringLiteral("tr")},
                        {{}, {1}});
-}
-
-// Statement shapes around the planner's counted path, on a dictionary with
-// many records that sort equal (some with the Kelvin sign, which the index
-// checks with REGEX itself) and results larger than the records it sorts
-// itself: a cross product, rests that read only the other table, a
-// column of the dictionary, a function, OR beside a REGEX, two REGEX parts,
-// no ORDER BY, an order by the other table or by a text column first. The
-// patterns are the lookup's (accents in groups, "ß" for "ss"), which the
-// index decides exactly, and a few raw ones it only narrows. Each statement
-// is read to the end and from the first again, the count first and last.
-TEST(IndexedLookup, StatementShapesGiveTheFullScansResults)
-{
-    std::vector<LookupDatabase::Entry> entries;
-    const QStringList heads = {QStringLiteral("Kiosk"), QStringLiteral("kiosk"), QStringLiteral("Stra\u00DFe"),
-                               QStringLiteral("Strasse"), QStringLiteral("Masse"), QStringLiteral("Ma\u00DF"),
-                               QStringLiteral("caf\u00E9"), QStringLiteral("K\u00EDosk"), QStringLiteral("\u212Aiosk")};
-    const QStringList books = {QStringLiteral("Main"), QStringLiteral("Other"), QStringLiteral("Third")};
-    for (int i = 0; i < 600; ++i) {
-        const QString head = heads.at(i % heads.size()) + (i % 7 == 0 ? QString::number(i % 3) : QString());
-        entries.push_back({books.at((i / 5) % 3), head, QStringLiteral("t%1 \u00E1s").arg(i % 11),
-                           i % 6 == 0 ? QStringLiteral("alt") : QString()});
-    }
-    LookupDatabase fixture(entries);
-    EIdb &db = fixture.db();
-    // The lookup's condition for a query, and a raw one.
-    const auto rx = [](const char *query) {
-        return QStringLiteral("d.searchIn REGEX '") + LookupQuery::searchPattern(QString::fromUtf8(query))
-            + QLatin1Char('\'');
-    };
-    const auto raw = [](const char *pattern) {
-        return QStringLiteral("d.searchIn REGEX '") + QString::fromUtf8(pattern) + QLatin1Char('\'');
-    };
-    const QString join = QStringLiteral("d.myBook=b.RecID AND ");
-    const QString order = QStringLiteral(" ORDER BY d.myBook, d.original");
-    struct Shape {
-        QString where;
-        QString order;
-        bool tiesOpen = false;
-    };
-    const std::vector<Shape> shapes = {
-        // No join condition: every record gives one row per book.
-        {rx("kiosk"), order},
-        {rx("s"), order},
-        {rx("as"), order},
-        {rx("zzz"), order},
-        {raw(""), order},
-        {raw("kiosk"), order},
-        {QStringLiteral("b.RecID = 2 AND ") + rx("a"), order},
-        {QStringLiteral("b.bookName = 'Other' AND ") + rx("a"), order},
-        // Three rows for each record (the rest reads the first column of
-        // the order): ordered on to the last column no tie shows; ordered
-        // by book and headword only, the tied rows may come in another
-        // order, but none may be lost or doubled where the first sorted
-        // records end.
-        {QStringLiteral("d.myBook = 2 AND ") + rx("a"), order + QStringLiteral(", d.translated")},
-        {QStringLiteral("d.myBook = 2 AND ") + rx("a"), order, true},
-        {QStringLiteral("d.myBook = 2 AND ") + rx("s"), order, true},
-        {QStringLiteral("d.myBook = 2 AND ") + rx("a"), QStringLiteral(" ORDER BY d.original, d.translated, d.myBook")},
-        // The lookup's join, either way round; rests that read only the
-        // other table, or the first column of the order.
-        {join + rx("a"), order},
-        {rx("a") + QStringLiteral(" AND b.RecID = d.myBook"), order},
-        {join + QStringLiteral("b.bookName = 'Main' AND ") + rx("kiosk"), order},
-        {join + QStringLiteral("b.bookName <> 'Main' AND (") + rx("strasse") + QLatin1Char(')'), order},
-        {join + QStringLiteral("(d.myBook = 1 OR d.myBook = 3) AND ") + rx("kiosk"), order},
-        {join + QStringLiteral("(") + rx("kiosk") + QStringLiteral(" AND (b.RecID = 1 OR b.RecID = 3))"), order},
-        // Rests that read another column of the dictionary, or its RecID.
-        {join + QStringLiteral("d.original <> 'Kiosk' AND ") + rx("k"), order},
-        {join + QStringLiteral("d.translated = 't3 \u00E1s' AND ") + rx("as"), order},
-        {join + QStringLiteral("d.RecID > 300 AND ") + rx("as"), order},
-        {QStringLiteral("d.RecID = b.RecID AND ") + rx("as"), order},
-        // A rest that calls a function.
-        {join + QStringLiteral("length(b.bookName) > 4 AND ") + rx("a"), order},
-        // OR beside a REGEX, two REGEX parts, the same pattern twice.
-        {join + QStringLiteral("(") + rx("kiosk") + QStringLiteral(" OR b.bookName = 'Other')"), order},
-        {join + QStringLiteral("(") + rx("kiosk") + QStringLiteral(" OR d.original = 'Masse')"), order},
-        {join + rx("stra") + QStringLiteral(" AND ") + rx("ss"), order},
-        {join + rx("kiosk") + QStringLiteral(" AND ") + rx("alt"), order},
-        {join + rx("as") + QStringLiteral(" AND ") + rx("as"), order},
-        {join + QStringLiteral("(") + rx("as") + QStringLiteral(" OR ") + rx("as") + QLatin1Char(')'), order},
-        {join + QStringLiteral("(") + raw("^m(a|á|à|â|ä|ã|å)") + QStringLiteral(" OR ")
-             + rx("kiosk") + QLatin1Char(')'),
-         order},
-        {raw("^m(a|á|à|â|ä|ã|å)") + QStringLiteral(" OR ") + rx("kiosk"), order},
-        {join + rx("kiosk") + QStringLiteral(" AND ") + raw("alt"), order},
-        {QStringLiteral("b.bookName REGEX 'o' AND ") + rx("kiosk") + QStringLiteral(" AND d.myBook = b.RecID"), order},
-        // No ORDER BY; an order by the other table, by a text column
-        // first (with a rest that reads it), descending, by unqualified
-        // names, by a column the rest does not read.
-        {join + rx("kiosk"), {}},
-        {join + rx("kiosk"), QStringLiteral(" ORDER BY b.bookName, d.original")},
-        {join + rx("a"), QStringLiteral(" ORDER BY d.original, d.myBook")},
-        {join + QStringLiteral("d.original <> 'Kiosk' AND ") + rx("a"), QStringLiteral(" ORDER BY d.original, d.myBook")},
-        {join + rx("a"), QStringLiteral(" ORDER BY d.myBook DESC, d.original")},
-        {join + rx("a"), QStringLiteral(" ORDER BY myBook, original")},
-        {join + rx("a"), QStringLiteral(" ORDER BY d.translated")},
-        {join + rx("a"), QStringLiteral(" ORDER BY d.myBook ASC, d.original ASC")},
-        {join + rx("a"), QStringLiteral(" ORDER BY d.myBook, d.original COLLATE BINARY")},
-        {join + rx("a"), order + QStringLiteral(" LIMIT 5")},
-        {join + rx("a"), order + QStringLiteral(" LIMIT 200 OFFSET 100")},
-    };
-    const QString select = QStringLiteral("SELECT d.original, d.translated, d.myBook FROM [Dictionary] d, [books] b WHERE ");
-    int indexed = 0;
-    for (const Shape &shape : shapes)
-        indexed += expectStatementSameBothWays(db, select + shape.where + shape.order, shape.tiesOpen) ? 1 : 0;
-    EXPECT_GT(indexed, int(shapes.size()) / 2);
-    // Other spellings: a self join, names in other cases, tables without
-    // aliases, and aliases that are the other table's names.
-    const QString kiosk = LookupQuery::searchPattern(QStringLiteral("kiosk"));
-    const QStringList statements = {
-        QStringLiteral("SELECT d.original, e.translated FROM [Dictionary] d, [Dictionary] e WHERE d.RecID = e.RecID AND ")
-            + rx("kiosk") + order,
-        QStringLiteral("SELECT D.original, D.translated FROM [dictionary] D, [BOOKS] B WHERE D.MYBOOK = B.recid AND "
-                       "D.SEARCHIN REGEX '%1' ORDER BY D.MyBook, D.Original").arg(kiosk),
-        QStringLiteral("SELECT Dictionary.original, Dictionary.translated FROM [Dictionary], [books] WHERE "
-                       "Dictionary.myBook = books.RecID AND Dictionary.searchIn REGEX '%1' "
-                       "ORDER BY Dictionary.myBook, Dictionary.original").arg(kiosk),
-        QStringLiteral("SELECT original, translated FROM [Dictionary] WHERE searchIn REGEX '%1' ORDER BY myBook, original")
-            .arg(kiosk),
-        QStringLiteral("SELECT b.original, b.translated, d.bookName FROM [Dictionary] b, [books] d WHERE "
-                       "b.myBook = d.RecID AND b.searchIn REGEX '%1' ORDER BY b.myBook, b.original").arg(kiosk),
-        QStringLiteral("SELECT d.original, d.translated FROM [Dictionary] d, [books] b WHERE d.myBook = b.RecID AND "
-                       "d.original REGEX '^k' ORDER BY d.myBook, d.original"),
-        // Select lists that do not give one row per row: aggregates and
-        // DISTINCT, with and without a REGEX.
-        QStringLiteral("SELECT count(*) FROM [Dictionary] d WHERE ") + rx("kiosk") + order,
-        QStringLiteral("SELECT count(*) FROM [Dictionary] d WHERE ") + rx("zzz") + order,
-        QStringLiteral("SELECT max(d.original) FROM [Dictionary] d, [books] b WHERE ") + join + rx("a") + order,
-        QStringLiteral("SELECT DISTINCT d.myBook FROM [Dictionary] d WHERE ") + rx("a") + order,
-        QStringLiteral("SELECT count(*) FROM [Dictionary] d WHERE d.RecID > 0") + order,
-    };
-    for (const QString &sql : statements)
-        expectStatementSameBothWays(db, sql);
 }
 
 // Patterns whose exact form the index must not take: a range read as its
@@ -792,7 +669,8 @@ TEST(IndexedLookup, EnvironmentTurnsTheIndexOff)
 {
     const QByteArray saved = qgetenv("DICTIONARY_NO_INDEX");
     const bool wasSet = qEnvironmentVariableIsSet("DICTIONARY_NO_INDEX");
-    const QString sql = patternStatement(LookupQuery::searchPattern(QStringLiteral("strasse")));
+    SearchRequest request = LookupQuery::request(QStringLiteral("strasse"), LookupQuery::Contain, {}, {1, 2, 3});
+    request.columns = {QStringLiteral("original"), QStringLiteral("translated")};
     struct Case {
         const char *value; // nullptr: unset
         bool indexed;
@@ -806,8 +684,9 @@ TEST(IndexedLookup, EnvironmentTurnsTheIndexOff)
             qunsetenv("DICTIONARY_NO_INDEX");
         LookupDatabase fixture(trickyEntries());
         qint64 count = -1;
-        const QStringList rows = readRows(fixture.db(), sql, &count);
-        EXPECT_EQ(fixture.db().lastSelectUsedIndex(), c.indexed) << (c.value ? c.value : "(unset)");
+        std::shared_ptr<VCursor> cursor = fixture.db().Search(request);
+        EXPECT_EQ(cursor->plan() != VCursor::Plan::Scan, c.indexed) << (c.value ? c.value : "(unset)");
+        const QStringList rows = readRows(*cursor, &count);
         if (expected.isEmpty())
             expected = rows;
         EXPECT_EQ(rows, expected) << (c.value ? c.value : "(unset)");
@@ -833,7 +712,7 @@ TEST(IndexedLookup, ClosingWhileTheIndexIsBuiltAndLookingUpAtOnce)
     db.Open(QStringLiteral(FIXTURE_DATABASE));
     const LookupResult fast = lookUp(db, true, QStringLiteral("e"), LookupQuery::Contain, {});
     EXPECT_GT(fast.displayed, 0) << fast.errorMessage.toStdString();
-    const LookupResult scan = lookUp(db, false, QStringLiteral("e"), LookupQuery::Contain, {});
+    const LookupResult scan = Lookup::runStatement(db, lookupInput(QStringLiteral("e"), LookupQuery::Contain));
     EXPECT_EQ(fast.displayed, scan.displayed);
     EXPECT_EQ(fast.really, scan.really);
     EXPECT_EQ(fast.text, scan.text);
@@ -857,14 +736,14 @@ TEST(IndexedLookup, LookupsDoNotWaitForTheIndexBeingBuilt)
     std::vector<LookupResult> during;
     for (const Case &c : cases) {
         during.push_back(lookUp(fixture.db(), true, QString::fromUtf8(c.query), c.kind, {}));
-        EXPECT_FALSE(fixture.db().lastSelectUsedIndex()) << c.query;
+        EXPECT_EQ(during.back().plan, VCursor::Plan::Scan) << c.query;
         EXPECT_GT(during.back().displayed, 0) << c.query;
     }
     letGo.set_value();
     ASSERT_TRUE(fixture.db().prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn")));
     for (size_t k = 0; k < std::size(cases); ++k) {
         const LookupResult after = lookUp(fixture.db(), true, QString::fromUtf8(cases[k].query), cases[k].kind, {});
-        EXPECT_TRUE(fixture.db().lastSelectUsedIndex()) << cases[k].query;
+        EXPECT_NE(after.plan, VCursor::Plan::Scan) << cases[k].query;
         EXPECT_EQ(after.really, during[k].really) << cases[k].query;
         EXPECT_EQ(after.text, during[k].text) << cases[k].query;
         EXPECT_EQ(after.style, during[k].style) << cases[k].query;

@@ -50,10 +50,8 @@ public:
         if (beforePreparing)
             db_->setBeforePreparing(std::move(beforePreparing));
         db_->Open(file_);
-        if (waitForIndex) {
-            db_->prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn"));
-            db_->prepareOrder(QStringLiteral("Dictionary"), {QStringLiteral("myBook"), QStringLiteral("original")});
-        }
+        if (waitForIndex)
+            db_->prepareSearch();
     }
 
     EIdb &db() { return *db_; }

@@ -76,3 +76,56 @@ TEST(RegEx, GroupsCaseAndBadPatterns)
     // Text that is not UTF-8 gives no match instead of a crash.
     EXPECT_FALSE(RegEx(QStringLiteral("a")).search(QByteArray("\xFF" "a"), 0).has_value());
 }
+
+// The options every user of the wrapper gets (the lookup's folding and
+// highlighting, the search's REGEX, the program's own searches), each way
+// of matching: "matches", "search" and "forEachMatch" must agree.
+TEST(RegEx, OptionsHoldForEveryWayOfMatching)
+{
+    struct Case {
+        const char *pattern;
+        const char *text;
+        RegEx::Options options;
+        bool found;
+    };
+    const Case cases[] = {
+        // "$" only at the very end, not before a final line break ...
+        {"abc$", "abc\n", {}, false},
+        {"abc$", "abc", {}, true},
+        {"^b", "a\nb", {}, false},
+        // ... unless lines are asked for.
+        {"abc$", "abc\n", {.multiline = true}, true},
+        {"^b", "a\nb", {.multiline = true}, true},
+        // Case ignored, also beyond ASCII, unless asked otherwise.
+        {"HAUS", "haus", {}, true},
+        {"\u00C4rger", "\u00E4rger", {}, true},
+        {"\u00DF", "\u1E9E", {}, true},
+        {"HAUS", "haus", {.caseSensitive = true}, false},
+        // UTF-8: "." is one character, a class holds whole characters.
+        {"^.$", "\u00E9", {}, true},
+        {"^..$", "\u00E9", {}, false},
+        {"^[\u00E4\u00F6]$", "\u00F6", {}, true},
+        // Compiled to machine code, the same answers.
+        {"abc$", "abc\n", {.jit = true}, false},
+        {"HAUS", "haus", {.jit = true}, true},
+        {"^.$", "\u00E9", {.jit = true}, true},
+    };
+    for (const Case &c : cases) {
+        const RegEx expression(QString::fromUtf8(c.pattern), c.options);
+        ASSERT_TRUE(expression.isValid()) << c.pattern;
+        const QByteArray text(c.text);
+        EXPECT_EQ(expression.matches(text.constData(), size_t(text.size())), c.found ? 1 : 0) << c.pattern << " in " << c.text;
+        EXPECT_EQ(expression.search(text, 0).has_value(), c.found) << c.pattern << " in " << c.text;
+        int spans = 0;
+        expression.forEachMatch(text, 0, [&](const RegEx::Span &) { ++spans; });
+        EXPECT_EQ(spans > 0, c.found) << c.pattern << " in " << c.text;
+    }
+    // A text that is not UTF-8 matches nothing; a pattern that does not
+    // compile fails with its reason.
+    EXPECT_EQ(RegEx(QStringLiteral("a")).matches("a\xFF", 2), 0);
+    QString error;
+    const RegEx broken(QStringLiteral("a("));
+    EXPECT_EQ(broken.matches("a", 1, &error), -1);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(broken.errorOffset(), 2);
+}

@@ -4,8 +4,9 @@
 #include <QByteArrayView>
 #include <QString>
 
-// The MacRoman character set of the preferences file. Qt has no codec for
-// it, so the store carries its own table.
+// The MacRoman character set of the program's older files: the preferences
+// file, the link files and a versions file that is not UTF-8. Qt has no
+// codec for it, so this table is the program's own.
 namespace macroman {
 
 // Each character of the text as one MacRoman byte; a character that
@@ -15,7 +16,8 @@ QByteArray fromUnicode(const QString &text);
 // Every byte maps to exactly one character, so any bytes decode.
 QString toUnicode(QByteArrayView bytes);
 
-// Number of bytes fromUnicode() gives for the text (one per character).
+// Number of bytes fromUnicode() gives for the text: one per character, a
+// surrogate pair counting as one.
 qsizetype encodedLength(const QString &text);
 
 } // namespace macroman

@@ -7,29 +7,66 @@ namespace platform {
 
 struct RegEx::Code {
     pcre2_code *code = nullptr;
-    ~Code() { pcre2_code_free(code); }
+    pcre2_match_data *matchData = nullptr;
+    ~Code()
+    {
+        pcre2_match_data_free(matchData);
+        pcre2_code_free(code);
+    }
 };
+
+namespace {
+
+QString pcreMessage(int errorCode)
+{
+    PCRE2_UCHAR buffer[256];
+    if (pcre2_get_error_message(errorCode, buffer, sizeof buffer) < 0)
+        return QStringLiteral("error %1").arg(errorCode);
+    return QString::fromUtf8(reinterpret_cast<const char *>(buffer));
+}
+
+} // namespace
 
 RegEx::RegEx(const QString &pattern) : RegEx(pattern, Options{}) {}
 
-RegEx::RegEx(const QString &pattern, Options options)
-    : pattern_(pattern), code_(std::make_unique<Code>())
+RegEx::RegEx(const QString &pattern, Options options) : code_(std::make_unique<Code>())
+{
+    const QByteArray bytes = pattern.toUtf8();
+    compile(bytes.constData(), size_t(bytes.size()), options);
+}
+
+RegEx::RegEx(const char *utf8, size_t length, Options options) : code_(std::make_unique<Code>())
+{
+    compile(utf8, length, options);
+}
+
+void RegEx::compile(const char *utf8, size_t length, Options options)
 {
     uint32_t flags = PCRE2_UTF;
-    if (!options.caseSensitive) flags |= PCRE2_CASELESS;
-    if (!options.greedy) flags |= PCRE2_UNGREEDY;
-    if (options.dotMatchAll) flags |= PCRE2_DOTALL;
-    if (options.multiline) flags |= PCRE2_MULTILINE;
-    const QByteArray bytes = pattern.toUtf8();
+    if (!options.caseSensitive)
+        flags |= PCRE2_CASELESS;
+    if (!options.greedy)
+        flags |= PCRE2_UNGREEDY;
+    if (options.dotMatchAll)
+        flags |= PCRE2_DOTALL;
+    flags |= options.multiline ? PCRE2_MULTILINE : PCRE2_DOLLAR_ENDONLY;
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    code_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(bytes.constData()), PCRE2_SIZE(bytes.size()),
-                                flags, &errorCode, &errorOffset, nullptr);
+    code_->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(utf8), PCRE2_SIZE(length), flags, &errorCode,
+                                &errorOffset, nullptr);
     if (!code_->code) {
-        PCRE2_UCHAR buffer[256];
-        pcre2_get_error_message(errorCode, buffer, sizeof buffer);
-        error_ = QString::fromUtf8(reinterpret_cast<const char *>(buffer))
-            + QStringLiteral(" (at %1)").arg(errorOffset);
+        error_ = pcreMessage(errorCode);
+        errorOffset_ = qsizetype(errorOffset);
+        return;
+    }
+    // JIT where the platform has it; the interpreter otherwise.
+    if (options.jit)
+        pcre2_jit_compile(code_->code, PCRE2_JIT_COMPLETE);
+    code_->matchData = pcre2_match_data_create_from_pattern(code_->code, nullptr);
+    if (!code_->matchData) {
+        pcre2_code_free(code_->code);
+        code_->code = nullptr;
+        error_ = QStringLiteral("out of memory");
     }
 }
 
@@ -44,26 +81,67 @@ std::optional<RegExMatch> RegEx::search(const QByteArray &utf8, qsizetype byteOf
 {
     if (!isValid() || byteOffset < 0 || byteOffset > utf8.size())
         return std::nullopt;
-    pcre2_match_data *data = pcre2_match_data_create_from_pattern(code_->code, nullptr);
+    pcre2_match_data *data = code_->matchData;
     const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(utf8.constData()),
                                PCRE2_SIZE(utf8.size()), PCRE2_SIZE(byteOffset), 0, data, nullptr);
-    std::optional<RegExMatch> result;
-    if (rc > 0) {
-        const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(data);
-        RegExMatch match;
-        match.start = qsizetype(ovector[0]);
-        match.length = qsizetype(ovector[1] - ovector[0]);
-        for (int i = 0; i < rc; ++i) {
-            if (ovector[2 * i] == PCRE2_UNSET)
-                match.groups.append(QByteArray());
-            else
-                match.groups.append(utf8.mid(qsizetype(ovector[2 * i]),
-                                             qsizetype(ovector[2 * i + 1] - ovector[2 * i])));
-        }
-        result = std::move(match);
+    if (rc <= 0)
+        return std::nullopt;
+    const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(data);
+    RegExMatch match;
+    match.start = qsizetype(ovector[0]);
+    match.length = qsizetype(ovector[1] - ovector[0]);
+    for (int i = 0; i < rc; ++i) {
+        if (ovector[2 * i] == PCRE2_UNSET)
+            match.groups.append(QByteArray());
+        else
+            match.groups.append(utf8.mid(qsizetype(ovector[2 * i]), qsizetype(ovector[2 * i + 1] - ovector[2 * i])));
     }
-    pcre2_match_data_free(data);
-    return result;
+    return match;
+}
+
+int RegEx::matches(const char *utf8, size_t length, QString *error) const
+{
+    if (!isValid()) {
+        if (error)
+            *error = error_;
+        return -1;
+    }
+    const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(utf8), PCRE2_SIZE(length), 0, 0,
+                               code_->matchData, nullptr);
+    if (rc >= 0)
+        return 1;
+    if (rc == PCRE2_ERROR_NOMATCH || (rc <= PCRE2_ERROR_UTF8_ERR1 && rc >= PCRE2_ERROR_UTF8_ERR21))
+        return 0;
+    if (error)
+        *error = pcreMessage(rc);
+    return -1;
+}
+
+void RegEx::forEachMatch(const QByteArray &utf8, qsizetype start, const std::function<void(const Span &)> &found) const
+{
+    if (!isValid())
+        return;
+    const auto *text = reinterpret_cast<PCRE2_SPTR>(utf8.constData());
+    const auto length = PCRE2_SIZE(utf8.size());
+    PCRE2_SIZE offset = PCRE2_SIZE(start < 0 ? 0 : start);
+    bool first = true;
+    while (offset <= length) {
+        const int rc = pcre2_match(code_->code, text, length, offset, first ? 0 : PCRE2_NO_UTF_CHECK,
+                                   code_->matchData, nullptr);
+        first = false;
+        if (rc <= 0)
+            return;
+        const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(code_->matchData);
+        found({qsizetype(ovector[0]), qsizetype(ovector[1]), rc - 1});
+        if (ovector[1] > ovector[0]) {
+            offset = ovector[1];
+        } else {
+            // An empty match: go on after the next character.
+            offset = ovector[1] + 1;
+            while (offset < length && (text[offset] & 0xC0) == 0x80)
+                ++offset;
+        }
+    }
 }
 
 void findAllMatches(const RegEx &expression, const QByteArray &utf8, qsizetype startOffset,

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,34 +24,63 @@ struct RegExMatch {
     }
 };
 
-// A regular expression (PCRE2) searched in UTF-8 text by byte offset.
+// The program's one wrapper of PCRE2: a regular expression over UTF-8 text,
+// matched by byte offset. Unless asked otherwise it ignores case and treats
+// its text as one line: "^" and "$" stand for the ends of the whole text
+// only, and "$" does not match before a final line break. The lookup's
+// patterns, the search's REGEX and the program's own searches all compile
+// through it. A pattern that does not compile matches nothing.
+//
+// One object is for one thread at a time (it keeps its match data).
 class RegEx {
 public:
     struct Options {
         bool caseSensitive = false;
         bool greedy = true;
         bool dotMatchAll = false;
-        bool multiline = false;
+        bool multiline = false; // "^" and "$" at every line too
+        bool jit = false;       // compiled to machine code: for many texts
     };
 
     RegEx(const QString &pattern, Options options);
     explicit RegEx(const QString &pattern);
+    RegEx(const char *utf8, size_t length, Options options);
     ~RegEx();
     RegEx(const RegEx &) = delete;
     RegEx &operator=(const RegEx &) = delete;
 
     bool isValid() const;
+    // PCRE2's message and where in the pattern (in bytes) it failed.
     QString errorString() const { return error_; }
-    QString pattern() const { return pattern_; }
+    qsizetype errorOffset() const { return errorOffset_; }
 
     // The first match at or after the byte offset; none when there is no
     // match, the offset lies outside the text or the text is not UTF-8.
     std::optional<RegExMatch> search(const QByteArray &utf8, qsizetype byteOffset) const;
 
+    // 1 when the expression matches somewhere in the text, 0 when not (a
+    // text that is not valid UTF-8 matches nothing), -1 when it did not
+    // compile or PCRE2 failed (*error then says why).
+    int matches(const char *utf8, size_t length, QString *error = nullptr) const;
+
+    // One match for forEachMatch: byte offsets and the highest capturing
+    // group that took part (0 for none).
+    struct Span {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        int group = 0;
+    };
+    // Calls found for every match from byte offset start on, left to right,
+    // each search starting where the previous match ended; after an empty
+    // match, one character further on. The text must be valid UTF-8.
+    void forEachMatch(const QByteArray &utf8, qsizetype start, const std::function<void(const Span &)> &found) const;
+
 private:
+    void compile(const char *utf8, size_t length, Options options);
+
     struct Code;
-    QString pattern_;
     QString error_;
+    qsizetype errorOffset_ = 0;
     std::unique_ptr<Code> code_;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/engine/SearchIndex.h"
 
+#include "platform/core/RegEx.h"
 #include "platform/engine/FoldedPattern.h"
 #include "platform/engine/SqliteExtensions.h"
 #include "platform/engine/VException.h"
@@ -7,6 +8,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -62,17 +66,22 @@ bool isPlainText(const unsigned char *p, size_t length)
 
 } // namespace
 
-// Calls key(bucket) for every three-byte sequence of the marked text and
-// for every two-byte one that begins with the mark (as the pair and
-// kPairEnd, a byte that UTF-8 never holds): the word starts.
+// Calls key(bucket) for every three-byte sequence of the marked text, and
+// for the word starts: every two-, four- and five-byte one that begins
+// with the mark (the pair as the pair and kPairEnd, a byte that UTF-8
+// never holds). The longer keys of a word start have short lists, which
+// narrow the lookups of whole words and word beginnings at once.
 template<typename Key>
-void SearchIndex::forEachKey(const std::string &marked, Key &&key)
+void SearchIndex::forEachKey(const unsigned char *f, size_t end, Key &&key)
 {
-    const auto *f = reinterpret_cast<const unsigned char *>(marked.data());
-    const size_t end = marked.size();
     for (size_t k = 0; k + 2 <= end; ++k) {
-        if (f[k] == static_cast<unsigned char>(kWordMark))
+        if (f[k] == static_cast<unsigned char>(kWordMark)) {
             key(bucketOf(f[k], f[k + 1], kPairEnd));
+            if (k + 4 <= end)
+                key(bucketOf(f + k, 4));
+            if (k + 5 <= end)
+                key(bucketOf(f + k, 5));
+        }
         if (k + 3 <= end)
             key(bucketOf(f[k], f[k + 1], f[k + 2]));
     }
@@ -160,7 +169,7 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
             index->specialEnds_.push_back(uint32_t(index->specialTexts_.size()));
         }
         index->markedText(ordinal, marked);
-        forEachKey(marked, [&](uint32_t b) {
+        forEachKey(reinterpret_cast<const unsigned char *>(marked.data()), marked.size(), [&](uint32_t b) {
             Bucket &c = perBucket[b];
             if (c.last != ordinal) {
                 c.bytes += varintSize(c.last == UINT32_MAX ? ordinal : ordinal - c.last);
@@ -205,7 +214,7 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
         if ((ordinal & 0xFFF) == 0)
             checkStop();
         index->markedText(ordinal, marked);
-        forEachKey(marked, [&](uint32_t b) {
+        forEachKey(reinterpret_cast<const unsigned char *>(marked.data()), marked.size(), [&](uint32_t b) {
             Bucket &f = perBucket[b];
             if (f.last == ordinal)
                 return;
@@ -242,8 +251,8 @@ std::optional<std::vector<uint32_t>> SearchIndex::candidates(const std::vector<s
         const auto *r = reinterpret_cast<const unsigned char *>(run.data());
         if (run.size() == 2 && r[0] == static_cast<unsigned char>(kWordMark))
             keys.push_back(bucketOf(r[0], r[1], kPairEnd));
-        for (size_t k = 0; k + 3 <= run.size(); ++k)
-            keys.push_back(bucketOf(r[k], r[k + 1], r[k + 2]));
+        if (run.size() > 2)
+            forEachKey(r, run.size(), [&](uint32_t b) { keys.push_back(b); });
     }
     if (keys.empty())
         return std::nullopt;
@@ -253,7 +262,10 @@ std::optional<std::vector<uint32_t>> SearchIndex::candidates(const std::vector<s
     std::sort(keys.begin(), keys.end(), [&](uint32_t a, uint32_t b) { return sizeOf(a) < sizeOf(b); });
 
     std::vector<uint32_t> result = decode(keys[0]);
-    for (size_t k = 1; k < keys.size() && !result.empty(); ++k)
+    // A list far longer than the candidates costs more to walk than
+    // checking the candidates it would leave out (every caller checks
+    // them): the candidates stay a superset of the records holding the runs.
+    for (size_t k = 1; k < keys.size() && !result.empty() && sizeOf(keys[k]) <= kWalkPerCandidate * result.size(); ++k)
         intersect(result, keys[k]);
     return result;
 }
@@ -339,49 +351,131 @@ std::optional<SearchIndex::Matches> SearchIndex::matches(const QString &pattern,
         return holdingRuns(*read, candidateList);
     }
 
-    // The exact form decides the plain texts; REGEX the others, compiled
-    // to machine code once there are many of them.
-    std::unique_ptr<engine::RegexMatcher> regex;
-    size_t regexChecks = 0;
-    constexpr size_t kChecksBeforeJit = 1024;
+    return decideExactly({&*read}, {pattern}, candidateList);
+}
+
+std::optional<SearchIndex::Matches> SearchIndex::matchesAny(const QStringList &patterns) const
+{
+    std::vector<FoldedPattern> reads;
+    bool oneRead = true;
+    for (const QString &pattern : patterns) {
+        std::optional<FoldedPattern> read = FoldedPattern::read(pattern);
+        if (!read)
+            return std::nullopt;
+        oneRead = oneRead && read->isExact() && read->runs() == (reads.empty() ? read->runs() : reads.front().runs());
+        reads.push_back(std::move(*read));
+    }
+    if (reads.empty())
+        return std::nullopt;
+    if (oneRead) {
+        // Exact forms of the same runs: one pass over their candidates,
+        // each record taken at the first form that matches it.
+        const std::optional<std::vector<uint32_t>> found = candidates(reads.front().runs());
+        std::vector<const FoldedPattern *> forms;
+        for (const FoldedPattern &read : reads)
+            forms.push_back(&read);
+        return decideExactly(forms, patterns, found ? &*found : nullptr);
+    }
     Matches out;
     out.exact = true;
-    out.ids.reserve(candidateList ? candidateList->size() : ends_.size());
-    bool failed = false;
-    auto consider = [&](uint32_t ordinal) {
-        if (isNull_[ordinal])
-            return;
-        if (!isSpecial_[ordinal]) {
+    CandidateMemo memo;
+    for (const QString &pattern : patterns) {
+        std::optional<Matches> one = matches(pattern, &memo);
+        if (!one)
+            return std::nullopt;
+        out.exact = out.exact && one->exact;
+        RecordIds either;
+        std::set_union(out.ids.begin(), out.ids.end(), one->ids.begin(), one->ids.end(), std::back_inserter(either));
+        out.ids = std::move(either);
+    }
+    return out;
+}
+
+std::optional<SearchIndex::Matches> SearchIndex::decideExactly(const std::vector<const FoldedPattern *> &forms,
+                                                                const QStringList &patterns,
+                                                                const std::vector<uint32_t> *candidateList) const
+{
+    // The exact form decides the plain texts, on several threads when there
+    // are many; REGEX the others, compiled to machine code once there are
+    // many of them.
+    const size_t total = candidateList ? candidateList->size() : ends_.size();
+    const auto ordinalAt = [&](size_t k) { return candidateList ? (*candidateList)[k] : uint32_t(k); };
+    // The plain texts of [from, to) that match, and the texts left to REGEX.
+    struct Part {
+        std::vector<uint32_t> matched;
+        std::vector<uint32_t> special;
+    };
+    const auto decide = [&](size_t from, size_t to, Part &part) {
+        for (size_t k = from; k < to; ++k) {
+            const uint32_t ordinal = ordinalAt(k);
+            if (isNull_[ordinal])
+                continue;
+            if (isSpecial_[ordinal]) {
+                part.special.push_back(ordinal);
+                continue;
+            }
             size_t length = 0;
             const unsigned char *text = foldedOf(ordinal, &length);
-            if (read->matchesExactly(text, length))
-                out.ids.push_back(recordIdOf(ordinal));
-            return;
+            if (std::any_of(forms.begin(), forms.end(),
+                            [&](const FoldedPattern *form) { return form->matchesExactly(text, length); }))
+                part.matched.push_back(ordinal);
         }
-        if (!regex || regexChecks == kChecksBeforeJit)
-            regex = std::make_unique<engine::RegexMatcher>(pattern, regexChecks == kChecksBeforeJit);
-        ++regexChecks;
-        const size_t k = size_t(std::lower_bound(special_.begin(), special_.end(), ordinal) - special_.begin());
-        const uint32_t start = k ? specialEnds_[k - 1] : 0;
-        const int matched = regex->match(specialTexts_.data() + start, specialEnds_[k] - start);
-        if (matched < 0)
-            failed = true;
-        else if (matched)
-            out.ids.push_back(recordIdOf(ordinal));
     };
-    if (candidateList) {
-        for (const uint32_t ordinal : *candidateList) {
-            consider(ordinal);
-            if (failed)
-                break;
-        }
-    } else {
-        for (uint32_t ordinal = 0; ordinal < ends_.size() && !failed; ++ordinal)
-            consider(ordinal);
+    const size_t threads = total >= kParallelFrom ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostThreads) : 1;
+    std::vector<Part> parts(threads);
+    {
+        std::vector<std::future<void>> helpers;
+        for (size_t t = 1; t < threads; ++t)
+            helpers.push_back(std::async(std::launch::async, decide, total * t / threads, total * (t + 1) / threads,
+                                         std::ref(parts[t])));
+        decide(0, total / threads, parts[0]);
+        for (auto &helper : helpers)
+            helper.get();
     }
-    // A match that failed is left to the statement, which reports it.
-    if (failed)
-        return candidateList ? std::optional(holdingRuns(*read, candidateList)) : std::nullopt;
+
+    std::vector<std::unique_ptr<platform::RegEx>> regexes(patterns.size());
+    size_t regexChecks = 0;
+    constexpr size_t kChecksBeforeJit = 1024;
+    std::vector<uint32_t> matchedSpecial;
+    for (const Part &part : parts) {
+        for (const uint32_t ordinal : part.special) {
+            const size_t k = size_t(std::lower_bound(special_.begin(), special_.end(), ordinal) - special_.begin());
+            const uint32_t start = k ? specialEnds_[k - 1] : 0;
+            for (qsizetype p = 0; p < patterns.size(); ++p) {
+                std::unique_ptr<platform::RegEx> &regex = regexes[size_t(p)];
+                if (!regex || regexChecks == kChecksBeforeJit)
+                    regex = std::make_unique<platform::RegEx>(
+                        patterns.at(p), platform::RegEx::Options{.jit = regexChecks >= kChecksBeforeJit});
+                ++regexChecks;
+                const int matched = regex->matches(specialTexts_.data() + start, specialEnds_[k] - start);
+                // A match that failed is left to the statement, which
+                // reports it.
+                if (matched < 0)
+                    return candidateList ? std::optional(holdingRuns(*forms.front(), candidateList)) : std::nullopt;
+                if (matched) {
+                    matchedSpecial.push_back(ordinal);
+                    break;
+                }
+            }
+        }
+    }
+    Matches out;
+    out.exact = true;
+    size_t plain = 0;
+    for (const Part &part : parts)
+        plain += part.matched.size();
+    out.ids.reserve(plain + matchedSpecial.size());
+    // The parts follow each other in ordinal order, and so do the record ids.
+    auto special = matchedSpecial.begin();
+    for (const Part &part : parts) {
+        for (const uint32_t ordinal : part.matched) {
+            for (; special != matchedSpecial.end() && *special < ordinal; ++special)
+                out.ids.push_back(recordIdOf(*special));
+            out.ids.push_back(recordIdOf(ordinal));
+        }
+    }
+    for (; special != matchedSpecial.end(); ++special)
+        out.ids.push_back(recordIdOf(*special));
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
@@ -19,10 +20,11 @@ struct sqlite3;
 //
 // It keeps every record's text folded with engine::foldForIndex (base
 // letters in lower case, "ß" kept), and for each hashed three-byte
-// sequence of those texts and each word start, the sorted list of the
-// records that hold it; for this "ß" counts as "ss", and the word
-// boundaries (space, "(", ")", "?", ".", "," and ";") and the two ends of a
-// text as one mark byte (FoldedPattern::kWordMark). A pattern's literal runs give the records
+// sequence of those texts and each word start (the mark and its next one,
+// three and four bytes), the sorted list of the records that hold it; for
+// this "ß" counts as "ss", and the word boundaries (space, "(", ")", "?",
+// ".", "," and ";") and the two ends of a text as one mark byte
+// (FoldedPattern::kWordMark). A pattern's literal runs give the records
 // that hold all their keys: a superset of the records that match. When the
 // pattern has an exact form (FoldedPattern), the index decides each of
 // those records itself: on its folded text when the text is plain, and
@@ -52,17 +54,34 @@ public:
     // The records that may match the pattern, or exactly those that do;
     // nullopt (every record) when the index knows nothing of the pattern.
     std::optional<Matches> matches(const QString &pattern, CandidateMemo *memo = nullptr) const;
+    // The same for the records that any of the patterns matches.
+    std::optional<Matches> matchesAny(const QStringList &patterns) const;
 
 
 private:
     static constexpr int kBucketBits = 21;
+    // A key's list is intersected with the candidates while it holds at
+    // most this many bytes per candidate.
+    static constexpr size_t kWalkPerCandidate = 16;
+    // The texts an exact form decides on several threads (as many as the
+    // machine runs at once, at most kMostThreads), from this many.
+    static constexpr size_t kParallelFrom = 32768;
+    static constexpr size_t kMostThreads = 8;
     static constexpr unsigned char kPairEnd = 0xFF;
     template<typename Key>
-    static void forEachKey(const std::string &marked, Key &&key);
+    static void forEachKey(const unsigned char *marked, size_t length, Key &&key);
     static uint32_t bucketOf(unsigned char a, unsigned char b, unsigned char c)
     {
         const uint32_t t = (uint32_t(a) << 16) | (uint32_t(b) << 8) | uint32_t(c);
         return (t * 2654435761u) >> (32 - kBucketBits);
+    }
+    // The bucket of a word start's four or five bytes.
+    static uint32_t bucketOf(const unsigned char *bytes, size_t length)
+    {
+        uint64_t t = length;
+        for (size_t k = 0; k < length; ++k)
+            t = (t << 8) | bytes[k];
+        return uint32_t((t * 0x9E3779B97F4A7C15ull) >> (64 - kBucketBits));
     }
     // The record's folded text between two marks, word boundaries as marks
     // and "ß" as "ss".
@@ -77,6 +96,10 @@ private:
         return recordIds_.empty() ? firstId_ + ordinal : recordIds_[ordinal];
     }
     const unsigned char *foldedOf(uint32_t ordinal, size_t *length) const;
+    // The candidates (every record when null) that any of the exact forms
+    // (of the patterns, in their order) matches; nullopt when REGEX failed.
+    std::optional<Matches> decideExactly(const std::vector<const FoldedPattern *> &forms, const QStringList &patterns,
+                                         const std::vector<uint32_t> *candidates) const;
     std::vector<uint32_t> decode(uint32_t bucket) const;
 
     // Record id of each ordinal; empty when the ids run from firstId_ up

@@ -2,8 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
-#include <vector>
 
 // The SQL front end: turns a statement of the program's dialect into
 // SQLite's.
@@ -23,43 +21,6 @@
 struct TranslatedSql {
     QString sql;            // SQLite's text with ?1, ?2, ... for the literals
     QStringList parameters; // the literals' texts, in order
-
-    // Every "subject REGEX 'pattern'" condition of the statement, for a
-    // planner that answers them from an index.
-    struct RegexCondition {
-        QString subject;    // the expression before REGEX as written, e.g. "d.searchIn"
-        QString pattern;    // the literal's text
-    };
-    std::vector<RegexCondition> regexConditions;
-
-    // The WHERE condition as a tree of AND, OR and leaves, where a leaf is
-    // either one of the REGEX conditions or any other comparison.
-    struct Condition {
-        enum class Kind { Other, Regex, And, Or };
-        Kind kind = Kind::Other;
-        int regex = -1; // index into regexConditions for Kind::Regex
-        std::vector<Condition> children;
-        // The condition's text in sql: [start, end), parentheses around
-        // it included (and perhaps the blank after it).
-        qsizetype start = 0;
-        qsizetype end = 0;
-    };
-    // What a planner needs to restrict the records of a statement
-    // "SELECT ... FROM tables WHERE condition [ORDER BY ...]" whose
-    // condition is made only of AND, OR, parentheses and comparisons of
-    // names, numbers and literals; missing for any other statement.
-    struct Plan {
-        std::vector<std::pair<QString, QString>> tables; // (alias or name, table)
-        Condition where;
-        qsizetype fromStart = 0;  // "FROM" in sql
-        qsizetype whereStart = 0; // the condition's text in sql
-        qsizetype whereEnd = 0;
-        // The names of "ORDER BY name, name ..." as written ("d.original"),
-        // when the statement ends with such a list of names in ascending
-        // order; empty otherwise.
-        QStringList orderBy;
-    };
-    std::optional<Plan> plan;
 };
 
 class SqlTranslator {

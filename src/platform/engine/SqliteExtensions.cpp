@@ -1,7 +1,7 @@
 #include "platform/engine/SqliteExtensions.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
+#include "platform/core/RegEx.h"
+
 #include <sqlite3.h>
 
 #include <QChar>
@@ -17,74 +17,33 @@ namespace engine {
 
 // ---------------------------------------------------------------- REGEXP
 
-struct CompiledPattern {
-    pcre2_code *code = nullptr;
-    pcre2_match_data *matchData = nullptr;
-    ~CompiledPattern()
-    {
-        pcre2_match_data_free(matchData);
-        pcre2_code_free(code);
-    }
-};
-
 namespace {
 
-QString pcreMessage(int errorCode)
+// The regular expression of REGEX; a pattern that does not compile raises
+// the statement's error.
+std::unique_ptr<platform::RegEx> compile(const char *pattern, size_t length, QString *error, bool jit = true)
 {
-    PCRE2_UCHAR buffer[256];
-    if (pcre2_get_error_message(errorCode, buffer, sizeof buffer) < 0)
-        return QStringLiteral("error %1").arg(errorCode);
-    return QString::fromUtf8(reinterpret_cast<const char *>(buffer));
-}
-
-std::unique_ptr<CompiledPattern> compile(const char *pattern, size_t length, QString *error, bool jit = true)
-{
-    int errorCode = 0;
-    PCRE2_SIZE errorOffset = 0;
-    auto compiled = std::make_unique<CompiledPattern>();
-    compiled->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), length,
-                                   regexOptions(), &errorCode, &errorOffset, nullptr);
-    if (!compiled->code) {
+    auto compiled = std::make_unique<platform::RegEx>(pattern, length, platform::RegEx::Options{.jit = jit});
+    if (!compiled->isValid()) {
         *error = QStringLiteral("bad regular expression at offset %1: %2")
-                     .arg(errorOffset)
-                     .arg(pcreMessage(errorCode));
-        return nullptr;
-    }
-    // JIT where the platform has it; the interpreter otherwise.
-    if (jit)
-        pcre2_jit_compile(compiled->code, PCRE2_JIT_COMPLETE);
-    compiled->matchData = pcre2_match_data_create_from_pattern(compiled->code, nullptr);
-    if (!compiled->matchData) {
-        *error = QStringLiteral("out of memory");
+                     .arg(compiled->errorOffset())
+                     .arg(compiled->errorString());
         return nullptr;
     }
     return compiled;
 }
 
-// 1 for a match, 0 for none, -1 (with PCRE2's code) when the match failed.
-int matchCompiled(const CompiledPattern &compiled, const char *text, size_t length, int *rc)
-{
-    *rc = pcre2_match(compiled.code, reinterpret_cast<PCRE2_SPTR>(text), static_cast<PCRE2_SIZE>(length), 0, 0,
-                      compiled.matchData, nullptr);
-    if (*rc >= 0)
-        return 1;
-    // A text that is not valid UTF-8 matches nothing.
-    if (*rc == PCRE2_ERROR_NOMATCH || (*rc <= PCRE2_ERROR_UTF8_ERR1 && *rc >= PCRE2_ERROR_UTF8_ERR21))
-        return 0;
-    return -1;
-}
-
 void destroyPattern(void *p)
 {
-    delete static_cast<CompiledPattern *>(p);
+    delete static_cast<platform::RegEx *>(p);
 }
 
 void regexpFunction(sqlite3_context *context, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
         return; // NULL
-    auto *cached = static_cast<CompiledPattern *>(sqlite3_get_auxdata(context, 0));
-    std::unique_ptr<CompiledPattern> fresh;
+    auto *cached = static_cast<platform::RegEx *>(sqlite3_get_auxdata(context, 0));
+    std::unique_ptr<platform::RegEx> fresh;
     if (!cached) {
         const auto *pattern = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
         const int patternLength = sqlite3_value_bytes(argv[0]);
@@ -99,10 +58,10 @@ void regexpFunction(sqlite3_context *context, int, sqlite3_value **argv)
     }
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
     const int textLength = sqlite3_value_bytes(argv[1]);
-    int rc = 0;
-    const int matched = matchCompiled(*cached, text, static_cast<size_t>(textLength), &rc);
+    QString failure;
+    const int matched = cached->matches(text, static_cast<size_t>(textLength), &failure);
     if (matched < 0) {
-        const QByteArray utf8 = (QStringLiteral("regular expression failed: ") + pcreMessage(rc)).toUtf8();
+        const QByteArray utf8 = (QStringLiteral("regular expression failed: ") + failure).toUtf8();
         sqlite3_result_error(context, utf8.constData(), static_cast<int>(utf8.size()));
         return;
     }
@@ -295,9 +254,10 @@ int collationFunction(void *, int aLength, const void *a, int bLength, const voi
 
 // ------------------------------------------------------- rowid lists
 
-// dict_rowids(?): a table-valued function over a sorted list of record ids
-// handed over as a bound pointer; the planner restricts a statement with
-// "x.RecID IN (SELECT value FROM dict_rowids(?n))".
+// dict_rowids(?): a table-valued function over a list of record ids handed
+// over as a bound pointer, in the list's order; a search restricts a
+// statement with "x.RecID IN (SELECT value FROM dict_rowids(?n))" or reads
+// the records of the list in its order.
 struct RowidTable {
     sqlite3_vtab base{};
 };
@@ -420,13 +380,6 @@ const sqlite3_module kRowidModule = makeRowidModule();
 
 } // namespace
 
-quint32 regexOptions()
-{
-    // No MULTILINE: "^" and "$" stand for the ends of the whole text, and
-    // DOLLAR_ENDONLY keeps "$" from matching before a final line break.
-    return PCRE2_UTF | PCRE2_CASELESS | PCRE2_DOLLAR_ENDONLY;
-}
-
 QString checkPattern(const QString &pattern)
 {
     const QByteArray utf8 = pattern.toUtf8();
@@ -499,23 +452,6 @@ void foldForIndex(const char *text, int length, std::string &out, SharpS sharpS)
 char32_t decodeUtf8(const unsigned char *&p, const unsigned char *end)
 {
     return decode(p, end);
-}
-
-RegexMatcher::RegexMatcher(const QString &pattern, bool jit)
-{
-    const QByteArray utf8 = pattern.toUtf8();
-    QString error;
-    compiled_ = compile(utf8.constData(), static_cast<size_t>(utf8.size()), &error, jit);
-}
-
-RegexMatcher::~RegexMatcher() = default;
-
-int RegexMatcher::match(const char *text, size_t length) const
-{
-    if (!compiled_)
-        return -1;
-    int rc = 0;
-    return matchCompiled(*compiled_, text, length, &rc);
 }
 
 void registerExtensions(sqlite3 *db)

@@ -9,15 +9,15 @@ struct sqlite3;
 
 // What the engine adds to every SQLite connection:
 // - regexp(pattern, text), which SQLite calls for "text REGEXP pattern":
-//   PCRE2 with UTF and caseless matching, "^" and "$" at the ends of the
-//   text only; the compiled pattern (JIT where available) is kept with the
-//   statement.
+//   platform::RegEx with its default options (UTF, caseless, "^" and "$"
+//   at the ends of the text only); the compiled pattern (JIT where
+//   available) is kept with the statement.
 // - dict_lower(text): Unicode lower case (QString::toLower).
 // - dict_concat(a, b, ...): the texts joined, a missing value counting as
 //   empty.
 // - the collation "dict": dictionary order (see dictCompare).
 // - the table-valued function dict_rowids(list): the record ids of a
-//   sorted std::vector<sqlite3_int64> bound with sqlite3_bind_pointer and
+//   std::vector<sqlite3_int64> bound with sqlite3_bind_pointer and
 //   the type kRowidListType, one row each in the list's order.
 // The functions are deterministic and innocuous, so that generated columns
 // may use them.
@@ -28,36 +28,14 @@ inline constexpr const char *kRowidListType = "dict_rowids";
 
 void registerExtensions(sqlite3 *db);
 
-// PCRE2 compile options of REGEX.
-quint32 regexOptions();
-// Empty when the pattern compiles, otherwise PCRE2's message.
+// Empty when the pattern compiles as REGEX compiles it (platform::RegEx
+// with its default options), otherwise the reason.
 QString checkPattern(const QString &pattern);
 
 // Decodes the code point at p (which must be before end) and moves p past
 // it; an invalid byte decodes as 0xDC00 plus the byte (a lone surrogate,
 // never a real character) and moves p by one.
 char32_t decodeUtf8(const unsigned char *&p, const unsigned char *end);
-
-struct CompiledPattern;
-
-// REGEX outside SQLite, with the same options and the same answers: for
-// one thread at a time.
-class RegexMatcher {
-public:
-    // jit: compile to machine code, which pays off over many texts.
-    explicit RegexMatcher(const QString &pattern, bool jit = true);
-    ~RegexMatcher();
-    RegexMatcher(const RegexMatcher &) = delete;
-    RegexMatcher &operator=(const RegexMatcher &) = delete;
-
-    // 1 when the pattern matches the UTF-8 text, 0 when not (a text that is
-    // not valid UTF-8 matches nothing), -1 when the pattern did not
-    // compile or the match failed.
-    int match(const char *text, size_t length) const;
-
-private:
-    std::unique_ptr<CompiledPattern> compiled_;
-};
 
 // Dictionary order of two UTF-8 texts: first by the texts with accents
 // removed and case folded ("ß" as "ss"), so that "Äpfel", "apfel" and

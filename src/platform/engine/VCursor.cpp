@@ -10,10 +10,25 @@ namespace {
 constexpr qint64 kCachedRecords = 1024;
 } // namespace
 
-VCursor::VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement)
-    : connection_(std::move(connection)), statement_(statement),
+VCursor::VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement, Plan plan)
+    : connection_(std::move(connection)), plan_(plan), statement_(statement),
       columnCount_(sqlite3_column_count(statement))
 {
+}
+
+const char *VCursor::planName(Plan plan)
+{
+    switch (plan) {
+    case Plan::Scan:
+        return "scan";
+    case Plan::Restricted:
+        return "restricted";
+    case Plan::Ordered:
+        return "ordered";
+    case Plan::Decided:
+        return "decided";
+    }
+    return "";
 }
 
 VCursor::~VCursor()
@@ -146,13 +161,6 @@ bool VCursor::FirstRecord()
 bool VCursor::NextRecord()
 {
     return seek(position_ + 1);
-}
-
-QString VCursor::ColumnName(int column) const
-{
-    if (column < 1 || column > columnCount_)
-        throw VException(QStringLiteral("no column %1 in the result").arg(column));
-    return QString::fromUtf8(sqlite3_column_name(statement_, column - 1));
 }
 
 QVariant VCursor::value(int column) const

@@ -45,6 +45,19 @@ public:
     VCursor(const VCursor &) = delete;
     VCursor &operator=(const VCursor &) = delete;
 
+    // How the engine found the records of the statement, fastest last.
+    enum class Plan {
+        Scan,       // every record read and every condition checked on it
+        Restricted, // only the records the search index found read
+        Ordered,    // restricted, and only the first records sorted; the
+                    // others are counted without sorting
+        Decided,    // the index decided the REGEX conditions: counted
+                    // without reading the records, the first ones sorted
+    };
+    Plan plan() const { return plan_; }
+    // "scan", "restricted", "ordered" or "decided".
+    static const char *planName(Plan plan);
+
     qint64 RecordCount();
     bool FirstRecord();
     bool NextRecord();
@@ -52,7 +65,6 @@ public:
     qint64 Position() const { return position_; }
 
     int ColumnCount() const { return columnCount_; }
-    QString ColumnName(int column) const;
 
     // Fields of the current record by 1-based column of the select list.
     VCursorVarChar VarCharField(int column) const;
@@ -61,7 +73,7 @@ public:
 
 private:
     friend class VDatabase;
-    VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement);
+    VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement, Plan plan = Plan::Scan);
 
     using Row = std::vector<QVariant>;
     // Moves the statement to the 1-based record n; false past the last.
@@ -78,6 +90,7 @@ private:
                    std::shared_ptr<const void> wholeBound);
 
     std::shared_ptr<sqlite3> connection_;
+    Plan plan_;
     std::shared_ptr<const void> bound_; // data bound to the statement by pointer
     sqlite3_stmt *statement_ = nullptr;
     std::function<sqlite3_stmt *()> makeWhole_; // the whole statement, while statement_ is the prefix

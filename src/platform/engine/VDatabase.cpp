@@ -18,6 +18,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <iterator>
 #include <limits>
@@ -91,8 +92,7 @@ QString columnText(sqlite3_stmt *stmt, int column)
 
 } // namespace
 
-VDatabase::VDatabase(int storageType)
-    : storageType_(storageType), useIndex_(qEnvironmentVariableIntValue("DICTIONARY_NO_INDEX") != 1)
+VDatabase::VDatabase(int) : useIndex_(qEnvironmentVariableIntValue("DICTIONARY_NO_INDEX") != 1)
 {
 }
 
@@ -365,14 +365,9 @@ void VDatabase::Close()
     for (VTable *t : tables_)
         t->finalizeStatements();
     connection_.reset();
-    {
-        std::lock_guard discovering(discoveryMutex_);
-        discovery_.reset();
-    }
     std::lock_guard lock(mutex_);
     indexes_.clear();
     orders_.clear();
-    restReads_.clear();
     readOnly_ = false;
 }
 
@@ -407,6 +402,13 @@ bool VDatabase::prepareIndex(const QString &table, const QString &column)
     return true;
 }
 
+bool VDatabase::prepareSearch()
+{
+    if (!preparedSearch_ || !prepareIndex(preparedSearch_->table, preparedSearch_->column))
+        return false;
+    return preparedSearch_->orderColumns.isEmpty() || prepareOrder(preparedSearch_->table, preparedSearch_->orderColumns);
+}
+
 bool VDatabase::prepareOrder(const QString &table, const QStringList &columns)
 {
     if (!IsOpen() || !readOnly_)
@@ -418,268 +420,262 @@ bool VDatabase::prepareOrder(const QString &table, const QStringList &columns)
 namespace {
 
 using Ids = std::vector<long long>;
-using Condition = TranslatedSql::Condition;
 
-// The candidates of a condition for the records of one table alias: null
-// stands for every record. A leaf's list is shared, not copied.
-using IdsPtr = std::shared_ptr<const Ids>;
-
-IdsPtr candidatesOf(const Condition &c, const std::vector<IdsPtr> &leaves)
-{
-    switch (c.kind) {
-    case Condition::Kind::Other:
-        return nullptr;
-    case Condition::Kind::Regex:
-        return leaves[size_t(c.regex)];
-    case Condition::Kind::And: {
-        // Any one part's records hold the whole condition's; the
-        // intersection of all of them is the closest.
-        IdsPtr result;
-        for (const auto &child : c.children) {
-            IdsPtr part = candidatesOf(child, leaves);
-            if (!part || part == result)
-                continue;
-            if (!result) {
-                result = std::move(part);
-            } else {
-                auto both = std::make_shared<Ids>();
-                std::set_intersection(result->begin(), result->end(), part->begin(), part->end(),
-                                      std::back_inserter(*both));
-                result = std::move(both);
-            }
-        }
-        return result;
-    }
-    case Condition::Kind::Or: {
-        IdsPtr result;
-        for (const auto &child : c.children) {
-            IdsPtr part = candidatesOf(child, leaves);
-            if (!part)
-                return nullptr;
-            if (!result || result->empty()) {
-                result = std::move(part);
-            } else if (!part->empty() && part != result) {
-                auto either = std::make_shared<Ids>();
-                std::set_union(result->begin(), result->end(), part->begin(), part->end(),
-                               std::back_inserter(*either));
-                result = std::move(either);
-            }
-        }
-        return result;
-    }
-    }
-    return nullptr;
-}
-
-bool holdsRegex(const Condition &c)
-{
-    if (c.kind == Condition::Kind::Regex)
-        return true;
-    return std::any_of(c.children.begin(), c.children.end(), holdsRegex);
-}
-
-// Whether the condition is made only of REGEX conditions that the index
-// decided.
-bool decidedByIndex(const Condition &c, const std::vector<bool> &decided)
-{
-    switch (c.kind) {
-    case Condition::Kind::Other:
-        return false;
-    case Condition::Kind::Regex:
-        return decided[size_t(c.regex)];
-    case Condition::Kind::And:
-    case Condition::Kind::Or:
-        return std::all_of(c.children.begin(), c.children.end(),
-                           [&](const Condition &child) { return decidedByIndex(child, decided); });
-    }
-    return false;
-}
-
-} // namespace
-
-VDatabase::Restriction VDatabase::restriction(const TranslatedSql &translated)
-{
-    Restriction out;
-    if (!useIndex_ || !readOnly_ || !translated.plan || translated.regexConditions.empty())
-        return out;
-    const TranslatedSql::Plan &plan = *translated.plan;
-    // The table alias of the first REGEX condition that names a column of
-    // a table of the statement; the conditions on other aliases count as
-    // any other condition.
-    std::vector<IdsPtr> leaves(translated.regexConditions.size());
-    std::vector<bool> decided(translated.regexConditions.size(), false);
-    struct Answer {
-        IdsPtr ids;
-        bool exact = false;
-    };
-    std::map<QString, Answer> byPattern;
-    SearchIndex::CandidateMemo memo;
-    for (size_t k = 0; k < translated.regexConditions.size(); ++k) {
-        const auto &condition = translated.regexConditions[k];
-        QString subjectAlias;
-        QString column = condition.subject;
-        const qsizetype dot = condition.subject.indexOf(QLatin1Char('.'));
-        if (dot >= 0) {
-            subjectAlias = condition.subject.left(dot);
-            column = condition.subject.mid(dot + 1);
-        } else if (plan.tables.size() == 1) {
-            subjectAlias = plan.tables.front().first;
-        }
-        if (column.isEmpty() || column.contains(QLatin1Char('.')) || subjectAlias.isEmpty())
-            continue;
-        QString table;
-        int aliasMatches = 0;
-        for (const auto &[a, t] : plan.tables) {
-            if (a.compare(subjectAlias, Qt::CaseInsensitive) == 0) {
-                table = t;
-                ++aliasMatches;
-            }
-        }
-        if (aliasMatches != 1)
-            continue;
-        if (out.alias.isEmpty()) {
-            VTable *declared = Table(table);
-            if (!declared || !declared->Field(column))
-                continue;
-            out.alias = subjectAlias;
-            out.table = declared->Name();
-        } else if (subjectAlias.compare(out.alias, Qt::CaseInsensitive) != 0) {
-            continue;
-        }
-        VField *field = Table(out.table)->Field(column);
-        if (!field || !isPrepared(indexKey(out.table, field->Name())))
-            continue;
-        // While Open's worker still builds the index, the condition is left
-        // to the scan.
-        const std::shared_ptr<const SearchIndex> index = indexOf(out.table, field->Name(), Use::IfReady);
-        if (!index)
-            continue;
-        const QString key = column.toLower() + QLatin1Char('\n') + condition.pattern;
-        auto found = byPattern.find(key);
-        if (found == byPattern.end()) {
-            Answer answer;
-            if (auto told = index->matches(condition.pattern, &memo)) {
-                answer.ids = std::make_shared<const Ids>(std::move(told->ids));
-                answer.exact = told->exact;
-            }
-            found = byPattern.emplace(key, std::move(answer)).first;
-        }
-        leaves[k] = found->second.ids;
-        decided[k] = found->second.exact;
-    }
-    if (out.alias.isEmpty())
-        return out;
-
-    // "rest AND parts", where the index decided every part that holds a
-    // REGEX condition: the parts' records are exactly the intersection of
-    // theirs.
-    std::vector<const Condition *> parts;
-    if (plan.where.kind == Condition::Kind::And) {
-        for (const Condition &child : plan.where.children)
-            parts.push_back(&child);
-    } else {
-        parts.push_back(&plan.where);
-    }
-    IdsPtr exact;
-    QString rest = translated.sql.mid(plan.whereStart, plan.whereEnd - plan.whereStart);
-    bool allDecided = true;
-    for (auto part = parts.rbegin(); part != parts.rend() && allDecided; ++part) {
-        if (!holdsRegex(**part))
-            continue;
-        allDecided = decidedByIndex(**part, decided);
-        if (!allDecided)
-            break;
-        IdsPtr ids = candidatesOf(**part, leaves);
-        if (!exact) {
-            exact = std::move(ids);
-        } else if (ids != exact) {
-            auto both = std::make_shared<Ids>();
-            std::set_intersection(exact->begin(), exact->end(), ids->begin(), ids->end(), std::back_inserter(*both));
-            exact = std::move(both);
-        }
-        const qsizetype start = (*part)->start - plan.whereStart;
-        const qsizetype end = std::min((*part)->end, plan.whereEnd) - plan.whereStart;
-        rest.replace(start, end - start, QStringLiteral(" 1 "));
-    }
-    if (allDecided && exact) {
-        out.ids = std::move(exact);
-        out.rest = rest;
-        return out;
-    }
-    out.ids = candidatesOf(plan.where, leaves);
-    return out;
-}
-
-namespace {
-
-// The statement, with its literals and the list of record ids (when not
-// null) bound.
-sqlite3_stmt *prepareBound(sqlite3 *db, const QByteArray &sql, const TranslatedSql &translated,
-                           const std::vector<long long> *ids)
+// The statement, prepared, with its texts bound to ?1, ?2 ... and the list
+// of record ids (when not null) to the parameter after them.
+sqlite3_stmt *prepareBound(sqlite3 *db, const QByteArray &sql, const QStringList &texts, const Ids *ids)
 {
     sqlite3_stmt *stmt = nullptr;
-    const char *tail = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, &tail) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
         raise(db);
     if (!stmt)
         throw VException(QStringLiteral("empty statement"));
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
     if (!sqlite3_stmt_readonly(stmt))
-        throw VException(QStringLiteral("SqlSelect runs only statements that read: %1").arg(translated.sql));
-    bindParameters(stmt, translated.parameters);
+        throw VException(QStringLiteral("SqlSelect runs only statements that read: %1").arg(QString::fromUtf8(sql)));
+    bindParameters(stmt, texts);
     if (ids) {
         static_assert(std::is_same_v<long long, sqlite3_int64>);
-        sqlite3_bind_pointer(stmt, int(translated.parameters.size()) + 1, const_cast<std::vector<long long> *>(ids),
-                             engine::kRowidListType, nullptr);
+        sqlite3_bind_pointer(stmt, int(texts.size()) + 1, const_cast<Ids *>(ids), engine::kRowidListType, nullptr);
     }
     return owner.release();
 }
 
-} // namespace
-
-QByteArray VDatabase::restrictedSql(const TranslatedSql &translated, const Restriction &restricted,
-                                    const std::vector<long long> *ids, const QString &selectHead)
+QString quoted(const QString &name)
 {
-    if (!ids && selectHead.isEmpty())
-        return translated.sql.toUtf8();
-    // Only the records the index found are read; every condition of the
-    // statement still decides on each of them, but for the parts the index
-    // decided, which hold for every record of the restriction.
-    const TranslatedSql::Plan &plan = *translated.plan;
-    const QString condition = restricted.rest && ids ? *restricted.rest
-                                                     : translated.sql.mid(plan.whereStart, plan.whereEnd - plan.whereStart);
-    QString text = selectHead.isEmpty() ? translated.sql.left(plan.whereStart)
-                                        : selectHead + QLatin1Char(' ')
-            + translated.sql.mid(plan.fromStart, plan.whereStart - plan.fromStart);
-    if (ids) {
-        text += QStringLiteral("[%1].RecID IN (SELECT value FROM dict_rowids(?%2)) AND (")
-                    .arg(restricted.alias)
-                    .arg(translated.parameters.size() + 1)
-            + condition + QLatin1Char(')');
-    } else {
-        text += condition;
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+// "[t].[a], [t].[b]"
+QString columnList(const QString &table, const QStringList &columns)
+{
+    QStringList list;
+    for (const QString &c : columns)
+        list << quoted(table) + QLatin1Char('.') + quoted(c);
+    return list.join(QStringLiteral(", "));
+}
+
+// The request's conditions as SQL, its patterns as ?1, ?2 ...: the REGEX
+// conditions (any of them) and the filter.
+QString conditionOf(const SearchRequest &r)
+{
+    QStringList conditions;
+    QStringList anyPattern;
+    for (qsizetype k = 0; k < r.patterns.size(); ++k)
+        anyPattern << quoted(r.table) + QLatin1Char('.') + quoted(r.column) + QStringLiteral(" REGEXP ?")
+                + QString::number(k + 1);
+    if (!anyPattern.isEmpty())
+        conditions << QLatin1Char('(') + anyPattern.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    if (!r.filterColumn.isEmpty()) {
+        QStringList values;
+        for (const qint64 v : r.filterValues)
+            values << QString::number(v);
+        conditions << quoted(r.table) + QLatin1Char('.') + quoted(r.filterColumn) + QStringLiteral(" IN (")
+                + values.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
-    if (selectHead.isEmpty())
-        text += translated.sql.mid(plan.whereEnd);
-    return text.toUtf8();
+    return conditions.isEmpty() ? QStringLiteral("1") : conditions.join(QStringLiteral(" AND "));
 }
 
-sqlite3_stmt *VDatabase::prepareRestricted(const TranslatedSql &translated, const Restriction &restricted,
-                                           const std::vector<long long> *ids, const QString &selectHead)
+// The clause that restricts a statement to the record ids bound after the
+// request's patterns.
+QString idsCondition(const SearchRequest &r)
 {
-    return prepareBound(handle(), restrictedSql(translated, restricted, ids, selectHead), translated, ids);
+    return quoted(r.table) + QStringLiteral(".RecID IN (SELECT value FROM dict_rowids(?")
+        + QString::number(r.patterns.size() + 1) + QStringLiteral("))");
 }
+
+} // namespace
 
 struct VDatabase::RecordOrder {
     std::vector<uint32_t> rankOfId;  // record id -> 1 + its place in the order; 0 for no record
     std::vector<long long> idOfRank; // place -> record id
-    // place -> one past the last place whose record sorts equal to it
-    // (the records that ORDER BY leaves in no particular order)
-    std::vector<uint32_t> equalEnd;
     // The places where the value of the first column changes (its type or
-    // its bytes), beginning with 0: the records of one value stand together.
+    // its bytes), beginning with 0: the records of one value stand
+    // together; and that value where it is an integer.
     std::vector<uint32_t> firstColumnStarts;
+    std::vector<std::optional<qint64>> firstColumnValues;
 };
+
+SearchRequest VDatabase::declaredNames(const SearchRequest &request) const
+{
+    VTable *table = Table(request.table);
+    if (!table)
+        throw VException(QStringLiteral("no table %1").arg(request.table));
+    const auto name = [table](const QString &column) {
+        VField *field = table->Field(column);
+        if (!field)
+            throw VException(QStringLiteral("no column %1 in table %2").arg(column, table->Name()));
+        return field->Name();
+    };
+    SearchRequest r = request;
+    r.table = table->Name();
+    r.column = name(r.column);
+    if (!r.filterColumn.isEmpty())
+        r.filterColumn = name(r.filterColumn);
+    for (QString &c : r.orderColumns)
+        c = name(c);
+    for (QString &c : r.columns)
+        c = name(c);
+    if (r.columns.isEmpty())
+        throw VException(QStringLiteral("a search reads at least one column"));
+    return r;
+}
+
+std::shared_ptr<VCursor> VDatabase::sortedSearch(const SearchRequest &r, std::shared_ptr<const Ids> ids,
+                                                 VCursor::Plan plan)
+{
+    QString sql = QStringLiteral("SELECT ") + columnList(r.table, r.columns) + QStringLiteral(" FROM ")
+        + quoted(r.table) + QStringLiteral(" WHERE ");
+    if (ids)
+        sql += idsCondition(r) + QStringLiteral(" AND ");
+    sql += conditionOf(r) + QStringLiteral(" ORDER BY ");
+    for (const QString &c : r.orderColumns)
+        sql += quoted(r.table) + QLatin1Char('.') + quoted(c) + QStringLiteral(", ");
+    sql += quoted(r.table) + QStringLiteral(".RecID");
+    std::shared_ptr<VCursor> cursor(
+        new VCursor(connection_, prepareBound(handle(), sql.toUtf8(), r.patterns, ids.get()), plan));
+    cursor->bound_ = std::move(ids);
+    cursor->FirstRecord();
+    return cursor;
+}
+
+std::shared_ptr<const std::vector<long long>> VDatabase::checkedIds(const SearchRequest &r, const Ids &candidates)
+{
+    const QString sql = QStringLiteral("SELECT ") + quoted(r.table) + QStringLiteral(".RecID FROM ") + quoted(r.table)
+        + QStringLiteral(" WHERE ") + idsCondition(r) + QStringLiteral(" AND ") + conditionOf(r);
+    sqlite3_stmt *stmt = prepareBound(handle(), sql.toUtf8(), r.patterns, &candidates);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
+    auto ids = std::make_shared<Ids>();
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+        ids->push_back(sqlite3_column_int64(stmt, 0));
+    if (rc != SQLITE_DONE)
+        raise(handle());
+    std::sort(ids->begin(), ids->end());
+    return ids;
+}
+
+std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const Ids &ids,
+                                                  std::shared_ptr<const RecordOrder> order, VCursor::Plan plan)
+{
+    // The groups of the first order column that the filter lets through.
+    std::vector<bool> groupAllowed(order->firstColumnStarts.size(), true);
+    const bool filtered = !r.filterColumn.isEmpty();
+    if (filtered) {
+        for (size_t g = 0; g < groupAllowed.size(); ++g) {
+            const std::optional<qint64> value = order->firstColumnValues[g];
+            groupAllowed[g] = value && r.filterValues.contains(*value);
+        }
+    }
+    // The records by their places in the order, as the bits of a map: the
+    // places come out in order without sorting them.
+    const std::vector<uint32_t> &starts = order->firstColumnStarts;
+    const size_t records = order->idOfRank.size();
+    auto placed = std::make_shared<std::vector<uint64_t>>((records + 63) / 64, 0);
+    for (const long long id : ids) {
+        if (id < 0 || size_t(id) >= order->rankOfId.size() || order->rankOfId[size_t(id)] == 0)
+            return nullptr;
+        const uint32_t place = order->rankOfId[size_t(id)] - 1;
+        (*placed)[place / 64] |= uint64_t(1) << (place % 64);
+    }
+    // The filter leaves out whole groups of places.
+    for (size_t g = 0; g < starts.size(); ++g) {
+        if (groupAllowed[g])
+            continue;
+        const size_t end = g + 1 < starts.size() ? starts[g + 1] : records;
+        for (size_t p = starts[g]; p < end;) {
+            if (p % 64 == 0 && p + 64 <= end) {
+                (*placed)[p / 64] = 0;
+                p += 64;
+            } else {
+                (*placed)[p / 64] &= ~(uint64_t(1) << (p % 64));
+                ++p;
+            }
+        }
+    }
+    qint64 count = 0;
+    for (const uint64_t word : *placed)
+        count += std::popcount(word);
+    // Calls take(place) for the places in order until it returns false.
+    const auto forEachPlace = [](const std::vector<uint64_t> &map, auto &&take) {
+        for (size_t w = 0; w < map.size(); ++w) {
+            for (uint64_t bits = map[w]; bits; bits &= bits - 1) {
+                if (!take(uint32_t(w * 64 + size_t(std::countr_zero(bits)))))
+                    return;
+            }
+        }
+    };
+
+    // Only the first records are read until a reader goes further.
+    const size_t first = std::min(size_t(count), size_t(std::max(1, r.firstRecords)));
+    auto prefix = std::make_shared<Ids>();
+    prefix->reserve(first);
+    forEachPlace(*placed, [&](uint32_t place) {
+        prefix->push_back(order->idOfRank[place]);
+        return prefix->size() < first;
+    });
+
+    // The records of a list of ids, in the list's order.
+    const QByteArray sql = (QStringLiteral("SELECT ") + columnList(r.table, r.columns)
+                            + QStringLiteral(" FROM dict_rowids(?1) AS ids CROSS JOIN ") + quoted(r.table)
+                            + QStringLiteral(" ON ") + quoted(r.table) + QStringLiteral(".RecID = ids.value"))
+                               .toUtf8();
+    std::shared_ptr<VCursor> cursor(new VCursor(connection_, prepareBound(handle(), sql, {}, prefix.get()), plan));
+    cursor->bound_ = prefix;
+    if (qint64(first) < count) {
+        // The cursor may outlive this database object: it keeps what it needs.
+        auto whole = std::make_shared<Ids>();
+        cursor->setPrefix(count, qint64(first),
+                          [connection = connection_, sql, placed, order, whole, count, forEachPlace] {
+                              whole->reserve(size_t(count));
+                              forEachPlace(*placed, [&](uint32_t place) {
+                                  whole->push_back(order->idOfRank[place]);
+                                  return true;
+                              });
+                              return prepareBound(connection.get(), sql, {}, whole.get());
+                          },
+                          whole);
+    } else {
+        cursor->setPrefix(count, count, nullptr, nullptr);
+    }
+    cursor->FirstRecord();
+    return cursor;
+}
+
+std::shared_ptr<VCursor> VDatabase::Search(const SearchRequest &request)
+{
+    if (!IsOpen())
+        throw VException(QStringLiteral("the database is not open"));
+    const SearchRequest r = declaredNames(request);
+
+    // While Open's worker still builds the index or the order, the search
+    // does not wait for them.
+    std::shared_ptr<const SearchIndex> index;
+    if (useIndex_ && readOnly_ && !r.patterns.isEmpty() && isPrepared(indexKey(r.table, r.column)))
+        index = indexOf(r.table, r.column, Use::IfReady);
+    if (!index)
+        return sortedSearch(r, nullptr, VCursor::Plan::Scan);
+
+    // The records any pattern matches; exact when the index decided every
+    // pattern, otherwise candidates that REGEX still checks.
+    std::optional<SearchIndex::Matches> matches = index->matchesAny(r.patterns);
+    if (!matches) // every record may match
+        return sortedSearch(r, nullptr, VCursor::Plan::Scan);
+    const bool exact = matches->exact;
+    auto found = std::make_shared<const Ids>(std::move(matches->ids));
+
+    std::shared_ptr<const RecordOrder> order;
+    if (isPrepared(orderKey(r.table, r.orderColumns)))
+        order = orderOf(r.table, r.orderColumns, Use::IfReady);
+    const bool filterByOrder = r.filterColumn.isEmpty()
+        || (!r.orderColumns.isEmpty() && r.filterColumn.compare(r.orderColumns.front(), Qt::CaseInsensitive) == 0);
+    if (order && filterByOrder) {
+        std::shared_ptr<const Ids> ids = exact ? found : checkedIds(r, *found);
+        if (auto cursor = orderedSearch(r, *ids, order, exact ? VCursor::Plan::Decided : VCursor::Plan::Ordered))
+            return cursor;
+    }
+    return sortedSearch(r, found, VCursor::Plan::Restricted);
+}
 
 std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &table, const QStringList &columns,
                                                                 Use use)
@@ -703,57 +699,42 @@ std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &
             return *order;
     }
     sqlite3 *db = handle();
-    QString list;
+    QStringList list;
     for (const QString &c : columns)
-        list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1Char('[') + c + QLatin1Char(']');
-    const QByteArray sql = QStringLiteral("SELECT RecID, %1 FROM [%2] ORDER BY %1").arg(list, table).toUtf8();
+        list << quoted(c);
+    // Records that sort equal stand by their ids.
+    const QByteArray sql = QStringLiteral("SELECT RecID, %1 FROM [%2] ORDER BY %1, RecID")
+                               .arg(list.join(QStringLiteral(", ")), table)
+                               .toUtf8();
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
         raise(db);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
     auto order = std::make_shared<RecordOrder>();
-    // Two neighbours sort equal unless some column differs in type or value.
-    std::vector<std::pair<int, QByteArray>> previous;
     std::pair<int, QByteArray> previousFirst;
     long long maxId = 0;
     int rc;
-    uint32_t groupStart = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         if (use == Use::OnWorker && stopPreparing_)
             throw VException(QStringLiteral("stopped"));
         const long long id = sqlite3_column_int64(stmt, 0);
-        std::vector<std::pair<int, QByteArray>> current;
+        // Numbers compare by value, whatever their storage; texts by their
+        // bytes (the columns' collations hold only identical texts equal).
+        const int type = sqlite3_column_type(stmt, 1);
         std::pair<int, QByteArray> first;
-        for (int c = 1; c <= int(columns.size()); ++c) {
-            const int type = sqlite3_column_type(stmt, c);
-            if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
-                // Numbers compare by value, whatever their storage.
-                const double value = sqlite3_column_double(stmt, c);
-                current.emplace_back(SQLITE_FLOAT, QByteArray(reinterpret_cast<const char *>(&value), sizeof value));
-            } else {
-                // Texts: the columns' collations hold only identical texts equal.
-                const auto *bytes = static_cast<const char *>(sqlite3_column_blob(stmt, c));
-                current.emplace_back(type, QByteArray(bytes, sqlite3_column_bytes(stmt, c)));
-            }
-            if (c == 1) {
-                first = {type, current.back().second};
-                if (type == SQLITE_INTEGER) {
-                    const qint64 value = sqlite3_column_int64(stmt, c);
-                    first.second = QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
-                }
-            }
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            const double value = sqlite3_column_double(stmt, 1);
+            first = {SQLITE_FLOAT, QByteArray(reinterpret_cast<const char *>(&value), sizeof value)};
+        } else {
+            first = {type, QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, 1)), sqlite3_column_bytes(stmt, 1))};
         }
         const auto place = uint32_t(order->idOfRank.size());
-        if (place == 0 || current != previous) {
-            for (uint32_t k = groupStart; k < place; ++k)
-                order->equalEnd[k] = place;
-            groupStart = place;
-        }
-        if (place == 0 || first != previousFirst)
+        if (place == 0 || first != previousFirst) {
             order->firstColumnStarts.push_back(place);
-        order->equalEnd.push_back(0);
+            order->firstColumnValues.push_back(type == SQLITE_INTEGER ? std::optional(qint64(sqlite3_column_int64(stmt, 1)))
+                                                                      : std::nullopt);
+        }
         order->idOfRank.push_back(id);
-        previous = std::move(current);
         previousFirst = std::move(first);
         if (id < 0)
             maxId = std::numeric_limits<long long>::max();
@@ -763,8 +744,6 @@ std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &
     if (rc != SQLITE_DONE)
         raise(db);
     const auto count = uint32_t(order->idOfRank.size());
-    for (uint32_t k = groupStart; k < count; ++k)
-        order->equalEnd[k] = count;
     std::shared_ptr<const RecordOrder> result;
     if (maxId <= 4 * qint64(count) + 1024) { // (never when an id is negative)
         order->rankOfId.assign(size_t(maxId) + 1, 0);
@@ -777,316 +756,15 @@ std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &
     return result;
 }
 
-namespace {
-// Records sorted by SQLite for the first records of an ordered statement.
-constexpr size_t kSortedPrefix = 128;
-
-// What a condition reads when SQLite prepares it: the columns of each
-// table, and whether it calls any function.
-struct ConditionReads {
-    std::vector<std::pair<QString, QString>> columns; // (table, column)
-    bool callsFunction = false;
-};
-
-int recordReads(void *context, int action, const char *table, const char *column, const char *, const char *)
-{
-    auto *reads = static_cast<ConditionReads *>(context);
-    if (action == SQLITE_READ)
-        reads->columns.emplace_back(QString::fromUtf8(table ? table : ""), QString::fromUtf8(column ? column : ""));
-    else if (action == SQLITE_FUNCTION)
-        reads->callsFunction = true;
-    return SQLITE_OK;
-}
-} // namespace
-
-bool VDatabase::orderColumns(const TranslatedSql &translated, QString *alias, QString *table,
-                             QStringList *columns) const
-{
-    if (!translated.plan || translated.plan->orderBy.isEmpty())
-        return false;
-    const TranslatedSql::Plan &plan = *translated.plan;
-    // Every ORDER BY name a column of one table of the statement.
-    alias->clear();
-    columns->clear();
-    for (const QString &name : plan.orderBy) {
-        // Only qualified names: a plain name may stand for a column of the
-        // result instead.
-        const qsizetype dot = name.indexOf(QLatin1Char('.'));
-        if (dot < 0)
-            return false;
-        const QString a = name.left(dot);
-        const QString column = name.mid(dot + 1);
-        if (a.isEmpty() || (!alias->isEmpty() && a.compare(*alias, Qt::CaseInsensitive) != 0))
-            return false;
-        *alias = a;
-        *columns << column;
-    }
-    int aliasMatches = 0;
-    for (const auto &[a, t] : plan.tables) {
-        if (a.compare(*alias, Qt::CaseInsensitive) == 0) {
-            *table = t;
-            ++aliasMatches;
-        }
-    }
-    VTable *declared = aliasMatches == 1 ? Table(*table) : nullptr;
-    if (!declared)
-        return false;
-    *table = declared->Name();
-    for (QString &c : *columns) {
-        VField *field = declared->Field(c);
-        if (!field)
-            return false;
-        c = field->Name();
-    }
-    return true;
-}
-
-std::shared_ptr<VCursor> VDatabase::prefixCursor(const TranslatedSql &translated, const Restriction &restricted,
-                                                 const RecordOrder &order, std::vector<uint32_t> &places,
-                                                 const std::function<qint64(uint32_t)> &rowsOf, qint64 count)
-{
-    // The first records and every record that sorts equal to the last of
-    // them: the statement over just these records gives the whole
-    // statement's first rows.
-    uint32_t end = UINT32_MAX;
-    if (places.size() > kSortedPrefix) {
-        std::nth_element(places.begin(), places.begin() + (kSortedPrefix - 1), places.end());
-        end = order.equalEnd[places[kSortedPrefix - 1]];
-    }
-    auto prefix = std::make_shared<std::vector<long long>>();
-    qint64 prefixRows = 0;
-    for (const uint32_t p : places) {
-        if (p < end) {
-            prefix->push_back(order.idOfRank[p]);
-            prefixRows += rowsOf ? rowsOf(p) : 1;
-        }
-    }
-    std::sort(prefix->begin(), prefix->end());
-    prefix->erase(std::unique(prefix->begin(), prefix->end()), prefix->end());
-
-    sqlite3_stmt *first = prepareRestricted(translated, restricted, prefix.get());
-    std::shared_ptr<VCursor> cursor(new VCursor(connection_, first));
-    cursor->bound_ = prefix;
-    if (prefixRows < count) {
-        // Prepared only when a reader goes past the first rows; the cursor
-        // may outlive this database object, so it keeps what it needs.
-        cursor->setPrefix(count, prefixRows,
-                          [connection = connection_, sql = restrictedSql(translated, restricted, restricted.ids.get()),
-                           translated, ids = restricted.ids] {
-                              return prepareBound(connection.get(), sql, translated, ids.get());
-                          },
-                          restricted.ids);
-    } else {
-        cursor->setPrefix(count, prefixRows, nullptr, nullptr);
-    }
-    cursor->FirstRecord();
-    return cursor;
-}
-
-std::shared_ptr<VCursor> VDatabase::orderedSelect(const TranslatedSql &translated, const Restriction &restricted)
-{
-    QString alias;
-    QString table;
-    QStringList columns;
-    if (!useIndex_ || !readOnly_ || !restricted.ids || !orderColumns(translated, &alias, &table, &columns)
-        || alias.compare(restricted.alias, Qt::CaseInsensitive) != 0 || !isPrepared(orderKey(table, columns)))
-        return nullptr;
-    // While Open's worker still builds the order, SQLite sorts the result.
-    const std::shared_ptr<const RecordOrder> order = orderOf(table, columns, Use::IfReady);
-    if (!order)
-        return nullptr;
-
-    // Every record of the result, by its place in the order; the result
-    // need not be sorted to be counted.
-    std::vector<uint32_t> places;
-    {
-        sqlite3_stmt *match = prepareRestricted(translated, restricted, restricted.ids.get(),
-                                                QStringLiteral("SELECT [%1].RecID").arg(alias));
-        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(match, sqlite3_finalize);
-        int rc;
-        while ((rc = sqlite3_step(match)) == SQLITE_ROW) {
-            const long long id = sqlite3_column_int64(match, 0);
-            if (id < 0 || size_t(id) >= order->rankOfId.size() || order->rankOfId[size_t(id)] == 0)
-                return nullptr;
-            places.push_back(order->rankOfId[size_t(id)] - 1);
-        }
-        if (rc != SQLITE_DONE)
-            raise(handle());
-    }
-    const auto count = qint64(places.size());
-    Restriction aliased = restricted;
-    aliased.alias = alias;
-    return prefixCursor(translated, aliased, *order, places, nullptr, count);
-}
-
-std::optional<bool> VDatabase::restReads(const QString &fromAndRest, const QString &table, const QString &column)
-{
-    const QString key = table + QLatin1Char('\n') + column + QLatin1Char('\n') + fromAndRest;
-    {
-        std::lock_guard lock(mutex_);
-        if (const auto found = restReads_.find(key); found != restReads_.end())
-            return found->second;
-    }
-    std::optional<bool> answer = false;
-    const QByteArray probe = (QStringLiteral("SELECT 1 ") + fromAndRest).toUtf8();
-    ConditionReads reads;
-    int rc;
-    {
-        // The probe is prepared, not run, so the declared tables without
-        // their records tell the same; on a connection of its own, the
-        // authorizer sees no statement but the probe.
-        std::lock_guard discovering(discoveryMutex_);
-        if (!discovery_) {
-            std::shared_ptr<sqlite3> connection = newConnection();
-            for (const VTable *t : tables_)
-                execute(connection.get(), t->createStatement().toUtf8().constData());
-            discovery_ = std::move(connection);
-        }
-        sqlite3 *db = discovery_.get();
-        sqlite3_set_authorizer(db, recordReads, &reads);
-        sqlite3_stmt *stmt = nullptr;
-        rc = sqlite3_prepare_v2(db, probe.constData(), int(probe.size()), &stmt, nullptr);
-        sqlite3_set_authorizer(db, nullptr, nullptr);
-        sqlite3_finalize(stmt);
-    }
-    if (rc != SQLITE_OK || reads.callsFunction)
-        answer = std::nullopt;
-    for (const auto &[t, c] : reads.columns) {
-        // (An empty name: the table is read, but none of its columns.)
-        if (!answer || c.isEmpty() || t.compare(table, Qt::CaseInsensitive) != 0)
-            continue;
-        if (c.compare(column, Qt::CaseInsensitive) == 0)
-            answer = true;
-        else
-            answer = std::nullopt;
-    }
-    std::lock_guard lock(mutex_);
-    if (restReads_.size() >= 256)
-        restReads_.clear();
-    restReads_.emplace(key, answer);
-    return answer;
-}
-
-std::shared_ptr<VCursor> VDatabase::decidedSelect(const TranslatedSql &translated, const Restriction &restricted)
-{
-    QString alias;
-    QString table;
-    QStringList columns;
-    if (!restricted.rest || !restricted.ids || !orderColumns(translated, &alias, &table, &columns)
-        || alias.compare(restricted.alias, Qt::CaseInsensitive) != 0)
-        return nullptr;
-    const TranslatedSql::Plan &plan = *translated.plan;
-    int tableCount = 0;
-    for (const auto &[a, t] : plan.tables)
-        tableCount += t.compare(table, Qt::CaseInsensitive) == 0 ? 1 : 0;
-    if (tableCount != 1)
-        return nullptr;
-    if (!isPrepared(orderKey(table, columns)))
-        return nullptr;
-    const std::shared_ptr<const RecordOrder> order = orderOf(table, columns, Use::IfReady);
-    if (!order)
-        return nullptr;
-    const QString from = translated.sql.mid(plan.fromStart, plan.whereStart - plan.fromStart);
-    sqlite3 *db = handle();
-
-    // The rest of the condition may read the first column of the order of
-    // the restricted table and nothing else of it: then it holds alike for
-    // every record of one value of that column.
-    const std::optional<bool> readsFirstColumn = restReads(from + *restricted.rest, table, columns.front());
-    if (!readsFirstColumn)
-        return nullptr;
-
-    // The records by their places, and how many of them each value of the
-    // first column has.
-    const std::vector<uint32_t> &starts = order->firstColumnStarts;
-    auto groupOf = [&](uint32_t place) {
-        return *readsFirstColumn ? size_t(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin() - 1)
-                                 : size_t(0);
-    };
-    std::vector<uint32_t> places;
-    places.reserve(restricted.ids->size());
-    std::vector<qint64> inGroup(*readsFirstColumn ? starts.size() : 1, 0);
-    std::vector<long long> sample(inGroup.size(), 0);
-    for (const long long id : *restricted.ids) {
-        if (id < 0 || size_t(id) >= order->rankOfId.size() || order->rankOfId[size_t(id)] == 0)
-            return nullptr;
-        const uint32_t place = order->rankOfId[size_t(id)] - 1;
-        places.push_back(place);
-        const size_t group = groupOf(place);
-        if (inGroup[group]++ == 0)
-            sample[group] = id;
-    }
-
-    // The rows each group's records give: the rest of the condition,
-    // counted for one record of the group.
-    std::vector<qint64> rowsOfGroup(inGroup.size(), 0);
-    qint64 count = 0;
-    {
-        const int sampleParameter = int(translated.parameters.size()) + 1;
-        const QByteArray sql = (QStringLiteral("SELECT count(*) ") + from
-                                + QStringLiteral("[%1].RecID = ?%2 AND (").arg(alias).arg(sampleParameter)
-                                + *restricted.rest + QLatin1Char(')'))
-                                   .toUtf8();
-        sqlite3_stmt *stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-            raise(db);
-        std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
-        bindParameters(stmt, translated.parameters);
-        for (size_t g = 0; g < inGroup.size(); ++g) {
-            if (inGroup[g] == 0)
-                continue;
-            sqlite3_reset(stmt);
-            sqlite3_bind_int64(stmt, sampleParameter, sample[g]);
-            if (sqlite3_step(stmt) != SQLITE_ROW)
-                raise(db);
-            rowsOfGroup[g] = sqlite3_column_int64(stmt, 0);
-            count += inGroup[g] * rowsOfGroup[g];
-        }
-    }
-    std::erase_if(places, [&](uint32_t place) { return rowsOfGroup[groupOf(place)] == 0; });
-    return prefixCursor(translated, restricted, *order, places,
-                        [&](uint32_t place) { return rowsOfGroup[groupOf(place)]; }, count);
-}
-
 std::shared_ptr<VCursor> VDatabase::SqlSelect(const QString &statement, int, int, int)
 {
     if (!IsOpen())
         throw VException(QStringLiteral("the database is not open"));
     const TranslatedSql translated = SqlTranslator::translate(statement);
-    lastSelectUsedIndex_ = false;
-    const Restriction restricted = restriction(translated);
-    lastSelectUsedIndex_ = restricted.ids != nullptr;
-    if (std::shared_ptr<VCursor> decided = decidedSelect(translated, restricted))
-        return decided;
-    if (std::shared_ptr<VCursor> ordered = orderedSelect(translated, restricted))
-        return ordered;
-    sqlite3_stmt *stmt = prepareRestricted(translated, restricted, restricted.ids.get());
-    std::shared_ptr<VCursor> cursor(new VCursor(connection_, stmt));
-    cursor->bound_ = restricted.ids;
+    std::shared_ptr<VCursor> cursor(
+        new VCursor(connection_, prepareBound(handle(), translated.sql.toUtf8(), translated.parameters, nullptr)));
     cursor->FirstRecord();
     return cursor;
-}
-
-void VDatabase::SqlExecute(const QString &statement)
-{
-    if (!IsOpen())
-        throw VException(QStringLiteral("the database is not open"));
-    if (readOnly_)
-        throw VException(QStringLiteral("the database is open read-only"));
-    const TranslatedSql translated = SqlTranslator::translate(statement);
-    sqlite3 *db = handle();
-    const QByteArray sql = translated.sql.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        raise(db);
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
-    bindParameters(stmt, translated.parameters);
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    }
-    owner.reset();
-    if (rc != SQLITE_DONE)
-        raise(db);
 }
 
 void VDatabase::BeginTransaction()
@@ -1101,11 +779,4 @@ void VDatabase::Commit()
     if (!IsOpen())
         throw VException(QStringLiteral("the database is not open"));
     execute(handle(), "COMMIT");
-}
-
-void VDatabase::Rollback()
-{
-    if (!IsOpen())
-        throw VException(QStringLiteral("the database is not open"));
-    execute(handle(), "ROLLBACK");
 }

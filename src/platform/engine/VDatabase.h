@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/ImageReadAhead.h"
+#include "platform/engine/SearchRequest.h"
 #include "platform/engine/VCursor.h"
 
 #include <QByteArray>
@@ -18,7 +19,6 @@
 
 class SearchIndex;
 class VTable;
-struct TranslatedSql;
 
 // A database of the engine: a SQLite database held in memory whose file on
 // disk is the whole database image sealed with the database key
@@ -29,7 +29,8 @@ struct TranslatedSql;
 // new image is complete, so a failure never damages it.
 //
 // Statements run through SqlSelect in the program's SQL dialect (see
-// SqlTranslator.h); every failure raises VException.
+// SqlTranslator.h), and searches of a text column through Search; every
+// failure raises VException.
 //
 // Only a file whose schema is exactly the one Create writes for the
 // declared tables opens (no view, trigger, index or column of its own), and
@@ -38,15 +39,16 @@ struct TranslatedSql;
 //
 // Threads: the thread that opens the database (the GUI thread in the
 // program) also closes and destroys it, and makes its settings while it is
-// closed. While it is open, its statements (SqlSelect and the cursors it
-// returns, the tables' RecordCount, prepareIndex, prepareOrder) run on one
-// thread at a time, which need not be the opening thread: in the program,
-// the lookup thread. Alongside them runs only Open's worker, which shares
-// the connection (SQLite serializes its calls) and the indexes and orders
-// (under the object's mutex); the authorizer of column discovery is set
-// on a connection of its own, which no other statement uses. What the
-// tables keep when the file opens (the book list) is read without a
-// statement, on any thread. A created database takes its records on one
+// closed. While it is open, its statements (SqlSelect, Search and the
+// cursors they return, the tables' RecordCount, prepareIndex,
+// prepareOrder, prepareSearch) run on one thread at a time, which need not
+// be the opening thread: in the program, the lookup thread. Alongside them
+// runs only Open's worker, which shares the connection (SQLite serializes
+// its calls) and the indexes and orders (under the object's mutex). The
+// object keeps nothing of one statement for the next: which plan served a
+// statement is told by its cursor (VCursor::plan). What the tables keep
+// when the file opens (the book list) is read without a statement, on any
+// thread. A created database takes its records on one
 // thread.
 class VDatabase {
 public:
@@ -64,9 +66,8 @@ public:
     // Settings, before any file is touched.
     int SchemaVersion() const { return schemaVersion_; }
     void setSchemaVersion(int version) { schemaVersion_ = version; }
-    int DateFormat() const { return dateFormat_; }
-    void setDateFormat(int format) { dateFormat_ = format; }
-    int storageType() const { return storageType_; }
+    // The date format, kept for callers: dates are stored as ISO text.
+    void setDateFormat(int) {}
     // The database key (a text setting) and the cipher mode, kept for callers.
     void Encrypt(const QString &key, int mode = 3);
 
@@ -84,7 +85,6 @@ public:
 
     bool IsOpen() const { return connection_ != nullptr; }
     bool IsReadOnly() const { return readOnly_; }
-    const QString &FilePath() const { return file_; }
     const std::vector<VTable *> &Tables() const { return tables_; }
     VTable *Table(const QString &name) const;
 
@@ -93,19 +93,21 @@ public:
     // read-only cursor that moves forward and back.
     std::shared_ptr<VCursor> SqlSelect(const QString &statement, int cursorLocation = 1,
                                        int lockType = 2, int direction = 1);
-    // Runs a statement that returns no records (created databases only).
-    void SqlExecute(const QString &statement);
 
-    // The query planner of read-only databases answers the REGEX conditions
-    // of a statement through a search index of the column (built at its
-    // first use) and runs the statement on the records the index finds,
-    // with every other condition checked as written: the result is the
-    // full scan's, record for record. Where the index decides the REGEX
-    // conditions itself and the statement is ordered by its table's
-    // columns, the result is counted without reading its records, and only
-    // its first records are read and sorted until a reader goes further.
-    // Off, every statement reads every record. On by default, unless the
-    // environment variable DICTIONARY_NO_INDEX is set to 1.
+    // Runs a search: its result is the statement's "SELECT columns FROM
+    // table WHERE (column REGEX pattern OR ...) AND filterColumn IN
+    // (values) ORDER BY orderColumns, RecID", record for record. On a
+    // read-only database whose prepared search (setPreparedSearch) is this
+    // one's column, the search index answers the patterns (VCursor::Plan
+    // Restricted); where the order is the prepared one too, only the first
+    // records are put in order until a reader goes further (Ordered), and
+    // where the index decided every pattern, no record is read but those
+    // the reader takes (Decided).
+    std::shared_ptr<VCursor> Search(const SearchRequest &request);
+
+    // Whether Search uses the search index and the order (on by default,
+    // unless the environment variable DICTIONARY_NO_INDEX is set to 1);
+    // off, every search reads every record.
     void setUseIndex(bool use) { useIndex_ = use; }
     bool useIndex() const { return useIndex_; }
     // Builds the search index of a column now (so that the first lookup
@@ -121,15 +123,16 @@ public:
     // made while they are being built does not wait for them: it reads the
     // records the full scan reads, with the same result.
     void setPreparedSearch(const QString &table, const QString &column, const QStringList &orderColumns);
+    // Builds what setPreparedSearch declared now, waiting for Open's
+    // worker (so that the next statement finds it ready); false when the
+    // database is not open read-only or declares no search.
+    bool prepareSearch();
     // Runs on Open's worker before it builds anything (tests hold it there).
     void setBeforePreparing(std::function<void()> hook) { beforePreparing_ = std::move(hook); }
-    // Whether the last SqlSelect read only the records its index found.
-    bool lastSelectUsedIndex() const { return lastSelectUsedIndex_; }
 
     // A transaction around many AddRecord calls.
     void BeginTransaction();
     void Commit();
-    void Rollback();
 
 protected:
     // A database class adds its tables in its constructor.
@@ -154,51 +157,23 @@ private:
     // its first use); null when the table's record ids are too sparse.
     struct RecordOrder;
     std::shared_ptr<const RecordOrder> orderOf(const QString &table, const QStringList &columns, Use use = Use::Wait);
-    // What the search index tells of a statement's condition.
-    struct Restriction {
-        QString alias;  // the table alias whose records the index restricts
-        QString table;  // its table
-        // The records of alias that the condition can hold; null for all.
-        std::shared_ptr<const std::vector<long long>> ids;
-        // Set when the condition is "rest AND parts" where the index has
-        // decided the parts: they hold for exactly the records of ids.
-        // rest is the condition's text with those parts as 1.
-        std::optional<QString> rest;
-    };
-    Restriction restriction(const TranslatedSql &translated);
-    // The table of alias and the columns of a statement's "ORDER BY" when
-    // they all name columns of that one table; false otherwise.
-    bool orderColumns(const TranslatedSql &translated, QString *alias, QString *table, QStringList *columns) const;
-    // A statement with "ORDER BY" its table's columns, run without sorting
-    // all its records: null when the statement is not of that form.
-    std::shared_ptr<VCursor> orderedSelect(const TranslatedSql &translated, const Restriction &restricted);
-    // The same for a statement whose REGEX conditions the index decided:
-    // counted without reading its records. Null when the rest of its
-    // condition needs more than the first column of the order.
-    std::shared_ptr<VCursor> decidedSelect(const TranslatedSql &translated, const Restriction &restricted);
-    // Whether the condition of "FROM ... WHERE condition" reads the column
-    // of the table (and no other column of it, and calls no function);
-    // nullopt when it reads more or cannot be prepared. Kept per text.
-    std::optional<bool> restReads(const QString &fromAndRest, const QString &table, const QString &column);
-    // The cursor over the first records of an ordered result of count
-    // rows and, behind them, the whole statement restricted to the ids of
-    // restricted. places are the result's records by their places in the
-    // order; rowsOf (when given) tells how many rows the record at a place
-    // gives, one otherwise.
-    std::shared_ptr<VCursor> prefixCursor(const TranslatedSql &translated, const Restriction &restricted,
-                                          const RecordOrder &order, std::vector<uint32_t> &places,
-                                          const std::function<qint64(uint32_t)> &rowsOf, qint64 count);
-    // The statement (or, with selectHead, "selectHead FROM ... WHERE ...")
-    // restricted to the records ids of the restriction's alias when ids is
-    // not null; prepared, with its literals bound.
-    static QByteArray restrictedSql(const TranslatedSql &translated, const Restriction &restricted,
-                                    const std::vector<long long> *ids, const QString &selectHead = QString());
-    sqlite3_stmt *prepareRestricted(const TranslatedSql &translated, const Restriction &restricted,
-                                    const std::vector<long long> *ids, const QString &selectHead = QString());
+    // A search's names as the tables declare them; raises for a name no
+    // table declares.
+    SearchRequest declaredNames(const SearchRequest &request) const;
+    // The search as one statement that SQLite sorts whole, over the
+    // records of ids when not null.
+    std::shared_ptr<VCursor> sortedSearch(const SearchRequest &r, std::shared_ptr<const std::vector<long long>> ids,
+                                          VCursor::Plan plan);
+    // The candidates (sorted ids) that the search's conditions hold for.
+    std::shared_ptr<const std::vector<long long>> checkedIds(const SearchRequest &r,
+                                                             const std::vector<long long> &candidates);
+    // The records of ids that pass the filter, in the order: only the
+    // first records are put in order before a reader goes further. Null
+    // when a record is missing from the order.
+    std::shared_ptr<VCursor> orderedSearch(const SearchRequest &r, const std::vector<long long> &ids,
+                                           std::shared_ptr<const RecordOrder> order, VCursor::Plan plan);
 
-    int storageType_;
     int schemaVersion_ = 1;
-    int dateFormat_ = 1;
     QString key_;
     int encryptionMode_ = 0;
     QString file_;
@@ -206,7 +181,6 @@ private:
     std::shared_ptr<sqlite3> connection_;
     std::vector<VTable *> tables_;
     bool useIndex_;
-    bool lastSelectUsedIndex_ = false;
     void startPreparing();
     void waitForPreparing(const QString &key);
     // Whether Open's worker is building the key now.
@@ -223,11 +197,6 @@ private:
     std::mutex mutex_;
     std::map<QString, std::shared_ptr<const SearchIndex>> indexes_; // "table.column", lower case
     std::map<QString, std::shared_ptr<const RecordOrder>> orders_;   // "table.column,column", lower case
-    std::map<QString, std::optional<bool>> restReads_;
-    // The connection on which restReads prepares its probes under an
-    // authorizer: the declared tables, empty, made at its first use.
-    std::mutex discoveryMutex_;
-    std::shared_ptr<sqlite3> discovery_;
     struct PreparedSearch {
         QString table;
         QString column;

@@ -1,7 +1,6 @@
 #include "platform/engine/VDateTime.h"
 
-VDateTime::VDateTime(VTable &table, const QString &name, int flags)
-    : VField(table, name, Kind::DateTime, 0, flags)
+VDateTime::VDateTime(VTable &table, const QString &name, int) : VField(table, name)
 {
 }
 

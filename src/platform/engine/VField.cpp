@@ -2,8 +2,7 @@
 
 #include "platform/engine/VTable.h"
 
-VField::VField(VTable &table, const QString &name, Kind kind, int maxLength, int flags)
-    : table_(table), name_(name), kind_(kind), maxLength_(maxLength), flags_(flags)
+VField::VField(VTable &table, const QString &name) : table_(table), name_(name)
 {
     table.registerField(this);
 }

@@ -7,20 +7,17 @@ class VTable;
 
 // A field of a table. Field objects are members of their table's class and
 // are created in the table's constructor, in column order; together they
-// make up the table's schema. Each field also holds the value of the record
+// make up the table's schema (the lengths and flags the constructors of
+// the kinds of field take are kept for callers: a column holds any text up
+// to VDatabase::kMaxValueBytes). Each field also holds the value of the record
 // being written (SetBlank, SetString, AddRecord on the table).
 class VField {
 public:
-    enum class Kind { VarChar, String, ObjectPtr, DateTime };
-
     virtual ~VField();
     VField(const VField &) = delete;
     VField &operator=(const VField &) = delete;
 
     const QString &Name() const { return name_; }
-    Kind kind() const { return kind_; }
-    int MaxLength() const { return maxLength_; }
-    int Flags() const { return flags_; }
     VTable &table() const { return table_; }
 
     // A calculated field is computed by the engine from the other fields
@@ -30,7 +27,6 @@ public:
     // The value of the record being written; a blank record has null in
     // every field.
     virtual void SetBlank() { value_ = QVariant(); }
-    bool IsNull() const { return value_.isNull(); }
     void SetString(const QString &text);
     QString GetString() const { return value_.toString(); }
     const QVariant &storedValue() const { return value_; }
@@ -39,14 +35,12 @@ public:
     virtual QString columnDefinition() const = 0;
 
 protected:
-    VField(VTable &table, const QString &name, Kind kind, int maxLength, int flags);
+    // Registers the field with its table.
+    VField(VTable &table, const QString &name);
     void setStoredValue(const QVariant &value) { value_ = value; }
 
 private:
     VTable &table_;
     QString name_;
-    Kind kind_;
-    int maxLength_;
-    int flags_;
     QVariant value_;
 };

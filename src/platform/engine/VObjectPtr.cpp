@@ -2,9 +2,8 @@
 
 #include "platform/engine/VTable.h"
 
-VObjectPtr::VObjectPtr(VTable &table, const QString &name, VTable &target, int onDeletion,
-                       int flags)
-    : VField(table, name, Kind::ObjectPtr, 0, flags), target_(target), onDeletion_(onDeletion)
+VObjectPtr::VObjectPtr(VTable &table, const QString &name, VTable &target, int, int)
+    : VField(table, name), target_(target)
 {
 }
 

@@ -3,9 +3,8 @@
 #include "platform/engine/SqlTranslator.h"
 #include "platform/engine/SqliteExtensions.h"
 
-VString::VString(VTable &table, const QString &name, int maxLength, int flags,
-                 const QString &calculation)
-    : VField(table, name, Kind::String, maxLength, flags), calculation_(calculation)
+VString::VString(VTable &table, const QString &name, int, int, const QString &calculation)
+    : VField(table, name), calculation_(calculation)
 {
 }
 

@@ -11,7 +11,6 @@ public:
     VString(VTable &table, const QString &name, int maxLength, int flags = 0,
             const QString &calculation = QString());
 
-    const QString &Calculation() const { return calculation_; }
     bool isCalculated() const override { return !calculation_.isEmpty(); }
     QString columnDefinition() const override;
 

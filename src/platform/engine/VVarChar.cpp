@@ -2,8 +2,7 @@
 
 #include "platform/engine/SqliteExtensions.h"
 
-VVarChar::VVarChar(VTable &table, const QString &name, int maxLength, int flags)
-    : VField(table, name, Kind::VarChar, maxLength, flags)
+VVarChar::VVarChar(VTable &table, const QString &name, int, int) : VField(table, name)
 {
 }
 

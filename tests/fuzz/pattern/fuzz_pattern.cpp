@@ -1,4 +1,4 @@
-// Checks FoldedPattern against REGEX itself (RegexMatcher) on a pattern and
+// Checks FoldedPattern against REGEX itself (platform::RegEx) on a pattern and
 // a text made from the input:
 // - for an exact pattern and a plain text (valid UTF-8, every character
 //   keepsTextExact), the exact form matches the folding ("ß" kept) exactly
@@ -15,6 +15,7 @@
 // (seeds in tests/fuzz/pattern/corpus, among them the inputs that showed
 // faults of the exact forms once: classes with ranges, kana sound marks,
 // groups of letters that fold to nothing).
+#include "platform/core/RegEx.h"
 #include "platform/engine/FoldedPattern.h"
 #include "platform/engine/SqliteExtensions.h"
 
@@ -212,8 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<FoldedPattern> reading = FoldedPattern::read(qpattern);
     if (!reading)
         return 0;
-    const engine::RegexMatcher regex(qpattern, false);
-    const int matched = regex.match(text.data(), text.size());
+    const platform::RegEx regex(qpattern);
+    const int matched = regex.matches(text.data(), text.size());
     if (matched < 0)
         return 0;
 

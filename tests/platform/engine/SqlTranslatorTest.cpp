@@ -2,7 +2,6 @@
 #include "platform/engine/SqlTranslator.h"
 #include "platform/engine/VException.h"
 
-#include <functional>
 
 TEST(SqlTranslator, BracketsRegexAndLiteralsAsParameters)
 {
@@ -12,72 +11,6 @@ TEST(SqlTranslator, BracketsRegexAndLiteralsAsParameters)
     EXPECT_EQ(t.sql, QStringLiteral("SELECT d.original FROM [Dictionary] d , [books] b WHERE d.myBook = b.RecID AND "
                                     "( d.searchIn REGEXP ?1 OR d.searchIn REGEXP ?2 ) ORDER BY d.myBook DESC"));
     EXPECT_EQ(t.parameters, (QStringList{QStringLiteral("^h(a|á)s"), QStringLiteral("[ (?.,;]don\\'t")}));
-    ASSERT_EQ(t.regexConditions.size(), 2u);
-    EXPECT_EQ(t.regexConditions[0].subject, QStringLiteral("d.searchIn"));
-    EXPECT_EQ(t.regexConditions[1].pattern, QStringLiteral("[ (?.,;]don\\'t"));
-}
-
-// The planner cuts each part of the WHERE condition out of the translated
-// text by its span and puts "1" in its place: every span, cut from sql,
-// must be the part's own text, its parentheses included (a blank after it
-// is allowed), and the tree must have the statement's shape.
-TEST(SqlTranslator, ConditionSpansCoverEachConditionsOwnText)
-{
-    struct Case {
-        const char *statement;
-        QStringList parts; // preorder: "kind:text"
-    };
-    const Case cases[] = {
-        {"SELECT x FROM T WHERE a = 1 AND (x REGEX 'p' OR y REGEX 'q')",
-         {"and:a = 1 AND ( x REGEXP ?1 OR y REGEXP ?2 )", "other:a = 1", "or:( x REGEXP ?1 OR y REGEXP ?2 )",
-          "regex0:x REGEXP ?1", "regex1:y REGEXP ?2"}},
-        {"SELECT x FROM T WHERE a = 'v'", {"other:a = ?1"}},
-        {"SELECT x FROM T WHERE a = 'v' ORDER BY T.a", {"other:a = ?1"}},
-        {"SELECT x FROM T WHERE (d.searchIn REGEX 'p') ORDER BY d.myBook, d.original",
-         {"regex0:( d.searchIn REGEXP ?1 )"}},
-        {"SELECT x FROM T WHERE ((a = 1)) AND (b <> 2 OR (c REGEX 'r' AND d.e >= 4)) ORDER BY a",
-         {"and:( ( a = 1 ) ) AND ( b <> 2 OR ( c REGEXP ?1 AND d.e >= 4 ) )", "other:( ( a = 1 ) )",
-          "or:( b <> 2 OR ( c REGEXP ?1 AND d.e >= 4 ) )", "other:b <> 2", "and:( c REGEXP ?1 AND d.e >= 4 )",
-          "regex0:c REGEXP ?1", "other:d.e >= 4"}},
-        {"SELECT x FROM T WHERE a = 1 OR b REGEX 'x' AND c = 'y' OR (d REGEX 'z')",
-         {"or:a = 1 OR b REGEXP ?1 AND c = ?2 OR ( d REGEXP ?3 )", "other:a = 1", "and:b REGEXP ?1 AND c = ?2",
-          "regex0:b REGEXP ?1", "other:c = ?2", "regex1:( d REGEXP ?3 )"}},
-        {"SELECT d.original FROM [Dictionary] d, [books] b WHERE d.myBook=b.RecID AND "
-         "((d.searchIn REGEX '^a' OR d.searchIn REGEX '[ (?.,;]a')) ORDER BY d.myBook, d.original",
-         {"and:d.myBook = b.RecID AND ( ( d.searchIn REGEXP ?1 OR d.searchIn REGEXP ?2 ) )",
-          "other:d.myBook = b.RecID", "or:( ( d.searchIn REGEXP ?1 OR d.searchIn REGEXP ?2 ) )",
-          "regex0:d.searchIn REGEXP ?1", "regex1:d.searchIn REGEXP ?2"}},
-    };
-    for (const Case &c : cases) {
-        const TranslatedSql t = SqlTranslator::translate(QString::fromUtf8(c.statement));
-        ASSERT_TRUE(t.plan) << c.statement;
-        QStringList parts;
-        const std::function<void(const TranslatedSql::Condition &)> walk = [&](const TranslatedSql::Condition &part) {
-            ASSERT_LE(0, part.start) << c.statement;
-            ASSERT_LE(part.start, part.end) << c.statement;
-            ASSERT_LE(part.end, t.sql.size()) << c.statement;
-            QString text = t.sql.mid(part.start, part.end - part.start);
-            if (text.endsWith(QLatin1Char(' ')))
-                text.chop(1);
-            QString kind;
-            switch (part.kind) {
-            case TranslatedSql::Condition::Kind::Other: kind = QStringLiteral("other"); break;
-            case TranslatedSql::Condition::Kind::Regex: kind = QStringLiteral("regex%1").arg(part.regex); break;
-            case TranslatedSql::Condition::Kind::And: kind = QStringLiteral("and"); break;
-            case TranslatedSql::Condition::Kind::Or: kind = QStringLiteral("or"); break;
-            }
-            parts << kind + QLatin1Char(':') + text;
-            for (const TranslatedSql::Condition &child : part.children)
-                walk(child);
-        };
-        walk(t.plan->where);
-        EXPECT_EQ(parts.join(QLatin1Char('\n')).toStdString(), c.parts.join(QLatin1Char('\n')).toStdString())
-            << c.statement;
-        // The whole condition is the text between WHERE and ORDER BY.
-        EXPECT_EQ(t.sql.mid(t.plan->whereStart, t.plan->whereEnd - t.plan->whereStart).trimmed(),
-                  c.parts.front().section(QLatin1Char(':'), 1))
-            << c.statement;
-    }
 }
 
 TEST(SqlTranslator, LiteralEndsOnlyAtAnUnescapedApostrophe)
