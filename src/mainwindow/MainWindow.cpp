@@ -922,22 +922,22 @@ QString MainWindow::resultsText() const
     return MainFLD->toPlainText();
 }
 
-QUrl MainWindow::searchUrl(const QString &headword, bool images) const
+QUrl MainWindow::searchUrl(const QString &word, bool images) const
 {
     QString host = QString::fromLatin1(kDefaultSearchHost);
     if (const Settings *settings = services_.settings; settings && !settings->searchHost(images).isEmpty())
         host = settings->searchHost(images);
-    // The headword is percent-encoded whole: it can never add a parameter.
-    const QByteArray q = QUrl::toPercentEncoding(headword);
+    // The word is percent-encoded whole: it can never add a parameter.
+    const QByteArray q = QUrl::toPercentEncoding(word);
     const QByteArray address = "https://" + QUrl::toAce(host)
                                + (images ? "/images?hl=en&q=" + q + "&btnG=Search+Images&gbv=2"
                                          : "/search?hl=en&q=" + q + "&btnG=Google+Search");
     return QUrl::fromEncoded(address, QUrl::StrictMode);
 }
 
-void MainWindow::openSearch(const QString &headword, bool images)
+void MainWindow::openSearch(const QString &word, bool images)
 {
-    const QUrl url = searchUrl(headword, images);
+    const QUrl url = searchUrl(word, images);
     if (url.isValid())
         system().openUrl(url);
 }

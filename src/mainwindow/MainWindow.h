@@ -84,7 +84,7 @@ public:
     // The results view's text.
     QString resultsText() const;
     // The web or image search address for a headword.
-    QUrl searchUrl(const QString &headword, bool images) const;
+    QUrl searchUrl(const QString &word, bool images) const;
 
     // --- Toolbar, speech and size --------------------------------------------
     void doSpeakText();
@@ -126,9 +126,9 @@ signals:
     // The window went into the mini window.
     void iconized();
     // A click on an entry's correction link: its items of the result map
-    // (headword, translation with its senses separated by "; ", search
+    // (the headword, its translation with the senses separated by "; ", search
     // keys, book name), for the correction window.
-    void correctionRequested(const QString &headword, const QString &translation, const QString &keys,
+    void correctionRequested(const QString &word, const QString &translation, const QString &keys,
                              const QString &book);
 
 protected:
@@ -164,7 +164,7 @@ private:
     void lookupAnswered();
     void updateHistoryButtons();
     // A link's web or image search, in the browser.
-    void openSearch(const QString &headword, bool images);
+    void openSearch(const QString &word, bool images);
     // Selects the found text in the results view and keeps it for Find Again.
     void findInResults(const QString &text);
     // Whether the Alt (Option) key is held down now.
