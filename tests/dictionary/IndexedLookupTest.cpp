@@ -394,6 +394,9 @@ TEST(IndexedLookup, LargeResultsReadToTheEndAreTheFullScans)
         {"a", LookupQuery::BeginWith, {}},  {"e", LookupQuery::Contain, {}},
         {"entry", LookupQuery::Equal, {}},  {"apfel", LookupQuery::BeginWith, {1}},
         {"(sth.)", LookupQuery::Contain, {2, 1}}, {"zzz", LookupQuery::Contain, {}},
+        // Results of a few records, which the search sorts by their places.
+        {"2999", LookupQuery::Equal, {}},   {"1234", LookupQuery::Equal, {1}},
+        {"1234", LookupQuery::Equal, {2}},  {"17", LookupQuery::BeginWith, {2, 1}},
     };
     // The lookup's statement but for its select list, which reads the
     // search's columns.

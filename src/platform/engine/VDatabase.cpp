@@ -28,6 +28,18 @@
 
 namespace {
 
+// The places in a table's order of the records a search found: a sorted
+// list, or a bit for every place of the table.
+struct Places {
+    bool sorted = false;
+    std::vector<uint32_t> list;
+    std::vector<uint64_t> bits;
+};
+
+// A search sorts the places of its records while it finds fewer than one
+// record for this many words of the map of every place.
+constexpr size_t kSortedPlacesPerWord = 8;
+
 [[noreturn]] void raise(sqlite3 *db)
 {
     throw VException(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
@@ -567,39 +579,63 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
             groupAllowed[g] = value && r.filterValues.contains(*value);
         }
     }
-    // The records by their places in the order, as the bits of a map: the
-    // places come out in order without sorting them.
+    // The places in the order of the records that pass the filter. Few
+    // records are sorted by their places; many are set as the bits of a
+    // map, whose places come out in order without sorting them, but which
+    // costs a pass over a bit for every record of the table.
     const std::vector<uint32_t> &starts = order->firstColumnStarts;
     const size_t records = order->idOfRank.size();
-    auto placed = std::make_shared<std::vector<uint64_t>>((records + 63) / 64, 0);
+    const size_t words = (records + 63) / 64;
+    auto placed = std::make_shared<Places>();
+    placed->sorted = ids.size() * kSortedPlacesPerWord < words;
+    if (placed->sorted)
+        placed->list.reserve(ids.size());
+    else
+        placed->bits.assign(words, 0);
     for (const long long id : ids) {
         if (id < 0 || size_t(id) >= order->rankOfId.size() || order->rankOfId[size_t(id)] == 0)
             return nullptr;
         const uint32_t place = order->rankOfId[size_t(id)] - 1;
-        (*placed)[place / 64] |= uint64_t(1) << (place % 64);
-    }
-    // The filter leaves out whole groups of places.
-    for (size_t g = 0; g < starts.size(); ++g) {
-        if (groupAllowed[g])
-            continue;
-        const size_t end = g + 1 < starts.size() ? starts[g + 1] : records;
-        for (size_t p = starts[g]; p < end;) {
-            if (p % 64 == 0 && p + 64 <= end) {
-                (*placed)[p / 64] = 0;
-                p += 64;
-            } else {
-                (*placed)[p / 64] &= ~(uint64_t(1) << (p % 64));
-                ++p;
-            }
-        }
+        if (!placed->sorted)
+            placed->bits[place / 64] |= uint64_t(1) << (place % 64);
+        else if (groupAllowed[size_t(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin()) - 1])
+            placed->list.push_back(place);
     }
     qint64 count = 0;
-    for (const uint64_t word : *placed)
-        count += std::popcount(word);
+    if (placed->sorted) {
+        std::sort(placed->list.begin(), placed->list.end());
+        count = qint64(placed->list.size());
+    } else {
+        // The filter leaves out whole groups of places.
+        std::vector<uint64_t> &bits = placed->bits;
+        for (size_t g = 0; g < starts.size(); ++g) {
+            if (groupAllowed[g])
+                continue;
+            const size_t end = g + 1 < starts.size() ? starts[g + 1] : records;
+            for (size_t p = starts[g]; p < end;) {
+                if (p % 64 == 0 && p + 64 <= end) {
+                    bits[p / 64] = 0;
+                    p += 64;
+                } else {
+                    bits[p / 64] &= ~(uint64_t(1) << (p % 64));
+                    ++p;
+                }
+            }
+        }
+        for (const uint64_t word : bits)
+            count += std::popcount(word);
+    }
     // Calls take(place) for the places in order until it returns false.
-    const auto forEachPlace = [](const std::vector<uint64_t> &map, auto &&take) {
-        for (size_t w = 0; w < map.size(); ++w) {
-            for (uint64_t bits = map[w]; bits; bits &= bits - 1) {
+    const auto forEachPlace = [](const Places &places, auto &&take) {
+        if (places.sorted) {
+            for (const uint32_t place : places.list) {
+                if (!take(place))
+                    return;
+            }
+            return;
+        }
+        for (size_t w = 0; w < places.bits.size(); ++w) {
+            for (uint64_t bits = places.bits[w]; bits; bits &= bits - 1) {
                 if (!take(uint32_t(w * 64 + size_t(std::countr_zero(bits)))))
                     return;
             }
