@@ -22,7 +22,7 @@ class EntryWriter {
 public:
     EntryWriter(const LookupInput &input, LookupResult &result)
         : input_(input), result_(result), kindRow_(LookupQuery::effectiveKindRow(input.kindRow)),
-          pattern_(LookupQuery::searchPattern(input.query.trimmed()), platform::RegEx::Options{.jit = true})
+          pattern_(LookupQuery::searchPattern(input.query.trimmed()), platform::RegEx::Options{})
     {
     }
 

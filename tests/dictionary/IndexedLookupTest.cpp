@@ -753,3 +753,62 @@ TEST(IndexedLookup, LookupsDoNotWaitForTheIndexBeingBuilt)
         EXPECT_EQ(after.map.items(), during[k].map.items()) << cases[k].query;
     }
 }
+
+// Searches whose cursors are open at once read the same statement text;
+// each reads its own records, also when one is ended before the others
+// and a new search takes its place.
+TEST(IndexedLookup, SearchCursorsOpenAtOnceReadTheirOwnRecords)
+{
+    std::vector<LookupDatabase::Entry> entries;
+    const QStringList heads = {QStringLiteral("Apfel"), QStringLiteral("Abend"), QStringLiteral("Birne")};
+    for (int i = 0; i < 600; ++i)
+        entries.push_back({i % 2 ? QStringLiteral("Second") : QStringLiteral("First"),
+                           heads.at(i % heads.size()) + QString::number(i), QStringLiteral("entry %1").arg(i), QString()});
+    LookupDatabase fixture(entries);
+    EIdb &db = fixture.db();
+    const auto search = [&](const char *query) {
+        return db.Search(LookupQuery::request(QString::fromUtf8(query), LookupQuery::BeginWith, {}, db.booksT->ids()));
+    };
+    const auto alone = [&](const char *query) {
+        qint64 count = -1;
+        return readRows(*search(query), &count, -1);
+    };
+    const QStringList apfel = alone("apfel");
+    const QStringList abend = alone("abend");
+    const QStringList birne = alone("birne1");
+    ASSERT_GT(apfel.size(), 130);
+    ASSERT_NE(apfel, abend);
+
+    // Both read in turns, past the records put in order first.
+    std::shared_ptr<VCursor> a = search("apfel");
+    std::shared_ptr<VCursor> b = search("abend");
+    EXPECT_NE(a->plan(), VCursor::Plan::Scan);
+    const auto row = [](const VCursor &cursor) {
+        QStringList columns;
+        for (int k = 1; k <= cursor.ColumnCount(); ++k)
+            columns << cursor.value(k).toString();
+        return columns.join(QLatin1Char('|'));
+    };
+    QStringList readA;
+    QStringList readB;
+    bool moreA = a->Position() > 0;
+    bool moreB = b->Position() > 0;
+    while (moreA || moreB) {
+        if (moreA) {
+            readA << row(*a);
+            moreA = a->NextRecord();
+        }
+        if (moreB) {
+            readB << row(*b);
+            moreB = b->NextRecord();
+        }
+    }
+    a.reset();
+    std::shared_ptr<VCursor> c = search("birne1");
+    qint64 count = -1;
+    EXPECT_EQ(readRows(*c, &count, -1), birne);
+    EXPECT_EQ(readRows(*b, &count, -1), abend);
+    // (readRows adds a line of its second reading.)
+    EXPECT_EQ(readA, apfel.mid(0, apfel.size() - 1));
+    EXPECT_EQ(readB, abend.mid(0, abend.size() - 1));
+}

@@ -1,5 +1,6 @@
 #include "platform/engine/VCursor.h"
 
+#include "platform/engine/StatementPool.h"
 #include "platform/engine/VException.h"
 
 #include <sqlite3.h>
@@ -33,7 +34,15 @@ const char *VCursor::planName(Plan plan)
 
 VCursor::~VCursor()
 {
-    sqlite3_finalize(statement_);
+    release(statement_);
+}
+
+void VCursor::release(sqlite3_stmt *statement) const
+{
+    if (pool_)
+        pool_->giveBack(statement);
+    else
+        sqlite3_finalize(statement);
 }
 
 void VCursor::setPrefix(qint64 count, qint64 prefixRecords, std::function<sqlite3_stmt *()> makeWhole,
@@ -66,7 +75,7 @@ bool VCursor::stepStatement()
             // the same records, so it goes on after them.
             sqlite3_stmt *whole = makeWhole_();
             makeWhole_ = nullptr;
-            sqlite3_finalize(statement_);
+            release(statement_);
             statement_ = whole;
             for (qint64 k = 0; k < statementRow_; ++k) {
                 const int skipped = sqlite3_step(statement_);

@@ -8,6 +8,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+class StatementPool;
 
 // One column of the current record of a cursor, read as text.
 class VCursorVarChar {
@@ -89,7 +90,12 @@ private:
     void setPrefix(qint64 count, qint64 prefixRecords, std::function<sqlite3_stmt *()> makeWhole,
                    std::shared_ptr<const void> wholeBound);
 
+    // Ends the statement: gives it back to pool_ when set, finalizes it
+    // otherwise.
+    void release(sqlite3_stmt *statement) const;
+
     std::shared_ptr<sqlite3> connection_;
+    std::shared_ptr<StatementPool> pool_; // where the statement goes back to, when set
     Plan plan_;
     std::shared_ptr<const void> bound_; // data bound to the statement by pointer
     sqlite3_stmt *statement_ = nullptr;

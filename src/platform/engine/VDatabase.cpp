@@ -6,6 +6,7 @@
 #include "platform/engine/SearchIndex.h"
 #include "platform/engine/SqlTranslator.h"
 #include "platform/engine/SqliteExtensions.h"
+#include "platform/engine/StatementPool.h"
 #include "platform/engine/VException.h"
 #include "platform/engine/VField.h"
 #include "platform/engine/VTable.h"
@@ -114,6 +115,7 @@ VDatabase::~VDatabase()
     // The tables may be gone already (they are members of the subclass);
     // each finalizes its own statements, and SQLite closes the connection
     // once the last statement is finalized.
+    statements_.reset();
     connection_.reset();
 }
 
@@ -148,6 +150,7 @@ QByteArray VDatabase::derivedKey() const
 void VDatabase::openConnection()
 {
     connection_ = newConnection();
+    statements_ = std::make_shared<StatementPool>(connection_);
     if (const qint64 cache = engine::cacheSize(); cache > 0) {
         const QByteArray pragma = "PRAGMA cache_size = -" + QByteArray::number(std::max<qint64>(1, cache / 1024));
         execute(handle(), pragma.constData());
@@ -376,6 +379,7 @@ void VDatabase::Close()
     stopPreparing();
     for (VTable *t : tables_)
         t->finalizeStatements();
+    statements_.reset();
     connection_.reset();
     std::lock_guard lock(mutex_);
     indexes_.clear();
@@ -433,12 +437,14 @@ namespace {
 
 using Ids = std::vector<long long>;
 
-// The statement, prepared, with its texts bound to ?1, ?2 ... and the list
-// of record ids (when not null) to the parameter after them.
-sqlite3_stmt *prepareBound(sqlite3 *db, const QByteArray &sql, const QStringList &texts, const Ids *ids)
+// The statement, prepared (or taken from the pool when given and it holds
+// one), with its texts bound to ?1, ?2 ... and the list of record ids
+// (when not null) to the parameter after them.
+sqlite3_stmt *prepareBound(sqlite3 *db, const QByteArray &sql, const QStringList &texts, const Ids *ids,
+                           StatementPool *pool = nullptr)
 {
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
+    sqlite3_stmt *stmt = pool ? pool->take(sql) : nullptr;
+    if (!stmt && sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
         raise(db);
     if (!stmt)
         throw VException(QStringLiteral("empty statement"));
@@ -656,19 +662,22 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
                             + QStringLiteral(" FROM dict_rowids(?1) AS ids CROSS JOIN ") + quoted(r.table)
                             + QStringLiteral(" ON ") + quoted(r.table) + QStringLiteral(".RecID = ids.value"))
                                .toUtf8();
-    std::shared_ptr<VCursor> cursor(new VCursor(connection_, prepareBound(handle(), sql, {}, prefix.get()), plan));
+    std::shared_ptr<VCursor> cursor(
+        new VCursor(connection_, prepareBound(handle(), sql, {}, prefix.get(), statements_.get()), plan));
+    cursor->pool_ = statements_;
     cursor->bound_ = prefix;
     if (qint64(first) < count) {
         // The cursor may outlive this database object: it keeps what it needs.
         auto whole = std::make_shared<Ids>();
         cursor->setPrefix(count, qint64(first),
-                          [connection = connection_, sql, placed, order, whole, count, forEachPlace] {
+                          [connection = connection_, pool = statements_, sql, placed, order, whole, count,
+                           forEachPlace] {
                               whole->reserve(size_t(count));
                               forEachPlace(*placed, [&](uint32_t place) {
                                   whole->push_back(order->idOfRank[place]);
                                   return true;
                               });
-                              return prepareBound(connection.get(), sql, {}, whole.get());
+                              return prepareBound(connection.get(), sql, {}, whole.get(), pool.get());
                           },
                           whole);
     } else {

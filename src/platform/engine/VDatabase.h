@@ -18,6 +18,7 @@
 #include <vector>
 
 class SearchIndex;
+class StatementPool;
 class VTable;
 
 // A database of the engine: a SQLite database held in memory whose file on
@@ -179,6 +180,9 @@ private:
     QString file_;
     bool readOnly_ = false;
     std::shared_ptr<sqlite3> connection_;
+    // The row statements of searches, kept prepared while the connection
+    // is open (taken and given back under the thread rule above).
+    std::shared_ptr<StatementPool> statements_;
     std::vector<VTable *> tables_;
     bool useIndex_;
     void startPreparing();
