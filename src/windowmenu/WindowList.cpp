@@ -1,5 +1,7 @@
 #include "windowmenu/WindowList.h"
 
+#include "platform/gui/FramedWindow.h"
+
 #include <QApplication>
 #include <QEvent>
 
@@ -24,18 +26,7 @@ WindowList::WindowList() : QObject(QCoreApplication::instance())
 
 bool WindowList::isListed(const QWidget *widget)
 {
-    if (!widget || !widget->isWindow())
-        return false;
-    switch (widget->windowType()) {
-    case Qt::Window:
-    case Qt::Dialog:
-    case Qt::Sheet:
-    case Qt::Drawer:
-    case Qt::Tool:
-        return true;
-    default:
-        return false;
-    }
+    return platform::isFramedWindow(widget);
 }
 
 bool WindowList::isFloating(const QWidget *window)

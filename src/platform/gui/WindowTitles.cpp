@@ -1,5 +1,7 @@
 #include "platform/gui/WindowTitles.h"
 
+#include "platform/gui/FramedWindow.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QPointer>
@@ -26,23 +28,9 @@ protected:
     }
 
 private:
-    static bool isFramed(const QWidget *widget)
-    {
-        switch (widget->windowType()) {
-        case Qt::Window:
-        case Qt::Dialog:
-        case Qt::Sheet:
-        case Qt::Drawer:
-        case Qt::Tool:
-            return true;
-        default:
-            return false;
-        }
-    }
-
     static void blankIfUntitled(QWidget *widget)
     {
-        if (!widget->isWindow() || !isFramed(widget) || !widget->windowTitle().isEmpty())
+        if (!isFramedWindow(widget) || !widget->windowTitle().isEmpty())
             return;
         // The widget keeps its empty title; only its native window, which
         // the desktop reads, gets a space.
