@@ -366,6 +366,110 @@ TEST(IndexedLookup, LiteralRunsOfPatterns)
     }
 }
 
+// The sets of patterns the index answers from its words: exactly the
+// lookup's "equal" (a whole word) and "begin with" (a word's beginning),
+// whatever their order; anything else, one pattern short, another
+// boundary class, a word that holds a boundary or patterns of different
+// words, goes the way of single patterns.
+TEST(IndexedLookup, PatternSetsAnsweredFromTheWords)
+{
+    const auto wordQueryOf = [](const QStringList &patterns) {
+        std::vector<FoldedPattern> reads;
+        for (const QString &p : patterns) {
+            std::optional<FoldedPattern> read = FoldedPattern::read(p);
+            if (!read)
+                return std::optional<FoldedWordQuery>();
+            reads.push_back(std::move(*read));
+        }
+        return FoldedPattern::wordQuery(reads);
+    };
+    const auto kindOf = [](int kind, const QString &query) {
+        return LookupQuery::patterns(kind, LookupQuery::searchPattern(query));
+    };
+    struct Case {
+        const char *what;
+        QStringList patterns;
+        std::optional<bool> whole; // nullopt: not a word query
+        std::string fixedStart;
+        std::string runWord;
+    };
+    QStringList reversed = kindOf(LookupQuery::Equal, QStringLiteral("haus"));
+    std::reverse(reversed.begin(), reversed.end());
+    const std::vector<Case> cases = {
+        {"equal", kindOf(LookupQuery::Equal, QStringLiteral("Haus")), true, "haus", "haus"},
+        {"equal, reversed", reversed, true, "haus", "haus"},
+        {"begin", kindOf(LookupQuery::BeginWith, QStringLiteral("Häu")), false, "hau", "hau"},
+        {"sharp s", kindOf(LookupQuery::Equal, QStringLiteral("Straße")), true, "stra", "strasse"},
+        {"apostrophe", kindOf(LookupQuery::BeginWith, QStringLiteral("don't")), false, "don't", "don't"},
+        {"contain", kindOf(LookupQuery::Contain, QStringLiteral("haus")), std::nullopt, {}, {}},
+        {"two words", kindOf(LookupQuery::Equal, QStringLiteral("das Haus")), std::nullopt, {}, {}},
+        {"a boundary in the word", kindOf(LookupQuery::BeginWith, QStringLiteral("e.g")), std::nullopt, {}, {}},
+        {"one short", kindOf(LookupQuery::Equal, QStringLiteral("haus")).mid(1), std::nullopt, {}, {}},
+        {"other class", {QStringLiteral("^haus"), QStringLiteral("[ ]haus")}, std::nullopt, {}, {}},
+        {"boundary before )", {QStringLiteral("^haus"), QStringLiteral("[ )?.,;]haus")}, std::nullopt, {}, {}},
+        {"other words", {QStringLiteral("^haus"), QStringLiteral("[ (?.,;]maus")}, std::nullopt, {}, {}},
+        {"one pattern", {QStringLiteral("^haus")}, std::nullopt, {}, {}},
+        {"dotless i", kindOf(LookupQuery::BeginWith, QStringLiteral("\u0131stanbul")), std::nullopt, {}, {}},
+    };
+    for (const Case &c : cases) {
+        const std::optional<FoldedWordQuery> query = wordQueryOf(c.patterns);
+        ASSERT_EQ(query.has_value(), c.whole.has_value()) << c.what;
+        if (!query)
+            continue;
+        EXPECT_EQ(query->whole, *c.whole) << c.what;
+        EXPECT_EQ(query->fixedStart, c.fixedStart) << c.what;
+        EXPECT_EQ(query->runWord, c.runWord) << c.what;
+    }
+}
+
+// Words answered from the index stand where the patterns ask: after the
+// start or a boundary other than ")", and for "equal" before the end or a
+// boundary other than "("; a record counts when any of its places does.
+// "ß" and "ss" are alike only where the query's "ss" makes them so.
+TEST(IndexedLookup, WordsAnsweredWhereTheBoundariesAllowThem)
+{
+    LookupDatabase fixture({
+        {QStringLiteral("Main"), QStringLiteral("x(word)"), QStringLiteral("a"), {}},
+        {QStringLiteral("Main"), QStringLiteral("word(x"), QStringLiteral("b"), {}},
+        {QStringLiteral("Main"), QStringLiteral("x)word"), QStringLiteral("c"), {}},
+        {QStringLiteral("Main"), QStringLiteral("x)words"), QStringLiteral("d"), {}},
+        {QStringLiteral("Main"), QStringLiteral("word(x) or word"), QStringLiteral("e"), {}},
+        {QStringLiteral("Main"), QStringLiteral("x)word; words"), QStringLiteral("f"), {}},
+        {QStringLiteral("Other"), QStringLiteral("sword?word."), QStringLiteral("g"), {}},
+        {QStringLiteral("Other"), QStringLiteral("Stra\u00DFe"), QStringLiteral("h"), {}},
+        {QStringLiteral("Other"), QStringLiteral("Strasse"), QStringLiteral("i"), {}},
+        {QStringLiteral("Other"), QStringLiteral("stras"), QStringLiteral("j"), {}},
+        {QStringLiteral("Other"), QStringLiteral("\u212Aiosk (Kelvin)"), QStringLiteral("k"), {}},
+    });
+    struct Case {
+        const char *query;
+        int kind;
+        int found;
+    };
+    const Case cases[] = {
+        {"word", LookupQuery::Equal, 3},     // x(word) · word(x) or word · sword?word.
+        {"word", LookupQuery::BeginWith, 5}, // and word(x · x)word; words
+        {"words", LookupQuery::Equal, 1},
+        {"stra", LookupQuery::BeginWith, 3},
+        {"stras", LookupQuery::BeginWith, 2}, // not "straße"
+        {"strasse", LookupQuery::Equal, 2},
+        {"stra\u00DFe", LookupQuery::Equal, 2},
+        {"kiosk", LookupQuery::Equal, 1},
+        {"kelvin", LookupQuery::Equal, 1},
+    };
+    for (const Case &c : cases) {
+        const QString query = QString::fromUtf8(c.query);
+        const LookupResult r = lookUp(fixture.db(), true, query, c.kind, {});
+        EXPECT_EQ(r.plan, VCursor::Plan::Decided) << c.query;
+        EXPECT_EQ(r.displayed, c.found) << c.query << " kind " << c.kind;
+    }
+    QStringList queries;
+    for (const Case &c : cases)
+        queries << QString::fromUtf8(c.query);
+    queries << QStringLiteral("x") << QStringLiteral("or") << QStringLiteral("sword") << QStringLiteral("(word)");
+    expectSameBothWays(fixture.db(), queries, {{}, {2}});
+}
+
 // Results far larger than the records the search puts in order first:
 // every record, read to the end, then again from the first, and the count
 // read first, must be the statement's; many headwords sort equal (same book

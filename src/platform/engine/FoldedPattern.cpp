@@ -169,7 +169,7 @@ LetterInfo computeLetterInfo(char32_t c)
 // Kept for the characters below the kana (whose folds are themselves).
 constexpr char32_t kKeptLetters = 0x3000;
 
-LetterInfo letterInfo(char32_t c)
+const LetterInfo &letterInfo(char32_t c)
 {
     static const std::vector<LetterInfo> kept = [] {
         std::vector<LetterInfo> t;
@@ -178,7 +178,11 @@ LetterInfo letterInfo(char32_t c)
             t.push_back(k >= 0xD800 && k <= 0xDFFF ? LetterInfo{} : computeLetterInfo(k));
         return t;
     }();
-    return c < kKeptLetters ? kept[c] : computeLetterInfo(c);
+    if (c < kKeptLetters)
+        return kept[c];
+    thread_local LetterInfo other;
+    other = computeLetterInfo(c);
+    return other;
 }
 
 std::string foldOf(const std::u32string &text, SharpS sharpS)
@@ -222,16 +226,52 @@ bool computeIsExactGroup(const std::vector<std::u32string> &alternatives)
     return true;
 }
 
-// The lookups use a few groups over and over.
-bool isExactGroup(const std::vector<std::u32string> &alternatives)
+// What a group of alternatives gives a reading: its fold for the literal
+// runs when every alternative folds alike (fold, "ß" as "ss"), and the
+// folds ("ß" kept) of its step in an exact form when it has one.
+struct GroupReading {
+    bool alike = false;
+    std::string fold;
+    bool exact = false;
+    std::vector<std::string> folds;
+};
+
+GroupReading computeGroupReading(const std::vector<std::u32string> &alternatives)
 {
-    thread_local std::map<std::vector<std::u32string>, bool> known;
-    const auto found = known.find(alternatives);
+    GroupReading out;
+    const bool nonEmpty = std::none_of(alternatives.begin(), alternatives.end(),
+                                       [](const std::u32string &a) { return a.empty(); });
+    out.fold = foldOf(alternatives.front(), SharpS::AsSs);
+    out.alike = nonEmpty;
+    for (const std::u32string &a : alternatives) {
+        out.alike = out.alike && foldOf(a, SharpS::AsSs) == out.fold
+            && std::all_of(a.begin(), a.end(), [](char32_t x) { return letterInfo(x).foldsLikePartners; });
+    }
+    if (!nonEmpty || !computeIsExactGroup(alternatives))
+        return out;
+    for (const std::u32string &a : alternatives)
+        out.folds.push_back(foldOf(a, SharpS::Kept));
+    std::sort(out.folds.begin(), out.folds.end());
+    out.folds.erase(std::unique(out.folds.begin(), out.folds.end()), out.folds.end());
+    // With no fold the beginning of another, at most one alternative can
+    // match at a place: the match stays linear.
+    out.exact = true;
+    for (size_t k = 0; k + 1 < out.folds.size(); ++k)
+        out.exact = out.exact && out.folds[k + 1].compare(0, out.folds[k].size(), out.folds[k]) != 0;
+    return out;
+}
+
+// The lookups use a few groups over and over: their readings are kept, by
+// the group's text.
+const GroupReading &readGroup(const std::u32string &text, const std::vector<std::u32string> &alternatives)
+{
+    thread_local std::map<std::u32string, GroupReading> known;
+    const auto found = known.find(text);
     if (found != known.end())
         return found->second;
     if (known.size() > 4096)
         known.clear();
-    return known.emplace(alternatives, computeIsExactGroup(alternatives)).first->second;
+    return known.emplace(text, computeGroupReading(alternatives)).first->second;
 }
 
 // The fold of a text with every word boundary as the mark, appended to out.
@@ -304,7 +344,7 @@ std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
     };
     // One character of the pattern, taken literally.
     auto addLetter = [&](char32_t c) {
-        const LetterInfo info = letterInfo(c);
+        const LetterInfo &info = letterInfo(c);
         if (info.foldsLikePartners)
             appendMarked(info.fold, run);
         else
@@ -347,35 +387,16 @@ std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
             }
             if (j >= p.size())
                 return std::nullopt;
-            const bool nonEmpty = std::none_of(alternatives.begin(), alternatives.end(),
-                                               [](const std::u32string &a) { return a.empty(); });
-            const std::string fold = foldOf(alternatives.front(), SharpS::AsSs);
-            bool alike = nonEmpty;
-            for (const std::u32string &a : alternatives) {
-                alike = alike && foldOf(a, SharpS::AsSs) == fold
-                    && std::all_of(a.begin(), a.end(), [](char32_t x) { return letterInfo(x).foldsLikePartners; });
-            }
-            if (alike)
-                appendMarked(fold, run);
+            const GroupReading &group = readGroup(p.substr(i + 1, j - i - 1), alternatives);
+            if (group.alike)
+                appendMarked(group.fold, run);
             else
                 endRun();
-            if (exact && nonEmpty && isExactGroup(alternatives)) {
-                std::vector<std::string> folds;
-                for (const std::u32string &a : alternatives)
-                    folds.push_back(foldOf(a, SharpS::Kept));
-                std::sort(folds.begin(), folds.end());
-                folds.erase(std::unique(folds.begin(), folds.end()), folds.end());
-                // With no fold the beginning of another, at most one
-                // alternative can match at a place: the match stays linear.
-                bool prefixFree = true;
-                for (size_t k = 0; k + 1 < folds.size(); ++k)
-                    prefixFree = prefixFree && folds[k + 1].compare(0, folds[k].size(), folds[k]) != 0;
-                if (!prefixFree)
-                    exact = false;
-                else if (folds.size() == 1)
-                    addBytes(folds.front());
+            if (exact && group.exact) {
+                if (group.folds.size() == 1)
+                    addBytes(group.folds.front());
                 else
-                    out.steps_.push_back({ByteSet(), std::move(folds)});
+                    out.steps_.push_back({ByteSet(), group.folds});
             } else {
                 exact = false;
             }
@@ -406,7 +427,7 @@ std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
             bool exactClass = !negated && !members.empty() && !range;
             for (const char32_t m : members) {
                 boundaries = boundaries && m < 0x80 && isWordBoundary(static_cast<unsigned char>(m));
-                const LetterInfo info = letterInfo(m);
+                const LetterInfo &info = letterInfo(m);
                 if (info.exact && info.exactFold.size() == 1)
                     bytes.set(static_cast<unsigned char>(info.exactFold[0]));
                 else
@@ -448,40 +469,45 @@ std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
         out.steps_.clear();
         return out;
     }
+    out.prepareMatching();
+    return out;
+}
+
+void FoldedPattern::prepareMatching()
+{
     bool fixed = true;
-    for (size_t k = 0; k < out.steps_.size(); ++k) {
-        const Step &step = out.steps_[k];
+    for (size_t k = 0; k < steps_.size(); ++k) {
+        const Step &step = steps_[k];
         if (step.alternatives.empty()) {
-            ++out.minimumLength_;
-            if (fixed && out.anchorByte_ < 0 && step.bytes.count() == 1) {
-                out.anchor_ = k;
-                for (int b = 0; b < 256 && out.anchorByte_ < 0; ++b)
-                    out.anchorByte_ = step.bytes[size_t(b)] ? b : -1;
+            ++minimumLength_;
+            if (fixed && anchorByte_ < 0 && step.bytes.count() == 1) {
+                anchor_ = k;
+                for (int b = 0; b < 256 && anchorByte_ < 0; ++b)
+                    anchorByte_ = step.bytes[size_t(b)] ? b : -1;
             }
         } else {
             size_t shortest = SIZE_MAX;
             for (const std::string &a : step.alternatives)
                 shortest = std::min(shortest, a.size());
-            out.minimumLength_ += shortest;
+            minimumLength_ += shortest;
             fixed = false;
         }
     }
-    if (out.anchorByte_ < 0 && !out.steps_.empty()) {
-        const Step &first = out.steps_.front();
+    if (anchorByte_ < 0 && !steps_.empty()) {
+        const Step &first = steps_.front();
         for (const std::string &a : first.alternatives)
-            out.firstBytes_.push_back(a.empty() ? 0 : static_cast<unsigned char>(a[0]));
+            firstBytes_.push_back(a.empty() ? 0 : static_cast<unsigned char>(a[0]));
         for (int b = 0; b < 256 && first.alternatives.empty(); ++b) {
             if (first.bytes[size_t(b)])
-                out.firstBytes_.push_back(static_cast<unsigned char>(b));
+                firstBytes_.push_back(static_cast<unsigned char>(b));
         }
-        std::sort(out.firstBytes_.begin(), out.firstBytes_.end());
-        out.firstBytes_.erase(std::unique(out.firstBytes_.begin(), out.firstBytes_.end()), out.firstBytes_.end());
+        std::sort(firstBytes_.begin(), firstBytes_.end());
+        firstBytes_.erase(std::unique(firstBytes_.begin(), firstBytes_.end()), firstBytes_.end());
         const bool emptyAlternative = std::any_of(first.alternatives.begin(), first.alternatives.end(),
                                                   [](const std::string &a) { return a.empty(); });
-        if (out.firstBytes_.size() > 3 || emptyAlternative)
-            out.firstBytes_.clear();
+        if (firstBytes_.size() > 3 || emptyAlternative)
+            firstBytes_.clear();
     }
-    return out;
 }
 
 bool FoldedPattern::matchesFrom(const unsigned char *folded, size_t length, size_t at, size_t step) const
@@ -552,4 +578,103 @@ bool FoldedPattern::holdsRuns(const std::string &marked) const
 {
     return std::all_of(runs_.begin(), runs_.end(),
                        [&](const std::string &run) { return marked.find(run) != std::string::npos; });
+}
+
+std::optional<FoldedWordQuery> FoldedPattern::wordQuery(const std::vector<FoldedPattern> &patterns)
+{
+    // Where a pattern stands against a word: at the text's start or end, at
+    // a boundary of the class, or (after the word's beginning) anywhere.
+    enum Edge { TextEdge, Boundary, Open };
+    static const auto classOf = [](const char *members) {
+        ByteSet set;
+        for (const char *m = members; *m; ++m)
+            set.set(static_cast<unsigned char>(*m));
+        return set;
+    };
+    static const ByteSet boundaries = classOf(" ()?.,;");
+    static const ByteSet before = classOf(" (?.,;");
+    static const ByteSet after = classOf(" )?.,;");
+    const auto sameStep = [](const Step &a, const Step &b) { return a.bytes == b.bytes && a.alternatives == b.alternatives; };
+    const auto takesBoundary = [&](const Step &step) {
+        if (step.alternatives.empty())
+            return (step.bytes & boundaries).any();
+        return std::any_of(step.alternatives.begin(), step.alternatives.end(), [](const std::string &a) {
+            return std::any_of(a.begin(), a.end(), [](char b) { return isWordBoundary(static_cast<unsigned char>(b)); });
+        });
+    };
+
+    std::vector<std::pair<Edge, Edge>> shapes;
+    std::vector<Step> middle;
+    std::string runWord;
+    for (size_t k = 0; k < patterns.size(); ++k) {
+        const FoldedPattern &p = patterns[k];
+        if (!p.exact_ || p.runs_.size() != 1)
+            return std::nullopt;
+        size_t from = 0;
+        size_t to = p.steps_.size();
+        const auto isClass = [&](size_t at, const ByteSet &set) {
+            return p.steps_[at].alternatives.empty() && p.steps_[at].bytes == set;
+        };
+        Edge lead = TextEdge;
+        if (!p.anchoredStart_) {
+            if (from == to || !isClass(from, before))
+                return std::nullopt;
+            lead = Boundary;
+            ++from;
+        }
+        Edge trail = Open;
+        if (p.anchoredEnd_) {
+            trail = TextEdge;
+        } else if (to > from && isClass(to - 1, after)) {
+            trail = Boundary;
+            --to;
+        }
+        if (from == to || std::any_of(p.steps_.begin() + long(from), p.steps_.begin() + long(to), takesBoundary))
+            return std::nullopt;
+        // The run is the word between the marks of its two ends.
+        std::string run = p.runs_.front();
+        if (run.empty() || run.front() != kWordMark)
+            return std::nullopt;
+        run.erase(0, 1);
+        if (trail != Open) {
+            if (run.empty() || run.back() != kWordMark)
+                return std::nullopt;
+            run.pop_back();
+        }
+        if (run.empty() || run.find(kWordMark) != std::string::npos)
+            return std::nullopt;
+        if (k == 0) {
+            middle.assign(p.steps_.begin() + long(from), p.steps_.begin() + long(to));
+            runWord = run;
+        } else if (run != runWord || size_t(to - from) != middle.size()
+                   || !std::equal(middle.begin(), middle.end(), p.steps_.begin() + long(from), sameStep)) {
+            return std::nullopt;
+        }
+        shapes.emplace_back(lead, trail);
+    }
+    std::sort(shapes.begin(), shapes.end());
+    shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+    const std::vector<std::pair<Edge, Edge>> wholeWord = {
+        {TextEdge, TextEdge}, {TextEdge, Boundary}, {Boundary, TextEdge}, {Boundary, Boundary}};
+    const std::vector<std::pair<Edge, Edge>> wordStart = {{TextEdge, Open}, {Boundary, Open}};
+    if (shapes != wholeWord && shapes != wordStart)
+        return std::nullopt;
+
+    FoldedWordQuery out;
+    out.whole = shapes == wholeWord;
+    out.form.exact_ = true;
+    out.form.anchoredStart_ = true;
+    out.form.anchoredEnd_ = out.whole;
+    out.form.steps_ = std::move(middle);
+    out.form.prepareMatching();
+    for (const Step &step : out.form.steps_) {
+        if (!step.alternatives.empty() || step.bytes.count() != 1)
+            break;
+        for (int b = 0; b < 256; ++b) {
+            if (step.bytes[size_t(b)])
+                out.fixedStart += char(b);
+        }
+    }
+    out.runWord = std::move(runWord);
+    return out;
 }

@@ -22,6 +22,8 @@
 //   one of them takes in the folded text (with "ß" kept) exactly what REGEX
 //   takes in the text: then the pattern matches a plain text (see
 //   keepsTextExact) if and only if the exact form matches its folding.
+struct FoldedWordQuery;
+
 class FoldedPattern {
 public:
     static constexpr char kWordMark = '\x02';
@@ -52,6 +54,15 @@ public:
         return c == ' ' || c == '(' || c == ')' || c == '?' || c == '.' || c == ',' || c == ';';
     }
 
+    // What a set of patterns asks when, together, they ask for a word of
+    // the text (a run of bytes between word boundaries, or the text's
+    // ends): one that a form matches whole, after the start of the text or
+    // a boundary other than ")", and before its end or a boundary other
+    // than "(" (the lookup's "equal"); or one whose beginning the form
+    // matches, after the start or such a boundary ("begin with").
+    // nullopt for any other set.
+    static std::optional<FoldedWordQuery> wordQuery(const std::vector<FoldedPattern> &patterns);
+
 private:
     using ByteSet = std::bitset<256>;
     // One step of an exact form: one byte of a set, or one of several
@@ -61,6 +72,8 @@ private:
         std::vector<std::string> alternatives;
     };
     bool matchesFrom(const unsigned char *folded, size_t length, size_t at, size_t step) const;
+    // Sets what matching needs of the steps once they are all there.
+    void prepareMatching();
 
     std::vector<std::string> runs_;
     bool exact_ = false;
@@ -74,4 +87,19 @@ private:
     int anchorByte_ = -1;
     // Otherwise the bytes a match can begin with, when they are few.
     std::vector<unsigned char> firstBytes_;
+};
+
+struct FoldedWordQuery {
+    // The word whole, or its beginning.
+    bool whole = false;
+    // Matches (matchesExactly) the folding of a word ("ß" kept) that the
+    // patterns ask for; a plain text matches them if and only if one of its
+    // words, standing where they ask, does.
+    FoldedPattern form;
+    // The bytes every such word begins with.
+    std::string fixedStart;
+    // The word (or its beginning) as the literal runs name it ("ß" as
+    // "ss"): a whole word (or a word's beginning) of the marked folding of
+    // every text that the patterns match, plain or not.
+    std::string runWord;
 };

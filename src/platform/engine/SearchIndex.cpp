@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 #include <future>
 #include <thread>
@@ -182,6 +183,8 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
         raise(db);
     index->folded_.shrink_to_fit();
     index->specialTexts_.shrink_to_fit();
+    // The words are listed on a thread of their own while the keys are.
+    auto words = std::async(std::launch::async, [&index, &checkStop] { index->buildWords(checkStop); });
 
     // Where each bucket's list and its entries for skipping begin; the same
     // places then hold where the second pass writes.
@@ -241,6 +244,7 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
         ids.shrink_to_fit();
         index->recordIds_ = std::move(ids);
     }
+    words.get();
     return index;
 }
 
@@ -367,6 +371,10 @@ std::optional<SearchIndex::Matches> SearchIndex::matchesAny(const QStringList &p
     }
     if (reads.empty())
         return std::nullopt;
+    if (const std::optional<FoldedWordQuery> words = FoldedPattern::wordQuery(reads)) {
+        if (std::optional<Matches> found = wordMatches(*words, patterns))
+            return found;
+    }
     if (oneRead) {
         // Exact forms of the same runs: one pass over their candidates,
         // each record taken at the first form that matches it.
@@ -433,49 +441,30 @@ std::optional<SearchIndex::Matches> SearchIndex::decideExactly(const std::vector
             helper.get();
     }
 
-    std::vector<std::unique_ptr<platform::RegEx>> regexes(patterns.size());
-    size_t regexChecks = 0;
-    constexpr size_t kChecksBeforeJit = 1024;
-    std::vector<uint32_t> matchedSpecial;
-    for (const Part &part : parts) {
-        for (const uint32_t ordinal : part.special) {
-            const size_t k = size_t(std::lower_bound(special_.begin(), special_.end(), ordinal) - special_.begin());
-            const uint32_t start = k ? specialEnds_[k - 1] : 0;
-            for (qsizetype p = 0; p < patterns.size(); ++p) {
-                std::unique_ptr<platform::RegEx> &regex = regexes[size_t(p)];
-                if (!regex || regexChecks == kChecksBeforeJit)
-                    regex = std::make_unique<platform::RegEx>(
-                        patterns.at(p), platform::RegEx::Options{.jit = regexChecks >= kChecksBeforeJit});
-                ++regexChecks;
-                const int matched = regex->matches(specialTexts_.data() + start, specialEnds_[k] - start);
-                // A match that failed is left to the statement, which
-                // reports it.
-                if (matched < 0)
-                    return candidateList ? std::optional(holdingRuns(*forms.front(), candidateList)) : std::nullopt;
-                if (matched) {
-                    matchedSpecial.push_back(ordinal);
-                    break;
-                }
-            }
-        }
-    }
+    std::vector<uint32_t> special;
+    for (const Part &part : parts)
+        special.insert(special.end(), part.special.begin(), part.special.end());
+    const std::optional<std::vector<uint32_t>> matchedSpecial = specialMatches(special, patterns);
+    // A match that failed is left to the statement, which reports it.
+    if (!matchedSpecial)
+        return candidateList ? std::optional(holdingRuns(*forms.front(), candidateList)) : std::nullopt;
     Matches out;
     out.exact = true;
     size_t plain = 0;
     for (const Part &part : parts)
         plain += part.matched.size();
-    out.ids.reserve(plain + matchedSpecial.size());
+    out.ids.reserve(plain + matchedSpecial->size());
     // The parts follow each other in ordinal order, and so do the record ids.
-    auto special = matchedSpecial.begin();
+    auto next = matchedSpecial->begin();
     for (const Part &part : parts) {
         for (const uint32_t ordinal : part.matched) {
-            for (; special != matchedSpecial.end() && *special < ordinal; ++special)
-                out.ids.push_back(recordIdOf(*special));
+            for (; next != matchedSpecial->end() && *next < ordinal; ++next)
+                out.ids.push_back(recordIdOf(*next));
             out.ids.push_back(recordIdOf(ordinal));
         }
     }
-    for (; special != matchedSpecial.end(); ++special)
-        out.ids.push_back(recordIdOf(*special));
+    for (; next != matchedSpecial->end(); ++next)
+        out.ids.push_back(recordIdOf(*next));
     return out;
 }
 
@@ -489,5 +478,319 @@ std::vector<uint32_t> SearchIndex::decode(uint32_t bucket) const
         current += readVarint(p);
         out.push_back(current);
     }
+    return out;
+}
+
+std::optional<std::vector<uint32_t>> SearchIndex::specialMatches(const std::vector<uint32_t> &ordinals,
+                                                                 const QStringList &patterns) const
+{
+    // REGEX, compiled to machine code once there are many texts to match.
+    std::vector<std::unique_ptr<platform::RegEx>> regexes(patterns.size());
+    size_t regexChecks = 0;
+    constexpr size_t kChecksBeforeJit = 1024;
+    std::vector<uint32_t> matched;
+    for (const uint32_t ordinal : ordinals) {
+        const size_t k = size_t(std::lower_bound(special_.begin(), special_.end(), ordinal) - special_.begin());
+        const uint32_t start = k ? specialEnds_[k - 1] : 0;
+        for (qsizetype p = 0; p < patterns.size(); ++p) {
+            std::unique_ptr<platform::RegEx> &regex = regexes[size_t(p)];
+            if (!regex || regexChecks == kChecksBeforeJit)
+                regex = std::make_unique<platform::RegEx>(
+                    patterns.at(p), platform::RegEx::Options{.jit = regexChecks >= kChecksBeforeJit});
+            ++regexChecks;
+            const int result = regex->matches(specialTexts_.data() + start, specialEnds_[k] - start);
+            if (result < 0)
+                return std::nullopt;
+            if (result) {
+                matched.push_back(ordinal);
+                break;
+            }
+        }
+    }
+    return matched;
+}
+
+namespace {
+
+// Calls take(ordinal) for each ordinal of a list written as postings.
+template<typename Take>
+void forEachPosting(const uint8_t *p, const uint8_t *end, Take &&take)
+{
+    uint32_t current = 0;
+    while (p < end) {
+        current += readVarint(p);
+        take(current);
+    }
+}
+
+void appendPosting(std::vector<uint8_t> &out, uint32_t delta)
+{
+    while (delta >= 0x80) {
+        out.push_back(uint8_t(0x80 | (delta & 0x7F)));
+        delta >>= 7;
+    }
+    out.push_back(uint8_t(delta));
+}
+
+} // namespace
+
+void SearchIndex::buildWords(const std::function<void()> &checkStop)
+{
+    // Every plain record's words where a word lookup can find them, once a
+    // record, as (word id << 1 | stands whole); recordStarts[ordinal] is
+    // where the record's own begin.
+    constexpr uint32_t kWhole = 0x80000000u;
+    std::vector<std::string_view> wordOf;
+    // Word ids by the words' hashes: open addressing, each slot the hash's
+    // high half and 1 + the id (0 for an empty slot); twice as many slots
+    // as words, at least.
+    std::vector<uint64_t> table(size_t(1) << 20, 0);
+    const auto hashOf = [](std::string_view word) {
+        uint64_t h = 0xcbf29ce484222325ull;
+        for (const char c : word)
+            h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+        return h ^ (h >> 29);
+    };
+    const auto idOf = [&](std::string_view word) {
+        if (wordOf.size() * 2 >= table.size()) {
+            std::vector<uint64_t> grown(table.size() * 2, 0);
+            for (const uint64_t slot : table) {
+                if (!slot)
+                    continue;
+                size_t at = size_t(hashOf(wordOf[uint32_t(slot) - 1])) & (grown.size() - 1);
+                while (grown[at])
+                    at = (at + 1) & (grown.size() - 1);
+                grown[at] = slot;
+            }
+            table = std::move(grown);
+        }
+        const uint64_t hash = hashOf(word);
+        const uint64_t high = hash & 0xFFFFFFFF00000000ull;
+        for (size_t at = size_t(hash) & (table.size() - 1);; at = (at + 1) & (table.size() - 1)) {
+            const uint64_t slot = table[at];
+            if (!slot) {
+                wordOf.push_back(word);
+                table[at] = high | wordOf.size();
+                return uint32_t(wordOf.size() - 1);
+            }
+            if ((slot & 0xFFFFFFFF00000000ull) == high && wordOf[uint32_t(slot) - 1] == word)
+                return uint32_t(slot) - 1;
+        }
+    };
+    std::vector<uint32_t> places;
+    std::vector<uint32_t> recordStarts;
+    recordStarts.reserve(ends_.size() + 1);
+    std::vector<uint32_t> own;
+    for (uint32_t ordinal = 0; ordinal < ends_.size(); ++ordinal) {
+        if ((ordinal & 0xFFF) == 0)
+            checkStop();
+        recordStarts.push_back(uint32_t(places.size()));
+        if (isSpecial_[ordinal])
+            continue;
+        size_t length = 0;
+        const unsigned char *text = foldedOf(ordinal, &length);
+        own.clear();
+        for (size_t start = 0; start < length;) {
+            size_t end = start;
+            while (end < length && !FoldedPattern::isWordBoundary(text[end]))
+                ++end;
+            // A word after ")" is no word a lookup asks for.
+            if (end > start && (start == 0 || text[start - 1] != ')')) {
+                const std::string_view word(reinterpret_cast<const char *>(text) + start, end - start);
+                own.push_back(idOf(word) << 1 | (end == length || text[end] != '(' ? 1 : 0));
+            }
+            start = end + 1;
+        }
+        // Once a record, whole if any of its places is.
+        std::sort(own.begin(), own.end());
+        for (size_t k = 0; k < own.size(); ++k) {
+            const uint32_t id = own[k] >> 1;
+            bool whole = own[k] & 1;
+            for (; k + 1 < own.size() && own[k + 1] >> 1 == id; ++k)
+                whole = whole || (own[k + 1] & 1);
+            places.push_back(id | (whole ? kWhole : 0));
+        }
+        if (wordOf.size() >= kWhole || places.size() > UINT32_MAX - 1)
+            throw VException(QStringLiteral("the search index is too large"));
+    }
+    recordStarts.push_back(uint32_t(places.size()));
+    table = {};
+
+    // The words in order of their bytes.
+    std::vector<uint32_t> sorted(wordOf.size());
+    for (uint32_t id = 0; id < sorted.size(); ++id)
+        sorted[id] = id;
+    std::sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) { return wordOf[a] < wordOf[b]; });
+    std::vector<uint32_t> rankOf(wordOf.size());
+    wordEnds_.reserve(sorted.size());
+    for (uint32_t rank = 0; rank < sorted.size(); ++rank) {
+        rankOf[sorted[rank]] = rank;
+        words_.append(wordOf[sorted[rank]]);
+        wordEnds_.push_back(uint32_t(words_.size()));
+    }
+    if (words_.size() > UINT32_MAX)
+        throw VException(QStringLiteral("the search index is too large"));
+
+    // Each word's records in record order: counted, then placed.
+    std::vector<uint32_t> firstOf(sorted.size() + 1, 0);
+    for (const uint32_t place : places)
+        ++firstOf[rankOf[place & ~kWhole] + 1];
+    for (size_t rank = 0; rank < sorted.size(); ++rank)
+        firstOf[rank + 1] += firstOf[rank];
+    std::vector<uint32_t> byWord(places.size());
+    {
+        std::vector<uint32_t> next(firstOf.begin(), firstOf.end() - 1);
+        for (uint32_t ordinal = 0; ordinal + 1 < recordStarts.size(); ++ordinal) {
+            for (uint32_t k = recordStarts[ordinal]; k < recordStarts[ordinal + 1]; ++k)
+                byWord[next[rankOf[places[k] & ~kWhole]]++] = ordinal | (places[k] & kWhole);
+        }
+    }
+    places = {};
+    wordOffsets_.reserve(2 * sorted.size() + 1);
+    wordLists_.reserve(byWord.size() * 2);
+    for (size_t rank = 0; rank < sorted.size(); ++rank) {
+        wordOffsets_.push_back(uint32_t(wordLists_.size()));
+        uint32_t last = 0;
+        for (uint32_t k = firstOf[rank]; k < firstOf[rank + 1]; ++k) {
+            appendPosting(wordLists_, (byWord[k] & ~kWhole) - last);
+            last = byWord[k] & ~kWhole;
+        }
+        wordOffsets_.push_back(uint32_t(wordLists_.size()));
+        last = 0;
+        for (uint32_t k = firstOf[rank]; k < firstOf[rank + 1]; ++k) {
+            if (byWord[k] & kWhole)
+                continue;
+            appendPosting(wordLists_, (byWord[k] & ~kWhole) - last);
+            last = byWord[k] & ~kWhole;
+        }
+        if (wordLists_.size() > UINT32_MAX)
+            throw VException(QStringLiteral("the search index is too large"));
+    }
+    wordOffsets_.push_back(uint32_t(wordLists_.size()));
+    wordLists_.shrink_to_fit();
+
+    // The records that are not plain, by the words of their marked
+    // foldings: where the literal runs of a word lookup would find them.
+    std::string marked;
+    for (const uint32_t ordinal : special_) {
+        markedText(ordinal, marked);
+        for (size_t start = 0; start < marked.size();) {
+            size_t end = start;
+            while (end < marked.size() && marked[end] != kWordMark)
+                ++end;
+            if (end > start)
+                specialWords_.emplace_back(marked.substr(start, end - start), ordinal);
+            start = end + 1;
+        }
+    }
+    std::sort(specialWords_.begin(), specialWords_.end());
+    specialWords_.erase(std::unique(specialWords_.begin(), specialWords_.end()), specialWords_.end());
+}
+
+std::optional<SearchIndex::Matches> SearchIndex::wordMatches(const FoldedWordQuery &query,
+                                                             const QStringList &patterns) const
+{
+    // The words that begin with the query's fixed bytes, and of them those
+    // the form matches.
+    const std::string_view fixed = query.fixedStart;
+    const size_t wordCount = wordEnds_.size();
+    size_t from = 0;
+    size_t count = wordCount;
+    while (count > 0) { // the first word not below fixed
+        const size_t half = count / 2;
+        if (wordAt(from + half) < fixed) {
+            from += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    std::vector<uint32_t> found;
+    for (size_t k = from; k < wordCount; ++k) {
+        const std::string_view word = wordAt(k);
+        if (word.substr(0, fixed.size()) != fixed)
+            break;
+        if (query.form.matchesExactly(reinterpret_cast<const unsigned char *>(word.data()), word.size()))
+            found.push_back(uint32_t(k));
+    }
+
+    // Their records: one word's list as it stands, many merged in a map of
+    // a bit per record.
+    const auto listOf = [&](uint32_t k) { return std::make_pair(wordOffsets_[2 * k], wordOffsets_[2 * k + 1]); };
+    const auto notWholeOf = [&](uint32_t k) { return std::make_pair(wordOffsets_[2 * k + 1], wordOffsets_[2 * k + 2]); };
+    std::vector<uint32_t> ordinals;
+    const auto addWord = [&](uint32_t k, auto &&take) {
+        const auto [begin, end] = listOf(k);
+        if (!query.whole) {
+            forEachPosting(wordLists_.data() + begin, wordLists_.data() + end, take);
+            return;
+        }
+        // Without the records where the word never stands whole.
+        const auto [notBegin, notEnd] = notWholeOf(k);
+        const uint8_t *no = wordLists_.data() + notBegin;
+        const uint8_t *noEnd = wordLists_.data() + notEnd;
+        uint32_t skip = 0;
+        bool haveSkip = no < noEnd;
+        if (haveSkip)
+            skip = readVarint(no);
+        forEachPosting(wordLists_.data() + begin, wordLists_.data() + end, [&](uint32_t ordinal) {
+            if (haveSkip && skip == ordinal) {
+                haveSkip = no < noEnd;
+                if (haveSkip)
+                    skip += readVarint(no);
+                return;
+            }
+            take(ordinal);
+        });
+    };
+    // (A list holds at most as many records as bytes; a map costs a pass
+    // over its words, sorting some ten steps a record.)
+    size_t listBytes = 0;
+    for (const uint32_t k : found)
+        listBytes += listOf(k).second - listOf(k).first;
+    const size_t mapWords = (ends_.size() + 63) / 64;
+    if (found.size() == 1) {
+        addWord(found.front(), [&](uint32_t ordinal) { ordinals.push_back(ordinal); });
+    } else if (listBytes * 16 < mapWords) {
+        for (const uint32_t k : found)
+            addWord(k, [&](uint32_t ordinal) { ordinals.push_back(ordinal); });
+        std::sort(ordinals.begin(), ordinals.end());
+        ordinals.erase(std::unique(ordinals.begin(), ordinals.end()), ordinals.end());
+    } else if (!found.empty()) {
+        std::vector<uint64_t> bits(mapWords, 0);
+        for (const uint32_t k : found)
+            addWord(k, [&](uint32_t ordinal) { bits[ordinal / 64] |= uint64_t(1) << (ordinal % 64); });
+        for (size_t w = 0; w < bits.size(); ++w) {
+            for (uint64_t b = bits[w]; b; b &= b - 1)
+                ordinals.push_back(uint32_t(w * 64 + size_t(std::countr_zero(b))));
+        }
+    }
+
+    // The records that are not plain which hold the word where the runs
+    // say, decided by REGEX.
+    std::vector<uint32_t> special;
+    const std::string &runWord = query.runWord;
+    for (auto it = std::lower_bound(specialWords_.begin(), specialWords_.end(), std::make_pair(runWord, uint32_t(0)));
+         it != specialWords_.end() && it->first.compare(0, runWord.size(), runWord) == 0; ++it) {
+        if (!query.whole || it->first.size() == runWord.size())
+            special.push_back(it->second);
+    }
+    std::sort(special.begin(), special.end());
+    special.erase(std::unique(special.begin(), special.end()), special.end());
+    const std::optional<std::vector<uint32_t>> matchedSpecial = specialMatches(special, patterns);
+    if (!matchedSpecial)
+        return std::nullopt;
+
+    Matches out;
+    out.exact = true;
+    out.ids.reserve(ordinals.size() + matchedSpecial->size());
+    auto next = matchedSpecial->begin();
+    for (const uint32_t ordinal : ordinals) {
+        for (; next != matchedSpecial->end() && *next < ordinal; ++next)
+            out.ids.push_back(recordIdOf(*next));
+        out.ids.push_back(recordIdOf(ordinal));
+    }
+    for (; next != matchedSpecial->end(); ++next)
+        out.ids.push_back(recordIdOf(*next));
     return out;
 }

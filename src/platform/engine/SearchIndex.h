@@ -5,14 +5,17 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 class FoldedPattern;
+struct FoldedWordQuery;
 struct sqlite3;
 
 // An index over one text column of a table, which answers REGEX conditions
@@ -30,6 +33,11 @@ struct sqlite3;
 // those records itself: on its folded text when the text is plain, and
 // with REGEX on the text as stored for the few records whose characters
 // could fold into a false match (kept aside for that).
+//
+// Patterns that together ask for a whole word or a word's beginning (see
+// FoldedPattern::wordQuery) are answered from the words of the folded
+// texts instead, each word with the records that hold it where the
+// patterns ask: the records come out decided without reading their texts.
 class SearchIndex {
 public:
     using RecordIds = std::vector<long long>; // sorted record ids
@@ -101,6 +109,20 @@ private:
     std::optional<Matches> decideExactly(const std::vector<const FoldedPattern *> &forms, const QStringList &patterns,
                                          const std::vector<uint32_t> *candidates) const;
     std::vector<uint32_t> decode(uint32_t bucket) const;
+    // Of the records that are not plain (ordinals, in order), those that
+    // any of the patterns matches; nullopt when REGEX failed.
+    std::optional<std::vector<uint32_t>> specialMatches(const std::vector<uint32_t> &ordinals,
+                                                        const QStringList &patterns) const;
+
+    // The lists of words below, from the folded texts.
+    void buildWords(const std::function<void()> &checkStop);
+    std::string_view wordAt(size_t k) const
+    {
+        const uint32_t start = k ? wordEnds_[k - 1] : 0;
+        return std::string_view(words_).substr(start, wordEnds_[k] - start);
+    }
+    // The records whose text has a word the query asks for, exactly.
+    std::optional<Matches> wordMatches(const FoldedWordQuery &query, const QStringList &patterns) const;
 
     // Record id of each ordinal; empty when the ids run from firstId_ up
     // without a gap.
@@ -132,4 +154,20 @@ private:
     std::unordered_map<uint32_t, std::pair<uint32_t, uint32_t>> skipsOf_; // bucket -> its range in skips_
     // The ordinals of result that the bucket's list holds too.
     void intersect(std::vector<uint32_t> &result, uint32_t bucket) const;
+
+    // The words of the plain texts: the runs of bytes between word
+    // boundaries in their foldings ("ß" kept), sorted, one after another;
+    // word k ends at wordEnds_[k].
+    std::string words_;
+    std::vector<uint32_t> wordEnds_;
+    // Word k's records, as the lists of postings_, in wordLists_: from
+    // wordOffsets_[2k], those where it stands at the start of the text or
+    // after a boundary other than ")"; from wordOffsets_[2k + 1] up to
+    // wordOffsets_[2k + 2], those of them where it never also stands before
+    // the end of the text or a boundary other than "(".
+    std::vector<uint32_t> wordOffsets_;
+    std::vector<uint8_t> wordLists_;
+    // The words of the marked foldings ("ß" as "ss") of the records that
+    // are not plain, sorted, each with a record that holds it.
+    std::vector<std::pair<std::string, uint32_t>> specialWords_;
 };

@@ -598,39 +598,21 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
         placed->list.reserve(ids.size());
     else
         placed->bits.assign(words, 0);
+    qint64 count = 0;
     for (const long long id : ids) {
         if (id < 0 || size_t(id) >= order->rankOfId.size() || order->rankOfId[size_t(id)] == 0)
             return nullptr;
         const uint32_t place = order->rankOfId[size_t(id)] - 1;
-        if (!placed->sorted)
-            placed->bits[place / 64] |= uint64_t(1) << (place % 64);
-        else if (groupAllowed[size_t(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin()) - 1])
+        if (filtered && !groupAllowed[size_t(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin()) - 1])
+            continue;
+        ++count;
+        if (placed->sorted)
             placed->list.push_back(place);
+        else
+            placed->bits[place / 64] |= uint64_t(1) << (place % 64);
     }
-    qint64 count = 0;
-    if (placed->sorted) {
+    if (placed->sorted)
         std::sort(placed->list.begin(), placed->list.end());
-        count = qint64(placed->list.size());
-    } else {
-        // The filter leaves out whole groups of places.
-        std::vector<uint64_t> &bits = placed->bits;
-        for (size_t g = 0; g < starts.size(); ++g) {
-            if (groupAllowed[g])
-                continue;
-            const size_t end = g + 1 < starts.size() ? starts[g + 1] : records;
-            for (size_t p = starts[g]; p < end;) {
-                if (p % 64 == 0 && p + 64 <= end) {
-                    bits[p / 64] = 0;
-                    p += 64;
-                } else {
-                    bits[p / 64] &= ~(uint64_t(1) << (p % 64));
-                    ++p;
-                }
-            }
-        }
-        for (const uint64_t word : bits)
-            count += std::popcount(word);
-    }
     // Calls take(place) for the places in order until it returns false.
     const auto forEachPlace = [](const Places &places, auto &&take) {
         if (places.sorted) {
