@@ -482,8 +482,9 @@ void FoldedPattern::prepareMatching()
             ++minimumLength_;
             if (fixed && anchorByte_ < 0 && step.bytes.count() == 1) {
                 anchor_ = k;
-                for (int b = 0; b < 256 && anchorByte_ < 0; ++b)
-                    anchorByte_ = step.bytes[size_t(b)] ? b : -1;
+                anchorByte_ = 0;
+                while (!step.bytes[size_t(anchorByte_)])
+                    ++anchorByte_;
             }
         } else {
             size_t shortest = SIZE_MAX;
@@ -654,9 +655,9 @@ std::optional<FoldedWordQuery> FoldedPattern::wordQuery(const std::vector<Folded
     }
     std::sort(shapes.begin(), shapes.end());
     shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
-    const std::vector<std::pair<Edge, Edge>> wholeWord = {
+    static const std::vector<std::pair<Edge, Edge>> wholeWord = {
         {TextEdge, TextEdge}, {TextEdge, Boundary}, {Boundary, TextEdge}, {Boundary, Boundary}};
-    const std::vector<std::pair<Edge, Edge>> wordStart = {{TextEdge, Open}, {Boundary, Open}};
+    static const std::vector<std::pair<Edge, Edge>> wordStart = {{TextEdge, Open}, {Boundary, Open}};
     if (shapes != wholeWord && shapes != wordStart)
         return std::nullopt;
 
@@ -670,10 +671,10 @@ std::optional<FoldedWordQuery> FoldedPattern::wordQuery(const std::vector<Folded
     for (const Step &step : out.form.steps_) {
         if (!step.alternatives.empty() || step.bytes.count() != 1)
             break;
-        for (int b = 0; b < 256; ++b) {
-            if (step.bytes[size_t(b)])
-                out.fixedStart += char(b);
-        }
+        int b = 0;
+        while (!step.bytes[size_t(b)])
+            ++b;
+        out.fixedStart += char(b);
     }
     out.runWord = std::move(runWord);
     return out;
