@@ -448,24 +448,10 @@ std::optional<SearchIndex::Matches> SearchIndex::decideExactly(const std::vector
     // A match that failed is left to the statement, which reports it.
     if (!matchedSpecial)
         return candidateList ? std::optional(holdingRuns(*forms.front(), candidateList)) : std::nullopt;
-    Matches out;
-    out.exact = true;
-    size_t plain = 0;
+    std::vector<const std::vector<uint32_t> *> matched;
     for (const Part &part : parts)
-        plain += part.matched.size();
-    out.ids.reserve(plain + matchedSpecial->size());
-    // The parts follow each other in ordinal order, and so do the record ids.
-    auto next = matchedSpecial->begin();
-    for (const Part &part : parts) {
-        for (const uint32_t ordinal : part.matched) {
-            for (; next != matchedSpecial->end() && *next < ordinal; ++next)
-                out.ids.push_back(recordIdOf(*next));
-            out.ids.push_back(recordIdOf(ordinal));
-        }
-    }
-    for (; next != matchedSpecial->end(); ++next)
-        out.ids.push_back(recordIdOf(*next));
-    return out;
+        matched.push_back(&part.matched);
+    return exactMatches(matched, *matchedSpecial);
 }
 
 std::vector<uint32_t> SearchIndex::decode(uint32_t bucket) const
@@ -781,16 +767,28 @@ std::optional<SearchIndex::Matches> SearchIndex::wordMatches(const FoldedWordQue
     if (!matchedSpecial)
         return std::nullopt;
 
+    return exactMatches({&ordinals}, *matchedSpecial);
+}
+
+SearchIndex::Matches SearchIndex::exactMatches(const std::vector<const std::vector<uint32_t> *> &plain,
+                                               const std::vector<uint32_t> &special) const
+{
     Matches out;
     out.exact = true;
-    out.ids.reserve(ordinals.size() + matchedSpecial->size());
-    auto next = matchedSpecial->begin();
-    for (const uint32_t ordinal : ordinals) {
-        for (; next != matchedSpecial->end() && *next < ordinal; ++next)
-            out.ids.push_back(recordIdOf(*next));
-        out.ids.push_back(recordIdOf(ordinal));
+    size_t count = special.size();
+    for (const std::vector<uint32_t> *part : plain)
+        count += part->size();
+    out.ids.reserve(count);
+    // The lists follow each other in ordinal order, and so do the record ids.
+    auto next = special.begin();
+    for (const std::vector<uint32_t> *part : plain) {
+        for (const uint32_t ordinal : *part) {
+            for (; next != special.end() && *next < ordinal; ++next)
+                out.ids.push_back(recordIdOf(*next));
+            out.ids.push_back(recordIdOf(ordinal));
+        }
     }
-    for (; next != matchedSpecial->end(); ++next)
+    for (; next != special.end(); ++next)
         out.ids.push_back(recordIdOf(*next));
     return out;
 }
