@@ -1,0 +1,117 @@
+#include "platform/engine/RowStore.h"
+
+#include "platform/engine/VException.h"
+
+#include <sqlite3.h>
+
+#include <cstring>
+#include <limits>
+
+namespace {
+
+[[noreturn]] void raise(sqlite3 *db)
+{
+    throw VException(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
+}
+
+} // namespace
+
+std::shared_ptr<const RowStore> RowStore::build(sqlite3 *db, const QString &table, const QStringList &columns,
+                                                const std::atomic<bool> *stop)
+{
+    QStringList list;
+    for (const QString &c : columns)
+        list << QLatin1Char('[') + c + QLatin1Char(']');
+    const QByteArray sql = QStringLiteral("SELECT RecID, %1 FROM [%2] ORDER BY RecID")
+                               .arg(list.join(QStringLiteral(", ")), table)
+                               .toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        raise(db);
+    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
+
+    auto store = std::make_shared<RowStore>();
+    store->columnCount_ = int(columns.size());
+    std::string &out = store->values_;
+    long long records = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if ((++records & 0xFFF) == 0 && stop && stop->load(std::memory_order_relaxed))
+            throw VException(QStringLiteral("stopped"));
+        const long long id = sqlite3_column_int64(stmt, 0);
+        // As the order keeps its places: ids far above the count are not
+        // kept by id.
+        if (id < 0 || id > 4 * records + 1024)
+            return nullptr;
+        if (size_t(id) >= store->offsets_.size())
+            store->offsets_.resize(size_t(id) + 1, kNone);
+        store->offsets_[size_t(id)] = uint32_t(out.size());
+        for (int c = 1; c <= store->columnCount_; ++c) {
+            const int type = sqlite3_column_type(stmt, c);
+            if (type == SQLITE_NULL) {
+                out += char(Null);
+            } else if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+                char bytes[8];
+                if (type == SQLITE_INTEGER) {
+                    const sqlite3_int64 v = sqlite3_column_int64(stmt, c);
+                    std::memcpy(bytes, &v, 8);
+                } else {
+                    const double v = sqlite3_column_double(stmt, c);
+                    std::memcpy(bytes, &v, 8);
+                }
+                out += char(type == SQLITE_INTEGER ? Integer : Real);
+                out.append(bytes, 8);
+            } else {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
+                auto length = uint32_t(sqlite3_column_bytes(stmt, c));
+                out += char(Text);
+                for (; length >= 0x80; length >>= 7)
+                    out += char(0x80 | (length & 0x7F));
+                out += char(length);
+                out.append(text, size_t(sqlite3_column_bytes(stmt, c)));
+            }
+        }
+        if (out.size() >= kNone)
+            throw VException(QStringLiteral("the records are too large to be kept"));
+    }
+    if (rc != SQLITE_DONE)
+        raise(db);
+    out.shrink_to_fit();
+    store->offsets_.shrink_to_fit();
+    return store;
+}
+
+bool RowStore::appendRow(long long id, std::vector<QVariant> &values) const
+{
+    if (id < 0 || size_t(id) >= offsets_.size() || offsets_[size_t(id)] == kNone)
+        return false;
+    const char *p = values_.data() + offsets_[size_t(id)];
+    for (int c = 0; c < columnCount_; ++c) {
+        const auto type = static_cast<Type>(*p++);
+        if (type == Null) {
+            values.emplace_back();
+        } else if (type == Integer || type == Real) {
+            if (type == Integer) {
+                qint64 v;
+                std::memcpy(&v, p, 8);
+                values.emplace_back(static_cast<qlonglong>(v));
+            } else {
+                double v;
+                std::memcpy(&v, p, 8);
+                values.emplace_back(v);
+            }
+            p += 8;
+        } else {
+            uint32_t length = 0;
+            for (int shift = 0;; shift += 7) {
+                const auto byte = static_cast<unsigned char>(*p++);
+                length |= uint32_t(byte & 0x7F) << shift;
+                if (!(byte & 0x80))
+                    break;
+            }
+            values.emplace_back(QString::fromUtf8(p, qsizetype(length)));
+            p += length;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// The values of some columns of every record of a read-only table, kept in
+// memory by record id: a search reads the records it shows first from
+// here, which costs a lookup in memory instead of a walk down the table's
+// tree for each record. Values come back as the cursor reads them from a
+// statement (null, integer, real, or text for text and blobs).
+class RowStore {
+public:
+    // Reads the columns of every record; VException on an engine error, or
+    // when stop (if given) becomes true while it builds. Null when the
+    // record ids are too sparse to be kept by id.
+    static std::shared_ptr<const RowStore> build(sqlite3 *db, const QString &table, const QStringList &columns,
+                                                 const std::atomic<bool> *stop = nullptr);
+
+    // Appends the record's values, one a column; false (nothing appended)
+    // when the store holds no record of that id.
+    bool appendRow(long long id, std::vector<QVariant> &values) const;
+
+private:
+    enum Type : unsigned char { Null, Integer, Real, Text };
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    int columnCount_ = 0;
+    // Record id -> where its values begin in values_; kNone for no record.
+    std::vector<uint32_t> offsets_;
+    // Each value as its type byte, then 8 bytes (integer, real) or its
+    // length in 7-bit groups, low group first, and its UTF-8 bytes (text).
+    std::string values_;
+};
