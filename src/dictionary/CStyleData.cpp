@@ -65,10 +65,11 @@ void CStyleData::deOverlap()
         const CStyleRun &next = StyleRun.at(k);
         const qint32 currentEnd = current.Start + current.Length;
         if (next.Start < currentEnd) {
-            const CStyleData pieces = current.sum(next);
-            for (int p = 0; p + 1 < pieces.Count(); ++p)
-                out.append(pieces.StyleRun.at(p));
-            current = pieces.StyleRun.last();
+            CStyleRun pieces[3] = {current, current, current};
+            const int count = current.sum(next, pieces);
+            for (int p = 0; p + 1 < count; ++p)
+                out.append(pieces[p]);
+            current = pieces[count - 1];
         } else if (next.Start > currentEnd) {
             CStyleRun filler(currentEnd, next.Start - currentEnd);
             filler.TextFont = current.TextFont;
@@ -109,20 +110,28 @@ QByteArray CStyleData::BinaryData() const
     char *data = table.data();
     put16(data, quint16(runs.size()));
     char *record = data + 2;
+    // Neighbouring runs mostly share their font and size.
+    const CStyleRun *previous = nullptr;
+    const FontFacts *facts = nullptr;
     for (const CStyleRun &run : std::as_const(runs)) {
-        const auto key = qMakePair(run.TextFont, run.TextSize);
-        auto found = fontCache.constFind(key);
-        if (found == fontCache.constEnd())
-            found = fontCache.insert(key, {measure(run.TextFont, run.TextSize), fonts.GetFontFamilyID(run.TextFont)});
+        if (!previous || run.TextSize != previous->TextSize || run.TextFont != previous->TextFont) {
+            const auto key = qMakePair(run.TextFont, run.TextSize);
+            auto found = fontCache.constFind(key);
+            if (found == fontCache.constEnd())
+                found = fontCache.insert(key, {measure(run.TextFont, run.TextSize), fonts.GetFontFamilyID(run.TextFont)});
+            facts = &found.value();
+        }
+        previous = &run;
         qToLittleEndian<qint32>(run.Start, record);
-        put16(record + 4, quint16(found->metrics.height));
-        put16(record + 6, quint16(found->metrics.ascent));
-        put16(record + 8, quint16(found->familyId));
+        put16(record + 4, quint16(facts->metrics.height));
+        put16(record + 6, quint16(facts->metrics.ascent));
+        put16(record + 8, quint16(facts->familyId));
         put16(record + 10, quint16((run.Bold ? 1 : 0) + (run.Italic ? 2 : 0)));
         put16(record + 12, quint16(qint16(run.TextSize)));
-        put16(record + 14, component(run.TextColor.red()));
-        put16(record + 16, component(run.TextColor.green()));
-        put16(record + 18, component(run.TextColor.blue()));
+        const QRgb colour = run.TextColor.rgb();
+        put16(record + 14, component(qRed(colour)));
+        put16(record + 16, component(qGreen(colour)));
+        put16(record + 18, component(qBlue(colour)));
         record += kRecordSize;
     }
     return table;

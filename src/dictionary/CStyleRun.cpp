@@ -17,30 +17,40 @@ bool CStyleRun::sameStyle(const CStyleRun &other) const
 
 CStyleData CStyleRun::sum(const CStyleRun &b) const
 {
+    CStyleRun pieces[3] = {*this, *this, *this};
+    const int count = sum(b, pieces);
+    CStyleData data;
+    for (int k = 0; k < count; ++k)
+        data.append(pieces[k]);
+    return data;
+}
+
+int CStyleRun::sum(const CStyleRun &b, CStyleRun *pieces) const
+{
     const CStyleRun &a = *this;
     const qint32 aEnd = a.lastByte();
     const qint32 bEnd = b.lastByte();
     const qint32 lowEnd = std::min(aEnd, bEnd);
     const qint32 highEnd = std::max(aEnd, bEnd);
 
-    CStyleData pieces;
+    int count = 0;
     if (a.Start < b.Start) {
-        CStyleRun head = a;
+        CStyleRun &head = pieces[count++];
+        head = a;
         head.Length = b.Start - a.Start;
-        pieces.append(head);
     }
 
-    CStyleRun middle = b;
+    CStyleRun &middle = pieces[count++];
+    middle = b;
     middle.Length = lowEnd - b.Start + 1;
     middle.Bold = a.Bold || b.Bold;
     middle.Italic = a.Italic || b.Italic;
-    pieces.append(middle);
 
     if (aEnd != bEnd) {
-        CStyleRun tail = aEnd > bEnd ? a : b;
+        CStyleRun &tail = pieces[count++];
+        tail = aEnd > bEnd ? a : b;
         tail.Start = lowEnd + 1;
         tail.Length = highEnd - lowEnd;
-        pieces.append(tail);
     }
-    return pieces;
+    return count;
 }

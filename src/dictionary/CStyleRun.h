@@ -27,4 +27,6 @@ public:
     // Splits this run and a run that starts at or after this run's start
     // and overlaps it into one, two or three runs that do not overlap.
     CStyleData sum(const CStyleRun &b) const;
+    // The same pieces written to pieces[0..2]; returns how many.
+    int sum(const CStyleRun &b, CStyleRun *pieces) const;
 };

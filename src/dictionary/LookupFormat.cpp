@@ -7,6 +7,8 @@
 #include "platform/core/RegEx.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -18,26 +20,111 @@ bool isAsciiLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// Appends s in UTF-8 as QString::toUtf8 writes it (a lone surrogate becomes
+// "?"), without a temporary array.
+void appendUtf8(QByteArray &out, QStringView s)
+{
+    const qsizetype at = out.size();
+    out.resize(at + 3 * s.size()); // a surrogate pair takes 4 bytes for 2 units
+    char *p = out.data() + at;
+    const char16_t *c = s.utf16();
+    const char16_t *const end = c + s.size();
+    while (c < end) {
+        const char16_t u = *c++;
+        if (u < 0x80) {
+            *p++ = char(u);
+        } else if (u < 0x800) {
+            *p++ = char(0xC0 | (u >> 6));
+            *p++ = char(0x80 | (u & 0x3F));
+        } else if (!QChar::isSurrogate(u)) {
+            *p++ = char(0xE0 | (u >> 12));
+            *p++ = char(0x80 | ((u >> 6) & 0x3F));
+            *p++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isHighSurrogate(u) && c < end && QChar::isLowSurrogate(*c)) {
+            const char32_t code = QChar::surrogateToUcs4(u, *c++);
+            *p++ = char(0xF0 | (code >> 18));
+            *p++ = char(0x80 | ((code >> 12) & 0x3F));
+            *p++ = char(0x80 | ((code >> 6) & 0x3F));
+            *p++ = char(0x80 | (code & 0x3F));
+        } else {
+            *p++ = '?';
+        }
+    }
+    out.resize(p - out.constData());
+}
+
+// Calls found(start) for each sense number "1." to "15." from byte from on,
+// where the alternation 1\.|2\.|...|15\. finds them searching left to
+// right: each ends at a full stop, and "1" and a digit up to 5 before the
+// stop make a number of two digits rather than the one digit inside it.
+template<typename Found>
+void forEachSenseNumber(const QByteArray &text, qsizetype from, Found found)
+{
+    const char *data = text.constData();
+    const qsizetype size = text.size();
+    const auto digitAt = [data](qsizetype k, char low, char high) { return data[k] >= low && data[k] <= high; };
+    // A number can start at from or after the last full stop.
+    qsizetype free = from;
+    while (free < size) {
+        const auto *dot = static_cast<const char *>(std::memchr(data + free, '.', size_t(size - free)));
+        if (!dot)
+            return;
+        const qsizetype at = dot - data;
+        if (at - 2 >= free && data[at - 2] == '1' && digitAt(at - 1, '0', '5'))
+            found(at - 2);
+        else if (at - 1 >= free && digitAt(at - 1, '1', '9'))
+            found(at - 1);
+        free = at + 1;
+    }
+}
+
+// Writes the entries of one lookup into its result.
 class EntryWriter {
 public:
-    EntryWriter(const LookupInput &input, LookupResult &result)
-        : input_(input), result_(result), kindRow_(LookupQuery::effectiveKindRow(input.kindRow)),
-          pattern_(LookupQuery::searchPattern(input.query.trimmed()), platform::RegEx::Options{})
+    EntryWriter(const LookupInput &input, LookupResult &result, const QList<LookupRecord> &records, int count)
+        : input_(input), result_(result), records_(records), count_(count),
+          kindRow_(LookupQuery::effectiveKindRow(input.kindRow)),
+          searchLinks_((input.texts.googleSearch + QStringLiteral(" | ") + input.texts.googleImagesSearch).toUtf8()),
+          correctionLink_(input.correctionLink.toUtf8()), searchGrey_(ResultLinks::searchGrey()),
+          correctionGrey_(ResultLinks::correctionGrey()), expectedSize_(expectedSize()),
+          // Compiling to machine code takes about as long as interpreting
+          // the pattern over a few kilobytes, and then matches several
+          // times faster.
+          pattern_(LookupQuery::searchPattern(input.query.trimmed()),
+                   platform::RegEx::Options{.jit = expectedSize_ > kMachineCodeFrom})
     {
     }
 
-    void write(const QList<LookupRecord> &records, int count)
+    void write()
     {
         QByteArray &text = result_.text;
-        text = "\r";
-        for (int n = 0; n < count; ++n)
-            writeEntry(records.at(n), n == 0);
+        text.clear();
+        text.reserve(expectedSize_);
+        text += '\r';
+        result_.map.reserve(4 * count_ + 1);
+        runs_.StyleRun.reserve(16 * count_);
+        for (int n = 0; n < count_; ++n)
+            writeEntry(records_.at(n), n == 0);
         runs_.deOverlap();
         text += '\r';
         result_.style = runs_.BinaryData();
     }
 
 private:
+    static constexpr qsizetype kMachineCodeFrom = 4096;
+
+    // About the size of the text: most characters take one byte.
+    qsizetype expectedSize() const
+    {
+        qsizetype size = 2;
+        const qsizetype perEntry = 160 + 2 * (searchLinks_.size() + correctionLink_.size());
+        for (int n = 0; n < count_; ++n) {
+            const LookupRecord &r = records_.at(n);
+            size += perEntry + (r.original.size() + r.translated.size() + r.bookName.size()) * 5 / 4;
+        }
+        return size;
+    }
+
     CStyleRun run(qsizetype start, qsizetype length) const
     {
         CStyleRun r{qint32(start), qint32(length)};
@@ -55,28 +142,35 @@ private:
             text += "\r\r";
         }
 
-        const QByteArray headLine = "  " + record.original.toUtf8();
         const qsizetype entryStart = text.size();
         result_.map.add(QStringLiteral("W"), record.original);
-        text += headLine;
-        CStyleRun head = run(entryStart, headLine.size());
+        text += "  ";
+        appendUtf8(text, record.original);
+        CStyleRun head = run(entryStart, text.size() - entryStart);
         head.Bold = true;
         runs_.append(head);
 
-        QByteArray senses = "    " + record.translated.toUtf8();
-        senses.replace("; ", "\r\t    ");
+        // One line for each sense, "; " between them.
         result_.map.add(QStringLiteral("T"), record.translated);
-        text += "\r\t";
-        text += senses;
+        text += "\r\t    ";
+        const QStringView senses = record.translated;
+        qsizetype from = 0;
+        for (qsizetype at = senses.indexOf(u';'); at >= 0; at = senses.indexOf(u';', at + 1)) {
+            if (at + 1 < senses.size() && senses[at + 1] == u' ') {
+                appendUtf8(text, senses.sliced(from, at - from));
+                text += "\r\t    ";
+                from = at + 2;
+            }
+        }
+        appendUtf8(text, senses.sliced(from));
 
         highlight(entryStart);
 
         writeBookLabel(record.bookName);
-        writeLink(input_.texts.googleSearch + QStringLiteral(" | ") + input_.texts.googleImagesSearch,
-                  ResultLinks::searchGrey());
-        if (!input_.correctionLink.isEmpty()) {
+        writeLink(searchLinks_, searchGrey_);
+        if (!correctionLink_.isEmpty()) {
             writeBookLabel(record.bookName);
-            writeLink(input_.correctionLink, ResultLinks::correctionGrey());
+            writeLink(correctionLink_, correctionGrey_);
         }
 
         result_.map.add(QStringLiteral("K"), record.searchAlt);
@@ -86,24 +180,24 @@ private:
     // A new line with the book's label in green italics.
     void writeBookLabel(const QString &bookName)
     {
+        // The entries come book by book: the label is made once for each.
+        if (bookLabelLine_.isNull() || bookName != labelledBook_) {
+            labelledBook_ = bookName;
+            bookLabelLine_ = "    [" + bookLabel(bookName).toUtf8() + "] ";
+        }
         QByteArray &text = result_.text;
         text += "\r\t";
-        const qsizetype bookStart = text.size();
-        text += "    [";
-        text += bookLabel(bookName).toUtf8();
-        text += "] ";
-        CStyleRun book = run(bookStart, text.size() - bookStart);
+        CStyleRun book = run(text.size(), bookLabelLine_.size());
+        text += bookLabelLine_;
         book.Italic = true;
         book.TextColor = kGreen;
         runs_.append(book);
     }
 
-    void writeLink(const QString &caption, const QColor &colour)
+    void writeLink(const QByteArray &caption, const QColor &colour)
     {
-        QByteArray &text = result_.text;
-        const qsizetype linkStart = text.size();
-        text += caption.toUtf8();
-        CStyleRun link = run(linkStart, text.size() - linkStart);
+        CStyleRun link = run(result_.text.size(), caption.size());
+        result_.text += caption;
         link.TextColor = colour;
         runs_.append(link);
     }
@@ -122,54 +216,57 @@ private:
     void highlight(qsizetype entryStart)
     {
         const QByteArray &text = result_.text;
-        struct Hit {
-            qsizetype start;
-            qsizetype end;
-            bool sense;
-        };
-        QList<Hit> hits;
-        // Compiled once per thread: a pattern keeps its own match data.
-        thread_local const platform::RegEx senseNumbers(
-            QStringLiteral("1\\.|2\\.|3\\.|4\\.|5\\.|6\\.|7\\.|8\\.|9\\.|10\\.|11\\.|12\\.|13\\.|14\\.|15\\."),
-            platform::RegEx::Options{.jit = true});
-        senseNumbers.forEachMatch(text, entryStart - 1, [&](const platform::RegEx::Span &m) {
-            hits.append({m.start, m.end, true});
-        });
+        matches_.clear();
         pattern_.forEachMatch(text, entryStart - 1, [&](const platform::RegEx::Span &m) {
             if (m.end > m.start)
-                hits.append({m.start, m.end, false});
+                matches_.push_back(m);
         });
         // In order of their start; at the same start the sense number first.
-        std::stable_sort(hits.begin(), hits.end(), [](const Hit &a, const Hit &b) {
-            return a.start != b.start ? a.start < b.start : (a.sense && !b.sense);
+        auto match = matches_.cbegin();
+        const auto markMatchesBefore = [&](qsizetype end) {
+            for (; match != matches_.cend() && match->start < end; ++match)
+                markMatch(*match);
+        };
+        forEachSenseNumber(text, entryStart - 1, [&](qsizetype start) {
+            markMatchesBefore(start);
+            CStyleRun number = run(start, 2);
+            number.Bold = true;
+            runs_.append(number);
         });
+        markMatchesBefore(text.size());
+    }
 
-        for (const Hit &hit : std::as_const(hits)) {
-            if (hit.sense) {
-                CStyleRun number = run(hit.start, 2);
-                number.Bold = true;
-                runs_.append(number);
-                continue;
-            }
-            const bool letterBefore = hit.start > 0 && isAsciiLetter(text.at(hit.start - 1));
-            const bool letterAfter = hit.end < text.size() && isAsciiLetter(text.at(hit.end));
-            bool mark = true;
-            if (kindRow_ == LookupQuery::Equal)
-                mark = !letterBefore && !letterAfter;
-            else if (kindRow_ == LookupQuery::BeginWith)
-                mark = !letterBefore;
-            if (mark) {
-                CStyleRun match = run(hit.start, hit.end - hit.start);
-                match.TextColor = kBlue;
-                runs_.append(match);
-            }
+    void markMatch(const platform::RegEx::Span &m)
+    {
+        const QByteArray &text = result_.text;
+        const bool letterBefore = m.start > 0 && isAsciiLetter(text.at(m.start - 1));
+        const bool letterAfter = m.end < text.size() && isAsciiLetter(text.at(m.end));
+        bool mark = true;
+        if (kindRow_ == LookupQuery::Equal)
+            mark = !letterBefore && !letterAfter;
+        else if (kindRow_ == LookupQuery::BeginWith)
+            mark = !letterBefore;
+        if (mark) {
+            CStyleRun blue = run(m.start, m.end - m.start);
+            blue.TextColor = kBlue;
+            runs_.append(blue);
         }
     }
 
     const LookupInput &input_;
     LookupResult &result_;
+    const QList<LookupRecord> &records_;
+    const int count_; // of records_ written
     const int kindRow_;
+    const QByteArray searchLinks_;    // the web and image search captions
+    const QByteArray correctionLink_; // empty for none
+    const QColor searchGrey_;
+    const QColor correctionGrey_;
+    const qsizetype expectedSize_;
     const platform::RegEx pattern_;
+    QString labelledBook_;        // the book of bookLabelLine_
+    QByteArray bookLabelLine_;    // "    [label] "
+    std::vector<platform::RegEx::Span> matches_; // of the entry being written
     CStyleData runs_;
 };
 
@@ -205,7 +302,7 @@ void formatEntries(const QList<LookupRecord> &records, int recordCount, const Lo
     result.status = foundLabelText(result.displayed, result.really, input.texts);
     result.map = ResultMap();
     const int shown = int(std::min<qsizetype>({records.size(), qsizetype(recordCount), qsizetype(kDisplayLimit)}));
-    EntryWriter(input, result).write(records, shown);
+    EntryWriter(input, result, records, shown).write();
     result.map.add(QStringLiteral("ParolaRicercata"), input.query);
 }
 

@@ -12,7 +12,8 @@ class ResultMap {
 public:
     using Item = QPair<QString, QString>;
 
-    void add(const QString &key, const QString &value) { items_.append({key, value}); }
+    void add(const QString &key, const QString &value) { items_.emplaceBack(key, value); }
+    void reserve(int items) { items_.reserve(items); }
     int count() const { return int(items_.size()); }
     // Item at a 1-based position.
     const Item &item(int position) const { return items_.at(position - 1); }

@@ -3,8 +3,11 @@
 #include "dictionary/CStyleData.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"
+#include "platform/core/RegEx.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -153,6 +156,86 @@ TEST(LookupFormat, SenseNumbersOneToFifteenBoldTenAndUpOverTwoBytes)
         }
     }
     EXPECT_EQ(boldNumbers, 15);
+}
+
+// Each sense number "1." to "15." is bold over two bytes where the
+// alternation 1\.|2\.|...|15\. finds it searching from left to right: a
+// "1" and a digit up to 5 before a full stop make a number of two digits.
+TEST(LookupFormat, SenseNumbersWhereTheAlternationFindsThem)
+{
+    struct Case {
+        const char *translated;
+        std::vector<int> starts; // of the bold numbers, from the first sense's first byte
+    };
+    const Case cases[] = {
+        {"1. a", {0}},
+        {"10. a", {0}},
+        {"15.", {0}},
+        {"16.", {1}},
+        {"21.", {1}},
+        {"115.", {1}},
+        {"111.", {1}},
+        {"1.1.", {0, 2}},
+        {"10.5.", {0, 3}},
+        {"12.3", {0}},
+        {".1.", {1}},
+        {"3..", {0}},
+        {"a1.b", {1}},
+        {"\u00e91.", {2}},
+        {"0. 1 . 1", {}},
+        {"etw. jdn.", {}},
+        {"1. a; 2. b; 10. c", {0, 10, 20}},
+        {"", {}},
+    };
+    const platform::RegEx senseNumbers(
+        QStringLiteral("1\\.|2\\.|3\\.|4\\.|5\\.|6\\.|7\\.|8\\.|9\\.|10\\.|11\\.|12\\.|13\\.|14\\.|15\\."));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.translated);
+        const LookupResult r = format({record(QStringLiteral("w"), QString::fromUtf8(c.translated))},
+                                      lookupInput(QStringLiteral("zz")));
+        const int first = int(r.text.indexOf("\r\t    ")) + 6;
+        const int label = int(r.text.indexOf("\r\t    [Main Dictionary]"));
+        std::vector<int> bold;
+        for (const StyleTableRecord &rec : decode(r)) {
+            if (rec.face == 1 && rec.start >= first && rec.start < label)
+                bold.push_back(rec.start - first);
+        }
+        EXPECT_EQ(bold, c.starts);
+        QList<platform::RegExMatch> found;
+        platform::findAllMatches(senseNumbers, r.text.left(label), 0, found);
+        std::vector<int> byPattern;
+        for (const platform::RegExMatch &m : std::as_const(found))
+            byPattern.push_back(int(m.start) - first);
+        EXPECT_EQ(bold, byPattern);
+    }
+}
+
+// Headword and senses are in the text as QString::toUtf8 writes them (a
+// lone surrogate as "?"), the senses split where the UTF-8 text has "; ".
+TEST(LookupFormat, TextHoldsTheRecordsInUtf8)
+{
+    const char16_t loneHigh[] = {u'a', 0xD800, u'b', 0};
+    const char16_t loneLow[] = {0xDC00, u'x', 0};
+    const char16_t highAtEnd[] = {u'z', 0xDBFF, 0};
+    const char16_t twoHighsThenLow[] = {0xD83D, 0xD83D, 0xDE00, 0};
+    const struct {
+        QString original;
+        QString translated;
+    } cases[] = {
+        {QStringLiteral("plain"), QStringLiteral("x; y;z")},
+        {QStringLiteral("H\u00e4user \u20ac"), QStringLiteral("\u00df; \u0101\u0800\uffff")},
+        {QStringLiteral("\U0001F600 smile"), QStringLiteral("a;; b; ; c;")},
+        {QString::fromUtf16(loneHigh), QString::fromUtf16(loneLow)},
+        {QString::fromUtf16(highAtEnd), QString::fromUtf16(twoHighsThenLow) + QStringLiteral("; ") + QString::fromUtf16(loneHigh)},
+        {QString(), QStringLiteral("; ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.original.toStdString());
+        const LookupResult r = format({record(c.original, c.translated)}, lookupInput(QStringLiteral("zz")));
+        QByteArray senses = "    " + c.translated.toUtf8();
+        senses.replace("; ", "\r\t    ");
+        EXPECT_EQ(r.text, "\r  " + c.original.toUtf8() + "\r\t" + senses + "\r\t    [Main Dictionary] Google | Images\r");
+    }
 }
 
 TEST(LookupFormat, MatchesPerKindFollowTheAsciiLetterRule)

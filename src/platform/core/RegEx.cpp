@@ -124,11 +124,8 @@ void RegEx::forEachMatch(const QByteArray &utf8, qsizetype start, const std::fun
     const auto *text = reinterpret_cast<PCRE2_SPTR>(utf8.constData());
     const auto length = PCRE2_SIZE(utf8.size());
     PCRE2_SIZE offset = PCRE2_SIZE(start < 0 ? 0 : start);
-    bool first = true;
     while (offset <= length) {
-        const int rc = pcre2_match(code_->code, text, length, offset, first ? 0 : PCRE2_NO_UTF_CHECK,
-                                   code_->matchData, nullptr);
-        first = false;
+        const int rc = pcre2_match(code_->code, text, length, offset, PCRE2_NO_UTF_CHECK, code_->matchData, nullptr);
         if (rc <= 0)
             return;
         const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(code_->matchData);

@@ -72,7 +72,10 @@ public:
     };
     // Calls found for every match from byte offset start on, left to right,
     // each search starting where the previous match ended; after an empty
-    // match, one character further on. The text must be valid UTF-8.
+    // match, one character further on. The text must be valid UTF-8 and
+    // start must be the offset of a character's first byte: neither is
+    // checked (PCRE2's check reads the text byte by byte, which costs
+    // more than matching a long text).
     void forEachMatch(const QByteArray &utf8, qsizetype start, const std::function<void(const Span &)> &found) const;
 
 private:

@@ -125,7 +125,6 @@ bool VCursor::seek(qint64 n)
     if (n < 1)
         return false;
     if (n <= static_cast<qint64>(cache_.size())) {
-        current_ = cache_[static_cast<size_t>(n - 1)];
         position_ = n;
         return true;
     }
@@ -143,9 +142,8 @@ bool VCursor::seek(qint64 n)
         if (statementRow_ <= kCachedRecords && statementRow_ > static_cast<qint64>(cache_.size()))
             cache_.push_back(readRow());
     }
-    current_ = statementRow_ <= static_cast<qint64>(cache_.size())
-                   ? cache_[static_cast<size_t>(statementRow_ - 1)]
-                   : readRow();
+    if (statementRow_ > static_cast<qint64>(cache_.size()))
+        current_ = readRow();
     position_ = n;
     return true;
 }
@@ -178,7 +176,10 @@ QVariant VCursor::value(int column) const
         throw VException(QStringLiteral("no column %1 in the result").arg(column));
     if (position_ == 0)
         throw VException(QStringLiteral("the cursor stands on no record"));
-    return current_[static_cast<size_t>(column - 1)];
+    // A kept record is read where it is kept.
+    const Row &row = position_ <= static_cast<qint64>(cache_.size()) ? cache_[static_cast<size_t>(position_ - 1)]
+                                                                     : current_;
+    return row[static_cast<size_t>(column - 1)];
 }
 
 VCursorVarChar VCursor::VarCharField(int column) const

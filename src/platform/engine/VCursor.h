@@ -103,7 +103,7 @@ private:
     std::shared_ptr<const void> wholeBound_;
     int columnCount_ = 0;
     std::vector<Row> cache_;    // the first records, up to kCachedRecords
-    Row current_;               // the current record
+    Row current_;               // the current record when it is not kept in cache_
     qint64 position_ = 0;       // 1-based current record, 0 for none
     qint64 statementRow_ = 0;   // records the statement has stepped over
     bool statementDone_ = false;

@@ -28,20 +28,30 @@ TEST_F(Cursors, CountAndPositionOverAResultLargerThanWhatIsRead)
     EXPECT_EQ(c->RecordCount(), 3000);
 }
 
+// Every record reads as itself, among the kept first records and beyond
+// them, on the first pass and on a second one that runs the statement
+// again.
 TEST_F(Cursors, ReadsPastTheKeptRecordsAndBackAgain)
 {
     auto c = db.SqlSelect(QStringLiteral("SELECT RecID FROM Words ORDER BY RecID"));
     EXPECT_EQ(c->RecordCount(), 3000);
     qint64 seen = 1;
-    while (c->NextRecord())
+    EXPECT_EQ(c->ULongField(1).Value(), 1);
+    while (c->NextRecord()) {
         ++seen;
+        ASSERT_EQ(c->ULongField(1).Value(), seen);
+    }
     EXPECT_EQ(seen, 3000);
     EXPECT_EQ(c->Position(), 3000);
-    EXPECT_EQ(c->ULongField(1).Value(), 3000);
     EXPECT_FALSE(c->NextRecord());
     EXPECT_EQ(c->Position(), 3000);
+    EXPECT_EQ(c->ULongField(1).Value(), 3000);
     ASSERT_TRUE(c->FirstRecord());
     EXPECT_EQ(c->ULongField(1).Value(), 1);
+    for (qint64 n = 2; n <= 1500; ++n) {
+        ASSERT_TRUE(c->NextRecord());
+        ASSERT_EQ(c->ULongField(1).Value(), n);
+    }
 }
 
 TEST_F(Cursors, EmptyResult)
