@@ -12,10 +12,10 @@ EIdb::EIdb() : VDatabase(1)
     setSchemaVersion(2);
     Encrypt(DatabaseKey::value(), 3);
     setDateFormat(1);
-    // Open builds the index and the order every lookup uses on a worker
-    // thread at once.
+    // Open builds the index, the order and the values every lookup uses on
+    // a worker thread at once.
     setPreparedSearch(QLatin1StringView(LookupQuery::kSearchTable), QLatin1StringView(LookupQuery::kSearchColumn),
-                      LookupQuery::orderColumns());
+                      LookupQuery::orderColumns(), LookupQuery::readColumns());
 }
 
 EIdb::EIdb(const QString &file) : EIdb()

@@ -112,6 +112,13 @@ const QStringList &orderColumns()
     return columns;
 }
 
+const QStringList &readColumns()
+{
+    static const QStringList columns = {QStringLiteral("original"), QStringLiteral("myBook"),
+                                        QStringLiteral("translated"), QStringLiteral("searchAlt")};
+    return columns;
+}
+
 QString orderBy()
 {
     return QStringLiteral(" ORDER BY d.") + orderColumns().join(QStringLiteral(", d."));
@@ -131,8 +138,7 @@ SearchRequest request(const QString &query, int kindRow, const QList<qint32> &bo
             r.filterValues << id;
     }
     r.orderColumns = orderColumns();
-    r.columns = {QStringLiteral("original"), QStringLiteral("myBook"), QStringLiteral("translated"),
-                 QStringLiteral("searchAlt")};
+    r.columns = readColumns();
     return r;
 }
 

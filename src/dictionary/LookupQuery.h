@@ -57,6 +57,9 @@ inline constexpr const char *kStatementPrefix =
 // A statement ordered otherwise is sorted whole by the engine.
 inline constexpr const char *kSearchTable = "Dictionary";
 inline constexpr const char *kSearchColumn = "searchIn";
+// The columns of the search table a lookup reads, in the order of its
+// select list: original, myBook, translated, searchAlt.
+const QStringList &readColumns();
 const QStringList &orderColumns();
 
 // " ORDER BY d.myBook, d.original": the order columns of the table "d".

@@ -81,6 +81,22 @@ std::shared_ptr<const RowStore> RowStore::build(sqlite3 *db, const QString &tabl
     return store;
 }
 
+void RowStore::prefetch(const std::vector<long long> &ids) const
+{
+    // Their places first, then their first bytes.
+    for (const long long id : ids) {
+        if (id >= 0 && size_t(id) < offsets_.size())
+            __builtin_prefetch(&offsets_[size_t(id)]);
+    }
+    for (const long long id : ids) {
+        if (id >= 0 && size_t(id) < offsets_.size() && offsets_[size_t(id)] != kNone) {
+            const char *p = values_.data() + offsets_[size_t(id)];
+            __builtin_prefetch(p);
+            __builtin_prefetch(p + 64);
+        }
+    }
+}
+
 bool RowStore::appendRow(long long id, std::vector<QVariant> &values) const
 {
     if (id < 0 || size_t(id) >= offsets_.size() || offsets_[size_t(id)] == kNone)

@@ -17,6 +17,17 @@ VCursor::VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement, P
 {
 }
 
+VCursor::VCursor(std::shared_ptr<sqlite3> connection, int columnCount, Plan plan, qint64 count,
+                 std::vector<Row> first, std::function<sqlite3_stmt *()> makeWhole,
+                 std::shared_ptr<const void> wholeBound)
+    : connection_(std::move(connection)), plan_(plan), columnCount_(columnCount), cache_(std::move(first))
+{
+    count_ = count;
+    if (qint64(cache_.size()) < count)
+        makeWhole_ = std::move(makeWhole);
+    wholeBound_ = std::move(wholeBound);
+}
+
 const char *VCursor::planName(Plan plan)
 {
     switch (plan) {
@@ -64,6 +75,16 @@ bool VCursor::stepStatement()
 {
     if (statementDone_)
         return false;
+    if (!statement_) {
+        // The first records were given: the whole statement reads from
+        // its first record on.
+        if (!makeWhole_) {
+            statementDone_ = true;
+            return false;
+        }
+        statement_ = makeWhole_();
+        makeWhole_ = nullptr;
+    }
     const int rc = sqlite3_step(statement_);
     if (rc == SQLITE_ROW) {
         ++statementRow_;
@@ -130,7 +151,7 @@ bool VCursor::seek(qint64 n)
     }
     if (count_ >= 0 && n > count_)
         return false;
-    if (n <= statementRow_) {
+    if (n <= statementRow_ && statement_) {
         // Behind the statement and beyond the kept records: run it again.
         sqlite3_reset(statement_);
         statementRow_ = 0;

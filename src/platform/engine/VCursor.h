@@ -75,6 +75,12 @@ public:
 private:
     friend class VDatabase;
     VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement, Plan plan = Plan::Scan);
+    // A cursor of count records whose first records are given, kept as
+    // they are (ColumnCount values each); the statement of the whole
+    // result is made by makeWhole only when a reader goes past them.
+    VCursor(std::shared_ptr<sqlite3> connection, int columnCount, Plan plan, qint64 count,
+            std::vector<std::vector<QVariant>> first, std::function<sqlite3_stmt *()> makeWhole,
+            std::shared_ptr<const void> wholeBound);
 
     using Row = std::vector<QVariant>;
     // Moves the statement to the 1-based record n; false past the last.

@@ -3,6 +3,7 @@
 #include "platform/core/AtomicFile.h"
 #include "platform/engine/EngineState.h"
 #include "platform/engine/SealedImage.h"
+#include "platform/engine/RowStore.h"
 #include "platform/engine/SearchIndex.h"
 #include "platform/engine/SqlTranslator.h"
 #include "platform/engine/SqliteExtensions.h"
@@ -234,9 +235,10 @@ void VDatabase::Open(const QString &file, std::unique_ptr<ImageReadAhead> readAh
     startPreparing();
 }
 
-void VDatabase::setPreparedSearch(const QString &table, const QString &column, const QStringList &orderColumns)
+void VDatabase::setPreparedSearch(const QString &table, const QString &column, const QStringList &orderColumns,
+                                  const QStringList &readColumns)
 {
-    preparedSearch_ = PreparedSearch{table, column, orderColumns};
+    preparedSearch_ = PreparedSearch{table, column, orderColumns, readColumns};
 }
 
 namespace {
@@ -248,16 +250,22 @@ QString orderKey(const QString &table, const QStringList &columns)
 {
     return (table + QLatin1Char('.') + columns.join(QLatin1Char(','))).toLower();
 }
+QString rowsKey(const QString &table, const QStringList &columns)
+{
+    return QStringLiteral("rows:") + orderKey(table, columns);
+}
 } // namespace
 
 bool VDatabase::isPrepared(const QString &key)
 {
     if (preparedSearch_
         && (key == indexKey(preparedSearch_->table, preparedSearch_->column)
-            || key == orderKey(preparedSearch_->table, preparedSearch_->orderColumns)))
+            || key == orderKey(preparedSearch_->table, preparedSearch_->orderColumns)
+            || (!preparedSearch_->readColumns.isEmpty()
+                && key == rowsKey(preparedSearch_->table, preparedSearch_->readColumns))))
         return true;
     std::lock_guard lock(mutex_);
-    return indexes_.count(key) > 0 || orders_.count(key) > 0;
+    return indexes_.count(key) > 0 || orders_.count(key) > 0 || rows_.count(key) > 0;
 }
 
 void VDatabase::startPreparing()
@@ -267,7 +275,8 @@ void VDatabase::startPreparing()
     const PreparedSearch search = *preparedSearch_;
     std::lock_guard lock(preparingMutex_);
     stopPreparing_ = false;
-    preparingKeys_ = {indexKey(search.table, search.column), orderKey(search.table, search.orderColumns)};
+    preparingKeys_ = {indexKey(search.table, search.column), orderKey(search.table, search.orderColumns),
+                      rowsKey(search.table, search.readColumns)};
     // The worker runs its statements on the connection (which serializes
     // them with the caller's) and only stores what it built; a failure
     // leaves the work to the first statement that needs it.
@@ -278,6 +287,8 @@ void VDatabase::startPreparing()
             indexOf(search.table, search.column, Use::OnWorker);
             if (!search.orderColumns.isEmpty() && !stopPreparing_)
                 orderOf(search.table, search.orderColumns, Use::OnWorker);
+            if (!search.readColumns.isEmpty() && !stopPreparing_)
+                rowsOf(search.table, search.readColumns, Use::OnWorker);
         } catch (...) {
         }
     });
@@ -384,26 +395,15 @@ void VDatabase::Close()
     std::lock_guard lock(mutex_);
     indexes_.clear();
     orders_.clear();
+    rows_.clear();
     readOnly_ = false;
 }
 
 std::shared_ptr<const SearchIndex> VDatabase::indexOf(const QString &table, const QString &column, Use use)
 {
     const QString key = indexKey(table, column);
-    const auto built = [&]() -> std::shared_ptr<const SearchIndex> {
-        std::lock_guard lock(mutex_);
-        auto found = indexes_.find(key);
-        return found != indexes_.end() ? found->second : nullptr;
-    };
-    if (auto index = built())
-        return index;
-    if (use == Use::IfReady && stillPreparing(key))
-        return nullptr;
-    if (use != Use::OnWorker) {
-        waitForPreparing(key);
-        if (auto index = built())
-            return index;
-    }
+    if (auto index = builtOrNull(indexes_, key, use); index && (*index || use == Use::IfReady))
+        return *index;
     auto index = SearchIndex::build(handle(), table, column, use == Use::OnWorker ? &stopPreparing_ : nullptr);
     std::lock_guard lock(mutex_);
     indexes_.emplace(key, index);
@@ -422,7 +422,11 @@ bool VDatabase::prepareSearch()
 {
     if (!preparedSearch_ || !prepareIndex(preparedSearch_->table, preparedSearch_->column))
         return false;
-    return preparedSearch_->orderColumns.isEmpty() || prepareOrder(preparedSearch_->table, preparedSearch_->orderColumns);
+    if (!preparedSearch_->orderColumns.isEmpty() && !prepareOrder(preparedSearch_->table, preparedSearch_->orderColumns))
+        return false;
+    if (!preparedSearch_->readColumns.isEmpty())
+        rowsOf(preparedSearch_->table, preparedSearch_->readColumns);
+    return true;
 }
 
 bool VDatabase::prepareOrder(const QString &table, const QStringList &columns)
@@ -574,7 +578,8 @@ std::shared_ptr<const std::vector<long long>> VDatabase::checkedIds(const Search
 }
 
 std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const Ids &ids,
-                                                  std::shared_ptr<const RecordOrder> order, VCursor::Plan plan)
+                                                  std::shared_ptr<const RecordOrder> order,
+                                                  std::shared_ptr<const RowStore> rows, VCursor::Plan plan)
 {
     // The groups of the first order column that the filter lets through.
     std::vector<bool> groupAllowed(order->firstColumnStarts.size(), true);
@@ -599,7 +604,12 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
     else
         placed->bits.assign(words, 0);
     qint64 count = 0;
-    for (const long long id : ids) {
+    // (The places of the ids a little ahead are fetched while one is read.)
+    constexpr size_t kAhead = 16;
+    for (size_t k = 0; k < ids.size(); ++k) {
+        if (k + kAhead < ids.size() && ids[k + kAhead] >= 0 && size_t(ids[k + kAhead]) < order->rankOfId.size())
+            __builtin_prefetch(&order->rankOfId[size_t(ids[k + kAhead])]);
+        const long long id = ids[k];
         if (id < 0 || size_t(id) >= order->rankOfId.size() || order->rankOfId[size_t(id)] == 0)
             return nullptr;
         const uint32_t place = order->rankOfId[size_t(id)] - 1;
@@ -644,27 +654,42 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
                             + QStringLiteral(" FROM dict_rowids(?1) AS ids CROSS JOIN ") + quoted(r.table)
                             + QStringLiteral(" ON ") + quoted(r.table) + QStringLiteral(".RecID = ids.value"))
                                .toUtf8();
-    std::shared_ptr<VCursor> cursor(
-        new VCursor(connection_, prepareBound(handle(), sql, {}, prefix.get(), statements_.get()), plan));
-    cursor->pool_ = statements_;
-    cursor->bound_ = prefix;
-    if (qint64(first) < count) {
-        // The cursor may outlive this database object: it keeps what it needs.
-        auto whole = std::make_shared<Ids>();
-        cursor->setPrefix(count, qint64(first),
-                          [connection = connection_, pool = statements_, sql, placed, order, whole, count,
-                           forEachPlace] {
-                              whole->reserve(size_t(count));
-                              forEachPlace(*placed, [&](uint32_t place) {
-                                  whole->push_back(order->idOfRank[place]);
-                                  return true;
-                              });
-                              return prepareBound(connection.get(), sql, {}, whole.get(), pool.get());
-                          },
-                          whole);
-    } else {
-        cursor->setPrefix(count, count, nullptr, nullptr);
+    // The statement of every record, for a reader that goes past the first
+    // ones. The cursor may outlive this database object: it keeps what it
+    // needs.
+    auto whole = std::make_shared<Ids>();
+    std::function<sqlite3_stmt *()> makeWhole = [connection = connection_, pool = statements_, sql, placed, order,
+                                                 whole, count, forEachPlace] {
+        whole->reserve(size_t(count));
+        forEachPlace(*placed, [&](uint32_t place) {
+            whole->push_back(order->idOfRank[place]);
+            return true;
+        });
+        return prepareBound(connection.get(), sql, {}, whole.get(), pool.get());
+    };
+
+    // The first records from the values kept in memory, when they are.
+    std::vector<std::vector<QVariant>> firstRows;
+    if (rows && !prefix->empty()) {
+        rows->prefetch(*prefix);
+        firstRows.resize(prefix->size());
+        for (size_t k = 0; k < prefix->size(); ++k) {
+            if (!rows->appendRow((*prefix)[k], firstRows[k])) {
+                firstRows.clear();
+                break;
+            }
+        }
     }
+    std::shared_ptr<VCursor> cursor;
+    if (!firstRows.empty()) {
+        cursor.reset(new VCursor(connection_, int(r.columns.size()), plan, count, std::move(firstRows),
+                                 std::move(makeWhole), whole));
+    } else {
+        cursor.reset(new VCursor(connection_, prepareBound(handle(), sql, {}, prefix.get(), statements_.get()), plan));
+        cursor->bound_ = prefix;
+        cursor->setPrefix(count, qint64(first), std::move(makeWhole), whole);
+    }
+    cursor->pool_ = statements_;
     cursor->FirstRecord();
     return cursor;
 }
@@ -698,10 +723,47 @@ std::shared_ptr<VCursor> VDatabase::Search(const SearchRequest &request)
         || (!r.orderColumns.isEmpty() && r.filterColumn.compare(r.orderColumns.front(), Qt::CaseInsensitive) == 0);
     if (order && filterByOrder) {
         std::shared_ptr<const Ids> ids = exact ? found : checkedIds(r, *found);
-        if (auto cursor = orderedSearch(r, *ids, order, exact ? VCursor::Plan::Decided : VCursor::Plan::Ordered))
+        std::shared_ptr<const RowStore> rows;
+        if (isPrepared(rowsKey(r.table, r.columns)))
+            rows = rowsOf(r.table, r.columns, Use::IfReady);
+        if (auto cursor = orderedSearch(r, *ids, order, std::move(rows),
+                                        exact ? VCursor::Plan::Decided : VCursor::Plan::Ordered))
             return cursor;
     }
     return sortedSearch(r, found, VCursor::Plan::Restricted);
+}
+
+template<typename T>
+std::optional<std::shared_ptr<const T>> VDatabase::builtOrNull(const std::map<QString, std::shared_ptr<const T>> &built,
+                                                               const QString &key, Use use)
+{
+    const auto find = [&]() -> std::optional<std::shared_ptr<const T>> {
+        std::lock_guard lock(mutex_);
+        auto found = built.find(key);
+        if (found == built.end())
+            return std::nullopt;
+        return found->second;
+    };
+    if (auto value = find())
+        return value;
+    if (use == Use::IfReady && stillPreparing(key))
+        return std::shared_ptr<const T>();
+    if (use != Use::OnWorker) {
+        waitForPreparing(key);
+        return find();
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<const RowStore> VDatabase::rowsOf(const QString &table, const QStringList &columns, Use use)
+{
+    const QString key = rowsKey(table, columns);
+    if (auto rows = builtOrNull(rows_, key, use))
+        return *rows;
+    auto rows = RowStore::build(handle(), table, columns, use == Use::OnWorker ? &stopPreparing_ : nullptr);
+    std::lock_guard lock(mutex_);
+    rows_.emplace(key, rows);
+    return rows;
 }
 
 std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &table, const QStringList &columns,
@@ -709,22 +771,8 @@ std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &
 {
     const QString key = orderKey(table, columns);
     // (A table whose ids are too sparse keeps null as its order.)
-    const auto built = [&]() -> std::optional<std::shared_ptr<const RecordOrder>> {
-        std::lock_guard lock(mutex_);
-        auto found = orders_.find(key);
-        if (found == orders_.end())
-            return std::nullopt;
-        return found->second;
-    };
-    if (auto order = built())
+    if (auto order = builtOrNull(orders_, key, use))
         return *order;
-    if (use == Use::IfReady && stillPreparing(key))
-        return nullptr;
-    if (use != Use::OnWorker) {
-        waitForPreparing(key);
-        if (auto order = built())
-            return *order;
-    }
     sqlite3 *db = handle();
     QStringList list;
     for (const QString &c : columns)

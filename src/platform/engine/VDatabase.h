@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class RowStore;
 class SearchIndex;
 class StatementPool;
 class VTable;
@@ -123,7 +124,11 @@ public:
     // search index of the column and the order by the columns. A statement
     // made while they are being built does not wait for them: it reads the
     // records the full scan reads, with the same result.
-    void setPreparedSearch(const QString &table, const QString &column, const QStringList &orderColumns);
+    // readColumns (when given) are the columns the searches read: their
+    // values are kept in memory too, so that a search reads the records it
+    // shows first without walking the table.
+    void setPreparedSearch(const QString &table, const QString &column, const QStringList &orderColumns,
+                           const QStringList &readColumns = {});
     // Builds what setPreparedSearch declared now, waiting for Open's
     // worker (so that the next statement finds it ready); false when the
     // database is not open read-only or declares no search.
@@ -158,6 +163,15 @@ private:
     // its first use); null when the table's record ids are too sparse.
     struct RecordOrder;
     std::shared_ptr<const RecordOrder> orderOf(const QString &table, const QStringList &columns, Use use = Use::Wait);
+    // The values of the columns of every record (built at its first use);
+    // null when the table's record ids are too sparse.
+    std::shared_ptr<const RowStore> rowsOf(const QString &table, const QStringList &columns, Use use = Use::Wait);
+    // What built holds for the key, null when use is IfReady and Open's
+    // worker still builds it (waiting for the worker when use is Wait);
+    // nullopt when the caller is to build it.
+    template<typename T>
+    std::optional<std::shared_ptr<const T>> builtOrNull(const std::map<QString, std::shared_ptr<const T>> &built,
+                                                         const QString &key, Use use);
     // A search's names as the tables declare them; raises for a name no
     // table declares.
     SearchRequest declaredNames(const SearchRequest &request) const;
@@ -171,8 +185,10 @@ private:
     // The records of ids that pass the filter, in the order: only the
     // first records are put in order before a reader goes further. Null
     // when a record is missing from the order.
+    // The first records come from rows when it is not null.
     std::shared_ptr<VCursor> orderedSearch(const SearchRequest &r, const std::vector<long long> &ids,
-                                           std::shared_ptr<const RecordOrder> order, VCursor::Plan plan);
+                                           std::shared_ptr<const RecordOrder> order,
+                                           std::shared_ptr<const RowStore> rows, VCursor::Plan plan);
 
     int schemaVersion_ = 1;
     QString key_;
@@ -201,10 +217,12 @@ private:
     std::mutex mutex_;
     std::map<QString, std::shared_ptr<const SearchIndex>> indexes_; // "table.column", lower case
     std::map<QString, std::shared_ptr<const RecordOrder>> orders_;   // "table.column,column", lower case
+    std::map<QString, std::shared_ptr<const RowStore>> rows_;        // "rows:table.column,column", lower case
     struct PreparedSearch {
         QString table;
         QString column;
         QStringList orderColumns;
+        QStringList readColumns;
     };
     std::optional<PreparedSearch> preparedSearch_;
     std::mutex preparingMutex_;    // for the two below
