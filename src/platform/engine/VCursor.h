@@ -76,11 +76,13 @@ private:
     friend class VDatabase;
     VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement, Plan plan = Plan::Scan);
 
-    using Row = std::vector<QVariant>;
     // Moves the statement to the 1-based record n; false past the last.
     bool seek(qint64 n);
     bool stepStatement();
-    Row readRow() const;
+    // Appends the statement's record to values, one value a column.
+    void readRow(std::vector<QVariant> &values) const;
+    // Keeps the statement's record when it is one of the first records.
+    void keepRow();
     [[noreturn]] void raise() const;
 
     // A cursor whose count is known in advance and whose first records
@@ -102,8 +104,9 @@ private:
     std::function<sqlite3_stmt *()> makeWhole_; // the whole statement, while statement_ is the prefix
     std::shared_ptr<const void> wholeBound_;
     int columnCount_ = 0;
-    std::vector<Row> cache_;    // the first records, up to kCachedRecords
-    Row current_;               // the current record when it is not kept in cache_
+    std::vector<QVariant> kept_;     // the first records, up to kCachedRecords, one after another
+    qint64 keptCount_ = 0;           // records in kept_
+    std::vector<QVariant> current_;  // the current record when it is not kept
     qint64 position_ = 0;       // 1-based current record, 0 for none
     qint64 statementRow_ = 0;   // records the statement has stepped over
     bool statementDone_ = false;
