@@ -35,6 +35,20 @@ void appendUtf8(QByteArray &out, QStringView s)
     const char16_t *c = s.utf16();
     const char16_t *const end = c + s.size();
     while (c < end) {
+        // Four units of ASCII at a time, the most common case.
+        if (end - c >= 4) {
+            quint64 four;
+            std::memcpy(&four, c, sizeof four);
+            if ((four & 0xFF80'FF80'FF80'FF80u) == 0) {
+                p[0] = char(c[0]);
+                p[1] = char(c[1]);
+                p[2] = char(c[2]);
+                p[3] = char(c[3]);
+                p += 4;
+                c += 4;
+                continue;
+            }
+        }
         const char16_t u = *c++;
         if (u < 0x80) {
             *p++ = char(u);
