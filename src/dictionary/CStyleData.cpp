@@ -65,24 +65,24 @@ void CStyleData::deOverlap()
         const CStyleRun &next = StyleRun.at(k);
         const qint32 currentEnd = current.Start + current.Length;
         if (next.Start < currentEnd) {
-            CStyleRun pieces[3] = {current, current, current};
+            CStyleRun pieces[3] = {{0, 0}, {0, 0}, {0, 0}};
             const int count = current.sum(next, pieces);
             for (int p = 0; p + 1 < count; ++p)
-                out.append(pieces[p]);
-            current = pieces[count - 1];
+                out.append(std::move(pieces[p]));
+            current = std::move(pieces[count - 1]);
         } else if (next.Start > currentEnd) {
             CStyleRun filler(currentEnd, next.Start - currentEnd);
             filler.TextFont = current.TextFont;
             filler.TextSize = current.TextSize;
-            out.append(current);
-            out.append(filler);
+            out.append(std::move(current));
+            out.append(std::move(filler));
             current = next;
         } else {
-            out.append(current);
+            out.append(std::move(current));
             current = next;
         }
     }
-    out.append(current);
+    out.append(std::move(current));
     StyleRun = std::move(out);
 }
 

@@ -17,7 +17,7 @@ bool CStyleRun::sameStyle(const CStyleRun &other) const
 
 CStyleData CStyleRun::sum(const CStyleRun &b) const
 {
-    CStyleRun pieces[3] = {*this, *this, *this};
+    CStyleRun pieces[3] = {{0, 0}, {0, 0}, {0, 0}};
     const int count = sum(b, pieces);
     CStyleData data;
     for (int k = 0; k < count; ++k)

@@ -6,8 +6,13 @@
 #include "dictionary/ResultLinks.h"
 #include "platform/core/RegEx.h"
 
+#include <QMutex>
+
 #include <algorithm>
 #include <cstring>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -30,6 +35,20 @@ void appendUtf8(QByteArray &out, QStringView s)
     const char16_t *c = s.utf16();
     const char16_t *const end = c + s.size();
     while (c < end) {
+        // Four units of ASCII at a time, the most common case.
+        if (end - c >= 4) {
+            quint64 four;
+            std::memcpy(&four, c, sizeof four);
+            if ((four & 0xFF80'FF80'FF80'FF80u) == 0) {
+                p[0] = char(c[0]);
+                p[1] = char(c[1]);
+                p[2] = char(c[2]);
+                p[3] = char(c[3]);
+                p += 4;
+                c += 4;
+                continue;
+            }
+        }
         const char16_t u = *c++;
         if (u < 0x80) {
             *p++ = char(u);
@@ -78,12 +97,28 @@ void forEachSenseNumber(const QByteArray &text, qsizetype from, Found found)
     }
 }
 
+// The name of a font over storage that is never freed. A lookup copies its
+// font's name into thousands of runs, and copies of a string over such
+// storage share it without counting references, each of which costs an
+// atomic operation. Copies that outlive the lookup (in the font caches and
+// the font registry) stay valid as long as the program runs. The program
+// uses a few fonts; each name is kept once.
+QString lastingFontName(const QString &name)
+{
+    static QMutex mutex;
+    static auto *const names = new std::set<std::u16string>;
+    const QMutexLocker lock(&mutex);
+    const std::u16string &kept =
+        *names->emplace(reinterpret_cast<const char16_t *>(name.constData()), size_t(name.size())).first;
+    return QString::fromRawData(reinterpret_cast<const QChar *>(kept.data()), qsizetype(kept.size()));
+}
+
 // Writes the entries of one lookup into its result.
 class EntryWriter {
 public:
-    EntryWriter(const LookupInput &input, LookupResult &result, const QList<LookupRecord> &records, int count)
+    EntryWriter(const LookupInput &input, LookupResult &result, QList<LookupRecord> &records, int count)
         : input_(input), result_(result), records_(records), count_(count),
-          kindRow_(LookupQuery::effectiveKindRow(input.kindRow)),
+          kindRow_(LookupQuery::effectiveKindRow(input.kindRow)), fontName_(lastingFontName(input.fontName)),
           searchLinks_((input.texts.googleSearch + QStringLiteral(" | ") + input.texts.googleImagesSearch).toUtf8()),
           correctionLink_(input.correctionLink.toUtf8()), searchGrey_(ResultLinks::searchGrey()),
           correctionGrey_(ResultLinks::correctionGrey()), expectedSize_(expectedSize()),
@@ -104,7 +139,7 @@ public:
         result_.map.reserve(4 * count_ + 1);
         runs_.StyleRun.reserve(16 * count_);
         for (int n = 0; n < count_; ++n)
-            writeEntry(records_.at(n), n == 0);
+            writeEntry(records_[n], n == 0);
         runs_.deOverlap();
         text += '\r';
         result_.style = runs_.BinaryData();
@@ -128,12 +163,13 @@ private:
     CStyleRun run(qsizetype start, qsizetype length) const
     {
         CStyleRun r{qint32(start), qint32(length)};
-        r.TextFont = input_.fontName;
+        r.TextFont = fontName_;
         r.TextSize = input_.fontSize;
         return r;
     }
 
-    void writeEntry(const LookupRecord &record, bool first)
+    // Moves the record's texts into the result map.
+    void writeEntry(LookupRecord &record, bool first)
     {
         QByteArray &text = result_.text;
         if (!first) {
@@ -143,15 +179,13 @@ private:
         }
 
         const qsizetype entryStart = text.size();
-        result_.map.add(QStringLiteral("W"), record.original);
         text += "  ";
         appendUtf8(text, record.original);
         CStyleRun head = run(entryStart, text.size() - entryStart);
         head.Bold = true;
-        runs_.append(head);
+        runs_.append(std::move(head));
 
         // One line for each sense, "; " between them.
-        result_.map.add(QStringLiteral("T"), record.translated);
         text += "\r\t    ";
         const QStringView senses = record.translated;
         qsizetype from = 0;
@@ -173,8 +207,11 @@ private:
             writeLink(correctionLink_, correctionGrey_);
         }
 
-        result_.map.add(QStringLiteral("K"), record.searchAlt);
-        result_.map.add(QStringLiteral("D"), record.bookName);
+        ResultMap &map = result_.map;
+        map.add(QStringLiteral("W"), std::move(record.original));
+        map.add(QStringLiteral("T"), std::move(record.translated));
+        map.add(QStringLiteral("K"), std::move(record.searchAlt));
+        map.add(QStringLiteral("D"), std::move(record.bookName));
     }
 
     // A new line with the book's label in green italics.
@@ -191,7 +228,7 @@ private:
         text += bookLabelLine_;
         book.Italic = true;
         book.TextColor = kGreen;
-        runs_.append(book);
+        runs_.append(std::move(book));
     }
 
     void writeLink(const QByteArray &caption, const QColor &colour)
@@ -199,7 +236,7 @@ private:
         CStyleRun link = run(result_.text.size(), caption.size());
         result_.text += caption;
         link.TextColor = colour;
-        runs_.append(link);
+        runs_.append(std::move(link));
     }
 
     QString bookLabel(const QString &bookName) const
@@ -231,7 +268,7 @@ private:
             markMatchesBefore(start);
             CStyleRun number = run(start, 2);
             number.Bold = true;
-            runs_.append(number);
+            runs_.append(std::move(number));
         });
         markMatchesBefore(text.size());
     }
@@ -249,15 +286,16 @@ private:
         if (mark) {
             CStyleRun blue = run(m.start, m.end - m.start);
             blue.TextColor = kBlue;
-            runs_.append(blue);
+            runs_.append(std::move(blue));
         }
     }
 
     const LookupInput &input_;
     LookupResult &result_;
-    const QList<LookupRecord> &records_;
+    QList<LookupRecord> &records_;
     const int count_; // of records_ written
     const int kindRow_;
+    const QString fontName_;
     const QByteArray searchLinks_;    // the web and image search captions
     const QByteArray correctionLink_; // empty for none
     const QColor searchGrey_;
@@ -288,7 +326,7 @@ QString foundLabelText(int displayed, int really, const LookupTexts &texts)
     return replaceFirst(label, QStringLiteral("%f"), texts.locale.toString(really));
 }
 
-void formatEntries(const QList<LookupRecord> &records, int recordCount, const LookupInput &input,
+void formatEntries(QList<LookupRecord> records, int recordCount, const LookupInput &input,
                    LookupResult &result)
 {
     result.outcome = LookupResult::Outcome::Found;

@@ -4,6 +4,8 @@
 #include <QPair>
 #include <QString>
 
+#include <utility>
+
 // The result map of a lookup: for each shown entry n (from 1) the items
 // "W" (headword), "T" (translation), "K" (search keys) and "D" (book name)
 // at positions 4n-3 to 4n, then the query under "ParolaRicercata". Items
@@ -12,7 +14,7 @@ class ResultMap {
 public:
     using Item = QPair<QString, QString>;
 
-    void add(const QString &key, const QString &value) { items_.emplaceBack(key, value); }
+    void add(const QString &key, QString value) { items_.emplaceBack(key, std::move(value)); }
     void reserve(int items) { items_.reserve(items); }
     int count() const { return int(items_.size()); }
     // Item at a 1-based position.

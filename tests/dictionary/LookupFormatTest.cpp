@@ -228,6 +228,8 @@ TEST(LookupFormat, TextHoldsTheRecordsInUtf8)
         {QString::fromUtf16(loneHigh), QString::fromUtf16(loneLow)},
         {QString::fromUtf16(highAtEnd), QString::fromUtf16(twoHighsThenLow) + QStringLiteral("; ") + QString::fromUtf16(loneHigh)},
         {QString(), QStringLiteral("; ")},
+        // ASCII beside other characters at every offset of a group of four.
+        {QStringLiteral("abc\u00e9defg\u20achijkl\U0001F600mn"), QStringLiteral("o\u00e9; abcd; ef\u00e9ghij; \u00e9")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.original.toStdString());

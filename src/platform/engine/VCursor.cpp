@@ -18,12 +18,13 @@ VCursor::VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement, P
 }
 
 VCursor::VCursor(std::shared_ptr<sqlite3> connection, int columnCount, Plan plan, qint64 count,
-                 std::vector<Row> first, std::function<sqlite3_stmt *()> makeWhole,
+                 std::vector<QVariant> first, std::function<sqlite3_stmt *()> makeWhole,
                  std::shared_ptr<const void> wholeBound)
-    : connection_(std::move(connection)), plan_(plan), columnCount_(columnCount), cache_(std::move(first))
+    : connection_(std::move(connection)), plan_(plan), columnCount_(columnCount), kept_(std::move(first)),
+      keptCount_(columnCount > 0 ? qint64(kept_.size()) / columnCount : 0)
 {
     count_ = count;
-    if (qint64(cache_.size()) < count)
+    if (keptCount_ < count)
         makeWhole_ = std::move(makeWhole);
     wholeBound_ = std::move(wholeBound);
 }
@@ -117,35 +118,40 @@ bool VCursor::stepStatement()
     raise();
 }
 
-VCursor::Row VCursor::readRow() const
+void VCursor::readRow(std::vector<QVariant> &values) const
 {
-    Row row;
-    row.reserve(static_cast<size_t>(columnCount_));
     for (int i = 0; i < columnCount_; ++i) {
         switch (sqlite3_column_type(statement_, i)) {
         case SQLITE_NULL:
-            row.emplace_back();
+            values.emplace_back();
             break;
         case SQLITE_INTEGER:
-            row.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(statement_, i)));
+            values.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(statement_, i)));
             break;
         case SQLITE_FLOAT:
-            row.emplace_back(sqlite3_column_double(statement_, i));
+            values.emplace_back(sqlite3_column_double(statement_, i));
             break;
         default: {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement_, i));
-            row.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(statement_, i)));
+            values.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(statement_, i)));
         }
         }
     }
-    return row;
+}
+
+void VCursor::keepRow()
+{
+    if (statementRow_ <= kCachedRecords && statementRow_ > keptCount_) {
+        readRow(kept_);
+        ++keptCount_;
+    }
 }
 
 bool VCursor::seek(qint64 n)
 {
     if (n < 1)
         return false;
-    if (n <= static_cast<qint64>(cache_.size())) {
+    if (n <= keptCount_) {
         position_ = n;
         return true;
     }
@@ -160,11 +166,12 @@ bool VCursor::seek(qint64 n)
     while (statementRow_ < n) {
         if (!stepStatement())
             return false;
-        if (statementRow_ <= kCachedRecords && statementRow_ > static_cast<qint64>(cache_.size()))
-            cache_.push_back(readRow());
+        keepRow();
     }
-    if (statementRow_ > static_cast<qint64>(cache_.size()))
-        current_ = readRow();
+    if (statementRow_ > keptCount_) {
+        current_.clear();
+        readRow(current_);
+    }
     position_ = n;
     return true;
 }
@@ -173,10 +180,8 @@ qint64 VCursor::RecordCount()
 {
     if (count_ < 0) {
         // Run the statement to its end, keeping the first records.
-        while (stepStatement()) {
-            if (statementRow_ <= kCachedRecords && statementRow_ > static_cast<qint64>(cache_.size()))
-                cache_.push_back(readRow());
-        }
+        while (stepStatement())
+            keepRow();
     }
     return count_;
 }
@@ -198,9 +203,9 @@ QVariant VCursor::value(int column) const
     if (position_ == 0)
         throw VException(QStringLiteral("the cursor stands on no record"));
     // A kept record is read where it is kept.
-    const Row &row = position_ <= static_cast<qint64>(cache_.size()) ? cache_[static_cast<size_t>(position_ - 1)]
-                                                                     : current_;
-    return row[static_cast<size_t>(column - 1)];
+    if (position_ <= keptCount_)
+        return kept_[static_cast<size_t>((position_ - 1) * columnCount_ + column - 1)];
+    return current_[static_cast<size_t>(column - 1)];
 }
 
 VCursorVarChar VCursor::VarCharField(int column) const

@@ -76,17 +76,20 @@ private:
     friend class VDatabase;
     VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement, Plan plan = Plan::Scan);
     // A cursor of count records whose first records are given, kept as
-    // they are (ColumnCount values each); the statement of the whole
-    // result is made by makeWhole only when a reader goes past them.
+    // they are (columnCount values each, one record after another); the
+    // statement of the whole result is made by makeWhole only when a
+    // reader goes past them.
     VCursor(std::shared_ptr<sqlite3> connection, int columnCount, Plan plan, qint64 count,
-            std::vector<std::vector<QVariant>> first, std::function<sqlite3_stmt *()> makeWhole,
+            std::vector<QVariant> first, std::function<sqlite3_stmt *()> makeWhole,
             std::shared_ptr<const void> wholeBound);
 
-    using Row = std::vector<QVariant>;
     // Moves the statement to the 1-based record n; false past the last.
     bool seek(qint64 n);
     bool stepStatement();
-    Row readRow() const;
+    // Appends the statement's record to values, one value a column.
+    void readRow(std::vector<QVariant> &values) const;
+    // Keeps the statement's record when it is one of the first records.
+    void keepRow();
     [[noreturn]] void raise() const;
 
     // A cursor whose count is known in advance and whose first records
@@ -108,8 +111,9 @@ private:
     std::function<sqlite3_stmt *()> makeWhole_; // the whole statement, while statement_ is the prefix
     std::shared_ptr<const void> wholeBound_;
     int columnCount_ = 0;
-    std::vector<Row> cache_;    // the first records, up to kCachedRecords
-    Row current_;               // the current record when it is not kept in cache_
+    std::vector<QVariant> kept_;     // the first records, up to kCachedRecords, one after another
+    qint64 keptCount_ = 0;           // records in kept_
+    std::vector<QVariant> current_;  // the current record when it is not kept
     qint64 position_ = 0;       // 1-based current record, 0 for none
     qint64 statementRow_ = 0;   // records the statement has stepped over
     bool statementDone_ = false;

@@ -669,12 +669,12 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
     };
 
     // The first records from the values kept in memory, when they are.
-    std::vector<std::vector<QVariant>> firstRows;
+    std::vector<QVariant> firstRows;
     if (rows && !prefix->empty()) {
         rows->prefetch(*prefix);
-        firstRows.resize(prefix->size());
-        for (size_t k = 0; k < prefix->size(); ++k) {
-            if (!rows->appendRow((*prefix)[k], firstRows[k])) {
+        firstRows.reserve(prefix->size() * size_t(r.columns.size()));
+        for (const long long id : *prefix) {
+            if (!rows->appendRow(id, firstRows)) {
                 firstRows.clear();
                 break;
             }
