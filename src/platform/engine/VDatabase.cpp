@@ -30,11 +30,13 @@
 
 namespace {
 
-// The places in a table's order of the records a search found: a sorted
-// list, or a bit for every place of the table.
+// The places in a table's order of the records a search found: a list,
+// or a bit for every place of the table. The list is sorted up to
+// sortedUpTo, and its places after that come after those before.
 struct Places {
     bool sorted = false;
     std::vector<uint32_t> list;
+    size_t sortedUpTo = 0;
     std::vector<uint64_t> bits;
 };
 
@@ -621,8 +623,15 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
         else
             placed->bits[place / 64] |= uint64_t(1) << (place % 64);
     }
-    if (placed->sorted)
-        std::sort(placed->list.begin(), placed->list.end());
+    // Only the first records are read until a reader goes further: of a
+    // list, only they are sorted.
+    const size_t first = std::min(size_t(count), size_t(std::max(1, r.firstRecords)));
+    if (placed->sorted) {
+        std::vector<uint32_t> &list = placed->list;
+        std::nth_element(list.begin(), list.begin() + long(first), list.end());
+        std::sort(list.begin(), list.begin() + long(first));
+        placed->sortedUpTo = first;
+    }
     // Calls take(place) for the places in order until it returns false.
     const auto forEachPlace = [](const Places &places, auto &&take) {
         if (places.sorted) {
@@ -640,8 +649,6 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
         }
     };
 
-    // Only the first records are read until a reader goes further.
-    const size_t first = std::min(size_t(count), size_t(std::max(1, r.firstRecords)));
     auto prefix = std::make_shared<Ids>();
     prefix->reserve(first);
     forEachPlace(*placed, [&](uint32_t place) {
@@ -661,6 +668,10 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
     std::function<sqlite3_stmt *()> makeWhole = [connection = connection_, pool = statements_, sql, placed, order,
                                                  whole, count, forEachPlace] {
         whole->reserve(size_t(count));
+        if (placed->sorted && placed->sortedUpTo < placed->list.size()) {
+            std::sort(placed->list.begin() + long(placed->sortedUpTo), placed->list.end());
+            placed->sortedUpTo = placed->list.size();
+        }
         forEachPlace(*placed, [&](uint32_t place) {
             whole->push_back(order->idOfRank[place]);
             return true;
