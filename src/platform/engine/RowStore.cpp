@@ -16,22 +16,10 @@ namespace {
 
 } // namespace
 
-std::shared_ptr<const RowStore> RowStore::build(sqlite3 *db, const QString &table, const QStringList &columns,
-                                                const std::atomic<bool> *stop)
+std::shared_ptr<const RowStore> RowStore::build(sqlite3_stmt *stmt, const std::atomic<bool> *stop)
 {
-    QStringList list;
-    for (const QString &c : columns)
-        list << QLatin1Char('[') + c + QLatin1Char(']');
-    const QByteArray sql = QStringLiteral("SELECT RecID, %1 FROM [%2] ORDER BY RecID")
-                               .arg(list.join(QStringLiteral(", ")), table)
-                               .toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        raise(db);
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
-
     auto store = std::make_shared<RowStore>();
-    store->columnCount_ = int(columns.size());
+    store->columnCount_ = sqlite3_column_count(stmt) - 1;
     std::string &out = store->values_;
     long long records = 0;
     int rc;
@@ -75,7 +63,7 @@ std::shared_ptr<const RowStore> RowStore::build(sqlite3 *db, const QString &tabl
             throw VException(QStringLiteral("the records are too large to be kept"));
     }
     if (rc != SQLITE_DONE)
-        raise(db);
+        raise(sqlite3_db_handle(stmt));
     out.shrink_to_fit();
     store->offsets_.shrink_to_fit();
     return store;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
 #include <QVariant>
 
 #include <atomic>
@@ -10,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct sqlite3;
+struct sqlite3_stmt;
 
 // The values of some columns of every record of a read-only table, kept in
 // memory by record id: a search reads the records it shows first from
@@ -19,11 +17,11 @@ struct sqlite3;
 // statement (null, integer, real, or text for text and blobs).
 class RowStore {
 public:
-    // Reads the columns of every record; VException on an engine error, or
-    // when stop (if given) becomes true while it builds. Null when the
+    // Reads every record of a statement that gives the record id and then
+    // the columns, in the order of the ids; VException on an engine error,
+    // or when stop (if given) becomes true while it builds. Null when the
     // record ids are too sparse to be kept by id.
-    static std::shared_ptr<const RowStore> build(sqlite3 *db, const QString &table, const QStringList &columns,
-                                                 const std::atomic<bool> *stop = nullptr);
+    static std::shared_ptr<const RowStore> build(sqlite3_stmt *records, const std::atomic<bool> *stop = nullptr);
 
     // Appends the record's values, one a column; false (nothing appended)
     // when the store holds no record of that id.

@@ -470,6 +470,23 @@ QString quoted(const QString &name)
     return QLatin1Char('[') + name + QLatin1Char(']');
 }
 
+using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
+
+// Every record of the table: its id, then the columns, ordered by orderBy.
+Statement everyRecord(sqlite3 *db, const QString &table, const QStringList &columns, const QString &orderBy)
+{
+    QStringList list;
+    for (const QString &c : columns)
+        list << quoted(c);
+    const QByteArray sql = QStringLiteral("SELECT RecID, %1 FROM %2 ORDER BY %3")
+                               .arg(list.join(QStringLiteral(", ")), quoted(table), orderBy)
+                               .toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        raise(db);
+    return Statement(stmt, sqlite3_finalize);
+}
+
 // "[t].[a], [t].[b]"
 QString columnList(const QString &table, const QStringList &columns)
 {
@@ -771,7 +788,8 @@ std::shared_ptr<const RowStore> VDatabase::rowsOf(const QString &table, const QS
     const QString key = rowsKey(table, columns);
     if (auto rows = builtOrNull(rows_, key, use))
         return *rows;
-    auto rows = RowStore::build(handle(), table, columns, use == Use::OnWorker ? &stopPreparing_ : nullptr);
+    const Statement records = everyRecord(handle(), table, columns, QStringLiteral("RecID"));
+    auto rows = RowStore::build(records.get(), use == Use::OnWorker ? &stopPreparing_ : nullptr);
     std::lock_guard lock(mutex_);
     rows_.emplace(key, rows);
     return rows;
@@ -789,13 +807,8 @@ std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &
     for (const QString &c : columns)
         list << quoted(c);
     // Records that sort equal stand by their ids.
-    const QByteArray sql = QStringLiteral("SELECT RecID, %1 FROM [%2] ORDER BY %1, RecID")
-                               .arg(list.join(QStringLiteral(", ")), table)
-                               .toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        raise(db);
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
+    const Statement records = everyRecord(db, table, columns, list.join(QStringLiteral(", ")) + QStringLiteral(", RecID"));
+    sqlite3_stmt *stmt = records.get();
     auto order = std::make_shared<RecordOrder>();
     std::pair<int, QByteArray> previousFirst;
     long long maxId = 0;
