@@ -419,6 +419,8 @@ TEST(IndexedLookup, PatternSetsAnsweredFromTheWords)
         EXPECT_EQ(query->whole, *c.whole) << c.what;
         EXPECT_EQ(query->fixedStart, c.fixedStart) << c.what;
         EXPECT_EQ(query->runWord, c.runWord) << c.what;
+        // Only "ß" or "ss" makes a step of alternatives here.
+        EXPECT_EQ(query->fixedOnly, c.runWord.find("ss") == std::string::npos) << c.what;
     }
 }
 

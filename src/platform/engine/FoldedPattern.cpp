@@ -676,6 +676,7 @@ std::optional<FoldedWordQuery> FoldedPattern::wordQuery(const std::vector<Folded
             ++b;
         out.fixedStart += char(b);
     }
+    out.fixedOnly = out.fixedStart.size() == out.form.steps_.size();
     out.runWord = std::move(runWord);
     return out;
 }

@@ -96,8 +96,10 @@ struct FoldedWordQuery {
     // patterns ask for; a plain text matches them if and only if one of its
     // words, standing where they ask, does.
     FoldedPattern form;
-    // The bytes every such word begins with.
+    // The bytes every such word begins with; when fixedOnly, the form is
+    // these bytes and nothing else.
     std::string fixedStart;
+    bool fixedOnly = false;
     // The word (or its beginning) as the literal runs name it ("ß" as
     // "ss"): a whole word (or a word's beginning) of the marked folding of
     // every text that the patterns match, plain or not.

@@ -680,24 +680,40 @@ std::optional<SearchIndex::Matches> SearchIndex::wordMatches(const FoldedWordQue
     // the form matches.
     const std::string_view fixed = query.fixedStart;
     const size_t wordCount = wordEnds_.size();
-    size_t from = 0;
-    size_t count = wordCount;
-    while (count > 0) { // the first word not below fixed
-        const size_t half = count / 2;
-        if (wordAt(from + half) < fixed) {
-            from += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
+    // The first word of [begin, end) for which before is false, where it is
+    // true of every word ahead of those for which it is false.
+    const auto firstNot = [&](size_t begin, size_t end, auto &&before) {
+        for (size_t count = end - begin; count > 0;) {
+            const size_t half = count / 2;
+            if (before(wordAt(begin + half))) {
+                begin += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
         }
-    }
+        return begin;
+    };
+    const auto beginsWithFixed = [&](std::string_view word) { return word.substr(0, fixed.size()) == fixed; };
+    const size_t from = firstNot(0, wordCount, [&](std::string_view word) { return word < fixed; });
     std::vector<uint32_t> found;
-    for (size_t k = from; k < wordCount; ++k) {
-        const std::string_view word = wordAt(k);
-        if (word.substr(0, fixed.size()) != fixed)
-            break;
-        if (query.form.matchesExactly(reinterpret_cast<const unsigned char *>(word.data()), word.size()))
+    if (query.fixedOnly && query.whole) {
+        // The one word that is the fixed bytes.
+        if (from < wordCount && wordAt(from) == fixed)
+            found.push_back(uint32_t(from));
+    } else if (query.fixedOnly) {
+        // Every word that begins with them: up to the first that does not.
+        const size_t to = firstNot(from, wordCount, beginsWithFixed);
+        for (size_t k = from; k < to; ++k)
             found.push_back(uint32_t(k));
+    } else {
+        for (size_t k = from; k < wordCount; ++k) {
+            const std::string_view word = wordAt(k);
+            if (!beginsWithFixed(word))
+                break;
+            if (query.form.matchesExactly(reinterpret_cast<const unsigned char *>(word.data()), word.size()))
+                found.push_back(uint32_t(k));
+        }
     }
 
     // Their records: one word's list as it stands, many merged in a map of
