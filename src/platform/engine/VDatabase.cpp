@@ -667,6 +667,10 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
     };
 
     auto prefix = std::make_shared<Ids>();
+    if (placed->sorted) {
+        for (size_t k = 0; k < first; ++k)
+            __builtin_prefetch(&order->idOfRank[placed->list[k]]);
+    }
     prefix->reserve(first);
     forEachPlace(*placed, [&](uint32_t place) {
         prefix->push_back(order->idOfRank[place]);
