@@ -622,6 +622,7 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
         placed->list.reserve(ids.size());
     else
         placed->bits.assign(words, 0);
+    const bool someLeftOut = std::find(groupAllowed.begin(), groupAllowed.end(), false) != groupAllowed.end();
     qint64 count = 0;
     // (The places of the ids a little ahead are fetched while one is read.)
     constexpr size_t kAhead = 16;
@@ -632,7 +633,7 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
         if (id < 0 || size_t(id) >= order->rankOfId.size() || order->rankOfId[size_t(id)] == 0)
             return nullptr;
         const uint32_t place = order->rankOfId[size_t(id)] - 1;
-        if (filtered && !groupAllowed[size_t(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin()) - 1])
+        if (someLeftOut && !groupAllowed[size_t(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin()) - 1])
             continue;
         ++count;
         if (placed->sorted)
