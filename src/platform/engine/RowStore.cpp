@@ -1,5 +1,6 @@
 #include "platform/engine/RowStore.h"
 
+#include "platform/engine/Varint.h"
 #include "platform/engine/VException.h"
 
 #include <sqlite3.h>
@@ -51,12 +52,10 @@ std::shared_ptr<const RowStore> RowStore::build(sqlite3_stmt *stmt, const std::a
                 out.append(bytes, 8);
             } else {
                 const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
-                auto length = uint32_t(sqlite3_column_bytes(stmt, c));
+                const auto length = uint32_t(sqlite3_column_bytes(stmt, c));
                 out += char(Text);
-                for (; length >= 0x80; length >>= 7)
-                    out += char(0x80 | (length & 0x7F));
-                out += char(length);
-                out.append(text, size_t(sqlite3_column_bytes(stmt, c)));
+                varint::append(out, length);
+                out.append(text, length);
             }
         }
         if (out.size() >= kNone)
@@ -106,13 +105,7 @@ bool RowStore::appendRow(long long id, std::vector<QVariant> &values) const
             }
             p += 8;
         } else {
-            uint32_t length = 0;
-            for (int shift = 0;; shift += 7) {
-                const auto byte = static_cast<unsigned char>(*p++);
-                length |= uint32_t(byte & 0x7F) << shift;
-                if (!(byte & 0x80))
-                    break;
-            }
+            const uint32_t length = varint::read(p);
             values.emplace_back(QString::fromUtf8(p, qsizetype(length)));
             p += length;
         }

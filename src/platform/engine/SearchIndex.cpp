@@ -3,6 +3,7 @@
 #include "platform/core/RegEx.h"
 #include "platform/engine/FoldedPattern.h"
 #include "platform/engine/SqliteExtensions.h"
+#include "platform/engine/Varint.h"
 #include "platform/engine/VException.h"
 
 #include <sqlite3.h>
@@ -17,26 +18,15 @@ namespace {
 
 constexpr char kWordMark = FoldedPattern::kWordMark;
 
-uint32_t varintSize(uint32_t v)
+// Calls take(ordinal) for each ordinal of a list written as postings.
+template<typename Take>
+void forEachPosting(const uint8_t *p, const uint8_t *end, Take &&take)
 {
-    uint32_t n = 1;
-    while (v >= 0x80) {
-        v >>= 7;
-        ++n;
+    uint32_t current = 0;
+    while (p < end) {
+        current += varint::read(p);
+        take(current);
     }
-    return n;
-}
-
-uint32_t readVarint(const uint8_t *&p)
-{
-    uint32_t v = 0;
-    int shift = 0;
-    while (*p & 0x80) {
-        v |= uint32_t(*p++ & 0x7F) << shift;
-        shift += 7;
-    }
-    v |= uint32_t(*p++) << shift;
-    return v;
 }
 
 [[noreturn]] void raise(sqlite3 *db)
@@ -173,7 +163,7 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
         forEachKey(reinterpret_cast<const unsigned char *>(marked.data()), marked.size(), [&](uint32_t b) {
             Bucket &c = perBucket[b];
             if (c.last != ordinal) {
-                c.bytes += varintSize(c.last == UINT32_MAX ? ordinal : ordinal - c.last);
+                c.bytes += varint::size(c.last == UINT32_MAX ? ordinal : ordinal - c.last);
                 ++c.entries;
                 c.last = ordinal;
             }
@@ -226,11 +216,8 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
             uint32_t delta = f.last == UINT32_MAX ? ordinal : ordinal - f.last;
             f.last = ordinal;
             ++f.entries;
-            while (delta >= 0x80) {
-                index->postings_[f.bytes++] = uint8_t(0x80 | (delta & 0x7F));
-                delta >>= 7;
-            }
-            index->postings_[f.bytes++] = uint8_t(delta);
+            uint8_t *const at = index->postings_.data() + f.bytes;
+            f.bytes += uint32_t(varint::write(at, delta) - at);
         });
     }
 
@@ -288,7 +275,7 @@ void SearchIndex::intersect(std::vector<uint32_t> &result, uint32_t bucket) cons
     uint32_t current = 0;
     bool have = p < end;
     if (have)
-        current = readVarint(p);
+        current = varint::read(p);
     size_t kept = 0;
     for (const uint32_t ordinal : result) {
         if (have && current < ordinal && skip != skipEnd && skip->before < ordinal) {
@@ -297,14 +284,14 @@ void SearchIndex::intersect(std::vector<uint32_t> &result, uint32_t bucket) cons
                 ++skip;
             if (list + skip->offset > p - 1) {
                 p = list + skip->offset;
-                current = skip->before + readVarint(p);
+                current = skip->before + varint::read(p);
             }
             ++skip;
         }
         while (have && current < ordinal) {
             have = p < end;
             if (have)
-                current += readVarint(p);
+                current += varint::read(p);
         }
         if (!have)
             break;
@@ -457,13 +444,8 @@ std::optional<SearchIndex::Matches> SearchIndex::decideExactly(const std::vector
 std::vector<uint32_t> SearchIndex::decode(uint32_t bucket) const
 {
     std::vector<uint32_t> out;
-    const uint8_t *p = postings_.data() + offsets_[bucket];
-    const uint8_t *end = postings_.data() + offsets_[bucket + 1];
-    uint32_t current = 0;
-    while (p < end) {
-        current += readVarint(p);
-        out.push_back(current);
-    }
+    forEachPosting(postings_.data() + offsets_[bucket], postings_.data() + offsets_[bucket + 1],
+                   [&](uint32_t ordinal) { out.push_back(ordinal); });
     return out;
 }
 
@@ -496,29 +478,6 @@ std::optional<std::vector<uint32_t>> SearchIndex::specialMatches(const std::vect
     return matched;
 }
 
-namespace {
-
-// Calls take(ordinal) for each ordinal of a list written as postings.
-template<typename Take>
-void forEachPosting(const uint8_t *p, const uint8_t *end, Take &&take)
-{
-    uint32_t current = 0;
-    while (p < end) {
-        current += readVarint(p);
-        take(current);
-    }
-}
-
-void appendPosting(std::vector<uint8_t> &out, uint32_t delta)
-{
-    while (delta >= 0x80) {
-        out.push_back(uint8_t(0x80 | (delta & 0x7F)));
-        delta >>= 7;
-    }
-    out.push_back(uint8_t(delta));
-}
-
-} // namespace
 
 void SearchIndex::buildWords(const std::function<void()> &checkStop)
 {
@@ -638,7 +597,7 @@ void SearchIndex::buildWords(const std::function<void()> &checkStop)
         wordOffsets_.push_back(uint32_t(wordLists_.size()));
         uint32_t last = 0;
         for (uint32_t k = firstOf[rank]; k < firstOf[rank + 1]; ++k) {
-            appendPosting(wordLists_, (byWord[k] & ~kWhole) - last);
+            varint::append(wordLists_, (byWord[k] & ~kWhole) - last);
             last = byWord[k] & ~kWhole;
         }
         wordOffsets_.push_back(uint32_t(wordLists_.size()));
@@ -646,7 +605,7 @@ void SearchIndex::buildWords(const std::function<void()> &checkStop)
         for (uint32_t k = firstOf[rank]; k < firstOf[rank + 1]; ++k) {
             if (byWord[k] & kWhole)
                 continue;
-            appendPosting(wordLists_, (byWord[k] & ~kWhole) - last);
+            varint::append(wordLists_, (byWord[k] & ~kWhole) - last);
             last = byWord[k] & ~kWhole;
         }
         if (wordLists_.size() > UINT32_MAX)
@@ -734,12 +693,12 @@ std::optional<SearchIndex::Matches> SearchIndex::wordMatches(const FoldedWordQue
         uint32_t skip = 0;
         bool haveSkip = no < noEnd;
         if (haveSkip)
-            skip = readVarint(no);
+            skip = varint::read(no);
         forEachPosting(wordLists_.data() + begin, wordLists_.data() + end, [&](uint32_t ordinal) {
             if (haveSkip && skip == ordinal) {
                 haveSkip = no < noEnd;
                 if (haveSkip)
-                    skip += readVarint(no);
+                    skip += varint::read(no);
                 return;
             }
             take(ordinal);
