@@ -517,6 +517,14 @@ QString conditionOf(const SearchRequest &r)
     return conditions.isEmpty() ? QStringLiteral("1") : conditions.join(QStringLiteral(" AND "));
 }
 
+// The records of the list of ids bound to ?1, in the list's order.
+QByteArray rowsOfIdsSql(const QString &table, const QStringList &columns)
+{
+    return (QStringLiteral("SELECT ") + columnList(table, columns) + QStringLiteral(" FROM dict_rowids(?1) AS ids CROSS JOIN ")
+            + quoted(table) + QStringLiteral(" ON ") + quoted(table) + QStringLiteral(".RecID = ids.value"))
+        .toUtf8();
+}
+
 // The clause that restricts a statement to the record ids bound after the
 // request's patterns.
 QString idsCondition(const SearchRequest &r)
@@ -678,17 +686,12 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
         return prefix->size() < first;
     });
 
-    // The records of a list of ids, in the list's order.
-    const QByteArray sql = (QStringLiteral("SELECT ") + columnList(r.table, r.columns)
-                            + QStringLiteral(" FROM dict_rowids(?1) AS ids CROSS JOIN ") + quoted(r.table)
-                            + QStringLiteral(" ON ") + quoted(r.table) + QStringLiteral(".RecID = ids.value"))
-                               .toUtf8();
     // The statement of every record, for a reader that goes past the first
     // ones. The cursor may outlive this database object: it keeps what it
     // needs.
     auto whole = std::make_shared<Ids>();
-    std::function<sqlite3_stmt *()> makeWhole = [connection = connection_, pool = statements_, sql, placed, order,
-                                                 whole, count, forEachPlace] {
+    std::function<sqlite3_stmt *()> makeWhole = [connection = connection_, pool = statements_, table = r.table,
+                                                 columns = r.columns, placed, order, whole, count, forEachPlace] {
         whole->reserve(size_t(count));
         if (placed->sorted && placed->sortedUpTo < placed->list.size()) {
             std::sort(placed->list.begin() + long(placed->sortedUpTo), placed->list.end());
@@ -698,7 +701,7 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
             whole->push_back(order->idOfRank[place]);
             return true;
         });
-        return prepareBound(connection.get(), sql, {}, whole.get(), pool.get());
+        return prepareBound(connection.get(), rowsOfIdsSql(table, columns), {}, whole.get(), pool.get());
     };
 
     // The first records from the values kept in memory, when they are.
@@ -718,7 +721,10 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
         cursor.reset(new VCursor(connection_, int(r.columns.size()), plan, count, std::move(firstRows),
                                  std::move(makeWhole), whole));
     } else {
-        cursor.reset(new VCursor(connection_, prepareBound(handle(), sql, {}, prefix.get(), statements_.get()), plan));
+        cursor.reset(new VCursor(connection_,
+                                 prepareBound(handle(), rowsOfIdsSql(r.table, r.columns), {}, prefix.get(),
+                                              statements_.get()),
+                                 plan));
         cursor->bound_ = prefix;
         cursor->setPrefix(count, qint64(first), std::move(makeWhole), whole);
     }
