@@ -586,15 +586,16 @@ std::optional<FoldedWordQuery> FoldedPattern::wordQuery(const std::vector<Folded
     // Where a pattern stands against a word: at the text's start or end, at
     // a boundary of the class, or (after the word's beginning) anywhere.
     enum Edge { TextEdge, Boundary, Open };
-    static const auto classOf = [](const char *members) {
+    // The word boundaries, and the classes of them that may stand before
+    // and after a word.
+    static const ByteSet boundaries = [] {
         ByteSet set;
-        for (const char *m = members; *m; ++m)
-            set.set(static_cast<unsigned char>(*m));
+        for (size_t b = 0; b < set.size(); ++b)
+            set.set(b, isWordBoundary(static_cast<unsigned char>(b)));
         return set;
-    };
-    static const ByteSet boundaries = classOf(" ()?.,;");
-    static const ByteSet before = classOf(" (?.,;");
-    static const ByteSet after = classOf(" )?.,;");
+    }();
+    static const ByteSet before = ByteSet(boundaries).reset(')');
+    static const ByteSet after = ByteSet(boundaries).reset('(');
     const auto sameStep = [](const Step &a, const Step &b) { return a.bytes == b.bytes && a.alternatives == b.alternatives; };
     const auto takesBoundary = [&](const Step &step) {
         if (step.alternatives.empty())
