@@ -102,19 +102,13 @@ void SearchIndex::markedText(uint32_t ordinal, std::string &out) const
     out += kWordMark;
 }
 
-std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString &table, const QString &column,
-                                                      const std::atomic<bool> *stop)
+std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3_stmt *stmt, const std::atomic<bool> *stop)
 {
     auto checkStop = [stop] {
         if (stop && stop->load(std::memory_order_relaxed))
             throw VException(QStringLiteral("stopped"));
     };
     auto index = std::make_shared<SearchIndex>();
-    const QByteArray sql = QStringLiteral("SELECT RecID, [%1] FROM [%2] ORDER BY RecID").arg(column, table).toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        raise(db);
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
 
     FoldedPattern::prepareTables();
 
@@ -170,7 +164,7 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3 *db, const QString
         });
     }
     if (rc != SQLITE_DONE)
-        raise(db);
+        raise(sqlite3_db_handle(stmt));
     index->folded_.shrink_to_fit();
     index->specialTexts_.shrink_to_fit();
     // The words are listed on a thread of their own while the keys are.

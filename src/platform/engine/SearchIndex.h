@@ -16,7 +16,7 @@
 
 class FoldedPattern;
 struct FoldedWordQuery;
-struct sqlite3;
+struct sqlite3_stmt;
 
 // An index over one text column of a table, which answers REGEX conditions
 // on that column.
@@ -49,10 +49,10 @@ public:
         bool exact = false;
     };
 
-    // Reads the column of every record; VException on an engine error, or
-    // when stop (if given) becomes true while it builds.
-    static std::shared_ptr<const SearchIndex> build(sqlite3 *db, const QString &table, const QString &column,
-                                                    const std::atomic<bool> *stop = nullptr);
+    // Reads every record of a statement that gives the record id and then
+    // the column's text, in the order of the ids; VException on an engine
+    // error, or when stop (if given) becomes true while it builds.
+    static std::shared_ptr<const SearchIndex> build(sqlite3_stmt *records, const std::atomic<bool> *stop = nullptr);
 
 
     // The candidates of literal runs, kept by a caller that asks about

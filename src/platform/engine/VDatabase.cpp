@@ -49,6 +49,28 @@ constexpr size_t kSortedPlacesPerWord = 8;
     throw VException(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
 }
 
+QString quoted(const QString &name)
+{
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
+
+// Every record of the table: its id, then the columns, ordered by orderBy.
+Statement everyRecord(sqlite3 *db, const QString &table, const QStringList &columns, const QString &orderBy)
+{
+    QStringList list;
+    for (const QString &c : columns)
+        list << quoted(c);
+    const QByteArray sql = QStringLiteral("SELECT RecID, %1 FROM %2 ORDER BY %3")
+                               .arg(list.join(QStringLiteral(", ")), quoted(table), orderBy)
+                               .toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        raise(db);
+    return Statement(stmt, sqlite3_finalize);
+}
+
 void execute(sqlite3 *db, const char *sql)
 {
     char *error = nullptr;
@@ -406,7 +428,8 @@ std::shared_ptr<const SearchIndex> VDatabase::indexOf(const QString &table, cons
     const QString key = indexKey(table, column);
     if (auto index = builtOrNull(indexes_, key, use); index && (*index || use == Use::IfReady))
         return *index;
-    auto index = SearchIndex::build(handle(), table, column, use == Use::OnWorker ? &stopPreparing_ : nullptr);
+    const Statement records = everyRecord(handle(), table, {column}, QStringLiteral("RecID"));
+    auto index = SearchIndex::build(records.get(), use == Use::OnWorker ? &stopPreparing_ : nullptr);
     std::lock_guard lock(mutex_);
     indexes_.emplace(key, index);
     return index;
@@ -465,27 +488,7 @@ sqlite3_stmt *prepareBound(sqlite3 *db, const QByteArray &sql, const QStringList
     return owner.release();
 }
 
-QString quoted(const QString &name)
-{
-    return QLatin1Char('[') + name + QLatin1Char(']');
-}
 
-using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
-
-// Every record of the table: its id, then the columns, ordered by orderBy.
-Statement everyRecord(sqlite3 *db, const QString &table, const QStringList &columns, const QString &orderBy)
-{
-    QStringList list;
-    for (const QString &c : columns)
-        list << quoted(c);
-    const QByteArray sql = QStringLiteral("SELECT RecID, %1 FROM %2 ORDER BY %3")
-                               .arg(list.join(QStringLiteral(", ")), quoted(table), orderBy)
-                               .toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        raise(db);
-    return Statement(stmt, sqlite3_finalize);
-}
 
 // "[t].[a], [t].[b]"
 QString columnList(const QString &table, const QStringList &columns)
