@@ -23,10 +23,7 @@ VCursor::VCursor(std::shared_ptr<sqlite3> connection, int columnCount, Plan plan
     : connection_(std::move(connection)), plan_(plan), columnCount_(columnCount), kept_(std::move(first)),
       keptCount_(columnCount > 0 ? qint64(kept_.size()) / columnCount : 0)
 {
-    count_ = count;
-    if (keptCount_ < count)
-        makeWhole_ = std::move(makeWhole);
-    wholeBound_ = std::move(wholeBound);
+    setPrefix(count, keptCount_, std::move(makeWhole), std::move(wholeBound));
 }
 
 const char *VCursor::planName(Plan plan)
