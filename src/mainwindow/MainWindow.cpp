@@ -98,21 +98,21 @@ MainWindow::~MainWindow()
 // reported and goes no further.
 void MainWindow::joinWindowMenu()
 {
-    try {
-        if (windowMenu_)
-            windowMenu_->AddWindowToMenu(this);
-    } catch (const std::exception &e) {
-        qWarning("%s could not join the Window menu: %s", qPrintable(objectName()), e.what());
-    }
+    changeWindowMenu(&WindowMenuItem::AddWindowToMenu, "join");
 }
 
 void MainWindow::leaveWindowMenu()
 {
+    changeWindowMenu(&WindowMenuItem::RemoveWindowFromMenu, "leave");
+}
+
+void MainWindow::changeWindowMenu(void (WindowMenuItem::*change)(QWidget *), const char *verb)
+{
     try {
         if (windowMenu_)
-            windowMenu_->RemoveWindowFromMenu(this);
+            (windowMenu_.data()->*change)(this);
     } catch (const std::exception &e) {
-        qWarning("%s could not leave the Window menu: %s", qPrintable(objectName()), e.what());
+        qWarning("%s could not %s the Window menu: %s", qPrintable(objectName()), verb, e.what());
     }
 }
 

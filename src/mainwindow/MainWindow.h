@@ -151,6 +151,8 @@ private:
     // Lists the window in the Window menu (once) and takes it out again.
     void joinWindowMenu();
     void leaveWindowMenu();
+    // Joins or leaves the Window menu; a failure is reported, not thrown.
+    void changeWindowMenu(void (WindowMenuItem::*change)(QWidget *), const char *verb);
     void settleLayout() const;
 
     // Lookups: the session's announcements applied to the controls.
