@@ -3,6 +3,7 @@
 #include "dictionary/CStyleData.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"
+#include "dictionary/QueryMatcher.h"
 #include "dictionary/ResultLinks.h"
 #include "platform/core/RegEx.h"
 
@@ -122,11 +123,10 @@ public:
           searchLinks_((input.texts.googleSearch + QStringLiteral(" | ") + input.texts.googleImagesSearch).toUtf8()),
           correctionLink_(input.correctionLink.toUtf8()), searchGrey_(ResultLinks::searchGrey()),
           correctionGrey_(ResultLinks::correctionGrey()), expectedSize_(expectedSize()),
-          // Compiling to machine code takes about as long as interpreting
-          // the pattern over a few kilobytes, and then matches several
-          // times faster.
-          pattern_(LookupQuery::searchPattern(input.query.trimmed()),
-                   platform::RegEx::Options{.jit = expectedSize_ > kMachineCodeFrom})
+          // Compiling a PCRE2 pattern to machine code takes about as long
+          // as interpreting it over a few kilobytes, and then matches
+          // several times faster.
+          pattern_(LookupQuery::searchPattern(input.query.trimmed()), expectedSize_ > kMachineCodeFrom)
     {
     }
 
@@ -301,7 +301,7 @@ private:
     const QColor searchGrey_;
     const QColor correctionGrey_;
     const qsizetype expectedSize_;
-    const platform::RegEx pattern_;
+    const QueryMatcher pattern_;
     QString labelledBook_;        // the book of bookLabelLine_
     QByteArray bookLabelLine_;    // "    [label] "
     std::vector<platform::RegEx::Span> matches_; // of the entry being written

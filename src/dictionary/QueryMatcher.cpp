@@ -1,0 +1,237 @@
+#include "dictionary/QueryMatcher.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The code point that starts at at, and its length in bytes; 0 for bytes
+// that are not UTF-8.
+int decode(const unsigned char *text, qsizetype size, qsizetype at, char32_t &c)
+{
+    const unsigned char lead = text[at];
+    if (lead < 0x80) {
+        c = lead;
+        return 1;
+    }
+    int length;
+    if (lead >= 0xF0 && lead < 0xF5) {
+        length = 4;
+        c = lead & 0x07;
+    } else if (lead >= 0xE0) {
+        length = lead < 0xF0 ? 3 : 0;
+        c = lead & 0x0F;
+    } else if (lead >= 0xC2) {
+        length = 2;
+        c = lead & 0x1F;
+    } else {
+        return 0;
+    }
+    if (length == 0 || size - at < length)
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        if ((text[at + k] & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (text[at + k] & 0x3F);
+    }
+    return length;
+}
+
+unsigned char firstByteOf(char32_t c)
+{
+    if (c < 0x80)
+        return static_cast<unsigned char>(c);
+    if (c < 0x800)
+        return static_cast<unsigned char>(0xC0 | (c >> 6));
+    if (c < 0x10000)
+        return static_cast<unsigned char>(0xE0 | (c >> 12));
+    return static_cast<unsigned char>(0xF0 | (c >> 18));
+}
+
+} // namespace
+
+std::optional<QueryMatcher::Cases> QueryMatcher::casesOf(char32_t c)
+{
+    // Printable ASCII and Latin-1 without the micro sign, whose other cases
+    // are Greek.
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0xB5 || c > 0xFF)
+        return std::nullopt;
+    Cases cases;
+    const auto add = [&](char32_t other) { cases.chars[size_t(cases.count++)] = other; };
+    add(c);
+    const bool upper = (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+    const bool lower = (c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7);
+    if (upper)
+        add(c + 0x20);
+    else if (lower)
+        add(c - 0x20);
+    // The letters that share their case with a sign or a letter elsewhere
+    // in Unicode.
+    switch (c) {
+    case 'k':
+    case 'K':
+        add(0x212A); // Kelvin sign
+        break;
+    case 's':
+    case 'S':
+        add(0x017F); // long s
+        break;
+    case 0xC5:
+    case 0xE5:
+        add(0x212B); // Angstrom sign
+        break;
+    case 0xDF:
+        add(0x1E9E); // capital sharp s
+        break;
+    case 0xFF:
+        add(0x0178); // Y with diaeresis
+        break;
+    default:
+        break;
+    }
+    return cases;
+}
+
+QueryMatcher::QueryMatcher(const QString &pattern, bool jit)
+{
+    if (!parse(pattern)) {
+        units_.clear();
+        firstBytes_.clear();
+        regex_.emplace(pattern, platform::RegEx::Options{.jit = jit});
+    }
+}
+
+bool QueryMatcher::parse(const QString &pattern)
+{
+    // What LookupQuery::searchPattern writes: characters that stand for
+    // themselves, specials escaped with "\", and groups "(a|á|...)" of
+    // plain characters.
+    static const QString specials = QStringLiteral("\\.+*?^$(){}[]|'\"");
+    const auto isSpecial = [](QChar c) { return specials.contains(c); };
+    const qsizetype size = pattern.size();
+    const auto plain = [&](qsizetype at) -> std::optional<Cases> {
+        const QChar c = pattern.at(at);
+        if (c.isSurrogate())
+            return std::nullopt;
+        return casesOf(c.unicode());
+    };
+    for (qsizetype at = 0; at < size; ++at) {
+        const QChar c = pattern.at(at);
+        if (c == u'\\') {
+            if (++at == size || !isSpecial(pattern.at(at)))
+                return false;
+            units_.push_back({{*casesOf(pattern.at(at).unicode())}});
+        } else if (c == u'(') {
+            Unit group(1);
+            for (++at; at < size && pattern.at(at) != u')'; ++at) {
+                if (pattern.at(at) == u'|') {
+                    group.emplace_back();
+                    continue;
+                }
+                if (isSpecial(pattern.at(at)))
+                    return false;
+                const std::optional<Cases> cases = plain(at);
+                if (!cases)
+                    return false;
+                group.back().push_back(*cases);
+            }
+            const bool emptyAlternative =
+                std::any_of(group.begin(), group.end(), [](const Alternative &a) { return a.empty(); });
+            if (at == size || emptyAlternative)
+                return false;
+            units_.push_back(std::move(group));
+        } else {
+            if (isSpecial(c))
+                return false;
+            const std::optional<Cases> cases = plain(at);
+            if (!cases)
+                return false;
+            units_.push_back({{*cases}});
+        }
+    }
+    if (units_.empty())
+        return false;
+    for (const Alternative &alternative : units_.front()) {
+        const Cases &first = alternative.front();
+        for (int k = 0; k < first.count; ++k)
+            firstBytes_.push_back(firstByteOf(first.chars[size_t(k)]));
+    }
+    std::sort(firstBytes_.begin(), firstBytes_.end());
+    firstBytes_.erase(std::unique(firstBytes_.begin(), firstBytes_.end()), firstBytes_.end());
+    return firstBytes_.size() <= kMostFirstBytes;
+}
+
+qsizetype QueryMatcher::matchFrom(const unsigned char *text, qsizetype size, size_t unit, qsizetype at) const
+{
+    for (; unit < units_.size(); ++unit) {
+        const Unit &alternatives = units_[unit];
+        // Each run of characters matches one character at a time.
+        const auto runEnd = [&](const Alternative &run) -> qsizetype {
+            qsizetype p = at;
+            for (const Cases &cases : run) {
+                char32_t c;
+                const int length = p < size ? decode(text, size, p, c) : 0;
+                if (length == 0 || !cases.contains(c))
+                    return -1;
+                p += length;
+            }
+            return p;
+        };
+        if (alternatives.size() == 1) {
+            at = runEnd(alternatives.front());
+            if (at < 0)
+                return -1;
+            continue;
+        }
+        // The first alternative with which the rest matches, as PCRE2
+        // backtracks into the group.
+        for (const Alternative &run : alternatives) {
+            const qsizetype end = runEnd(run);
+            if (end < 0)
+                continue;
+            const qsizetype whole = matchFrom(text, size, unit + 1, end);
+            if (whole >= 0)
+                return whole;
+        }
+        return -1;
+    }
+    return at;
+}
+
+void QueryMatcher::forEachMatch(const QByteArray &utf8, qsizetype from,
+                                const std::function<void(const platform::RegEx::Span &)> &found) const
+{
+    if (regex_) {
+        regex_->forEachMatch(utf8, from, found);
+        return;
+    }
+    const auto *text = reinterpret_cast<const unsigned char *>(utf8.constData());
+    const qsizetype size = utf8.size();
+    // The next place of each byte a match can start with (size for none);
+    // those bytes start a character, so every place found is one.
+    std::array<qsizetype, kMostFirstBytes> next{};
+    const size_t kinds = firstBytes_.size();
+    const auto find = [&](size_t k, qsizetype at) {
+        const void *hit = at < size ? std::memchr(text + at, firstBytes_[k], size_t(size - at)) : nullptr;
+        next[k] = hit ? static_cast<const unsigned char *>(hit) - text : size;
+    };
+    qsizetype at = std::max<qsizetype>(from, 0);
+    for (size_t k = 0; k < kinds; ++k)
+        find(k, at);
+    while (true) {
+        const qsizetype start = *std::min_element(next.begin(), next.begin() + long(kinds));
+        if (start >= size)
+            return;
+        const qsizetype end = matchFrom(text, size, 0, start);
+        if (end >= 0) {
+            found({start, end, 0});
+            at = end;
+        } else {
+            at = start + 1;
+        }
+        for (size_t k = 0; k < kinds; ++k) {
+            if (next[k] < at)
+                find(k, at);
+        }
+    }
+}
