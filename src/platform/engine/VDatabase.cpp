@@ -262,31 +262,40 @@ void VDatabase::Open(const QString &file, std::unique_ptr<ImageReadAhead> readAh
 void VDatabase::setPreparedSearch(const QString &table, const QString &column, const QStringList &orderColumns,
                                   const QStringList &readColumns)
 {
-    preparedSearch_ = PreparedSearch{table, column, orderColumns, readColumns};
+    PreparedSearch search{table, column, orderColumns, readColumns, indexKey(table, column),
+                          orderKey(table, orderColumns), readColumns.isEmpty() ? QString() : rowsKey(table, readColumns)};
+    preparedSearch_ = std::move(search);
 }
 
-namespace {
-QString indexKey(const QString &table, const QString &column)
+// The keys of the prepared search are made once (it is declared before
+// Open and stays): every search asks for them.
+QString VDatabase::indexKey(const QString &table, const QString &column) const
 {
+    if (preparedSearch_ && table == preparedSearch_->table && column == preparedSearch_->column)
+        return preparedSearch_->indexKey;
     return (table + QLatin1Char('.') + column).toLower();
 }
-QString orderKey(const QString &table, const QStringList &columns)
+
+QString VDatabase::orderKey(const QString &table, const QStringList &columns) const
 {
+    if (preparedSearch_ && table == preparedSearch_->table && columns == preparedSearch_->orderColumns)
+        return preparedSearch_->orderKey;
     return (table + QLatin1Char('.') + columns.join(QLatin1Char(','))).toLower();
 }
-QString rowsKey(const QString &table, const QStringList &columns)
+
+QString VDatabase::rowsKey(const QString &table, const QStringList &columns) const
 {
+    if (preparedSearch_ && !columns.isEmpty() && table == preparedSearch_->table
+        && columns == preparedSearch_->readColumns)
+        return preparedSearch_->rowsKey;
     return QStringLiteral("rows:") + orderKey(table, columns);
 }
-} // namespace
 
 bool VDatabase::isPrepared(const QString &key)
 {
     if (preparedSearch_
-        && (key == indexKey(preparedSearch_->table, preparedSearch_->column)
-            || key == orderKey(preparedSearch_->table, preparedSearch_->orderColumns)
-            || (!preparedSearch_->readColumns.isEmpty()
-                && key == rowsKey(preparedSearch_->table, preparedSearch_->readColumns))))
+        && (key == preparedSearch_->indexKey || key == preparedSearch_->orderKey
+            || (!preparedSearch_->rowsKey.isEmpty() && key == preparedSearch_->rowsKey)))
         return true;
     std::lock_guard lock(mutex_);
     return indexes_.count(key) > 0 || orders_.count(key) > 0 || rows_.count(key) > 0;

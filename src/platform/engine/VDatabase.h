@@ -126,7 +126,7 @@ public:
     // records the full scan reads, with the same result.
     // readColumns (when given) are the columns the searches read: their
     // values are kept in memory too, so that a search reads the records it
-    // shows first without walking the table.
+    // shows first without walking the table. Declared before Open, once.
     void setPreparedSearch(const QString &table, const QString &column, const QStringList &orderColumns,
                            const QStringList &readColumns = {});
     // Builds what setPreparedSearch declared now, waiting for Open's
@@ -223,7 +223,12 @@ private:
         QString column;
         QStringList orderColumns;
         QStringList readColumns;
+        QString indexKey, orderKey, rowsKey; // rowsKey empty without readColumns
     };
+    // The keys of the maps below.
+    QString indexKey(const QString &table, const QString &column) const;
+    QString orderKey(const QString &table, const QStringList &columns) const;
+    QString rowsKey(const QString &table, const QStringList &columns) const;
     std::optional<PreparedSearch> preparedSearch_;
     std::mutex preparingMutex_;    // for the two below
     std::future<void> preparing_;  // the worker of Open
