@@ -101,6 +101,19 @@ QueryMatcher::QueryMatcher(const QString &pattern, bool jit)
     }
 }
 
+void QueryMatcher::addCases(Step &step, const Cases &cases)
+{
+    for (int k = 0; k < cases.count; ++k) {
+        const char32_t c = cases.chars[size_t(k)];
+        if (c >= 0x80)
+            step.others.push_back(c);
+        else if (step.ascii[0] == 0xFF)
+            step.ascii[0] = static_cast<unsigned char>(c);
+        else
+            step.ascii[1] = static_cast<unsigned char>(c);
+    }
+}
+
 bool QueryMatcher::parse(const QString &pattern)
 {
     // What LookupQuery::searchPattern writes: characters that stand for
@@ -109,52 +122,64 @@ bool QueryMatcher::parse(const QString &pattern)
     static const QString specials = QStringLiteral("\\.+*?^$(){}[]|'\"");
     const auto isSpecial = [](QChar c) { return specials.contains(c); };
     const qsizetype size = pattern.size();
-    const auto plain = [&](qsizetype at) -> std::optional<Cases> {
+    // The step of the plain character at at, false when it is not one.
+    const auto plain = [&](qsizetype at, Step &step) {
         const QChar c = pattern.at(at);
-        if (c.isSurrogate())
-            return std::nullopt;
-        return casesOf(c.unicode());
+        const std::optional<Cases> cases = c.isSurrogate() || isSpecial(c) ? std::nullopt : casesOf(c.unicode());
+        if (cases)
+            addCases(step, *cases);
+        return cases.has_value();
     };
     for (qsizetype at = 0; at < size; ++at) {
         const QChar c = pattern.at(at);
+        Step step;
         if (c == u'\\') {
             if (++at == size || !isSpecial(pattern.at(at)))
                 return false;
-            units_.push_back({{*casesOf(pattern.at(at).unicode())}});
+            addCases(step, *casesOf(pattern.at(at).unicode()));
+            units_.push_back({{step}});
         } else if (c == u'(') {
             Unit group(1);
             for (++at; at < size && pattern.at(at) != u')'; ++at) {
-                if (pattern.at(at) == u'|') {
+                if (pattern.at(at) == u'|')
                     group.emplace_back();
-                    continue;
-                }
-                if (isSpecial(pattern.at(at)))
+                else if (!plain(at, group.back().emplace_back()))
                     return false;
-                const std::optional<Cases> cases = plain(at);
-                if (!cases)
-                    return false;
-                group.back().push_back(*cases);
             }
-            const bool emptyAlternative =
-                std::any_of(group.begin(), group.end(), [](const Alternative &a) { return a.empty(); });
-            if (at == size || emptyAlternative)
+            if (at == size || std::any_of(group.begin(), group.end(), [](const Run &run) { return run.empty(); }))
                 return false;
+            if (std::all_of(group.begin(), group.end(), [](const Run &run) { return run.size() == 1; })) {
+                // Whichever matches, one character is taken.
+                Step any;
+                for (const Run &run : group) {
+                    any.others.insert(any.others.end(), run.front().others.begin(), run.front().others.end());
+                    for (const unsigned char b : run.front().ascii) {
+                        if (b != 0xFF && b != any.ascii[0] && b != any.ascii[1]) {
+                            if (any.ascii[0] != 0xFF && any.ascii[1] != 0xFF)
+                                return false;
+                            any.ascii[any.ascii[0] == 0xFF ? 0 : 1] = b;
+                        }
+                    }
+                }
+                group = {{any}};
+            }
             units_.push_back(std::move(group));
         } else {
-            if (isSpecial(c))
+            if (!plain(at, step))
                 return false;
-            const std::optional<Cases> cases = plain(at);
-            if (!cases)
-                return false;
-            units_.push_back({{*cases}});
+            units_.push_back({{step}});
         }
     }
     if (units_.empty())
         return false;
-    for (const Alternative &alternative : units_.front()) {
-        const Cases &first = alternative.front();
-        for (int k = 0; k < first.count; ++k)
-            firstBytes_.push_back(firstByteOf(first.chars[size_t(k)]));
+    for (const Run &run : units_.front()) {
+        const Step &first = run.front();
+        for (const unsigned char b : first.ascii) {
+            if (b != 0xFF)
+                firstBytes_.push_back(b);
+        }
+        for (const char32_t c : first.others)
+            firstBytes_.push_back(firstByteOf(c));
     }
     std::sort(firstBytes_.begin(), firstBytes_.end());
     firstBytes_.erase(std::unique(firstBytes_.begin(), firstBytes_.end()), firstBytes_.end());
@@ -163,30 +188,35 @@ bool QueryMatcher::parse(const QString &pattern)
 
 qsizetype QueryMatcher::matchFrom(const unsigned char *text, qsizetype size, size_t unit, qsizetype at) const
 {
+    // The end of the character at p if step matches it, or -1.
+    const auto stepEnd = [&](const Step &step, qsizetype p) -> qsizetype {
+        if (p >= size)
+            return -1;
+        const unsigned char b = text[p];
+        if (b < 0x80)
+            return b == step.ascii[0] || b == step.ascii[1] ? p + 1 : -1;
+        char32_t c;
+        const int length = decode(text, size, p, c);
+        if (length == 0 || std::find(step.others.begin(), step.others.end(), c) == step.others.end())
+            return -1;
+        return p + length;
+    };
     for (; unit < units_.size(); ++unit) {
         const Unit &alternatives = units_[unit];
-        // Each run of characters matches one character at a time.
-        const auto runEnd = [&](const Alternative &run) -> qsizetype {
-            qsizetype p = at;
-            for (const Cases &cases : run) {
-                char32_t c;
-                const int length = p < size ? decode(text, size, p, c) : 0;
-                if (length == 0 || !cases.contains(c))
-                    return -1;
-                p += length;
-            }
-            return p;
-        };
         if (alternatives.size() == 1) {
-            at = runEnd(alternatives.front());
-            if (at < 0)
-                return -1;
+            for (const Step &step : alternatives.front()) {
+                at = stepEnd(step, at);
+                if (at < 0)
+                    return -1;
+            }
             continue;
         }
         // The first alternative with which the rest matches, as PCRE2
         // backtracks into the group.
-        for (const Alternative &run : alternatives) {
-            const qsizetype end = runEnd(run);
+        for (const Run &run : alternatives) {
+            qsizetype end = at;
+            for (auto step = run.begin(); step != run.end() && end >= 0; ++step)
+                end = stepEnd(*step, end);
             if (end < 0)
                 continue;
             const qsizetype whole = matchFrom(text, size, unit + 1, end);

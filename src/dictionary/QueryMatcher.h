@@ -48,14 +48,21 @@ public:
     static std::optional<Cases> casesOf(char32_t c);
 
 private:
-    // One character of the pattern, or a group of alternatives (each a run
-    // of characters), tried in order.
-    using Alternative = std::vector<Cases>;
-    using Unit = std::vector<Alternative>;
-
     static constexpr size_t kMostFirstBytes = 8;
 
+    // One character of the pattern: the characters it matches.
+    struct Step {
+        std::array<unsigned char, 2> ascii{0xFF, 0xFF}; // those below 0x80 (0xFF for none)
+        std::vector<char32_t> others;                   // the others
+    };
+    // One place of the pattern: its character, or a group whose
+    // alternatives (each a run of characters) are tried in order. A group
+    // of single characters is one step that matches any of them.
+    using Run = std::vector<Step>;
+    using Unit = std::vector<Run>;
+
     bool parse(const QString &pattern);
+    static void addCases(Step &step, const Cases &cases);
     // The end of the match of units [unit, end) from byte at, or -1.
     qsizetype matchFrom(const unsigned char *text, qsizetype size, size_t unit, qsizetype at) const;
 
