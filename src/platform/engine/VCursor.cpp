@@ -193,7 +193,15 @@ bool VCursor::NextRecord()
     return seek(position_ + 1);
 }
 
-QVariant VCursor::value(int column) const
+VCursorVarChar::VCursorVarChar(const QVariant &value)
+    // (A text is taken as it is, without a conversion.)
+    : value_(value.metaType() == QMetaType::fromType<QString>() ? *static_cast<const QString *>(value.constData())
+                                                                : value.toString()),
+      null_(value.isNull())
+{
+}
+
+const QVariant &VCursor::field(int column) const
 {
     if (column < 1 || column > columnCount_)
         throw VException(QStringLiteral("no column %1 in the result").arg(column));
@@ -205,12 +213,17 @@ QVariant VCursor::value(int column) const
     return current_[static_cast<size_t>(column - 1)];
 }
 
+QVariant VCursor::value(int column) const
+{
+    return field(column);
+}
+
 VCursorVarChar VCursor::VarCharField(int column) const
 {
-    return VCursorVarChar(value(column));
+    return VCursorVarChar(field(column));
 }
 
 VCursorULong VCursor::ULongField(int column) const
 {
-    return VCursorULong(value(column));
+    return VCursorULong(field(column));
 }

@@ -13,24 +13,31 @@ class StatementPool;
 // One column of the current record of a cursor, read as text.
 class VCursorVarChar {
 public:
-    explicit VCursorVarChar(QVariant value) : value_(std::move(value)) {}
-    QString GetString() const { return value_.toString(); }
-    QString Value() const { return GetString(); }
-    bool IsNull() const { return value_.isNull(); }
+    explicit VCursorVarChar(const QVariant &value);
+    QString GetString() const & { return value_; }
+    QString GetString() && { return std::move(value_); }
+    QString Value() const & { return value_; }
+    QString Value() && { return std::move(value_); }
+    bool IsNull() const { return null_; }
 
 private:
-    QVariant value_;
+    QString value_;
+    bool null_;
 };
 
 // One column of the current record of a cursor, read as a 32-bit integer.
 class VCursorULong {
 public:
-    explicit VCursorULong(QVariant value) : value_(std::move(value)) {}
-    qint32 Value() const { return static_cast<qint32>(value_.toLongLong()); }
-    bool IsNull() const { return value_.isNull(); }
+    explicit VCursorULong(const QVariant &value)
+        : value_(static_cast<qint32>(value.toLongLong())), null_(value.isNull())
+    {
+    }
+    qint32 Value() const { return value_; }
+    bool IsNull() const { return null_; }
 
 private:
-    QVariant value_;
+    qint32 value_;
+    bool null_;
 };
 
 // The result of SqlSelect: its records in the statement's order, read one
@@ -83,6 +90,9 @@ private:
             std::vector<QVariant> first, std::function<sqlite3_stmt *()> makeWhole,
             std::shared_ptr<const void> wholeBound);
 
+    // The value of the 1-based column of the current record; raises for
+    // none.
+    const QVariant &field(int column) const;
     // Moves the statement to the 1-based record n; false past the last.
     bool seek(qint64 n);
     bool stepStatement();
