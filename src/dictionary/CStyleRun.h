@@ -30,3 +30,5 @@ public:
     // The same pieces written to pieces[0..2]; returns how many.
     int sum(const CStyleRun &b, CStyleRun *pieces) const;
 };
+// (A run holds nothing that points into itself: lists move it as bytes.)
+Q_DECLARE_TYPEINFO(CStyleRun, Q_RELOCATABLE_TYPE);

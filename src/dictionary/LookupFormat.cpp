@@ -73,6 +73,15 @@ void appendUtf8(QByteArray &out, QStringView s)
     out.resize(p - out.constData());
 }
 
+// Appends bytes to a text whose room is reserved (QByteArray's own append
+// takes the general way of an insertion).
+void appendBytes(QByteArray &out, QByteArrayView bytes)
+{
+    const qsizetype at = out.size();
+    out.resize(at + bytes.size());
+    std::memcpy(out.data() + at, bytes.data(), size_t(bytes.size()));
+}
+
 // Calls found(start) for each sense number "1." to "15." from byte from on,
 // where the alternation 1\.|2\.|...|15\. finds them searching left to
 // right: each ends at a full stop, and "1" and a digit up to 5 before the
@@ -121,7 +130,8 @@ public:
         : input_(input), result_(result), records_(records), count_(count),
           kindRow_(LookupQuery::effectiveKindRow(input.kindRow)), fontName_(lastingFontName(input.fontName)),
           searchLinks_((input.texts.googleSearch + QStringLiteral(" | ") + input.texts.googleImagesSearch).toUtf8()),
-          correctionLink_(input.correctionLink.toUtf8()), searchGrey_(ResultLinks::searchGrey()),
+          correctionLink_(input.correctionLink.toUtf8()),
+          separator_(QByteArray("\r") + Lookup::kSeparatorLine + "\r\r"), searchGrey_(ResultLinks::searchGrey()),
           correctionGrey_(ResultLinks::correctionGrey()), expectedSize_(expectedSize()),
           // Compiling a PCRE2 pattern to machine code takes about as long
           // as interpreting it over a few kilobytes, and then matches
@@ -135,13 +145,13 @@ public:
         QByteArray &text = result_.text;
         text.clear();
         text.reserve(expectedSize_);
-        text += '\r';
+        appendBytes(text, "\r");
         result_.map.reserve(4 * count_ + 1);
         runs_.StyleRun.reserve(16 * count_);
         for (int n = 0; n < count_; ++n)
             writeEntry(records_[n], n == 0);
         runs_.deOverlap();
-        text += '\r';
+        appendBytes(text, "\r");
         result_.style = runs_.BinaryData();
     }
 
@@ -172,27 +182,24 @@ private:
     void writeEntry(LookupRecord &record, bool first)
     {
         QByteArray &text = result_.text;
-        if (!first) {
-            text += '\r';
-            text += Lookup::kSeparatorLine;
-            text += "\r\r";
-        }
+        if (!first)
+            appendBytes(text, separator_);
 
         const qsizetype entryStart = text.size();
-        text += "  ";
+        appendBytes(text, "  ");
         appendUtf8(text, record.original);
         CStyleRun head = run(entryStart, text.size() - entryStart);
         head.Bold = true;
         runs_.append(std::move(head));
 
         // One line for each sense, "; " between them.
-        text += "\r\t    ";
+        appendBytes(text, "\r\t    ");
         const QStringView senses = record.translated;
         qsizetype from = 0;
         for (qsizetype at = senses.indexOf(u';'); at >= 0; at = senses.indexOf(u';', at + 1)) {
             if (at + 1 < senses.size() && senses[at + 1] == u' ') {
                 appendUtf8(text, senses.sliced(from, at - from));
-                text += "\r\t    ";
+                appendBytes(text, "\r\t    ");
                 from = at + 2;
             }
         }
@@ -223,9 +230,9 @@ private:
             bookLabelLine_ = "    [" + bookLabel(bookName).toUtf8() + "] ";
         }
         QByteArray &text = result_.text;
-        text += "\r\t";
+        appendBytes(text, "\r\t");
         CStyleRun book = run(text.size(), bookLabelLine_.size());
-        text += bookLabelLine_;
+        appendBytes(text, bookLabelLine_);
         book.Italic = true;
         book.TextColor = kGreen;
         runs_.append(std::move(book));
@@ -234,7 +241,7 @@ private:
     void writeLink(const QByteArray &caption, const QColor &colour)
     {
         CStyleRun link = run(result_.text.size(), caption.size());
-        result_.text += caption;
+        appendBytes(result_.text, caption);
         link.TextColor = colour;
         runs_.append(std::move(link));
     }
@@ -298,6 +305,7 @@ private:
     const QString fontName_;
     const QByteArray searchLinks_;    // the web and image search captions
     const QByteArray correctionLink_; // empty for none
+    const QByteArray separator_;      // the line between entries, on its own
     const QColor searchGrey_;
     const QColor correctionGrey_;
     const qsizetype expectedSize_;
