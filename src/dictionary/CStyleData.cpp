@@ -58,11 +58,12 @@ void CStyleData::deOverlap()
         return;
     // One pass that gives the same list as comparing run i with run i + 1
     // and splitting or filling in place, without moving the tail each time.
+    QList<CStyleRun> in = std::move(StyleRun);
     QList<CStyleRun> out;
-    out.reserve(StyleRun.size() * 2);
-    CStyleRun current = StyleRun.first();
-    for (qsizetype k = 1; k < StyleRun.size(); ++k) {
-        const CStyleRun &next = StyleRun.at(k);
+    out.reserve(in.size() * 2);
+    CStyleRun current = std::move(in.first());
+    for (qsizetype k = 1; k < in.size(); ++k) {
+        CStyleRun &next = in[k];
         const qint32 currentEnd = current.Start + current.Length;
         if (next.Start < currentEnd) {
             CStyleRun pieces[3] = {{0, 0}, {0, 0}, {0, 0}};
@@ -76,10 +77,10 @@ void CStyleData::deOverlap()
             filler.TextSize = current.TextSize;
             out.append(std::move(current));
             out.append(std::move(filler));
-            current = next;
+            current = std::move(next);
         } else {
             out.append(std::move(current));
-            current = next;
+            current = std::move(next);
         }
     }
     out.append(std::move(current));

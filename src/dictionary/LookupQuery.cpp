@@ -68,7 +68,15 @@ QString foldAccents(const QString &escaped)
 
 QString searchPattern(const QString &query)
 {
-    return foldAccents(escapeString(query)).toLower();
+    // A lookup asks for its query's pattern for the statement, the search
+    // and the marks: the last one is kept, for each thread.
+    thread_local QString lastQuery;
+    thread_local QString lastPattern;
+    if (lastPattern.isNull() || query != lastQuery) {
+        lastPattern = foldAccents(escapeString(query)).toLower();
+        lastQuery = query;
+    }
+    return lastPattern;
 }
 
 QString bookFilter(const QList<qint32> &books)
