@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHash>
+#include <QMutex>
 #include <QtEndian>
 
 #include <utility>
@@ -18,18 +19,25 @@ struct LineMetrics {
     qint16 ascent = 0;
 };
 
-// Line height and ascent of a font at a size, plain face.
+// Line height and ascent of a font at a size, plain face. Each lookup
+// measures its font: the fonts the program shows are measured once.
 LineMetrics measure(const QString &family, qint32 size)
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return {};
+    static QMutex mutex;
+    static QHash<QPair<QString, qint32>, LineMetrics> measured;
+    const QMutexLocker lock(&mutex);
+    const auto key = qMakePair(family, size);
+    if (const auto found = measured.constFind(key); found != measured.constEnd())
+        return *found;
     QFont font(family);
     if (size > 0)
         font.setPixelSize(size);
     font.setBold(false);
     font.setItalic(false);
     const QFontMetrics metrics(font);
-    return {qint16(metrics.lineSpacing()), qint16(metrics.ascent())};
+    return *measured.insert(key, {qint16(metrics.lineSpacing()), qint16(metrics.ascent())});
 }
 
 void put16(char *at, quint16 value) { qToLittleEndian<quint16>(value, at); }
