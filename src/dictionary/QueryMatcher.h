@@ -36,14 +36,6 @@ public:
     struct Cases {
         std::array<char32_t, 3> chars{};
         int count = 0;
-        bool contains(char32_t c) const
-        {
-            for (int k = 0; k < count; ++k) {
-                if (chars[size_t(k)] == c)
-                    return true;
-            }
-            return false;
-        }
     };
     static std::optional<Cases> casesOf(char32_t c);
 
