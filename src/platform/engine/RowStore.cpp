@@ -84,7 +84,7 @@ void RowStore::prefetch(const std::vector<long long> &ids) const
     }
 }
 
-bool RowStore::appendRow(long long id, std::vector<QVariant> &values) const
+bool RowStore::appendRow(long long id, std::vector<CursorValue> &values) const
 {
     if (id < 0 || size_t(id) >= offsets_.size() || offsets_[size_t(id)] == kNone)
         return false;
@@ -97,7 +97,7 @@ bool RowStore::appendRow(long long id, std::vector<QVariant> &values) const
             if (type == Integer) {
                 qint64 v;
                 std::memcpy(&v, p, 8);
-                values.emplace_back(static_cast<qlonglong>(v));
+                values.emplace_back(static_cast<qint64>(v));
             } else {
                 double v;
                 std::memcpy(&v, p, 8);

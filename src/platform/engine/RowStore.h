@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QVariant>
+#include "platform/engine/VCursor.h"
 
 #include <atomic>
 #include <cstdint>
@@ -25,7 +25,7 @@ public:
 
     // Appends the record's values, one a column; false (nothing appended)
     // when the store holds no record of that id.
-    bool appendRow(long long id, std::vector<QVariant> &values) const;
+    bool appendRow(long long id, std::vector<CursorValue> &values) const;
     // Asks the processor to fetch the records' values into its cache, so
     // that reading them one after another does not wait for each in turn.
     void prefetch(const std::vector<long long> &ids) const;

@@ -18,7 +18,7 @@ VCursor::VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement, P
 }
 
 VCursor::VCursor(std::shared_ptr<sqlite3> connection, int columnCount, Plan plan, qint64 count,
-                 std::vector<QVariant> first, std::function<sqlite3_stmt *()> makeWhole,
+                 std::vector<CursorValue> first, std::function<sqlite3_stmt *()> makeWhole,
                  std::shared_ptr<const void> wholeBound)
     : connection_(std::move(connection)), plan_(plan), columnCount_(columnCount), kept_(std::move(first)),
       keptCount_(columnCount > 0 ? qint64(kept_.size()) / columnCount : 0)
@@ -115,7 +115,7 @@ bool VCursor::stepStatement()
     raise();
 }
 
-void VCursor::readRow(std::vector<QVariant> &values) const
+void VCursor::readRow(std::vector<CursorValue> &values) const
 {
     for (int i = 0; i < columnCount_; ++i) {
         switch (sqlite3_column_type(statement_, i)) {
@@ -123,7 +123,7 @@ void VCursor::readRow(std::vector<QVariant> &values) const
             values.emplace_back();
             break;
         case SQLITE_INTEGER:
-            values.emplace_back(static_cast<qlonglong>(sqlite3_column_int64(statement_, i)));
+            values.emplace_back(static_cast<qint64>(sqlite3_column_int64(statement_, i)));
             break;
         case SQLITE_FLOAT:
             values.emplace_back(sqlite3_column_double(statement_, i));
@@ -193,15 +193,28 @@ bool VCursor::NextRecord()
     return seek(position_ + 1);
 }
 
-VCursorVarChar::VCursorVarChar(const QVariant &value)
-    // (A text is taken as it is, without a conversion.)
-    : value_(value.metaType() == QMetaType::fromType<QString>() ? *static_cast<const QString *>(value.constData())
-                                                                : value.toString()),
-      null_(value.isNull())
+QVariant CursorValue::variant() const
+{
+    switch (type) {
+    case Type::Null:
+        break;
+    case Type::Integer:
+        return QVariant(qlonglong(integer));
+    case Type::Real:
+        return QVariant(real);
+    case Type::Text:
+        return QVariant(text);
+    }
+    return QVariant();
+}
+
+VCursorVarChar::VCursorVarChar(const CursorValue &value)
+    : value_(value.type == CursorValue::Type::Text ? value.text : value.variant().toString()),
+      null_(value.type == CursorValue::Type::Null)
 {
 }
 
-const QVariant &VCursor::field(int column) const
+const CursorValue &VCursor::field(int column) const
 {
     if (column < 1 || column > columnCount_)
         throw VException(QStringLiteral("no column %1 in the result").arg(column));
@@ -215,7 +228,7 @@ const QVariant &VCursor::field(int column) const
 
 QVariant VCursor::value(int column) const
 {
-    return field(column);
+    return field(column).variant();
 }
 
 VCursorVarChar VCursor::VarCharField(int column) const

@@ -10,10 +10,31 @@ struct sqlite3;
 struct sqlite3_stmt;
 class StatementPool;
 
+// One value of a record as a cursor keeps it: null, an integer, a real or a
+// text (text and blobs). Lighter than a QVariant for the many values a
+// lookup reads: made, read and ended without going through the meta-types.
+struct CursorValue {
+    enum class Type : unsigned char { Null, Integer, Real, Text };
+
+    CursorValue() = default;
+    explicit CursorValue(qint64 value) : type(Type::Integer), integer(value) {}
+    explicit CursorValue(double value) : type(Type::Real), real(value) {}
+    explicit CursorValue(QString value) : type(Type::Text), text(std::move(value)) {}
+
+    QVariant variant() const;
+
+    Type type = Type::Null;
+    union {
+        qint64 integer = 0;
+        double real;
+    };
+    QString text;
+};
+
 // One column of the current record of a cursor, read as text.
 class VCursorVarChar {
 public:
-    explicit VCursorVarChar(const QVariant &value);
+    explicit VCursorVarChar(const CursorValue &value);
     QString GetString() const & { return value_; }
     QString GetString() && { return std::move(value_); }
     QString Value() const & { return value_; }
@@ -28,8 +49,10 @@ private:
 // One column of the current record of a cursor, read as a 32-bit integer.
 class VCursorULong {
 public:
-    explicit VCursorULong(const QVariant &value)
-        : value_(static_cast<qint32>(value.toLongLong())), null_(value.isNull())
+    explicit VCursorULong(const CursorValue &value)
+        : value_(static_cast<qint32>(value.type == CursorValue::Type::Integer ? value.integer
+                                                                                : value.variant().toLongLong())),
+          null_(value.type == CursorValue::Type::Null)
     {
     }
     qint32 Value() const { return value_; }
@@ -87,17 +110,17 @@ private:
     // statement of the whole result is made by makeWhole only when a
     // reader goes past them.
     VCursor(std::shared_ptr<sqlite3> connection, int columnCount, Plan plan, qint64 count,
-            std::vector<QVariant> first, std::function<sqlite3_stmt *()> makeWhole,
+            std::vector<CursorValue> first, std::function<sqlite3_stmt *()> makeWhole,
             std::shared_ptr<const void> wholeBound);
 
     // The value of the 1-based column of the current record; raises for
     // none.
-    const QVariant &field(int column) const;
+    const CursorValue &field(int column) const;
     // Moves the statement to the 1-based record n; false past the last.
     bool seek(qint64 n);
     bool stepStatement();
     // Appends the statement's record to values, one value a column.
-    void readRow(std::vector<QVariant> &values) const;
+    void readRow(std::vector<CursorValue> &values) const;
     // Keeps the statement's record when it is one of the first records.
     void keepRow();
     [[noreturn]] void raise() const;
@@ -121,9 +144,9 @@ private:
     std::function<sqlite3_stmt *()> makeWhole_; // the whole statement, while statement_ is the prefix
     std::shared_ptr<const void> wholeBound_;
     int columnCount_ = 0;
-    std::vector<QVariant> kept_;     // the first records, up to kCachedRecords, one after another
-    qint64 keptCount_ = 0;           // records in kept_
-    std::vector<QVariant> current_;  // the current record when it is not kept
+    std::vector<CursorValue> kept_;    // the first records, up to kCachedRecords, one after another
+    qint64 keptCount_ = 0;             // records in kept_
+    std::vector<CursorValue> current_; // the current record when it is not kept
     qint64 position_ = 0;       // 1-based current record, 0 for none
     qint64 statementRow_ = 0;   // records the statement has stepped over
     bool statementDone_ = false;

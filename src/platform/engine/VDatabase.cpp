@@ -717,7 +717,7 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
     };
 
     // The first records from the values kept in memory, when they are.
-    std::vector<QVariant> firstRows;
+    std::vector<CursorValue> firstRows;
     if (rows && !prefix->empty()) {
         rows->prefetch(*prefix);
         firstRows.reserve(prefix->size() * size_t(r.columns.size()));
