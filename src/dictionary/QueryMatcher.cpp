@@ -101,17 +101,36 @@ QueryMatcher::QueryMatcher(const QString &pattern, bool jit)
     }
 }
 
-void QueryMatcher::addCases(Step &step, const Cases &cases)
+bool QueryMatcher::addChar(Step &step, char32_t c)
+{
+    if (c >= 0x80) {
+        const auto end = step.others.begin() + step.otherCount;
+        if (std::find(step.others.begin(), end, c) != end)
+            return true;
+        if (step.otherCount == kMostOthers)
+            return false;
+        step.others[size_t(step.otherCount++)] = c;
+        return true;
+    }
+    const auto b = static_cast<unsigned char>(c);
+    for (unsigned char &held : step.ascii) {
+        if (held == b)
+            return true;
+        if (held == 0xFF) {
+            held = b;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QueryMatcher::addCases(Step &step, const Cases &cases)
 {
     for (int k = 0; k < cases.count; ++k) {
-        const char32_t c = cases.chars[size_t(k)];
-        if (c >= 0x80)
-            step.others.push_back(c);
-        else if (step.ascii[0] == 0xFF)
-            step.ascii[0] = static_cast<unsigned char>(c);
-        else
-            step.ascii[1] = static_cast<unsigned char>(c);
+        if (!addChar(step, cases.chars[size_t(k)]))
+            return false;
     }
+    return true;
 }
 
 bool QueryMatcher::parse(const QString &pattern)
@@ -126,9 +145,7 @@ bool QueryMatcher::parse(const QString &pattern)
     const auto plain = [&](qsizetype at, Step &step) {
         const QChar c = pattern.at(at);
         const std::optional<Cases> cases = c.isSurrogate() || isSpecial(c) ? std::nullopt : casesOf(c.unicode());
-        if (cases)
-            addCases(step, *cases);
-        return cases.has_value();
+        return cases && addCases(step, *cases);
     };
     for (qsizetype at = 0; at < size; ++at) {
         const QChar c = pattern.at(at);
@@ -152,13 +169,14 @@ bool QueryMatcher::parse(const QString &pattern)
                 // Whichever matches, one character is taken.
                 Step any;
                 for (const Run &run : group) {
-                    any.others.insert(any.others.end(), run.front().others.begin(), run.front().others.end());
-                    for (const unsigned char b : run.front().ascii) {
-                        if (b != 0xFF && b != any.ascii[0] && b != any.ascii[1]) {
-                            if (any.ascii[0] != 0xFF && any.ascii[1] != 0xFF)
-                                return false;
-                            any.ascii[any.ascii[0] == 0xFF ? 0 : 1] = b;
-                        }
+                    const Step &one = run.front();
+                    for (const unsigned char b : one.ascii) {
+                        if (b != 0xFF && !addChar(any, b))
+                            return false;
+                    }
+                    for (int k = 0; k < one.otherCount; ++k) {
+                        if (!addChar(any, one.others[size_t(k)]))
+                            return false;
                     }
                 }
                 group = {{any}};
@@ -178,8 +196,8 @@ bool QueryMatcher::parse(const QString &pattern)
             if (b != 0xFF)
                 firstBytes_.push_back(b);
         }
-        for (const char32_t c : first.others)
-            firstBytes_.push_back(firstByteOf(c));
+        for (int k = 0; k < first.otherCount; ++k)
+            firstBytes_.push_back(firstByteOf(first.others[size_t(k)]));
     }
     std::sort(firstBytes_.begin(), firstBytes_.end());
     firstBytes_.erase(std::unique(firstBytes_.begin(), firstBytes_.end()), firstBytes_.end());
@@ -197,7 +215,8 @@ qsizetype QueryMatcher::matchFrom(const unsigned char *text, qsizetype size, siz
             return b == step.ascii[0] || b == step.ascii[1] ? p + 1 : -1;
         char32_t c;
         const int length = decode(text, size, p, c);
-        if (length == 0 || std::find(step.others.begin(), step.others.end(), c) == step.others.end())
+        const auto others = step.others.begin() + step.otherCount;
+        if (length == 0 || std::find(step.others.begin(), others, c) == others)
             return -1;
         return p + length;
     };
@@ -228,40 +247,8 @@ qsizetype QueryMatcher::matchFrom(const unsigned char *text, qsizetype size, siz
     return at;
 }
 
-void QueryMatcher::forEachMatch(const QByteArray &utf8, qsizetype from,
+void QueryMatcher::regexMatches(const QByteArray &utf8, qsizetype from,
                                 const std::function<void(const platform::RegEx::Span &)> &found) const
 {
-    if (regex_) {
-        regex_->forEachMatch(utf8, from, found);
-        return;
-    }
-    const auto *text = reinterpret_cast<const unsigned char *>(utf8.constData());
-    const qsizetype size = utf8.size();
-    // The next place of each byte a match can start with (size for none);
-    // those bytes start a character, so every place found is one.
-    std::array<qsizetype, kMostFirstBytes> next{};
-    const size_t kinds = firstBytes_.size();
-    const auto find = [&](size_t k, qsizetype at) {
-        const void *hit = at < size ? std::memchr(text + at, firstBytes_[k], size_t(size - at)) : nullptr;
-        next[k] = hit ? static_cast<const unsigned char *>(hit) - text : size;
-    };
-    qsizetype at = std::max<qsizetype>(from, 0);
-    for (size_t k = 0; k < kinds; ++k)
-        find(k, at);
-    while (true) {
-        const qsizetype start = *std::min_element(next.begin(), next.begin() + long(kinds));
-        if (start >= size)
-            return;
-        const qsizetype end = matchFrom(text, size, 0, start);
-        if (end >= 0) {
-            found({start, end, 0});
-            at = end;
-        } else {
-            at = start + 1;
-        }
-        for (size_t k = 0; k < kinds; ++k) {
-            if (next[k] < at)
-                find(k, at);
-        }
-    }
+    regex_->forEachMatch(utf8, from, found);
 }
