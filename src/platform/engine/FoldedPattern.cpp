@@ -531,6 +531,30 @@ bool FoldedPattern::matchesFrom(const unsigned char *folded, size_t length, size
     return !anchoredEnd_ || at == length;
 }
 
+std::optional<std::vector<std::string>> FoldedPattern::fixedForms(size_t most) const
+{
+    std::vector<std::string> forms{std::string()};
+    for (const Step &step : steps_) {
+        std::vector<std::string> choices = step.alternatives;
+        if (choices.empty()) {
+            for (size_t b = 0; b < step.bytes.size(); ++b) {
+                if (step.bytes[b])
+                    choices.emplace_back(1, char(b));
+            }
+        }
+        if (choices.empty() || forms.size() * choices.size() > most)
+            return std::nullopt;
+        std::vector<std::string> longer;
+        longer.reserve(forms.size() * choices.size());
+        for (const std::string &form : forms) {
+            for (const std::string &choice : choices)
+                longer.push_back(form + choice);
+        }
+        forms = std::move(longer);
+    }
+    return forms;
+}
+
 bool FoldedPattern::matchesExactly(const unsigned char *folded, size_t length) const
 {
     if (minimumLength_ > length)

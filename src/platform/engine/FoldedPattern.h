@@ -38,6 +38,10 @@ public:
 
     // The exact form against the folding of a plain text ("ß" kept).
     bool matchesExactly(const unsigned char *folded, size_t length) const;
+    // The texts an exact form anchored at the start stands for, each step
+    // being one of its bytes or alternatives; nullopt when there are more
+    // than most.
+    std::optional<std::vector<std::string>> fixedForms(size_t most) const;
     // Whether a folded text, with "ß" as "ss", its word boundaries as marks
     // and a mark at each end, holds every run.
     bool holdsRuns(const std::string &marked) const;

@@ -629,9 +629,6 @@ void SearchIndex::buildWords(const std::function<void()> &checkStop)
 std::optional<SearchIndex::Matches> SearchIndex::wordMatches(const FoldedWordQuery &query,
                                                              const QStringList &patterns) const
 {
-    // The words that begin with the query's fixed bytes, and of them those
-    // the form matches.
-    const std::string_view fixed = query.fixedStart;
     const size_t wordCount = wordEnds_.size();
     // The first word of [begin, end) for which before is false, where it is
     // true of every word ahead of those for which it is false.
@@ -647,22 +644,36 @@ std::optional<SearchIndex::Matches> SearchIndex::wordMatches(const FoldedWordQue
         }
         return begin;
     };
-    const auto beginsWithFixed = [&](std::string_view word) { return word.substr(0, fixed.size()) == fixed; };
-    const size_t from = firstNot(0, wordCount, [&](std::string_view word) { return word < fixed; });
+    const auto beginsWith = [](std::string_view word, std::string_view bytes) {
+        return word.substr(0, bytes.size()) == bytes;
+    };
     std::vector<uint32_t> found;
-    if (query.fixedOnly && query.whole) {
-        // The one word that is the fixed bytes.
-        if (from < wordCount && wordAt(from) == fixed)
-            found.push_back(uint32_t(from));
-    } else if (query.fixedOnly) {
-        // Every word that begins with them: up to the first that does not.
-        const size_t to = firstNot(from, wordCount, beginsWithFixed);
-        for (size_t k = from; k < to; ++k)
+    // The one word that is the bytes, or every word that begins with them
+    // (up to the first that does not).
+    const auto addWordsOf = [&](std::string_view bytes) {
+        const size_t first = firstNot(0, wordCount, [&](std::string_view word) { return word < bytes; });
+        const size_t end = query.whole
+            ? (first < wordCount && wordAt(first) == bytes ? first + 1 : first)
+            : firstNot(first, wordCount, [&](std::string_view word) { return beginsWith(word, bytes); });
+        for (size_t k = first; k < end; ++k)
             found.push_back(uint32_t(k));
+    };
+    if (query.fixedOnly) {
+        addWordsOf(query.fixedStart);
+    } else if (const std::optional<std::vector<std::string>> forms = query.form.fixedForms(kMostFixedForms)) {
+        // A few fixed forms ("strasse" and "straße"): the words of each.
+        for (const std::string &form : *forms)
+            addWordsOf(form);
+        std::sort(found.begin(), found.end());
+        found.erase(std::unique(found.begin(), found.end()), found.end());
     } else {
-        for (size_t k = from; k < wordCount; ++k) {
+        // The words that begin with the query's fixed bytes, and of them
+        // those the form matches.
+        const std::string_view fixed = query.fixedStart;
+        for (size_t k = firstNot(0, wordCount, [&](std::string_view word) { return word < fixed; }); k < wordCount;
+             ++k) {
             const std::string_view word = wordAt(k);
-            if (!beginsWithFixed(word))
+            if (!beginsWith(word, fixed))
                 break;
             if (query.form.matchesExactly(reinterpret_cast<const unsigned char *>(word.data()), word.size()))
                 found.push_back(uint32_t(k));

@@ -75,6 +75,9 @@ private:
     // machine runs at once, at most kMostThreads), from this many.
     static constexpr size_t kParallelFrom = 32768;
     static constexpr size_t kMostThreads = 8;
+    // A word query whose form is at most this many fixed texts looks each
+    // up rather than matching the form against the words.
+    static constexpr size_t kMostFixedForms = 64;
     static constexpr unsigned char kPairEnd = 0xFF;
     template<typename Key>
     static void forEachKey(const unsigned char *marked, size_t length, Key &&key);
