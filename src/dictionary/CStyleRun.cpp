@@ -4,11 +4,6 @@
 
 #include <algorithm>
 
-CStyleRun::CStyleRun(qint32 start, qint32 length)
-    : Start(start), Length(length)
-{
-}
-
 bool CStyleRun::sameStyle(const CStyleRun &other) const
 {
     return TextFont == other.TextFont && TextSize == other.TextSize

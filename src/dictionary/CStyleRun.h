@@ -9,7 +9,7 @@ class CStyleData;
 // bold and italic. Start and Length count bytes from the start of the text.
 class CStyleRun {
 public:
-    CStyleRun(qint32 start, qint32 length);
+    CStyleRun(qint32 start, qint32 length) : Start(start), Length(length) {}
 
     QString TextFont;
     qint32 Start = 0;

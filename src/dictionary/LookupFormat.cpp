@@ -170,9 +170,10 @@ private:
         return size;
     }
 
-    CStyleRun run(qsizetype start, qsizetype length) const
+    // A new run in the lookup's font and size, made where the list keeps it.
+    CStyleRun &addRun(qsizetype start, qsizetype length)
     {
-        CStyleRun r{qint32(start), qint32(length)};
+        CStyleRun &r = runs_.StyleRun.emplaceBack(qint32(start), qint32(length));
         r.TextFont = fontName_;
         r.TextSize = input_.fontSize;
         return r;
@@ -188,9 +189,7 @@ private:
         const qsizetype entryStart = text.size();
         appendBytes(text, "  ");
         appendUtf8(text, record.original);
-        CStyleRun head = run(entryStart, text.size() - entryStart);
-        head.Bold = true;
-        runs_.append(std::move(head));
+        addRun(entryStart, text.size() - entryStart).Bold = true;
 
         // One line for each sense, "; " between them.
         appendBytes(text, "\r\t    ");
@@ -231,19 +230,16 @@ private:
         }
         QByteArray &text = result_.text;
         appendBytes(text, "\r\t");
-        CStyleRun book = run(text.size(), bookLabelLine_.size());
-        appendBytes(text, bookLabelLine_);
+        CStyleRun &book = addRun(text.size(), bookLabelLine_.size());
         book.Italic = true;
         book.TextColor = kGreen;
-        runs_.append(std::move(book));
+        appendBytes(text, bookLabelLine_);
     }
 
     void writeLink(const QByteArray &caption, const QColor &colour)
     {
-        CStyleRun link = run(result_.text.size(), caption.size());
+        addRun(result_.text.size(), caption.size()).TextColor = colour;
         appendBytes(result_.text, caption);
-        link.TextColor = colour;
-        runs_.append(std::move(link));
     }
 
     QString bookLabel(const QString &bookName) const
@@ -273,9 +269,7 @@ private:
         };
         forEachSenseNumber(text, entryStart - 1, [&](qsizetype start) {
             markMatchesBefore(start);
-            CStyleRun number = run(start, 2);
-            number.Bold = true;
-            runs_.append(std::move(number));
+            addRun(start, 2).Bold = true;
         });
         markMatchesBefore(text.size());
     }
@@ -290,11 +284,8 @@ private:
             mark = !letterBefore && !letterAfter;
         else if (kindRow_ == LookupQuery::BeginWith)
             mark = !letterBefore;
-        if (mark) {
-            CStyleRun blue = run(m.start, m.end - m.start);
-            blue.TextColor = kBlue;
-            runs_.append(std::move(blue));
-        }
+        if (mark)
+            addRun(m.start, m.end - m.start).TextColor = kBlue;
     }
 
     const LookupInput &input_;
