@@ -104,3 +104,33 @@ TEST_F(Cursors, CursorOutlivesItsDatabase)
     EXPECT_EQ(c->VarCharField(1).GetString(), QStringLiteral("kept"));
     EXPECT_EQ(c->RecordCount(), 1);
 }
+
+// A record's values read as the engine holds them, each kind as text, as a
+// number and as a variant, among the kept first records and beyond them.
+TEST_F(Cursors, EveryKindOfValueReadsAsTheEngineHoldsIt)
+{
+    auto c = db.SqlSelect(QStringLiteral("SELECT RecID * 1.5, NULL, word, RecID FROM Words ORDER BY RecID"));
+    for (const int record : {1, 1500}) {
+        SCOPED_TRACE(record);
+        while (c->Position() < record)
+            ASSERT_TRUE(c->NextRecord());
+        const double real = record * 1.5;
+        EXPECT_EQ(c->value(1).typeId(), QMetaType::Double);
+        EXPECT_EQ(c->value(1).toDouble(), real);
+        EXPECT_EQ(c->VarCharField(1).GetString(), QVariant(real).toString());
+        EXPECT_FALSE(c->VarCharField(1).IsNull());
+
+        EXPECT_TRUE(c->value(2).isNull());
+        EXPECT_TRUE(c->VarCharField(2).IsNull());
+        EXPECT_TRUE(c->ULongField(2).IsNull());
+        EXPECT_EQ(c->VarCharField(2).GetString(), QString());
+
+        const QString word = QStringLiteral("w%1").arg(record, 5, 10, QLatin1Char('0'));
+        EXPECT_EQ(c->value(3), QVariant(word));
+        EXPECT_EQ(c->VarCharField(3).GetString(), word);
+
+        EXPECT_EQ(c->value(4), QVariant(qlonglong(record)));
+        EXPECT_EQ(c->ULongField(4).Value(), record);
+        EXPECT_EQ(c->VarCharField(4).GetString(), QString::number(record));
+    }
+}
