@@ -715,6 +715,8 @@ std::optional<SearchIndex::Matches> SearchIndex::wordMatches(const FoldedWordQue
     for (const uint32_t k : found)
         listBytes += listOf(k).second - listOf(k).first;
     const size_t mapWords = (ends_.size() + 63) / 64;
+    if (found.size() == 1 || listBytes * 16 < mapWords)
+        ordinals.reserve(listBytes);
     if (found.size() == 1) {
         addWord(found.front(), [&](uint32_t ordinal) { ordinals.push_back(ordinal); });
     } else if (listBytes * 16 < mapWords) {
