@@ -263,15 +263,22 @@ GroupReading computeGroupReading(const std::vector<std::u32string> &alternatives
 
 // The lookups use a few groups over and over: their readings are kept, by
 // the group's text.
-const GroupReading &readGroup(const std::u32string &text, const std::vector<std::u32string> &alternatives)
+const GroupReading &readGroup(std::u32string_view text)
 {
-    thread_local std::map<std::u32string, GroupReading> known;
+    thread_local std::map<std::u32string, GroupReading, std::less<>> known;
     const auto found = known.find(text);
     if (found != known.end())
         return found->second;
     if (known.size() > 4096)
         known.clear();
-    return known.emplace(text, computeGroupReading(alternatives)).first->second;
+    std::vector<std::u32string> alternatives(1);
+    for (const char32_t a : text) {
+        if (a == '|')
+            alternatives.emplace_back();
+        else
+            alternatives.back() += a;
+    }
+    return known.emplace(std::u32string(text), computeGroupReading(alternatives)).first->second;
 }
 
 // The fold of a text with every word boundary as the mark, appended to out.
@@ -373,21 +380,17 @@ std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
             // every alternative folds to the same text.
             if (i + 1 < p.size() && (p[i + 1] == '?' || p[i + 1] == '*'))
                 return std::nullopt;
-            std::vector<std::u32string> alternatives(1);
             size_t j = i + 1;
             for (; j < p.size() && p[j] != ')'; ++j) {
                 const char32_t a = p[j];
-                if (a == '|')
-                    alternatives.emplace_back();
-                else if (a == '\\' || a == '(' || a == '[' || a == ']' || a == '{' || a == '}' || a == '.'
-                         || a == '*' || a == '+' || a == '?' || a == '^' || a == '$')
+                if (a == '\\' || a == '(' || a == '[' || a == ']' || a == '{' || a == '}' || a == '.' || a == '*'
+                    || a == '+' || a == '?' || a == '^' || a == '$')
                     return std::nullopt;
-                else
-                    alternatives.back() += a;
             }
             if (j >= p.size())
                 return std::nullopt;
-            const GroupReading &group = readGroup(p.substr(i + 1, j - i - 1), alternatives);
+            // (The alternatives are split apart only when the group is new.)
+            const GroupReading &group = readGroup(std::u32string_view(p).substr(i + 1, j - i - 1));
             if (group.alike)
                 appendMarked(group.fold, run);
             else
