@@ -26,12 +26,14 @@ struct LookupInput {
     QString correctionLink;
 };
 
-// One record of the lookup's statement.
+// One record of the lookup's statement, its texts in UTF-8 as the database
+// holds them (they may be the database's own memory: a record lives no
+// longer than the cursor it was read from).
 struct LookupRecord {
-    QString original;   // column 1, the headword
-    QString translated; // column 3, senses separated by "; "
-    QString bookName;   // column 4
-    QString searchAlt;  // column 5
+    QByteArray original;   // column 1, the headword
+    QByteArray translated; // column 3, senses separated by "; "
+    QString bookName;      // column 4
+    QByteArray searchAlt;  // column 5
 };
 
 // Everything a lookup hands back to the window.

@@ -26,51 +26,15 @@ bool isAsciiLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-// Appends s in UTF-8 as QString::toUtf8 writes it (a lone surrogate becomes
-// "?"), without a temporary array.
-void appendUtf8(QByteArray &out, QStringView s)
+// A record's text as the result holds it: as QString::fromUtf8 reads it
+// (each malformed sequence a replacement character, a leading byte order
+// mark dropped), written back in fixed; nearly always the text as it stands.
+QByteArrayView readAsText(QByteArrayView text, QByteArray &fixed)
 {
-    const qsizetype at = out.size();
-    out.resize(at + 3 * s.size()); // a surrogate pair takes 4 bytes for 2 units
-    char *p = out.data() + at;
-    const char16_t *c = s.utf16();
-    const char16_t *const end = c + s.size();
-    while (c < end) {
-        // Four units of ASCII at a time, the most common case.
-        if (end - c >= 4) {
-            quint64 four;
-            std::memcpy(&four, c, sizeof four);
-            if ((four & 0xFF80'FF80'FF80'FF80u) == 0) {
-                p[0] = char(c[0]);
-                p[1] = char(c[1]);
-                p[2] = char(c[2]);
-                p[3] = char(c[3]);
-                p += 4;
-                c += 4;
-                continue;
-            }
-        }
-        const char16_t u = *c++;
-        if (u < 0x80) {
-            *p++ = char(u);
-        } else if (u < 0x800) {
-            *p++ = char(0xC0 | (u >> 6));
-            *p++ = char(0x80 | (u & 0x3F));
-        } else if (!QChar::isSurrogate(u)) {
-            *p++ = char(0xE0 | (u >> 12));
-            *p++ = char(0x80 | ((u >> 6) & 0x3F));
-            *p++ = char(0x80 | (u & 0x3F));
-        } else if (QChar::isHighSurrogate(u) && c < end && QChar::isLowSurrogate(*c)) {
-            const char32_t code = QChar::surrogateToUcs4(u, *c++);
-            *p++ = char(0xF0 | (code >> 18));
-            *p++ = char(0x80 | ((code >> 12) & 0x3F));
-            *p++ = char(0x80 | ((code >> 6) & 0x3F));
-            *p++ = char(0x80 | (code & 0x3F));
-        } else {
-            *p++ = '?';
-        }
-    }
-    out.resize(p - out.constData());
+    if (text.isValidUtf8() && !text.startsWith("\xEF\xBB\xBF"))
+        return text;
+    fixed = QString::fromUtf8(text).toUtf8();
+    return fixed;
 }
 
 // Appends bytes to a text whose room is reserved (QByteArray's own append
@@ -179,30 +143,31 @@ private:
         return r;
     }
 
-    // Moves the record's texts into the result map.
+    // Copies the record's texts into the result map.
     void writeEntry(LookupRecord &record, bool first)
     {
         QByteArray &text = result_.text;
         if (!first)
             appendBytes(text, separator_);
 
+        QByteArray fixed;
         const qsizetype entryStart = text.size();
         appendBytes(text, "  ");
-        appendUtf8(text, record.original);
+        appendBytes(text, readAsText(record.original, fixed));
         addRun(entryStart, text.size() - entryStart).Bold = true;
 
         // One line for each sense, "; " between them.
         appendBytes(text, "\r\t    ");
-        const QStringView senses = record.translated;
+        const QByteArrayView senses = readAsText(record.translated, fixed);
         qsizetype from = 0;
-        for (qsizetype at = senses.indexOf(u';'); at >= 0; at = senses.indexOf(u';', at + 1)) {
-            if (at + 1 < senses.size() && senses[at + 1] == u' ') {
-                appendUtf8(text, senses.sliced(from, at - from));
+        for (qsizetype at = senses.indexOf(';'); at >= 0; at = senses.indexOf(';', at + 1)) {
+            if (at + 1 < senses.size() && senses[at + 1] == ' ') {
+                appendBytes(text, senses.sliced(from, at - from));
                 appendBytes(text, "\r\t    ");
                 from = at + 2;
             }
         }
-        appendUtf8(text, senses.sliced(from));
+        appendBytes(text, senses.sliced(from));
 
         highlight(entryStart);
 
@@ -214,9 +179,9 @@ private:
         }
 
         ResultMap &map = result_.map;
-        map.add(QStringLiteral("W"), std::move(record.original));
-        map.add(QStringLiteral("T"), std::move(record.translated));
-        map.add(QStringLiteral("K"), std::move(record.searchAlt));
+        map.addUtf8(QStringLiteral("W"), record.original);
+        map.addUtf8(QStringLiteral("T"), record.translated);
+        map.addUtf8(QStringLiteral("K"), record.searchAlt);
         map.add(QStringLiteral("D"), std::move(record.bookName));
     }
 

@@ -79,8 +79,8 @@ LookupResult run(EIdb &db, const LookupInput &input)
     };
     // The columns of LookupQuery::request; the book's name from the books.
     const auto read = [&](const VCursor &c) {
-        return LookupRecord{c.VarCharField(1).GetString(), c.VarCharField(3).GetString(),
-                            db.booksT->nameOf(c.ULongField(2).Value()), c.VarCharField(4).GetString()};
+        return LookupRecord{c.Utf8Field(1), c.Utf8Field(3), db.booksT->nameOf(c.ULongField(2).Value()),
+                            c.Utf8Field(4)};
     };
     return runWith(input, search, read);
 }
@@ -90,8 +90,7 @@ LookupResult runStatement(EIdb &db, const LookupInput &input)
     const auto select = [&](const QString &, LookupResult &result) { return db.SqlSelect(result.sql, 1, 2, 1); };
     // The columns of the statement (column 2, the book's id, is not read).
     const auto read = [](const VCursor &c) {
-        return LookupRecord{c.VarCharField(1).GetString(), c.VarCharField(3).GetString(),
-                            c.VarCharField(4).GetString(), c.VarCharField(5).GetString()};
+        return LookupRecord{c.Utf8Field(1), c.Utf8Field(3), c.VarCharField(4).GetString(), c.Utf8Field(5)};
     };
     return runWith(input, select, read);
 }

@@ -52,7 +52,7 @@ QList<QByteArray> blueTexts(const LookupResult &r)
 LookupRecord record(const QString &original, const QString &translated,
                     const QString &book = QStringLiteral("Main Dictionary"), const QString &alt = {})
 {
-    return {original, translated, book, alt};
+    return {original.toUtf8(), translated.toUtf8(), book, alt.toUtf8()};
 }
 
 } // namespace
@@ -238,6 +238,65 @@ TEST(LookupFormat, TextHoldsTheRecordsInUtf8)
         senses.replace("; ", "\r\t    ");
         EXPECT_EQ(r.text, "\r  " + c.original.toUtf8() + "\r\t" + senses + "\r\t    [Main Dictionary] Google | Images\r");
     }
+}
+
+// Records come in UTF-8 as the database holds them, and read as
+// QString::fromUtf8 reads them (malformed bytes as replacement characters, a
+// leading byte order mark dropped), in the text (written back in UTF-8, where
+// the runs count bytes) and in the result map alike.
+TEST(LookupFormat, MalformedUtf8ReadsAsQStringReadsIt)
+{
+    const QByteArray cases[] = {
+        QByteArray("a\xff" "b"),                   // a byte that starts nothing
+        QByteArray("x\xed\xa0\x80y"),            // an encoded surrogate
+        QByteArray("\xc3"),                       // cut short at the end
+        QByteArray("\xc3; z"),                    // cut short before a sense break
+        QByteArray("\xf4\x90\x80\x80"),           // beyond U+10FFFF
+        QByteArray("\xc0\xaf"),                   // overlong
+        QByteArray("\xef\xbb\xbf" "bom"),          // a byte order mark, which QString drops
+        QByteArray("b\xef\xbb\xbf" "om"),          // one inside, which it keeps
+        QByteArray("nul\0inside", 10),            // well formed
+        QByteArray("\xf0\x9f\x98\x80 ok"),         // well formed
+    };
+    for (const QByteArray &bytes : cases) {
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const LookupResult r = format({{bytes, bytes + "; t", QStringLiteral("Main Dictionary"), bytes}},
+                                      lookupInput(QStringLiteral("zz")));
+        const QByteArray read = QString::fromUtf8(bytes).toUtf8();
+        QByteArray senses = "    " + read + "; t";
+        senses.replace("; ", "\r\t    ");
+        EXPECT_EQ(r.text, "\r  " + read + "\r\t" + senses + "\r\t    [Main Dictionary] Google | Images\r");
+        EXPECT_EQ(r.map.item(1).second, QString::fromUtf8(bytes));
+        EXPECT_EQ(r.map.item(2).second, QString::fromUtf8(bytes + "; t"));
+        EXPECT_EQ(r.map.item(3).second, QString::fromUtf8(bytes));
+    }
+}
+
+// Values given in UTF-8 read, when the map is read, as QString::fromUtf8
+// reads them, in their places among the others; copies made before then
+// read the same.
+TEST(LookupFormat, ResultMapReadsUtf8ValuesWhenRead)
+{
+    ResultMap map;
+    map.addUtf8(QStringLiteral("W"), "H\xc3\xa4user");
+    map.add(QStringLiteral("T"), QStringLiteral("houses"));
+    map.addUtf8(QStringLiteral("K"), "");
+    map.addUtf8(QStringLiteral("D"), "bad \xff");
+    const ResultMap copy = map;
+    EXPECT_EQ(map.count(), 4);
+    EXPECT_EQ(map.entryCount(), 1);
+    EXPECT_EQ(map.headword(1), QString::fromUtf8("H\xc3\xa4user"));
+    EXPECT_EQ(map.value(QStringLiteral("D")), QString::fromUtf8("bad \xff"));
+
+    ResultMap plain;
+    plain.add(QStringLiteral("W"), QString::fromUtf8("H\xc3\xa4user"));
+    plain.add(QStringLiteral("T"), QStringLiteral("houses"));
+    plain.add(QStringLiteral("K"), QString());
+    plain.add(QStringLiteral("D"), QString::fromUtf8("bad \xff"));
+    EXPECT_EQ(map, plain);
+    EXPECT_EQ(copy, plain);
+    EXPECT_EQ(copy.items(), plain.items());
+    EXPECT_EQ(copy.item(3).second, QString());
 }
 
 TEST(LookupFormat, MatchesPerKindFollowTheAsciiLetterRule)

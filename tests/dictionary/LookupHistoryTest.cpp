@@ -13,7 +13,7 @@ LookupResult found(const QString &query, const QString &headword)
     const LookupInput in = lookupInput(query);
     LookupResult r;
     r.query = query;
-    Lookup::formatEntries({{headword, QStringLiteral("t"), QStringLiteral("Main Dictionary"), {}}}, 1, in, r);
+    Lookup::formatEntries({{headword.toUtf8(), "t", QStringLiteral("Main Dictionary"), {}}}, 1, in, r);
     return r;
 }
 

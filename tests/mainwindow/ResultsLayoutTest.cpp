@@ -112,11 +112,11 @@ TEST(ResultsLayout, AWrappedLineKeepsTheIndentOfItsLine)
     input.fontName = QStringLiteral("Baskerville");
     input.fontSize = 16;
     LookupResult result;
-    Lookup::formatEntries({{QStringLiteral("abandoned child"),
-                            QStringLiteral("1. ausgesetztes Kind, Findelkind, Findling, verlassenes Kind, "
-                                           "ein Kind, das niemand mehr hat und das auf der Strasse lebt; 2. Waise"),
+    Lookup::formatEntries({{"abandoned child",
+                            "1. ausgesetztes Kind, Findelkind, Findling, verlassenes Kind, "
+                            "ein Kind, das niemand mehr hat und das auf der Strasse lebt; 2. Waise",
                             QStringLiteral("a book whose name is long enough to make its line wrap in the view too"),
-                            QString()}},
+                            {}}},
                           1, input, result);
     ASSERT_EQ(result.outcome, LookupResult::Outcome::Found);
 

@@ -168,9 +168,8 @@ TEST_F(MainWindowTest, CorrectionLinkAsksForTheCorrectionOfItsEntry)
     in.fontSize = 12;
     in.correctionLink = QStringLiteral("Suggest a Correction");
     LookupResult result;
-    Lookup::formatEntries({{QStringLiteral("Haus"), QStringLiteral("house; home"), QStringLiteral("Main Dictionary"),
-                            QStringLiteral("Häuser")},
-                           {QStringLiteral("Hausfrau"), QStringLiteral("housewife"), QStringLiteral("Slang"), {}}},
+    Lookup::formatEntries({{"Haus", "house; home", QStringLiteral("Main Dictionary"), "Häuser"},
+                           {"Hausfrau", "housewife", QStringLiteral("Slang"), {}}},
                           2, in, result);
     showSavedView(result.textString(), result.style, result.map);
     const QString text = resultsView(w)->Text();

@@ -252,7 +252,7 @@ TEST(SelectClickedWord, EachEntrysLinksCarryItsNumber)
     in.correctionLink = QStringLiteral("Correct");
     QList<LookupRecord> records;
     for (const char *word : {"Haus", "Hausboot", "Hausfrau", "Haustier", "Hausaufgabe", "Haustür"})
-        records.append({QString::fromUtf8(word), QStringLiteral("1. house; 2. home"), QStringLiteral("Book"), {}});
+        records.append({word, "1. house; 2. home", QStringLiteral("Book"), {}});
     LookupResult result;
     Lookup::formatEntries(records, int(records.size()), in, result);
     r.view.setTextAndStyle(result.textString(), result.style);

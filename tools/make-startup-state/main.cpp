@@ -53,8 +53,8 @@ LookupResult firstEntries(const LookupResult &result, int count, const LookupInp
     const ResultMap &map = result.map;
     for (int n = 1; n <= count; ++n) {
         // Entry n's items are at 4n-3 (headword) to 4n (book).
-        records.append({map.item(4 * n - 3).second, map.item(4 * n - 2).second, map.item(4 * n).second,
-                        map.item(4 * n - 1).second});
+        records.append({map.item(4 * n - 3).second.toUtf8(), map.item(4 * n - 2).second.toUtf8(),
+                        map.item(4 * n).second, map.item(4 * n - 1).second.toUtf8()});
     }
     LookupResult first;
     Lookup::formatEntries(records, count, input, first);

@@ -106,7 +106,8 @@ bool RowStore::appendRow(long long id, std::vector<CursorValue> &values) const
             p += 8;
         } else {
             const uint32_t length = varint::read(p);
-            values.emplace_back(QString::fromUtf8(p, qsizetype(length)));
+            // (The store keeps its texts as long as a cursor of them holds it.)
+            values.emplace_back(QByteArray::fromRawData(p, qsizetype(length)));
             p += length;
         }
     }

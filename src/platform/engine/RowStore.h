@@ -24,7 +24,8 @@ public:
     static std::shared_ptr<const RowStore> build(sqlite3_stmt *records, const std::atomic<bool> *stop = nullptr);
 
     // Appends the record's values, one a column; false (nothing appended)
-    // when the store holds no record of that id.
+    // when the store holds no record of that id. Their texts point into the
+    // store.
     bool appendRow(long long id, std::vector<CursorValue> &values) const;
     // Asks the processor to fetch the records' values into its cache, so
     // that reading them one after another does not wait for each in turn.

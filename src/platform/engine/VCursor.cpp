@@ -18,9 +18,10 @@ VCursor::VCursor(std::shared_ptr<sqlite3> connection, sqlite3_stmt *statement, P
 }
 
 VCursor::VCursor(std::shared_ptr<sqlite3> connection, int columnCount, Plan plan, qint64 count,
-                 std::vector<CursorValue> first, std::function<sqlite3_stmt *()> makeWhole,
-                 std::shared_ptr<const void> wholeBound)
+                 std::vector<CursorValue> first, std::shared_ptr<const void> firstFrom,
+                 std::function<sqlite3_stmt *()> makeWhole, std::shared_ptr<const void> wholeBound)
     : connection_(std::move(connection)), plan_(plan), columnCount_(columnCount), kept_(std::move(first)),
+      keptFrom_(std::move(firstFrom)),
       keptCount_(columnCount > 0 ? qint64(kept_.size()) / columnCount : 0)
 {
     setPrefix(count, keptCount_, std::move(makeWhole), std::move(wholeBound));
@@ -130,7 +131,7 @@ void VCursor::readRow(std::vector<CursorValue> &values) const
             break;
         default: {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement_, i));
-            values.emplace_back(QString::fromUtf8(text, sqlite3_column_bytes(statement_, i)));
+            values.emplace_back(QByteArray(text, sqlite3_column_bytes(statement_, i)));
         }
         }
     }
@@ -203,13 +204,13 @@ QVariant CursorValue::variant() const
     case Type::Real:
         return QVariant(real);
     case Type::Text:
-        return QVariant(text);
+        return QVariant(QString::fromUtf8(text));
     }
     return QVariant();
 }
 
 VCursorVarChar::VCursorVarChar(const CursorValue &value)
-    : value_(value.type == CursorValue::Type::Text ? value.text : value.variant().toString()),
+    : value_(value.type == CursorValue::Type::Text ? QString::fromUtf8(value.text) : value.variant().toString()),
       null_(value.type == CursorValue::Type::Null)
 {
 }
@@ -229,6 +230,11 @@ const CursorValue &VCursor::field(int column) const
 QVariant VCursor::value(int column) const
 {
     return field(column).variant();
+}
+
+const QByteArray &VCursor::Utf8Field(int column) const
+{
+    return field(column).text;
 }
 
 VCursorVarChar VCursor::VarCharField(int column) const

@@ -11,15 +11,16 @@ struct sqlite3_stmt;
 class StatementPool;
 
 // One value of a record as a cursor keeps it: null, an integer, a real or a
-// text (text and blobs). Lighter than a QVariant for the many values a
-// lookup reads: made, read and ended without going through the meta-types.
+// text (text and blobs, in UTF-8 as the engine holds them; made a QString
+// only when it is read as one). Lighter than a QVariant for the many values
+// a lookup reads.
 struct CursorValue {
     enum class Type : unsigned char { Null, Integer, Real, Text };
 
     CursorValue() = default;
     explicit CursorValue(qint64 value) : type(Type::Integer), integer(value) {}
     explicit CursorValue(double value) : type(Type::Real), real(value) {}
-    explicit CursorValue(QString value) : type(Type::Text), text(std::move(value)) {}
+    explicit CursorValue(QByteArray utf8) : type(Type::Text), text(std::move(utf8)) {}
 
     QVariant variant() const;
 
@@ -28,7 +29,7 @@ struct CursorValue {
         qint64 integer = 0;
         double real;
     };
-    QString text;
+    QByteArray text;
 };
 
 // One column of the current record of a cursor, read as text.
@@ -101,6 +102,10 @@ public:
     VCursorVarChar VarCharField(int column) const;
     VCursorULong ULongField(int column) const;
     QVariant value(int column) const;
+    // The UTF-8 bytes of a text field as the engine holds them (empty for
+    // a field of another kind), without making a QString of them. They may
+    // be the database's own memory: keep them no longer than the cursor.
+    const QByteArray &Utf8Field(int column) const;
 
 private:
     friend class VDatabase;
@@ -110,8 +115,8 @@ private:
     // statement of the whole result is made by makeWhole only when a
     // reader goes past them.
     VCursor(std::shared_ptr<sqlite3> connection, int columnCount, Plan plan, qint64 count,
-            std::vector<CursorValue> first, std::function<sqlite3_stmt *()> makeWhole,
-            std::shared_ptr<const void> wholeBound);
+            std::vector<CursorValue> first, std::shared_ptr<const void> firstFrom,
+            std::function<sqlite3_stmt *()> makeWhole, std::shared_ptr<const void> wholeBound);
 
     // The value of the 1-based column of the current record; raises for
     // none.
@@ -145,6 +150,7 @@ private:
     std::shared_ptr<const void> wholeBound_;
     int columnCount_ = 0;
     std::vector<CursorValue> kept_;    // the first records, up to kCachedRecords, one after another
+    std::shared_ptr<const void> keptFrom_; // what the texts of kept_ may point into
     qint64 keptCount_ = 0;             // records in kept_
     std::vector<CursorValue> current_; // the current record when it is not kept
     qint64 position_ = 0;       // 1-based current record, 0 for none

@@ -730,7 +730,7 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
     }
     std::shared_ptr<VCursor> cursor;
     if (!firstRows.empty()) {
-        cursor.reset(new VCursor(connection_, int(r.columns.size()), plan, count, std::move(firstRows),
+        cursor.reset(new VCursor(connection_, int(r.columns.size()), plan, count, std::move(firstRows), rows,
                                  std::move(makeWhole), whole));
     } else {
         cursor.reset(new VCursor(connection_,
