@@ -41,6 +41,8 @@ QByteArrayView readAsText(QByteArrayView text, QByteArray &fixed)
 // takes the general way of an insertion).
 void appendBytes(QByteArray &out, QByteArrayView bytes)
 {
+    if (bytes.isEmpty()) // (perhaps without any storage to copy from)
+        return;
     const qsizetype at = out.size();
     out.resize(at + bytes.size());
     std::memcpy(out.data() + at, bytes.data(), size_t(bytes.size()));
