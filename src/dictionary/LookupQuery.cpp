@@ -6,18 +6,18 @@ namespace LookupQuery {
 
 namespace {
 
-const QString &specialCharacters()
-{
-    static const QString chars = QStringLiteral("\\.+*?^$(){}[]|'\"");
-    return chars;
-}
-
 const char *const kAccentGroups[] = {
     "(a|á|à|â|ä|ã|å)", "(e|é|è|ê|ë)", "(i|í|ì|î|ï)", "(o|ó|ò|ô|ö|õ)",
     "(u|ú|ù|û|ü)",     "(n|ñ)",       "(ss|ß)",      "(y|ÿ)",       "(c|ç)",
 };
 
 } // namespace
+
+bool isSpecialCharacter(QChar c)
+{
+    static const QString chars = QStringLiteral("\\.+*?^$(){}[]|'\"");
+    return chars.contains(c);
+}
 
 int effectiveKindRow(int row)
 {
@@ -32,7 +32,7 @@ QString escapeString(const QString &s)
     QString out;
     out.reserve(text.size() * 2);
     for (const QChar c : text) {
-        if (specialCharacters().contains(c))
+        if (isSpecialCharacter(c))
             out.append(QLatin1Char('\\'));
         out.append(c);
     }

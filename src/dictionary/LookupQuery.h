@@ -18,8 +18,12 @@ enum KindRow { BeginWith = 0, Separator = 1, Equal = 2, Contain = 3 };
 // outside 0 to 3 run as "begin with".
 int effectiveKindRow(int row);
 
-// A backslash before each of \ . + * ? ^ $ { } ( ) [ ] | ' " of the text
-// as UTF-8 will carry it (a lone surrogate is "?" there, and is escaped).
+// Whether c is one of \ . + * ? ^ $ { } ( ) [ ] | ' ", which escapeString
+// escapes.
+bool isSpecialCharacter(QChar c);
+
+// A backslash before each special character of the text as UTF-8 will
+// carry it (a lone surrogate is "?" there, and is escaped).
 QString escapeString(const QString &s);
 
 // The longest query looked up, in UTF-16 code units: far beyond any word or

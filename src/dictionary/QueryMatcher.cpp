@@ -1,41 +1,12 @@
 #include "dictionary/QueryMatcher.h"
 
+#include "dictionary/LookupQuery.h"
+#include "platform/engine/SqliteExtensions.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-// The code point that starts at at, and its length in bytes; 0 for bytes
-// that are not UTF-8.
-int decode(const unsigned char *text, qsizetype size, qsizetype at, char32_t &c)
-{
-    const unsigned char lead = text[at];
-    if (lead < 0x80) {
-        c = lead;
-        return 1;
-    }
-    int length;
-    if (lead >= 0xF0 && lead < 0xF5) {
-        length = 4;
-        c = lead & 0x07;
-    } else if (lead >= 0xE0) {
-        length = lead < 0xF0 ? 3 : 0;
-        c = lead & 0x0F;
-    } else if (lead >= 0xC2) {
-        length = 2;
-        c = lead & 0x1F;
-    } else {
-        return 0;
-    }
-    if (length == 0 || size - at < length)
-        return 0;
-    for (int k = 1; k < length; ++k) {
-        if ((text[at + k] & 0xC0) != 0x80)
-            return 0;
-        c = (c << 6) | (text[at + k] & 0x3F);
-    }
-    return length;
-}
 
 unsigned char firstByteOf(char32_t c)
 {
@@ -101,34 +72,25 @@ QueryMatcher::QueryMatcher(const QString &pattern, bool jit)
     }
 }
 
-bool QueryMatcher::addChar(Step &step, char32_t c)
-{
-    if (c >= 0x80) {
-        const auto end = step.others.begin() + step.otherCount;
-        if (std::find(step.others.begin(), end, c) != end)
-            return true;
-        if (step.otherCount == kMostOthers)
-            return false;
-        step.others[size_t(step.otherCount++)] = c;
-        return true;
-    }
-    const auto b = static_cast<unsigned char>(c);
-    for (unsigned char &held : step.ascii) {
-        if (held == b)
-            return true;
-        if (held == 0xFF) {
-            held = b;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool QueryMatcher::addCases(Step &step, const Cases &cases)
 {
     for (int k = 0; k < cases.count; ++k) {
-        if (!addChar(step, cases.chars[size_t(k)]))
-            return false;
+        const char32_t c = cases.chars[size_t(k)];
+        if (c >= 0x80) {
+            const auto end = step.others.begin() + step.otherCount;
+            if (std::find(step.others.begin(), end, c) != end)
+                continue;
+            if (step.otherCount == kMostOthers)
+                return false;
+            step.others[size_t(step.otherCount++)] = c;
+            continue;
+        }
+        const auto b = static_cast<unsigned char>(c);
+        if (step.ascii[0] != b && step.ascii[1] != b) {
+            if (step.ascii[1] != 0xFF)
+                return false;
+            step.ascii[step.ascii[0] == 0xFF ? 0 : 1] = b;
+        }
     }
     return true;
 }
@@ -138,55 +100,46 @@ bool QueryMatcher::parse(const QString &pattern)
     // What LookupQuery::searchPattern writes: characters that stand for
     // themselves, specials escaped with "\", and groups "(a|á|...)" of
     // plain characters.
-    static const QString specials = QStringLiteral("\\.+*?^$(){}[]|'\"");
-    const auto isSpecial = [](QChar c) { return specials.contains(c); };
     const qsizetype size = pattern.size();
-    // The step of the plain character at at, false when it is not one.
-    const auto plain = [&](qsizetype at, Step &step) {
+    // The cases of the plain character at at; none for another.
+    const auto plainAt = [&](qsizetype at) -> std::optional<Cases> {
         const QChar c = pattern.at(at);
-        const std::optional<Cases> cases = c.isSurrogate() || isSpecial(c) ? std::nullopt : casesOf(c.unicode());
-        return cases && addCases(step, *cases);
+        if (c.isSurrogate() || LookupQuery::isSpecialCharacter(c))
+            return std::nullopt;
+        return casesOf(c.unicode());
     };
     for (qsizetype at = 0; at < size; ++at) {
         const QChar c = pattern.at(at);
-        Step step;
+        std::optional<Cases> cases;
         if (c == u'\\') {
-            if (++at == size || !isSpecial(pattern.at(at)))
-                return false;
-            addCases(step, *casesOf(pattern.at(at).unicode()));
-            units_.push_back({{step}});
-        } else if (c == u'(') {
+            if (++at < size && LookupQuery::isSpecialCharacter(pattern.at(at)))
+                cases = casesOf(pattern.at(at).unicode());
+        } else if (c != u'(') {
+            cases = plainAt(at);
+        } else {
+            // A group; of single characters, one step that takes any of them.
             Unit group(1);
+            Step any;
             for (++at; at < size && pattern.at(at) != u')'; ++at) {
-                if (pattern.at(at) == u'|')
+                if (pattern.at(at) == u'|') {
                     group.emplace_back();
-                else if (!plain(at, group.back().emplace_back()))
+                    continue;
+                }
+                const std::optional<Cases> member = plainAt(at);
+                if (!member || !addCases(group.back().emplace_back(), *member) || !addCases(any, *member))
                     return false;
             }
             if (at == size || std::any_of(group.begin(), group.end(), [](const Run &run) { return run.empty(); }))
                 return false;
-            if (std::all_of(group.begin(), group.end(), [](const Run &run) { return run.size() == 1; })) {
-                // Whichever matches, one character is taken.
-                Step any;
-                for (const Run &run : group) {
-                    const Step &one = run.front();
-                    for (const unsigned char b : one.ascii) {
-                        if (b != 0xFF && !addChar(any, b))
-                            return false;
-                    }
-                    for (int k = 0; k < one.otherCount; ++k) {
-                        if (!addChar(any, one.others[size_t(k)]))
-                            return false;
-                    }
-                }
+            if (std::all_of(group.begin(), group.end(), [](const Run &run) { return run.size() == 1; }))
                 group = {{any}};
-            }
             units_.push_back(std::move(group));
-        } else {
-            if (!plain(at, step))
-                return false;
-            units_.push_back({{step}});
+            continue;
         }
+        Step step;
+        if (!cases || !addCases(step, *cases))
+            return false;
+        units_.push_back({{step}});
     }
     if (units_.empty())
         return false;
@@ -206,36 +159,38 @@ bool QueryMatcher::parse(const QString &pattern)
 
 qsizetype QueryMatcher::matchFrom(const unsigned char *text, qsizetype size, size_t unit, qsizetype at) const
 {
-    // The end of the character at p if step matches it, or -1.
-    const auto stepEnd = [&](const Step &step, qsizetype p) -> qsizetype {
-        if (p >= size)
-            return -1;
-        const unsigned char b = text[p];
-        if (b < 0x80)
-            return b == step.ascii[0] || b == step.ascii[1] ? p + 1 : -1;
-        char32_t c;
-        const int length = decode(text, size, p, c);
-        const auto others = step.others.begin() + step.otherCount;
-        if (length == 0 || std::find(step.others.begin(), others, c) == others)
-            return -1;
-        return p + length;
+    // The end of the characters from at if the run matches them, or -1.
+    const auto runEnd = [&](const Run &run, qsizetype p) -> qsizetype {
+        for (const Step &step : run) {
+            if (p >= size)
+                return -1;
+            if (text[p] < 0x80) {
+                if (text[p] != step.ascii[0] && text[p] != step.ascii[1])
+                    return -1;
+                ++p;
+                continue;
+            }
+            const unsigned char *next = text + p;
+            const char32_t c = engine::decodeUtf8(next, text + size);
+            const auto others = step.others.begin() + step.otherCount;
+            if (std::find(step.others.begin(), others, c) == others)
+                return -1;
+            p = next - text;
+        }
+        return p;
     };
     for (; unit < units_.size(); ++unit) {
         const Unit &alternatives = units_[unit];
         if (alternatives.size() == 1) {
-            for (const Step &step : alternatives.front()) {
-                at = stepEnd(step, at);
-                if (at < 0)
-                    return -1;
-            }
+            at = runEnd(alternatives.front(), at);
+            if (at < 0)
+                return -1;
             continue;
         }
         // The first alternative with which the rest matches, as PCRE2
         // backtracks into the group.
         for (const Run &run : alternatives) {
-            qsizetype end = at;
-            for (auto step = run.begin(); step != run.end() && end >= 0; ++step)
-                end = stepEnd(*step, end);
+            const qsizetype end = runEnd(run, at);
             if (end < 0)
                 continue;
             const qsizetype whole = matchFrom(text, size, unit + 1, end);
@@ -247,8 +202,40 @@ qsizetype QueryMatcher::matchFrom(const unsigned char *text, qsizetype size, siz
     return at;
 }
 
-void QueryMatcher::regexMatches(const QByteArray &utf8, qsizetype from,
+void QueryMatcher::forEachMatch(const QByteArray &utf8, qsizetype from,
                                 const std::function<void(const platform::RegEx::Span &)> &found) const
 {
-    regex_->forEachMatch(utf8, from, found);
+    if (regex_) {
+        regex_->forEachMatch(utf8, from, found);
+        return;
+    }
+    const auto *text = reinterpret_cast<const unsigned char *>(utf8.constData());
+    const qsizetype size = utf8.size();
+    // The next place of each byte a match can start with (size for none);
+    // those bytes start a character, so every place found is one.
+    std::array<qsizetype, kMostFirstBytes> next{};
+    const size_t kinds = firstBytes_.size();
+    const auto find = [&](size_t k, qsizetype at) {
+        const void *hit = at < size ? std::memchr(text + at, firstBytes_[k], size_t(size - at)) : nullptr;
+        next[k] = hit ? static_cast<const unsigned char *>(hit) - text : size;
+    };
+    qsizetype at = std::max<qsizetype>(from, 0);
+    for (size_t k = 0; k < kinds; ++k)
+        find(k, at);
+    while (true) {
+        const qsizetype start = *std::min_element(next.begin(), next.begin() + long(kinds));
+        if (start >= size)
+            return;
+        const qsizetype end = matchFrom(text, size, 0, start);
+        if (end >= 0) {
+            found({start, end, 0});
+            at = end;
+        } else {
+            at = start + 1;
+        }
+        for (size_t k = 0; k < kinds; ++k) {
+            if (next[k] < at)
+                find(k, at);
+        }
+    }
 }

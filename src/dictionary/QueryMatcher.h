@@ -5,9 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -30,45 +28,8 @@ public:
     // each search starting where the previous match ended, as
     // platform::RegEx::forEachMatch does on valid UTF-8 (Span::group is 0
     // for a direct match).
-    template<typename Found>
-    void forEachMatch(const QByteArray &utf8, qsizetype from, Found &&found) const
-    {
-        if (regex_) {
-            regexMatches(utf8, from, found);
-            return;
-        }
-        const auto *text = reinterpret_cast<const unsigned char *>(utf8.constData());
-        const qsizetype size = utf8.size();
-        // The next place of each byte a match can start with (size for
-        // none); those bytes start a character, so every place found is one.
-        std::array<qsizetype, kMostFirstBytes> next{};
-        const size_t kinds = firstBytes_.size();
-        const auto find = [&](size_t k, qsizetype at) {
-            const void *hit = at < size ? std::memchr(text + at, firstBytes_[k], size_t(size - at)) : nullptr;
-            next[k] = hit ? static_cast<const unsigned char *>(hit) - text : size;
-        };
-        qsizetype at = std::max<qsizetype>(from, 0);
-        for (size_t k = 0; k < kinds; ++k)
-            find(k, at);
-        while (true) {
-            qsizetype start = next[0];
-            for (size_t k = 1; k < kinds; ++k)
-                start = std::min(start, next[k]);
-            if (start >= size)
-                return;
-            const qsizetype end = matchFrom(text, size, 0, start);
-            if (end >= 0) {
-                found(platform::RegEx::Span{start, end, 0});
-                at = end;
-            } else {
-                at = start + 1;
-            }
-            for (size_t k = 0; k < kinds; ++k) {
-                if (next[k] < at)
-                    find(k, at);
-            }
-        }
-    }
+    void forEachMatch(const QByteArray &utf8, qsizetype from,
+                      const std::function<void(const platform::RegEx::Span &)> &found) const;
 
     // The characters that match c ignoring case (c first), or none when c
     // is outside what is matched directly.
@@ -94,11 +55,8 @@ private:
     using Run = std::vector<Step>;
     using Unit = std::vector<Run>;
 
-    void regexMatches(const QByteArray &utf8, qsizetype from,
-                      const std::function<void(const platform::RegEx::Span &)> &found) const;
     bool parse(const QString &pattern);
     // False when the step cannot hold them.
-    static bool addChar(Step &step, char32_t c);
     static bool addCases(Step &step, const Cases &cases);
     // The end of the match of units [unit, end) from byte at, or -1.
     qsizetype matchFrom(const unsigned char *text, qsizetype size, size_t unit, qsizetype at) const;
