@@ -6,8 +6,6 @@
 #include <QList>
 #include <QString>
 
-#include <utility>
-
 // One record of a decoded style table.
 struct StyleTableRecord {
     qint32 start = 0;
@@ -36,7 +34,6 @@ public:
 
     int Count() const { return int(StyleRun.size()); }
     void append(const CStyleRun &run) { StyleRun.append(run); }
-    void append(CStyleRun &&run) { StyleRun.append(std::move(run)); }
 
     // Rewrites the list so that neighbouring runs neither overlap nor leave
     // a gap. The runs must be in ascending order of Start. Overlapping

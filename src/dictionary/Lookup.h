@@ -88,8 +88,8 @@ LookupResult runStatement(EIdb &db, const LookupInput &input);
 QString foundLabelText(int displayed, int really, const LookupTexts &texts);
 
 // The found path after the statement: formats records (at most the display
-// limit are used) of recordCount records found into result. The records'
-// texts move into the result map.
-void formatEntries(QList<LookupRecord> records, int recordCount, const LookupInput &input, LookupResult &result);
+// limit are used) of recordCount records found into result.
+void formatEntries(const QList<LookupRecord> &records, int recordCount, const LookupInput &input,
+                   LookupResult &result);
 
 } // namespace Lookup

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -92,7 +91,7 @@ QString lastingFontName(const QString &name)
 // Writes the entries of one lookup into its result.
 class EntryWriter {
 public:
-    EntryWriter(const LookupInput &input, LookupResult &result, QList<LookupRecord> &records, int count)
+    EntryWriter(const LookupInput &input, LookupResult &result, const QList<LookupRecord> &records, int count)
         : input_(input), result_(result), records_(records), count_(count),
           kindRow_(LookupQuery::effectiveKindRow(input.kindRow)), fontName_(lastingFontName(input.fontName)),
           searchLinks_((input.texts.googleSearch + QStringLiteral(" | ") + input.texts.googleImagesSearch).toUtf8()),
@@ -115,7 +114,7 @@ public:
         result_.map.reserve(4 * count_ + 1);
         runs_.StyleRun.reserve(16 * count_);
         for (int n = 0; n < count_; ++n)
-            writeEntry(records_[n], n == 0);
+            writeEntry(records_.at(n), n == 0);
         runs_.deOverlap();
         appendBytes(text, "\r");
         result_.style = runs_.BinaryData();
@@ -124,14 +123,15 @@ public:
 private:
     static constexpr qsizetype kMachineCodeFrom = 4096;
 
-    // About the size of the text: most characters take one byte.
+    // About the size of the text: the records' texts as they stand, the
+    // book's name at about one byte a character.
     qsizetype expectedSize() const
     {
         qsizetype size = 2;
         const qsizetype perEntry = 160 + 2 * (searchLinks_.size() + correctionLink_.size());
         for (int n = 0; n < count_; ++n) {
             const LookupRecord &r = records_.at(n);
-            size += perEntry + (r.original.size() + r.translated.size() + r.bookName.size()) * 5 / 4;
+            size += perEntry + r.original.size() + r.translated.size() + r.bookName.size() * 5 / 4;
         }
         return size;
     }
@@ -145,8 +145,7 @@ private:
         return r;
     }
 
-    // Copies the record's texts into the result map.
-    void writeEntry(LookupRecord &record, bool first)
+    void writeEntry(const LookupRecord &record, bool first)
     {
         QByteArray &text = result_.text;
         if (!first)
@@ -184,7 +183,7 @@ private:
         map.addUtf8(QStringLiteral("W"), record.original);
         map.addUtf8(QStringLiteral("T"), record.translated);
         map.addUtf8(QStringLiteral("K"), record.searchAlt);
-        map.add(QStringLiteral("D"), std::move(record.bookName));
+        map.add(QStringLiteral("D"), record.bookName);
     }
 
     // A new line with the book's label in green italics.
@@ -257,7 +256,7 @@ private:
 
     const LookupInput &input_;
     LookupResult &result_;
-    QList<LookupRecord> &records_;
+    const QList<LookupRecord> &records_;
     const int count_; // of records_ written
     const int kindRow_;
     const QString fontName_;
@@ -292,7 +291,7 @@ QString foundLabelText(int displayed, int really, const LookupTexts &texts)
     return replaceFirst(label, QStringLiteral("%f"), texts.locale.toString(really));
 }
 
-void formatEntries(QList<LookupRecord> records, int recordCount, const LookupInput &input,
+void formatEntries(const QList<LookupRecord> &records, int recordCount, const LookupInput &input,
                    LookupResult &result)
 {
     result.outcome = LookupResult::Outcome::Found;

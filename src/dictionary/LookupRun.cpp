@@ -59,7 +59,7 @@ LookupResult runWith(const LookupInput &input,
         const int shownCount = count > qint64(std::numeric_limits<int>::max())
             ? std::numeric_limits<int>::max()
             : int(count);
-        formatEntries(std::move(records), shownCount, input, result);
+        formatEntries(records, shownCount, input, result);
     } catch (const VException &e) {
         return failed(result.sql, input.texts.lookupFailed + QLatin1Char(' ') + e.message());
     } catch (const std::exception &e) {

@@ -36,10 +36,8 @@ struct CursorValue {
 class VCursorVarChar {
 public:
     explicit VCursorVarChar(const CursorValue &value);
-    QString GetString() const & { return value_; }
-    QString GetString() && { return std::move(value_); }
-    QString Value() const & { return value_; }
-    QString Value() && { return std::move(value_); }
+    QString GetString() const { return value_; }
+    QString Value() const { return value_; }
     bool IsNull() const { return null_; }
 
 private:
