@@ -93,16 +93,15 @@ bool RowStore::appendRow(long long id, std::vector<CursorValue> &values) const
         const auto type = static_cast<Type>(*p++);
         if (type == Null) {
             values.emplace_back();
-        } else if (type == Integer || type == Real) {
-            if (type == Integer) {
-                qint64 v;
-                std::memcpy(&v, p, 8);
-                values.emplace_back(static_cast<qint64>(v));
-            } else {
-                double v;
-                std::memcpy(&v, p, 8);
-                values.emplace_back(v);
-            }
+        } else if (type == Integer) {
+            qint64 v;
+            std::memcpy(&v, p, 8);
+            values.emplace_back(v);
+            p += 8;
+        } else if (type == Real) {
+            double v;
+            std::memcpy(&v, p, 8);
+            values.emplace_back(v);
             p += 8;
         } else {
             const uint32_t length = varint::read(p);

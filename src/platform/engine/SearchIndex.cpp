@@ -715,15 +715,14 @@ std::optional<SearchIndex::Matches> SearchIndex::wordMatches(const FoldedWordQue
     for (const uint32_t k : found)
         listBytes += listOf(k).second - listOf(k).first;
     const size_t mapWords = (ends_.size() + 63) / 64;
-    if (found.size() == 1 || listBytes * 16 < mapWords)
+    if (found.size() == 1 || listBytes * 16 < mapWords) {
         ordinals.reserve(listBytes);
-    if (found.size() == 1) {
-        addWord(found.front(), [&](uint32_t ordinal) { ordinals.push_back(ordinal); });
-    } else if (listBytes * 16 < mapWords) {
         for (const uint32_t k : found)
             addWord(k, [&](uint32_t ordinal) { ordinals.push_back(ordinal); });
-        std::sort(ordinals.begin(), ordinals.end());
-        ordinals.erase(std::unique(ordinals.begin(), ordinals.end()), ordinals.end());
+        if (found.size() > 1) {
+            std::sort(ordinals.begin(), ordinals.end());
+            ordinals.erase(std::unique(ordinals.begin(), ordinals.end()), ordinals.end());
+        }
     } else if (!found.empty()) {
         std::vector<uint64_t> bits(mapWords, 0);
         for (const uint32_t k : found)

@@ -54,16 +54,22 @@ QString quoted(const QString &name)
     return QLatin1Char('[') + name + QLatin1Char(']');
 }
 
+// "[a], [b]"
+QString quotedList(const QStringList &names)
+{
+    QStringList list;
+    for (const QString &name : names)
+        list << quoted(name);
+    return list.join(QStringLiteral(", "));
+}
+
 using Statement = std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)>;
 
 // Every record of the table: its id, then the columns, ordered by orderBy.
 Statement everyRecord(sqlite3 *db, const QString &table, const QStringList &columns, const QString &orderBy)
 {
-    QStringList list;
-    for (const QString &c : columns)
-        list << quoted(c);
     const QByteArray sql = QStringLiteral("SELECT RecID, %1 FROM %2 ORDER BY %3")
-                               .arg(list.join(QStringLiteral(", ")), quoted(table), orderBy)
+                               .arg(quotedList(columns), quoted(table), orderBy)
                                .toUtf8();
     sqlite3_stmt *stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
@@ -497,8 +503,6 @@ sqlite3_stmt *prepareBound(sqlite3 *db, const QByteArray &sql, const QStringList
     return owner.release();
 }
 
-
-
 // "[t].[a], [t].[b]"
 QString columnList(const QString &table, const QStringList &columns)
 {
@@ -826,11 +830,8 @@ std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &
     if (auto order = builtOrNull(orders_, key, use))
         return *order;
     sqlite3 *db = handle();
-    QStringList list;
-    for (const QString &c : columns)
-        list << quoted(c);
     // Records that sort equal stand by their ids.
-    const Statement records = everyRecord(db, table, columns, list.join(QStringLiteral(", ")) + QStringLiteral(", RecID"));
+    const Statement records = everyRecord(db, table, columns, quotedList(columns) + QStringLiteral(", RecID"));
     sqlite3_stmt *stmt = records.get();
     auto order = std::make_shared<RecordOrder>();
     std::pair<int, QByteArray> previousFirst;

@@ -225,7 +225,7 @@ private:
         QStringList readColumns;
         QString indexKey, orderKey, rowsKey; // rowsKey empty without readColumns
     };
-    // The keys of the maps below.
+    // The keys of the maps above.
     QString indexKey(const QString &table, const QString &column) const;
     QString orderKey(const QString &table, const QStringList &columns) const;
     QString rowsKey(const QString &table, const QStringList &columns) const;
