@@ -13,6 +13,7 @@
 #include "mainwindow/MainWindowControls.h"
 #include "mainwindow/SelectDictionariesWD.h"
 #include "platform/core/DataDirectory.h"
+#include "platform/engine/DatabaseKey.h"
 #include "platform/engine/ImageReadAhead.h"
 #include "platform/engine/VException.h"
 #include "platform/gui/MenuDispatcher.h"
@@ -24,6 +25,8 @@
 #include "suggestions/NewEntryWD.h"
 #include "suggestions/UnfoundWD.h"
 #include "support/ClickText.h"
+#include "support/CraftedImage.h"
+#include "support/DamagedImage.h"
 #include "support/EnvironmentVariable.h"
 #include "support/LoopbackServer.h"
 #include "support/VersionsFileSample.h"
@@ -214,6 +217,25 @@ TEST_F(Startup, EngineFailureShowsItsAlertAndQuitsBeforeTheFolders)
     EXPECT_FALSE(tarvexFolderExists());
 }
 
+namespace {
+testsupport::DamagedImage damagedDictionary()
+{
+    const EIdb schema;
+    QStringList tables;
+    for (const VTable *t : schema.Tables())
+        tables << t->createStatement();
+    return {tables, QStringLiteral("Dictionary"),
+            QStringLiteral("INSERT INTO Dictionary (original, translated, myBook) "
+                           "VALUES ('Haus', printf('%.*c', %1, 'x'), 1)")};
+}
+
+void writeDamaged(const QString &path, const QByteArray &image)
+{
+    ASSERT_FALSE(image.isEmpty());
+    testsupport::writeSealedImage(path, image, DatabaseKey::value());
+}
+} // namespace
+
 TEST_F(Startup, ADictionaryThatCannotBeOpenedIsReportedAndLeftAlone)
 {
     struct Case {
@@ -228,6 +250,20 @@ TEST_F(Startup, ADictionaryThatCannotBeOpenedIsReportedAndLeftAlone)
              f.write(QByteArray(4096, 'x'));
          }},
         {"wrong key", [](const QString &) { qputenv("DICTIONARY_DB_KEY", "abcdefghijklmnopqrstuvwxy"); }},
+        // The builder's tables, whose pages SQLite would read as far more
+        // text than they hold, or not at all.
+        {"records sharing one overflow chain",
+         [](const QString &path) {
+             writeDamaged(path, damagedDictionary().recordsSharingOneChain(50, VDatabase::kMaxValueBytes));
+         }},
+        {"a tree leading into itself",
+         [](const QString &path) { writeDamaged(path, damagedDictionary().treeLeadingIntoItself()); }},
+        {"a text of 2 MiB",
+         [](const QString &path) {
+             const testsupport::DamagedImage damaged = damagedDictionary();
+             writeDamaged(path, testsupport::craftedImage(QStringList(damaged.schema)
+                                                          << damaged.insert.arg(2 * VDatabase::kMaxValueBytes)));
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

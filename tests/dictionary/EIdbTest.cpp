@@ -2,6 +2,7 @@
 #include "platform/engine/DatabaseKey.h"
 #include "platform/engine/VException.h"
 #include "support/CraftedImage.h"
+#include "support/DamagedImage.h"
 #include "support/ProcessMemory.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <sys/resource.h>
 
@@ -211,4 +213,77 @@ TEST(EIdbForeignFile, AColumnComputingAHugeTextIsRefusedBeforeAnyRecordIsRead)
         ASSERT_GT(held, 0);
         EXPECT_EXIT(openWithLittleMemory(file, held + 300), ::testing::ExitedWithCode(0), "not a dictionary database");
     }
+}
+
+namespace {
+// The dictionary's tables as the builder writes them, and a record of the
+// main dictionary whose translation is "%1" bytes long.
+testsupport::DamagedImage damagedDictionary(const EIdb &schema)
+{
+    QStringList tables;
+    for (const VTable *t : schema.Tables())
+        tables << t->createStatement();
+    tables << QStringLiteral("INSERT INTO books (fileName, bookName) VALUES ('Main Dictionary', 'Main Dictionary')");
+    return {tables, QStringLiteral("Dictionary"),
+            QStringLiteral("INSERT INTO Dictionary (original, translated, myBook) "
+                           "VALUES ('Haus', printf('%.*c', %1, 'x'), 1)")};
+}
+} // namespace
+
+// Files with exactly the builder's schema and every text within the limit,
+// whose pages SQLite reads as far more than they hold or not at all: 400
+// records whose cells all lead to one overflow chain of 1 MB read as 400 MB
+// from a file of 8 MB (the search index of 2,000 such records went past
+// 2 GB), and cells told many times over read one page as many; a tree whose
+// page leads back to itself, or a stored text of 2 MiB, failed every lookup
+// once the file had opened. Each is refused when the file opens, before any
+// record is read.
+TEST(EIdbDamagedFile, RecordsSharingPagesATreeLeadingIntoItselfAndAnOverlongTextAreRefusedWhenTheFileOpens)
+{
+    ShippedKey key;
+    QTemporaryDir dir;
+    const EIdb schema;
+    const testsupport::DamagedImage damaged = damagedDictionary(schema);
+    struct Case {
+        const char *name;
+        std::function<QByteArray()> image;
+        const char *refusal;
+    };
+    const Case cases[] = {
+        {"records sharing one overflow chain",
+         [&] { return damaged.recordsSharingOneChain(400, VDatabase::kMaxValueBytes); },
+         "damaged \\(page [0-9]+ is used twice\\)"},
+        {"cells overlapping", [&] { return damaged.cellsOverlapping(); },
+         "damaged \\(the cells of page [0-9]+ overlap\\)"},
+        {"a tree leading into itself", [&] { return damaged.treeLeadingIntoItself(); },
+         "damaged \\(page [0-9]+ is used twice\\)"},
+        {"a text of 2 MiB",
+         [&] {
+             return testsupport::craftedImage(QStringList(damaged.schema)
+                                              << damaged.insert.arg(2 * VDatabase::kMaxValueBytes));
+         },
+         "damaged \\(a record of page [0-9]+ is longer than 1048576 bytes\\)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".vdb"));
+        const QByteArray image = c.image();
+        ASSERT_FALSE(image.isEmpty());
+        testsupport::writeSealedImage(file, image, DatabaseKey::value());
+        const qint64 held = testsupport::addressSpaceMB();
+        ASSERT_GT(held, 0);
+        EXPECT_EXIT(openWithLittleMemory(file, held + 300), ::testing::ExitedWithCode(0), c.refusal);
+    }
+
+    // A record almost as long as the builder writes them opens and reads
+    // whole (its translation is kept twice: as itself and in searchIn).
+    const QString longest = dir.filePath(QStringLiteral("longest.vdb"));
+    const qsizetype text = (VDatabase::kMaxValueBytes - 1000) / 2;
+    testsupport::writeSealedImage(
+        longest, testsupport::craftedImage(QStringList(damaged.schema) << damaged.insert.arg(text)),
+        DatabaseKey::value());
+    EIdb db;
+    db.Open(longest);
+    EXPECT_EQ(db.SqlSelect(QStringLiteral("SELECT translated FROM Dictionary"))->VarCharField(1).GetString().size(),
+              text);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/engine/EngineState.h"
+#include "platform/engine/PageTrees.h"
 #include "platform/engine/SealedImage.h"
 #include "platform/engine/RowStore.h"
 #include "platform/engine/SearchIndex.h"
@@ -245,18 +246,26 @@ void VDatabase::Open(const QString &file, std::unique_ptr<ImageReadAhead> readAh
         sqlite3 *db = handle();
         const qsizetype imageSize = image.size();
         const qsizetype capacity = image.capacity();
-        // SQLite owns the buffer from here, even when this call fails.
-        const int rc = sqlite3_deserialize(db, "main", image.release(), imageSize, capacity,
+        // SQLite owns the buffer from here, even when this call fails; it
+        // stays where it is while the connection is open.
+        unsigned char *bytes = image.release();
+        const int rc = sqlite3_deserialize(db, "main", bytes, imageSize, capacity,
                                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
         if (rc != SQLITE_OK)
             raise(db);
+        // The trees of the schema and then of the tables are walked before
+        // any statement reads a record of them: a file whose records share
+        // pages or whose tree loops never opens.
+        PageTrees trees(bytes, imageSize, kMaxValueBytes);
+        trees.walk(1);
         // Pages are read where they lie in the image instead of being
         // copied into the page cache first.
         const QByteArray mmap = "PRAGMA mmap_size = " + QByteArray::number(capacity);
         execute(db, mmap.constData());
         file_ = file;
         readOnly_ = true;
-        checkSchema();
+        for (const uint32_t root : checkSchema())
+            trees.walk(root);
         tablesOpened();
     } catch (...) {
         Close();
@@ -349,7 +358,7 @@ bool VDatabase::stillPreparing(const QString &key)
         && preparing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
-void VDatabase::checkSchema()
+std::vector<uint32_t> VDatabase::checkSchema()
 {
     // A file that unseals but does not hold our tables is not ours, nor is
     // one whose tables differ from ours in anything: a column computed by
@@ -360,9 +369,11 @@ void VDatabase::checkSchema()
         expected.emplace(t->Name(), t->createStatement());
     sqlite3 *db = handle();
     sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql FROM sqlite_schema", -1, &stmt, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql, rootpage FROM sqlite_schema", -1, &stmt, nullptr)
+        != SQLITE_OK)
         raise(db);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
+    std::vector<uint32_t> roots;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         const QString type = columnText(stmt, 0);
@@ -372,12 +383,16 @@ void VDatabase::checkSchema()
             || columnText(stmt, 3) != found->second)
             throw VException(QStringLiteral("the file is not a dictionary database (its %1 %2 is not ours)").arg(type, name));
         expected.erase(found);
+        // (A root outside the pages is page 0, which no tree has.)
+        const sqlite3_int64 root = sqlite3_column_int64(stmt, 4);
+        roots.push_back(root > 0 && root <= UINT32_MAX ? uint32_t(root) : 0);
     }
     if (rc != SQLITE_DONE)
         raise(db);
     if (!expected.empty())
         throw VException(QStringLiteral("the file is not a dictionary database (table %1 is missing)")
                              .arg(expected.begin()->first));
+    return roots;
 }
 
 void VDatabase::tablesOpened()

@@ -35,9 +35,11 @@ class VTable;
 // failure raises VException.
 //
 // Only a file whose schema is exactly the one Create writes for the
-// declared tables opens (no view, trigger, index or column of its own), and
-// no text or record may be longer than kMaxValueBytes: a file, however it
-// was made, cannot make a statement compute more than what it stores.
+// declared tables opens (no view, trigger, index or column of its own), no
+// text or record may be longer than kMaxValueBytes, and no page may serve
+// two records or lead its tree back into itself (see PageTrees): a file,
+// however it was made, cannot make a statement read more than it stores,
+// nor compute more than that.
 //
 // Threads: the thread that opens the database (the GUI thread in the
 // program) also closes and destroys it, and makes its settings while it is
@@ -148,8 +150,9 @@ private:
     friend class VTable;
     sqlite3 *handle() const { return connection_.get(); }
     void openConnection();
-    // Raises unless the schema is exactly the declared tables'.
-    void checkSchema();
+    // Raises unless the schema is exactly the declared tables'; the root
+    // pages of their trees.
+    std::vector<uint32_t> checkSchema();
     // Tells the tables that the file is open.
     void tablesOpened();
     QByteArray derivedKey() const;

@@ -1,11 +1,12 @@
 // Fuzzes what the engine reads from outside: a sealed database file, the
 // database image inside it, and statements, on the dictionary's tables.
 // A database that opens is read whole, as the program reads it and more:
-// the book list, every column of every record, and a lookup (a full scan:
-// building the search index for every input would slow the fuzzing down
-// a hundredfold; the statements run through the index of the small
-// dictionary). No text read may be longer than the engine writes: a file
-// or statement that computes a longer one traps.
+// the book list, every column of every record, a lookup (a full scan; the
+// statements run through the index of the small dictionary), and then the
+// search index, the order and the kept values that the program builds
+// when it opens the file. No text read may be longer than the engine
+// writes: a file or statement that computes a longer one traps, and one
+// that reads as far more than it holds runs out of the fuzzer's memory.
 // The first byte picks the target:
 //   0  the rest is a database file, opened with the key;
 //   1  the rest is a database image, sealed with the key and opened;
@@ -14,6 +15,9 @@
 // corpus/computed_search_in and corpus/computed_book_name are images of the
 // dictionary's tables whose searchIn or bookName computes a text of 900 MB
 // (as EIdbTest makes them); such files once took the program past 4 GB.
+// corpus/shared_chain, corpus/overlapping_cells and corpus/looping_tree are
+// images whose pages SQLite reads as far more than they hold, or not at
+// all (testsupport::DamagedImage).
 
 #include "dictionary/EIdb.h"
 #include "platform/engine/SealedImage.h"
@@ -29,7 +33,8 @@ namespace {
 
 const QString kKey = QStringLiteral("fuzzkey0123456789abcdefgh");
 
-// The dictionary, opened with the fuzzing key, without search index.
+// The dictionary, opened with the fuzzing key; its search index is built
+// when asked for (prepareSearch), not by a worker of Open.
 struct Dictionary : EIdb {
     Dictionary()
     {
@@ -121,6 +126,7 @@ void openFile(const QByteArray &bytes)
     try {
         db.Open(s.file);
         readWhole(db);
+        db.prepareSearch();
     } catch (const VException &) {
     }
 }

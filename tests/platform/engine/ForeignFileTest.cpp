@@ -139,7 +139,7 @@ TEST_F(EngineLimits, NoTextLongerThanTheLimitIsWrittenOrComputed)
     EXPECT_THROW(db.SqlSelect(QStringLiteral("SELECT randomblob(%1)").arg(VDatabase::kMaxValueBytes + 1)), VException);
 }
 
-TEST(EngineLimitsOfFiles, AStoredTextLongerThanTheLimitRaisesWhenItIsRead)
+TEST(EngineLimitsOfFiles, AStoredTextLongerThanTheLimitIsRefusedWhenTheFileOpens)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("long.vdb"));
@@ -151,14 +151,11 @@ TEST(EngineLimitsOfFiles, AStoredTextLongerThanTheLimitRaisesWhenItIsRead)
              QStringLiteral("INSERT INTO Words (word) VALUES (printf('%.*c', %1, 'x'))").arg(2 * VDatabase::kMaxValueBytes)}),
         kKey);
     WordsDb db;
-    db.Open(file);
-    EXPECT_EQ(db.words.RecordCount(), 2);
-    EXPECT_EQ(db.SqlSelect(QStringLiteral("SELECT word FROM Words WHERE RecID = 1"))->VarCharField(1).GetString(),
-              QStringLiteral("Haus"));
     try {
-        db.SqlSelect(QStringLiteral("SELECT word FROM Words WHERE RecID = 2"));
-        ADD_FAILURE() << "the long text was read";
+        db.Open(file);
+        ADD_FAILURE() << "the file opened";
     } catch (const VException &e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("too big"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("is longer than 1048576 bytes"))) << e.message().toStdString();
     }
+    EXPECT_FALSE(db.IsOpen());
 }

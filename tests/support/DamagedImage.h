@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// Database images of the tables of schema (their CREATE TABLE statements)
+// whose pages were then changed, as a program that writes the file itself
+// can: SQLite reads them as far more than they hold, or fails on them at
+// the first statement that reaches the change. Their headers and schema are
+// those of the images craftedImage makes.
+//
+// insert is an INSERT statement of one record of table whose one long text
+// is "%1" bytes long (printf('%.*c', %1, 'x')).
+struct DamagedImage {
+    QStringList schema;
+    QString table;
+    QString insert;
+
+    // records records whose cells all lead to one overflow chain: each
+    // reads as the same record, of at most longestRecord bytes (some 1,000
+    // bytes less), while the chain is kept once. (Records of 64 KiB and
+    // more take some 16 KiB each of the image.)
+    QByteArray recordsSharingOneChain(int records, qint64 longestRecord) const;
+    // A leaf page whose cells, one of them told many times over, take
+    // more room than the page has.
+    QByteArray cellsOverlapping() const;
+    // The table's tree whose root page has itself as its last child.
+    QByteArray treeLeadingIntoItself() const;
+};
+
+} // namespace testsupport
