@@ -20,10 +20,8 @@ if(source STREQUAL "none")
     return()
 endif()
 if(source STREQUAL "")
-    set(from --edition ${DICTIONARY_EDITION})
     set(made_from ${DICTIONARY_EDITION})
 else()
-    set(from --tsv ${source})
     set(made_from tsv)
 endif()
 
@@ -37,27 +35,12 @@ if(EXISTS "${database}" AND NOT present STREQUAL made_from)
     file(REMOVE "${database}" "${startup}")
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/DictionaryData.cmake)
+set(made_now FALSE)
 if(NOT EXISTS "${database}")
-    message(STATUS "Making the dictionary database: ${database}")
-    execute_process(COMMAND "${bin}/build-dictionary" ${from} --out "${database}"
-                    RESULT_VARIABLE failed OUTPUT_QUIET)
-    if(failed)
-        file(REMOVE "${database}")
-        message(WARNING "The dictionary database could not be made (${failed}); the program needs it. "
-                        "Install the edition's FreeDict packages (scripts/deps lists them) and run:\n"
-                        "  \"${bin}/build-dictionary\" --edition ${DICTIONARY_EDITION} --out \"${database}\"\n"
-                        "  \"${bin}/make-startup-state\" --db \"${database}\" --out \"${startup}\"")
-        return()
-    endif()
-    file(WRITE "${stamp}" "${made_from}\n")
+    set(made_now TRUE)
 endif()
-
-if(NOT EXISTS "${startup}")
-    message(STATUS "Making the default start-up state: ${startup}")
-    execute_process(COMMAND "${bin}/make-startup-state" --db "${database}" --out "${startup}"
-                    RESULT_VARIABLE failed OUTPUT_QUIET)
-    if(failed)
-        message(WARNING "The default start-up state could not be made (${failed}); the program starts without "
-                        "it. Run: \"${bin}/make-startup-state\" --db \"${database}\" --out \"${startup}\"")
-    endif()
+make_dictionary_data("${bin}" "${data}" "${DICTIONARY_EDITION}" "${source}")
+if(made_now AND EXISTS "${database}")
+    file(WRITE "${stamp}" "${made_from}\n")
 endif()

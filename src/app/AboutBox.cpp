@@ -2,6 +2,7 @@
 
 #include "app/BackdropCanvas.h"
 #include "app/CreditsWindow.h"
+#include "edition/Edition.h"
 #include "platform/gui/SystemServices.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"

@@ -9,6 +9,7 @@
 #include "dictionary/BooksTable.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/FontRegistry.h"
+#include "edition/Edition.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/core/AtomicFile.h"
 #include "platform/core/DataDirectory.h"

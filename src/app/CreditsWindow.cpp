@@ -1,5 +1,6 @@
 #include "app/CreditsWindow.h"
 
+#include "edition/Edition.h"
 #include "resources/Locales.h"
 
 #include <QFontDatabase>

@@ -1,6 +1,7 @@
 #include "app/EISplashScreenWD.h"
 
 #include "app/BackdropCanvas.h"
+#include "edition/Edition.h"
 #include "resources/ResourceItems.h"
 
 #include <QTimer>

@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/EISplashScreenWD.h"
+#include "edition/Edition.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/gui/SingleInstance.h"
 #include "resources/ResourceItems.h"

@@ -4,6 +4,7 @@
 #include "dictionary/EIdb.h"
 #include "dictionary/LookupQuery.h"
 #include "dictionary/StartupStateFile.h"
+#include "edition/Edition.h"
 #include "links/LinkLabel.h"
 #include "links/LinksPanelModel.h"
 #include "links/PanelHeight.h"

@@ -1,5 +1,6 @@
 #include "resources/AppTypeConst.h"
 
+#include "edition/Edition.h"
 #include "platform/core/RegEx.h"
 #include "resources/GlobalTexts.h"
 #include "resources/Locales.h"

@@ -15,8 +15,9 @@ public:
         static Texts fromLocales();
     };
 
-    // The constants of this build's edition (EDITION_CODE; the
-    // Japanese-English alternatives when the build is EDITION_JE902).
+    // The constants of this build's edition (EDITION_CODE of
+    // edition/Edition.h; the Japanese-English alternatives when the build is
+    // that edition).
     AppTypeConst();
 
     // The constants of any edition code; japaneseEnglish picks the
@@ -54,11 +55,3 @@ private:
     struct Derived {};
     explicit AppTypeConst(Derived) {}
 };
-
-// Whether this build is the Japanese-English edition.
-constexpr bool kJapaneseEnglishEdition =
-#ifdef EDITION_JE902
-    true;
-#else
-    false;
-#endif

@@ -1,5 +1,6 @@
 #include "windowmenu/IconizeWindow.h"
 
+#include "edition/Edition.h"
 #include "resources/ResourceItems.h"
 #include "windowmenu/WindowMenuRules.h"
 

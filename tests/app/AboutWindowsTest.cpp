@@ -3,6 +3,7 @@
 #include "app/BackdropCanvas.h"
 #include "app/CreditsWindow.h"
 #include "app/EISplashScreenWD.h"
+#include "edition/Edition.h"
 #include "platform/core/DataDirectory.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"

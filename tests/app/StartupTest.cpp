@@ -8,6 +8,7 @@
 #include "dictionary/FontRegistry.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/StartupStateFile.h"
+#include "edition/Edition.h"
 #include "mainwindow/FindFieldWindow.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowControls.h"

@@ -1,4 +1,5 @@
 #include "resources/AppTypeConst.h"
+#include "edition/Edition.h"
 
 #include <gtest/gtest.h>
 

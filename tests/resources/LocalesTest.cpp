@@ -1,6 +1,7 @@
 #include "resources/Locales.h"
 #include "resources/LocaleFile.h"
 #include "resources/LocalizedTexts.h"
+#include "edition/Edition.h"
 
 #include "platform/core/DataDirectory.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Menu.h"
+#include "edition/Edition.h"
 #include "platform/gui/MenuDispatcher.h"
 #include "prefs/PrefKeys.h"
 #include "prefs/Settings.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "edition/Edition.h"
+
 #include <QByteArray>
 
 namespace testsupport {

@@ -60,6 +60,40 @@ TEST(FreeDictEntry, Mapping)
     }
 }
 
+// Every sense number opens a sense, wherever it stands: at the start of a
+// line, alone on one, or at the end of the line before the sense's text (as
+// the English-Japanese dictionary writes them, after a translation). A
+// number at the end of a line that the count does not reach, or on the
+// entry's last line, is part of the text.
+TEST(FreeDictEntry, SenseNumbers)
+{
+    struct Case { const char *name; const char *text; const char *translation; };
+    const Case cases[] = {
+        {"numbers at the end of a line and alone on one",
+         "cat //kat// //kæt// /[kʰæt]/ /[kʰæt̚]/ <n>\n猫 2.\ndomestic species\n 3.\nmember of the family Felidae\n",
+         "1. <n> 猫; 2. domestic species; 3. member of the family Felidae"},
+        {"a translation's own numbers inside a numbered entry",
+         "Birmingham //ˈbɜː.mɪŋ.əm// <pn>\n1. バーミンガム\ncity and borough in England\n2. バーミングハム 2.\n"
+         "city in Alabama\n 3.\ncity in Michigan\n",
+         "1. <pn> バーミンガム city and borough in England; 2. バーミングハム; 3. city in Alabama; 4. city in Michigan"},
+        {"lines before the number 1 belong to the first sense", "w\nfirst\n1. still first\n2. second\n",
+         "1. first still first; 2. second"},
+        {"lines before the number 2 are the first sense", "w\nfirst\n2. second\n3.\nthird\n",
+         "1. first; 2. second; 3. third"},
+        {"a number the count does not reach",
+         "tantalum //ˈtæntələm// <n>\nタンタル\nA metallic chemical element with an atomic number of 73.\n",
+         "<n> タンタル A metallic chemical element with an atomic number of 73."},
+        {"a number on the entry's last line", "Der Zug fährt um 2 Uhr ab.\nThe train leaves at 2.\n",
+         "The train leaves at 2."},
+        {"the number 1 at the end of a line", "Formula One\nFormel 1.\nRennserie\n", "Formel 1. Rennserie"},
+    };
+    for (const Case &c : cases) {
+        const auto e = FreeDictEntry::fromText(QString::fromUtf8(c.text));
+        ASSERT_TRUE(e.has_value()) << c.name;
+        EXPECT_EQ(e->translation.toStdString(), c.translation) << c.name;
+    }
+}
+
 TEST(FreeDictEntry, EmptyOrTranslationlessEntriesAreSkipped)
 {
     for (const char *text : {"", "\n\n", "word /wɜːd/\n", "word\n see: {words}\n", " /x/\nfoo\n"})

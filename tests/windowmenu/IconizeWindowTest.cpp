@@ -1,3 +1,4 @@
+#include "edition/Edition.h"
 #include "platform/core/DataDirectory.h"
 #include "prefs/PrefKeys.h"
 #include "prefs/Settings.h"

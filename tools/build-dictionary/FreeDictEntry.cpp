@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace {
 
 // "/ˈhaʊs/", or "//ˈseɪvəɹi//" as the English-Japanese dictionary writes
@@ -35,6 +37,14 @@ const QRegularExpression &braces()
 const QRegularExpression &senseNumber()
 {
     static const QRegularExpression re(QStringLiteral("^(\\d+)\\.(?:\\s+(.*))?$"));
+    return re;
+}
+
+// "猫 2.": the English-Japanese dictionary writes the number of a sense at
+// the end of the line before the sense's text.
+const QRegularExpression &senseNumberAtLineEnd()
+{
+    static const QRegularExpression re(QStringLiteral("^(.*\\S)\\s+(\\d+)\\.$"));
     return re;
 }
 
@@ -201,6 +211,22 @@ std::optional<FreeDictEntry> FreeDictEntry::fromText(const QString &text, Notes 
     QStringList senses;
     QString current;
     bool numbered = false;
+    int lastNumber = 1;
+    // Every sense number opens a sense, wherever it stands; the lines
+    // before the entry's first number belong to the first sense, so a
+    // first number 1 opens none.
+    auto openSense = [&](int number) {
+        if (numbered || number != 1) {
+            senses << current;
+            current.clear();
+        }
+        numbered = true;
+        lastNumber = number;
+    };
+    auto textFollows = [&](qsizetype line) {
+        return std::any_of(lines.begin() + line + 1, lines.end(),
+                           [](const QString &l) { return !l.trimmed().isEmpty(); });
+    };
     // What stands in for the translation of an entry that has none.
     QStringList examples;
     QStringList noteTexts;
@@ -229,6 +255,7 @@ std::optional<FreeDictEntry> FreeDictEntry::fromText(const QString &text, Notes 
         if (line.startsWith(QLatin1String("Synonym:")) || line.startsWith(QLatin1String("Synonyms:")))
             continue;
         QString body = line;
+        int numberAfter = 0;
         if (line.startsWith(QLatin1String("Note:"))) {
             const QString note = simplified(line.mid(5));
             body = notes == Notes::JMdict ? glossAfterLabel(note) : QString();
@@ -236,20 +263,29 @@ std::optional<FreeDictEntry> FreeDictEntry::fromText(const QString &text, Notes 
                 noteTexts << note;
                 continue;
             }
-        } else if (const auto number = senseNumber().match(line); number.hasMatch()) {
-            // Lines before the first number belong to the first sense.
-            if (numbered)
-                senses << current;
-            if (numbered)
-                current.clear();
-            numbered = true;
-            body = number.captured(2);
+        } else {
+            if (const auto number = senseNumber().match(line); number.hasMatch()) {
+                openSense(number.captured(1).toInt());
+                body = number.captured(2);
+            }
+            // A number at the end of a line opens a sense for the lines that
+            // follow when it lies between 2 and the number after the last
+            // one; one beyond that, or on the entry's last line, ends a
+            // sentence ("an atomic number of 73.", "The train leaves at 2.").
+            if (const auto end = senseNumberAtLineEnd().match(body); end.hasMatch() && textFollows(i)) {
+                const int number = end.captured(2).toInt();
+                if (number >= 2 && number <= lastNumber + 1) {
+                    body = end.captured(1);
+                    numberAfter = number;
+                }
+            }
         }
         body.remove(braces());
         body = simplified(body);
-        if (body.isEmpty())
-            continue;
-        current = current.isEmpty() ? body : current + QLatin1Char(' ') + body;
+        if (!body.isEmpty())
+            current = current.isEmpty() ? body : current + QLatin1Char(' ') + body;
+        if (numberAfter > 0)
+            openSense(numberAfter);
     }
     if (!current.isEmpty())
         senses << current;

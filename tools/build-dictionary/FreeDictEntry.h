@@ -12,7 +12,10 @@
 //   "(ateji (phonetic) reading)");
 // - translation: the translation lines, grammar and domain labels kept
 //   (the headword's own labels first); several numbered senses become
-//   "1. a; 2. b"; a "; " inside a sense becomes ", " so that "; " only
+//   "1. a; 2. b", every number of the source opening a sense wherever it
+//   stands (at the start of a line, alone on one, or at the end of the line
+//   before the sense: "猫 2.\ndomestic species"); a "; " inside a sense
+//   becomes ", " so that "; " only
 //   separates senses; notes, synonyms and cross-reference braces dropped.
 //   An entry with no translation line of its own takes its examples, else
 //   its notes, as its translation;

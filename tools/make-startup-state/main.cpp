@@ -20,6 +20,7 @@
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"
 #include "dictionary/StartupStateFile.h"
+#include "edition/Edition.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -6,7 +6,9 @@
 // The build fails with "file:line: message" when the file is malformed, when
 // a key appears twice, when a key is not "Locales.<name>" or
 // "Globals.<name>", when a value holds a line feed (texts break lines with
-// CR) or when a value holds the same placeholder twice.
+// CR), when a value holds the same placeholder twice or when a Locales text
+// has an edition variant but no plain value. The header does not depend on
+// the edition: it shows each text's plain value.
 #include "resources/LocaleFile.h"
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -103,6 +106,14 @@ int main(int argc, char **argv)
     std::vector<LocaleEntry> plain;
     std::vector<LocaleEntry> variants;
     std::set<std::string> variantKeys;
+    // The header is the same in every edition's build, so that switching
+    // editions compiles again only the table: it shows the plain values, and
+    // a text of the accessors may vary by edition only beside a plain value.
+    std::set<std::string> plainKeys;
+    for (const auto &e : parsed.entries) {
+        if (e.key.find('[') == std::string::npos)
+            plainKeys.insert(e.key);
+    }
     for (auto e : parsed.entries) {
         const auto open = e.key.find('[');
         if (open == std::string::npos) {
@@ -114,6 +125,8 @@ int main(int argc, char **argv)
             report(e.line, "edition variant must end in [xy]: " + e.key);
             continue;
         }
+        if (e.key.rfind("Locales.", 0) == 0 && !plainKeys.count(e.key.substr(0, open)))
+            report(e.line, "edition variant of a Locales text without a plain value: " + e.key);
         if (tag.substr(1, 2) != edition)
             continue;
         e.key.resize(open);
@@ -121,6 +134,9 @@ int main(int argc, char **argv)
             report(e.line, "edition variant given twice: " + e.key);
         variants.push_back(std::move(e));
     }
+    std::map<std::string, std::string> plainValues;
+    for (const auto &e : plain)
+        plainValues[e.key] = e.value;
     for (auto &e : plain) {
         const auto v = std::find_if(variants.begin(), variants.end(), [&](const LocaleEntry &x) { return x.key == e.key; });
         if (v != variants.end()) {
@@ -128,7 +144,7 @@ int main(int argc, char **argv)
             variants.erase(v);
         }
     }
-    // A variant without a plain key stands on its own.
+    // A variant without a plain key (a Globals value) stands on its own.
     plain.insert(plain.end(), variants.begin(), variants.end());
 
     std::set<std::string> keys;
@@ -166,7 +182,7 @@ int main(int argc, char **argv)
     for (const auto &e : entries) {
         if (e.key.rfind("Locales.", 0) != 0)
             continue;
-        std::string shown = cLiteral(e.value);
+        std::string shown = cLiteral(plainValues[e.key]);
         if (shown.size() > 100) {
             shown.resize(100);
             // A comment must not end in a backslash: it would swallow the next line.

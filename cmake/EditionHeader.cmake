@@ -1,0 +1,50 @@
+# The edition's constants (EDITION_CODE, EDITION_<CODE>, PROGRAM_VERSION and
+# kJapaneseEnglishEdition) stand in one generated header,
+# <build>/generated/edition/Edition.h, included as "edition/Edition.h" by the
+# files that use them; the target "edition" carries its folder. The header
+# is rewritten only when its text changes, so that switching editions
+# compiles again only the files that include it. A compile definition that
+# names the edition would put it on the command line of every file of its
+# targets instead: check_no_edition_definitions() fails the configuration
+# when a target or folder has one.
+
+function(write_edition_header edition)
+    string(TOUPPER "${edition}" EDITION_UPPER)
+    if(edition STREQUAL "je902")
+        set(JAPANESE_ENGLISH_EDITION true)
+    else()
+        set(JAPANESE_ENGLISH_EDITION false)
+    endif()
+    set(EDITION "${edition}")
+    configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Edition.h.in
+                   ${CMAKE_BINARY_DIR}/generated/edition/Edition.h @ONLY)
+    add_library(edition INTERFACE)
+    target_include_directories(edition INTERFACE ${CMAKE_BINARY_DIR}/generated)
+endfunction()
+
+function(_check_edition_definitions dir)
+    get_property(definitions DIRECTORY ${dir} PROPERTY COMPILE_DEFINITIONS)
+    set(where "folder ${dir}")
+    if(definitions MATCHES "EDITION|${EDITION}")
+        message(FATAL_ERROR "${where} has a compile definition of the edition (${definitions}): "
+                            "use edition/Edition.h")
+    endif()
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS targets)
+        foreach(property COMPILE_DEFINITIONS INTERFACE_COMPILE_DEFINITIONS COMPILE_OPTIONS INTERFACE_COMPILE_OPTIONS)
+            get_target_property(definitions ${t} ${property})
+            if(definitions AND definitions MATCHES "EDITION|${EDITION}")
+                message(FATAL_ERROR "${t} has a compile definition of the edition (${definitions}): "
+                                    "use edition/Edition.h")
+            endif()
+        endforeach()
+    endforeach()
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS subdirs)
+        _check_edition_definitions(${sub})
+    endforeach()
+endfunction()
+
+function(check_no_edition_definitions)
+    _check_edition_definitions(${CMAKE_SOURCE_DIR})
+endfunction()
