@@ -1058,6 +1058,7 @@ TEST_F(Startup, PreferencesFaultsHaveTheirOwnMessages)
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages[0].message, Locales::kErrorPrefNotSaved());
     EXPECT_NE(services.messages[0].message, Locales::kErrorPref());
+    EXPECT_EQ(services.messages[0].icon, platform::MessageIcon(platform::AlertType::Stop)) << "a failure's icon";
 }
 
 // A save cut short by a killed program leaves its temporary file; the next
