@@ -495,7 +495,7 @@ void App::Event_Close()
             PrefKeys::saveAtQuit(*prefs, prefs->getIntArrValue(key(PrefKeys::kSelectedDictionaries)),
                                  prefs->getStringArrValue(key(PrefKeys::kUnfoundedWords)));
         if (!written.ok())
-            showMessageBox(Locales::kErrorPrefNotSaved(), written.message, platform::AlertType::Note, QString());
+            showMessageBox(Locales::kErrorPrefNotSaved(), written.message, platform::AlertType::Stop, QString());
     }
     // An image read ahead but never taken goes before the engine stops.
     databaseReadAhead.reset();

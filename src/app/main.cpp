@@ -45,16 +45,21 @@ const char kNoDisplay[] =
     "dictionary: no display to show the windows on: the program needs a graphical desktop (DISPLAY or\n"
     "WAYLAND_DISPLAY set, or QT_QPA_PLATFORM naming a platform)\n";
 
-// Qt ends a program whose display it cannot open with an abort; this one
-// says why and ends with status 1.
+// While the display is being opened, what Qt says is held back: when the
+// display cannot be opened, Qt ends the program with an abort; this one
+// says why first, then what Qt said, and ends with status 1. When it opens,
+// what Qt said goes out as it would have.
+QByteArray saidBeforeTheDisplay;
+
 void fatalBeforeTheDisplay(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+    saidBeforeTheDisplay += qFormatLogMessage(type, context, message).toLocal8Bit() + '\n';
     if (type == QtFatalMsg) {
         std::fprintf(stderr, "dictionary: the display could not be opened (DISPLAY=%s, WAYLAND_DISPLAY=%s,"
                              " QT_QPA_PLATFORM=%s): the program needs a graphical desktop\n",
                      qgetenv("DISPLAY").constData(), qgetenv("WAYLAND_DISPLAY").constData(),
                      qgetenv("QT_QPA_PLATFORM").constData());
+        std::fputs(saidBeforeTheDisplay.constData(), stderr);
         std::_Exit(1);
     }
 }
@@ -94,6 +99,8 @@ int main(int argc, char **argv)
     const QtMessageHandler qtHandler = qInstallMessageHandler(fatalBeforeTheDisplay);
     QApplication qapp(argc, argv);
     qInstallMessageHandler(qtHandler);
+    std::fputs(saidBeforeTheDisplay.constData(), stderr);
+    saidBeforeTheDisplay = QByteArray();
     QApplication::setApplicationVersion(QStringLiteral(PROGRAM_VERSION));
     // Closing the main window only hides it; the program ends by Quit.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -14,12 +14,17 @@ QColor correctionGrey()
     return QColor(147, 147, 147);
 }
 
+QColor reportedColour(const StyleTableRecord &record)
+{
+    return QColor(record.red / 257, record.green / 257, record.blue / 257);
+}
+
 RunLinks linksOf(const StyleTableRecord &record)
 {
-    const QColor written(record.red >> 8, record.green >> 8, record.blue >> 8);
-    if (written == searchGrey())
+    const QColor reported = reportedColour(record);
+    if (reported == QColor(145, 145, 146))
         return RunLinks::Search;
-    if (written == correctionGrey())
+    if (reported == QColor(146, 146, 146))
         return RunLinks::Correction;
     return RunLinks::None;
 }

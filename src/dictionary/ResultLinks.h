@@ -11,8 +11,8 @@
 // separator " | " between them; a view made for the correction window also
 // gives each entry a correction link. The lookup writes them in their own
 // greys; the results view, taking the style table, knows a link run by the
-// grey it was written in and tells each link's kind and entry from where it
-// stands, so that the drawn colour carries no meaning of its own.
+// colour it reports for the run and tells each link's kind and entry from
+// where it stands.
 namespace ResultLinks {
 
 // What a click on a link asks of the window.
@@ -22,8 +22,16 @@ enum class LinkKind { Correction = 1, WebSearch = 2, ImageSearch = 3 };
 QColor searchGrey();
 QColor correctionGrey();
 
-// The links a run of the style table holds, by the colour it was written
-// in (the table keeps each component times 256).
+// The colour the results view reports for a run of the style table, and
+// draws it in: each stored 16-bit channel divided by 257, the remainder
+// dropped. (The table keeps each component times 256, so the lookup's
+// greys report one lower in some channels.)
+QColor reportedColour(const StyleTableRecord &record);
+
+// The links a run of the style table holds, by the colour reported for it:
+// search links report as 145,145,146, a correction link as 146,146,146.
+// So do the lookup's greys, and so does a stored view's run whatever its
+// channels hold in the remainder.
 enum class RunLinks { None, Search, Correction };
 RunLinks linksOf(const StyleTableRecord &record);
 

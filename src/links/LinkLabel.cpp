@@ -21,28 +21,6 @@ QString linkAddress(const QString &labelText)
     return labelText.section(kCR, 2, 2);
 }
 
-QString toolTipMarkup(const QString &toolTip)
-{
-    if (toolTip.isEmpty())
-        return {};
-    QString breakable;
-    breakable.reserve(toolTip.size() + toolTip.size() / kLongestUnbrokenRun);
-    qsizetype run = 0;   // characters since the last place to break
-    for (const QChar c : toolTip) {
-        if (c.isSpace()) {
-            run = 0;
-        } else if (!c.isLowSurrogate()) {   // a pair stays whole
-            if (run == kLongestUnbrokenRun) {
-                breakable += QChar(0x200B);   // zero-width space
-                run = 0;
-            }
-            ++run;
-        }
-        breakable += c;
-    }
-    return QStringLiteral("<p style='white-space:pre-wrap'>") + breakable.toHtmlEscaped() + QStringLiteral("</p>");
-}
-
 QUrl openableLink(const QString &address)
 {
     const QUrl url(address.trimmed(), QUrl::TolerantMode);

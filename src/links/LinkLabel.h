@@ -32,17 +32,6 @@ QString linkCaption(const QString &labelText);
 // "" when there is none.
 QString linkAddress(const QString &labelText);
 
-// How many characters without a space a tooltip line may hold before it
-// gets an invisible place to break.
-inline constexpr qsizetype kLongestUnbrokenRun = 60;
-
-// The tooltip (line 3 of a link file) as a label shows it: rich text that
-// shows the text as it stands, never read as markup, its spaces kept, and
-// wrapped to the tooltip's width instead of running off the screen on one
-// line; a run of more than kLongestUnbrokenRun characters without a space
-// gets zero-width places to break. Empty for an empty tooltip.
-QString toolTipMarkup(const QString &toolTip);
-
 // The address as a URL the browser may be given: an http or https URL with a
 // host. Anything else (empty, another scheme such as file:, unparsable)
 // gives an empty QUrl.

@@ -553,7 +553,7 @@ bool MainWindow::Event_CancelClose(bool quitting)
         platform::MessageRequest request;
         request.message = Locales::kErrorStartupStateNotSaved();
         request.explanation = failure;
-        request.icon = platform::AlertType::Note;   // as the settings' own
+        request.icon = platform::AlertType::Stop;   // a failure, as the settings' own
         system().showMessage(request);
     }
     if (!quitting) {

@@ -1,6 +1,7 @@
 #include "mainwindow/PanelLabel.h"
 
 #include "links/LinkLabel.h"
+#include "platform/core/ToolTipText.h"
 
 #include <QMouseEvent>
 
@@ -19,7 +20,7 @@ void PanelLabel::setLink(const QString &linkText, const QString &toolTip)
     setText(fontMetrics().elidedText(links::linkCaption(linkText), Qt::ElideRight, width()));
     // A link file is the user's to write: its tooltip is shown as it
     // stands, never read as markup.
-    setToolTip(links::toolTipMarkup(toolTip));
+    setToolTip(platform::toolTipMarkup(toolTip));
 }
 
 void PanelLabel::enterEvent(QEnterEvent *event)

@@ -2,7 +2,7 @@
 
 #include <QAbstractItemModel>
 
-SafePopupMenu::SafePopupMenu(QWidget *parent) : QComboBox(parent)
+SafePopupMenu::SafePopupMenu(QWidget *parent) : ElidingPopup(parent)
 {
     connect(this, &QComboBox::activated, this, [this](int) { emit Change(); });
 }

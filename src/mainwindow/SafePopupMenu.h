@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QComboBox>
+#include "windowbase/ElidingPopup.h"
 
 // A popup menu that reports the user's choice of a row also when the row
 // chosen is the one already selected: the dictionary popup opens the book
@@ -8,8 +8,9 @@
 // It reports through Qt's `activated` signal, which the combo box emits for
 // every choice the user makes; a selection made by code (setCurrentIndex,
 // adding the first row, clearing) reports nothing, so rebuilding the rows
-// can never change what the owner stores.
-class SafePopupMenu : public QComboBox {
+// can never change what the owner stores. A row wider than the popup shows
+// cut with an ellipsis.
+class SafePopupMenu : public ElidingPopup {
     Q_OBJECT
 public:
     explicit SafePopupMenu(QWidget *parent = nullptr);

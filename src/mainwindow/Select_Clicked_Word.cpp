@@ -154,7 +154,7 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
                 format.setProperty(QTextFormat::FontPixelSize, int(r.textSize));
             format.setFontWeight((r.face & 1) ? QFont::Bold : QFont::Normal);
             format.setFontItalic((r.face & 2) != 0);
-            format.setForeground(QColor(r.red / 257, r.green / 257, r.blue / 257));
+            format.setForeground(ResultLinks::reportedColour(r));
             if (from > at)
                 cursor.insertText(text.mid(at, from - at), plain);
             cursor.insertText(text.mid(from, to - from), format);

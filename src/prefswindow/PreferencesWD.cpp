@@ -581,7 +581,7 @@ void PreferencesWD::SaveBTN_Action()
                 platform::MessageRequest request;
                 request.message = Locales::kErrorPrefNotSaved();
                 request.explanation = written.message;
-                request.icon = platform::AlertType::Note;   // as at the quit
+                request.icon = platform::AlertType::Stop;   // a failure, as at the quit
                 system().showMessage(request);
             }
         }

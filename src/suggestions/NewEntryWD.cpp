@@ -41,7 +41,7 @@ void NewEntryWD::CreateControls()
 
     TitleLabel = FormWidgets::label(content, QRect(20, 14, 170, 20), Locales::kNewModifyEntryWDLabel1(), system);
     TitleLabel->setObjectName(QStringLiteral("TitleLabel"));
-    PopupDictionary = new BookPopup(content);
+    PopupDictionary = new ElidingPopup(content);
     PopupDictionary->setObjectName(QStringLiteral("PopupDictionary"));
     PopupDictionary->setGeometry(202, 13, 175, 20);
 

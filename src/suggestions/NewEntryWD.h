@@ -1,6 +1,6 @@
 #pragma once
 
-#include "suggestions/BookPopup.h"
+#include "windowbase/ElidingPopup.h"
 #include "suggestions/SuggestionMail.h"
 #include "suggestions/SuggestionForm.h"
 #include "suggestions/SuggestionMailer.h"
@@ -54,7 +54,7 @@ public:
 
     // Controls besides the form's.
     QLabel *TitleLabel = nullptr;
-    BookPopup *PopupDictionary = nullptr;
+    ElidingPopup *PopupDictionary = nullptr;
     QPushButton *ExampleBTN = nullptr;
 
 protected:

@@ -85,9 +85,12 @@ void UnfoundWD::ListBoxUnfoundWords_CellClick(QListWidgetItem *item)
     if (!item)
         return;
     NewEntryWD *window = NewEntryWD::instance(services_);
-    // A suggestion under way keeps the text it sends.
+    // A suggestion under way keeps the text it sends; the refused click
+    // leaves no row selected.
     if (window->mailer().isBusy()) {
         system().beep();
+        ListBoxUnfoundWords->setCurrentItem(nullptr);
+        ListBoxUnfoundWords->clearSelection();
         return;
     }
     window->WordtoTranslate->setText(item->text());

@@ -52,7 +52,8 @@ TEST(CommandLine, HelpListsTheEnvironmentAndEnds)
 }
 
 // Without a display the program says so and ends with status 1, whether no
-// display is named or the one named cannot be opened; it never aborts.
+// display is named or the one named cannot be opened; it never aborts. Its
+// own message comes first, before anything Qt says about the display.
 TEST(CommandLine, WithoutADisplayTheProgramSaysSoAndEnds)
 {
     struct Case {
@@ -65,13 +66,19 @@ TEST(CommandLine, WithoutADisplayTheProgramSaysSoAndEnds)
         {"one that cannot be opened",
          {{QStringLiteral("DISPLAY"), QStringLiteral(":87654")}, {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}},
          "dictionary: the display could not be opened (DISPLAY=:87654"},
+        {"one that cannot be opened, no platform named",
+         {{QStringLiteral("DISPLAY"), QStringLiteral(":87654")}},
+         "dictionary: the display could not be opened (DISPLAY=:87654"},
+        {"a platform named without a display",
+         {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")}},
+         "dictionary: the display could not be opened (DISPLAY=,"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const ProgramRun run = runProgram({}, c.desktop);
         ASSERT_TRUE(run.exited);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+        EXPECT_TRUE(run.err.startsWith(c.says)) << run.err.toStdString();
     }
 }
 

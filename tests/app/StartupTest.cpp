@@ -1,9 +1,11 @@
 #include <functional>
+#include <optional>
 #include "app/AboutBox.h"
 #include "app/CreditsWindow.h"
 #include "app/App.h"
 #include "app/Globals.h"
 #include "app/Menu.h"
+#include "dictionary/CStyleData.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/FontRegistry.h"
 #include "dictionary/Lookup.h"
@@ -48,6 +50,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QtEndian>
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
@@ -142,7 +145,9 @@ struct Startup : ::testing::Test {
 
     // The start-up view of a lookup of "Haus", written with correction
     // links by the program's own writer, as the start-up state tool makes it.
-    void addStartupViewWithCorrectionLinks()
+    // With storedGrey, each colour channel of the correction links is stored
+    // as that 16-bit value instead, as another writer may have kept it.
+    void addStartupViewWithCorrectionLinks(std::optional<quint16> storedGrey = std::nullopt)
     {
         EIdb database;
         database.Open(data.filePath(QStringLiteral("database_01.vdb")));
@@ -153,9 +158,26 @@ struct Startup : ::testing::Test {
         input.correctionLink = QStringLiteral("Suggest a Correction");
         const LookupResult result = Lookup::run(database, input);
         ASSERT_EQ(result.outcome, LookupResult::Outcome::Found);
+        QString style = result.styleBase64();
+        if (storedGrey) {
+            QByteArray table = result.style;
+            QList<StyleTableRecord> records;
+            ASSERT_TRUE(CStyleData::decodeStyleTable(table, &records));
+            int changed = 0;
+            for (qsizetype k = 0; k < records.size(); ++k) {
+                const StyleTableRecord &r = records.at(k);
+                if (r.red != 147 * 256 || r.green != 147 * 256 || r.blue != 147 * 256)
+                    continue;
+                for (int channel = 0; channel < 3; ++channel)   // red, green, blue after 14 bytes
+                    qToLittleEndian<quint16>(*storedGrey, table.data() + 2 + k * CStyleData::kRecordSize + 14 + 2 * channel);
+                ++changed;
+            }
+            ASSERT_GT(changed, 0);
+            style = CStyleData::toBase64Lines(table);
+        }
         StartupStateFile::State state;
         state.foundDisplayed = result.displayed;
-        state.view = StartupStateFile::viewOf(result.textString(), result.styleBase64(), result.map);
+        state.view = StartupStateFile::viewOf(result.textString(), style, result.map);
         ASSERT_TRUE(StartupStateFile::write(data.filePath(StartupStateFile::fileName()), state));
     }
 
@@ -601,6 +623,22 @@ TEST_F(Startup, ACorrectionLinkShowsTheCorrectionSheetFilledWithItsEntry)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
     EXPECT_TRUE(app->isQuitting());
+}
+
+// A stored view whose correction links report as 146,146,146 (each
+// channel 146 x 257 = 37,522, divided by 257) opens the correction window
+// like the lookup's own grey (147 x 256) does.
+TEST_F(Startup, AStoredCorrectionLinkOf146Times257OpensTheCorrectionSheet)
+{
+    addDictionary();
+    addStartupViewWithCorrectionLinks(quint16(146 * 257));
+    ASSERT_EQ(start(), App::StartResult::Running);
+    MainWindow *w = MainWindow::existing();
+    ASSERT_NE(w, nullptr);
+    ModifyEntryWD *sheet = clickCorrectionLink(w);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->WordtoTranslate->text(), w->session().resultMap().item(1).second);
 }
 
 TEST_F(Startup, WithoutSpeechNoVoiceIsStored)
@@ -1057,6 +1095,7 @@ TEST_F(Startup, PreferencesFaultsHaveTheirOwnMessages)
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages[0].message, Locales::kErrorPrefNotSaved());
     EXPECT_NE(services.messages[0].message, Locales::kErrorPref());
+    EXPECT_EQ(services.messages[0].icon, platform::MessageIcon(platform::AlertType::Stop)) << "a failure's icon";
 }
 
 // A save cut short by a killed program leaves its temporary file; the next

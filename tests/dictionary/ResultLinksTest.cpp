@@ -17,22 +17,44 @@ StyleTableRecord stored(int red, int green, int blue)
 
 } // namespace
 
-// A run holds links when it was written in a link grey: the table keeps
-// each component times 256, whatever a writer left in the low byte.
-TEST(ResultLinks, RunsAreLinksByTheGreyTheyWereWrittenIn)
+// A run holds links by the colour the results view reports for it: each
+// stored 16-bit channel divided by 257, the remainder dropped. Search links
+// report as 145,145,146 and a correction link as 146,146,146, however the
+// stored channels were written (the lookup's greys times 256, or a stored
+// view's channels anywhere in their 257 values).
+TEST(ResultLinks, RunsAreLinksByTheColourTheViewReports)
 {
+    const int c146 = 146 * 257;   // the first value that reports 146
+    const int c145 = 145 * 257;
     const struct {
         StyleTableRecord record;
         RunLinks links;
     } cases[] = {
+        // The greys the lookup writes, times 256.
         {stored(146 * 256, 146 * 256, 147 * 256), RunLinks::Search},
-        {stored(146 * 256 + 255, 146 * 256 + 1, 147 * 256 + 128), RunLinks::Search},
         {stored(147 * 256, 147 * 256, 147 * 256), RunLinks::Correction},
-        {stored(0, 0, 0), RunLinks::None},
+        // Search links: 145,145,146 from either end of each channel's range.
+        {stored(c145, c145, c146), RunLinks::Search},
+        {stored(c145 + 256, c145 + 256, c146 + 256), RunLinks::Search},
+        {stored(c145 - 1, c145, c146), RunLinks::None},
+        {stored(c145, c145, c146 + 257), RunLinks::None},
+        // Correction links: 146,146,146 from 146 x 257 to 146 x 257 + 256.
+        {stored(c146, c146, c146), RunLinks::Correction},
+        {stored(c146 + 256, c146 + 256, c146 + 256), RunLinks::Correction},
+        {stored(c146, c146 + 256, c146 + 128), RunLinks::Correction},
+        {stored(c146 - 1, c146 - 1, c146 - 1), RunLinks::None},
+        {stored(c146 + 257, c146 + 257, c146 + 257), RunLinks::None},
         {stored(146 * 256, 146 * 256, 146 * 256), RunLinks::None},
-        // Drawn as the search grey is (divided by 257), but not written in it.
-        {stored(145 * 257, 145 * 257, 146 * 257), RunLinks::None},
+        // Mixes of 145 and 146 that are neither.
+        {stored(c145, c145, c145), RunLinks::None},
+        {stored(c146, c146, c145), RunLinks::None},
+        {stored(c145, c146, c146), RunLinks::None},
+        {stored(c146, c145, c146), RunLinks::None},
+        {stored(c146, c146, c146 - 1), RunLinks::None},
+        // Other colours of a result.
+        {stored(0, 0, 0), RunLinks::None},
         {stored(0, 180 * 256, 0), RunLinks::None},
+        {stored(0, 0, 255 * 256), RunLinks::None},
     };
     for (const auto &c : cases)
         EXPECT_EQ(linksOf(c.record), c.links) << c.record.red << "," << c.record.green << "," << c.record.blue;

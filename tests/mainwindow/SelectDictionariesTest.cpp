@@ -1,18 +1,26 @@
 #include "dictionary/BooksTable.h"
 #include "dictionary/EIdb.h"
 #include "mainwindow/DictionaryChoice.h"
+#include "mainwindow/MainWindowLayout.h"
 #include "mainwindow/SafePopupMenu.h"
 #include "mainwindow/SelectDictionariesWD.h"
 #include "prefs/PrefsIntArray.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
+#include <QScreen>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,6 +192,109 @@ protected:
     }
     SafePopupMenu popup;
 };
+
+// Records the text a popup draws on its closed face.
+class FaceTextRecorder : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (element == CE_ComboBoxLabel)
+            if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option))
+                drawn = combo->currentText;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+    mutable QString drawn;
+};
+
+// A book name wider than the closed popup (at the main window's size) is
+// drawn cut with an ellipsis, as the open list draws it, and is whole in
+// the popup's tooltip; a name that fits is drawn whole, without a tooltip.
+TEST_F(DictionaryPopupTest, ABookNameWiderThanThePopupIsCutWithAnEllipsis)
+{
+    const QString longName = QStringLiteral("German-English (FreeDict)");
+    DictionaryChoice::updateChooseDictFilePOP(popup, QStringList(kNames) << longName, QList<qint32>(kIds) << 9, {9});
+    auto *recorder = new FaceTextRecorder;
+    recorder->setParent(&popup);
+    popup.setStyle(recorder);
+    popup.resize(MainWindowLayout::kBooksPopup.size());
+    popup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    const auto drawn = [&] {
+        recorder->drawn.clear();
+        popup.grab();
+        return recorder->drawn;
+    };
+    const auto toolTipShown = [&] {
+        const QPoint middle = popup.rect().center();
+        QHelpEvent help(QEvent::ToolTip, middle, popup.mapToGlobal(middle));
+        QApplication::sendEvent(&popup, &help);
+        if (!QToolTip::isVisible())
+            return QString();
+        QTextDocument shown;   // the text the tooltip shows
+        shown.setHtml(QToolTip::text());
+        return shown.toPlainText();
+    };
+
+    ASSERT_EQ(popup.currentText(), longName);
+    const QString shown = drawn();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(longName.startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_EQ(toolTipShown(), longName);
+
+    popup.setCurrentIndex(8);
+    ASSERT_EQ(popup.currentText(), QStringLiteral("Law"));
+    EXPECT_EQ(drawn(), QStringLiteral("Law"));
+    QToolTip::hideText();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    EXPECT_EQ(toolTipShown(), QString());
+}
+
+// The tooltip of a long name, with spaces or without, wraps within the
+// screen and its text stays within the tooltip; a name is shown as it
+// stands, never read as markup.
+TEST_F(DictionaryPopupTest, TheTooltipOfALongNameWrapsWithinItsBorder)
+{
+    const QString unbroken = QString(2048, QLatin1Char('x'));
+    const QString words = QStringLiteral("a book of many words ").repeated(98).left(2048);
+    const QString markup = QStringLiteral("<b>Bold</b> & Co. ").repeated(4);
+    DictionaryChoice::updateChooseDictFilePOP(popup, QStringList(kNames) << unbroken << words << markup,
+                                              QList<qint32>(kIds) << 9 << 10 << 11, {});
+    popup.resize(MainWindowLayout::kBooksPopup.size());
+    popup.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    const QRect screen = popup.screen()->availableGeometry();
+    for (int row : {9, 10, 11}) {
+        SCOPED_TRACE(row);
+        popup.setCurrentIndex(row);
+        const QPoint middle = popup.rect().center();
+        QHelpEvent help(QEvent::ToolTip, middle, popup.mapToGlobal(middle));
+        QApplication::sendEvent(&popup, &help);
+        QLabel *tip = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->inherits("QTipLabel") && widget->isVisible())
+                tip = static_cast<QLabel *>(widget);
+        ASSERT_NE(tip, nullptr);
+        EXPECT_LE(tip->width(), screen.width());
+        // The text as drawn ends left of the tooltip's right border.
+        const QImage drawn = tip->grab().toImage();
+        const QColor paper = drawn.pixelColor(drawn.width() / 2, 1);
+        int rightmostInk = -1;
+        for (int y = 2; y < drawn.height() - 2; ++y)
+            for (int x = 2; x < drawn.width() - 2; ++x)
+                if (qGray(drawn.pixel(x, y)) < qGray(paper.rgb()) - 100)
+                    rightmostInk = std::max(rightmostInk, x);
+        EXPECT_GT(rightmostInk, 0);
+        EXPECT_LT(rightmostInk, drawn.width() - 3);
+        if (row == 11) {
+            QTextDocument shown;
+            shown.setHtml(tip->text());
+            EXPECT_EQ(shown.toPlainText().trimmed(), markup.trimmed());
+        }
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }));
+    }
+}
 
 TEST_F(DictionaryPopupTest, RowsOfThePopup)
 {

@@ -93,7 +93,7 @@ TEST_F(MainWindowTest, AStartUpStateThatCannotBeSavedIsReportedAtQuit)
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages[0].message, Locales::kErrorStartupStateNotSaved());
     EXPECT_TRUE(services.messages[0].explanation.contains(path)) << services.messages[0].explanation.toStdString();
-    EXPECT_EQ(services.messages[0].icon, platform::MessageIcon(platform::AlertType::Note));
+    EXPECT_EQ(services.messages[0].icon, platform::MessageIcon(platform::AlertType::Stop)) << "a failure's icon";
     EXPECT_TRUE(QFileInfo(path).isDir());
     QDir(path).removeRecursively();
 }

@@ -373,6 +373,7 @@ TEST_F(PreferencesTest, OkReportsAFileThatCannotBeWritten)
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages.at(0).message, Locales::kErrorPrefNotSaved());
     EXPECT_TRUE(services.messages.at(0).explanation.contains(path)) << services.messages.at(0).explanation.toStdString();
+    EXPECT_EQ(services.messages.at(0).icon, platform::MessageIcon(platform::AlertType::Stop)) << "a failure's icon";
     EXPECT_EQ(store.getIntValue(key(PrefKeys::kLastPanel)), 1);
     EXPECT_TRUE(store.isChanged());
     QFile f(path);

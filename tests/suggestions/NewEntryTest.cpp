@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolTip>
 
 using suggtest::SuggestionsTest;
@@ -249,12 +250,16 @@ TEST_F(SuggestionsTest, ABookNameWiderThanThePopupIsCutWithAnEllipsis)
     const QString longName = QStringLiteral("German-English (FreeDict)");
     books << longName;
     NewEntryWD *w = newEntry();
-    BookPopup *popup = w->PopupDictionary;
+    ElidingPopup *popup = w->PopupDictionary;
     const auto toolTipShown = [popup] {
         const QPoint middle = popup->rect().center();
         QHelpEvent help(QEvent::ToolTip, middle, popup->mapToGlobal(middle));
         QApplication::sendEvent(popup, &help);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
+        if (!QToolTip::isVisible())
+            return QString();
+        QTextDocument shown;   // the text the tooltip shows
+        shown.setHtml(QToolTip::text());
+        return shown.toPlainText();
     };
 
     popup->setCurrentIndex(popup->count() - 1);

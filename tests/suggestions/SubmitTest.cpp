@@ -347,3 +347,24 @@ TEST_F(SubmitTest, ReturnPressesSubmitOutsideTheTranslation)
     EXPECT_TRUE(w->mailer().isBusy());
     w->mailer().abort();
 }
+
+// A click in the unfound-words list that is refused while a suggestion is
+// under way beeps and leaves no row highlighted, as if it had not been made.
+TEST_F(SubmitTest, ARefusedClickInTheUnfoundWordsListSelectsNothing)
+{
+    FakeMail mail(FakeMail::Hangs);
+    settings.setUnfoundWords({QStringLiteral("xyzzy"), QStringLiteral("frobnicate")});
+    NewEntryWD *w = typedNewEntry();
+    w->mailer().setMailTimeoutMs(60000);
+    UnfoundWD *list = unfound();
+    system.beeps = 0;
+    w->SubmitButton->click();
+    ASSERT_TRUE(w->mailer().isBusy());
+    QListWidget *rows = list->ListBoxUnfoundWords;
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(1)).center());
+    EXPECT_EQ(system.beeps, 1) << "the click is refused";
+    EXPECT_TRUE(rows->selectedItems().isEmpty());
+    EXPECT_EQ(rows->currentItem(), nullptr);
+    EXPECT_EQ(w->WordtoTranslate->text(), QStringLiteral("it's"));
+    w->mailer().abort();
+}

@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -66,6 +67,24 @@ TEST_F(UpdateWindow, ShowsTheTitleAndTheTextWithPlainLineBreaks)
     EXPECT_EQ(w->VersChecResWDdisableBTN->text(), QStringLiteral("Disable Checking"));
     EXPECT_EQ(w->VersChecResWDdisableBTN->geometry(), QRect(20, 306, 138, 20));
     EXPECT_TRUE(w->VersChecResWDokBTN->isDefault());
+}
+
+// A fixed size with a close box and a minimize box, and no maximize box:
+// what the window asks of the desktop's window manager.
+TEST_F(UpdateWindow, HasOnlyCloseAndMinimizeBoxes)
+{
+    VersionCheckResultsWD *w = open();
+    EXPECT_EQ(w->minimumSize(), QSize(505, 348));
+    EXPECT_EQ(w->maximumSize(), QSize(505, 348));
+    QList<Qt::WindowFlags> asked = {w->windowFlags()};
+    if (w->windowHandle())
+        asked << w->windowHandle()->flags();
+    for (const Qt::WindowFlags flags : asked) {
+        EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+        EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+        EXPECT_FALSE(flags.testFlag(Qt::WindowFullscreenButtonHint));
+    }
 }
 
 TEST_F(UpdateWindow, DownloadOpensOnlyAWebAddress)

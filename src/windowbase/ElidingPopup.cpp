@@ -1,25 +1,27 @@
-#include "suggestions/BookPopup.h"
+#include "windowbase/ElidingPopup.h"
+
+#include "platform/core/ToolTipText.h"
 
 #include <QHelpEvent>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QToolTip>
 
-QStyleOptionComboBox BookPopup::styleOption() const
+QStyleOptionComboBox ElidingPopup::styleOption() const
 {
     QStyleOptionComboBox option;
     initStyleOption(&option);
     return option;
 }
 
-QString BookPopup::shownText() const
+QString ElidingPopup::shownText() const
 {
     const QStyleOptionComboBox option = styleOption();
     const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
     return fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width());
 }
 
-void BookPopup::paintEvent(QPaintEvent *)
+void ElidingPopup::paintEvent(QPaintEvent *)
 {
     QStylePainter painter(this);
     painter.setPen(palette().color(QPalette::Text));
@@ -29,12 +31,12 @@ void BookPopup::paintEvent(QPaintEvent *)
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
-bool BookPopup::event(QEvent *event)
+bool ElidingPopup::event(QEvent *event)
 {
     if (event->type() != QEvent::ToolTip)
         return QComboBox::event(event);
     if (shownText() != currentText())
-        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), currentText(), this);
+        QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(), platform::toolTipMarkup(currentText()), this);
     else
         QToolTip::hideText();
     return true;
