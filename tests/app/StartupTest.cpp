@@ -25,6 +25,7 @@
 #include "suggestions/UnfoundWD.h"
 #include "support/ClickText.h"
 #include "support/EnvironmentVariable.h"
+#include "support/FakeMail.h"
 #include "support/LoopbackServer.h"
 #include "support/VersionsFileSample.h"
 #include "support/FakeSpeech.h"
@@ -563,6 +564,40 @@ TEST_F(Startup, ACorrectionLinkShowsTheCorrectionSheetFilledWithItsEntry)
     app->menuDispatcher().choose(QStringLiteral("MENUFileChiudiProgramma"), sheet);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
+    EXPECT_TRUE(app->isQuitting());
+}
+
+// File > Quit while a correction is under way is refused with a beep: the
+// program keeps the sheet until the mail has gone out, and quits after.
+TEST_F(Startup, QuitIsRefusedWhileASuggestionIsUnderWay)
+{
+    const testsupport::FakeMail mail(testsupport::FakeMail::Succeeds);
+    testsupport::LoopbackServer server;
+    const QByteArray tag = testsupport::productTag();
+    server.setReply({{testsupport::LoopbackServer::okReply("<" + tag + "><english><senditem>sample</senditem>"
+                                                           "</english></" + tag + ">"),
+                      1500}});
+    const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
+    addDictionary();
+    addStartupViewWithCorrectionLinks();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    ModifyEntryWD *sheet = clickCorrectionLink(MainWindow::existing());
+    ASSERT_NE(sheet, nullptr);
+    const QPointer<ModifyEntryWD> alive(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    sheet->SubmitButton->click();
+    ASSERT_TRUE(sheet->mailer().isBusy());
+
+    app->menuDispatcher().choose(QStringLiteral("MENUFileChiudiProgramma"), sheet);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(app->isQuitting());
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(services.beeps, 1);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 20000)) << "the sheet goes once the mail is out";
+    EXPECT_TRUE(mail.ran());
+    app->menuDispatcher().choose(QStringLiteral("MENUFileChiudiProgramma"), MainWindow::existing());
     EXPECT_TRUE(app->isQuitting());
 }
 
