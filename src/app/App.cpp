@@ -29,6 +29,7 @@
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 #include "suggestions/ModifyEntryWD.h"
+#include "suggestions/NewEntryWD.h"
 #include "updatecheck/UpdateChecker.h"
 #include "updatecheck/UpdateCheckReporter.h"
 #include "windowmenu/IconizeWindow.h"
@@ -567,6 +568,15 @@ bool App::_MenuFileCheckUpdates_Action()
 
 bool App::_MENUFileQuit_Action()
 {
+    // A suggestion under way keeps its window, and the program, until its
+    // sending ends.
+    for (const SuggestionForm *form : {static_cast<const SuggestionForm *>(ModifyEntryWD::existing()),
+                                       static_cast<const SuggestionForm *>(NewEntryWD::existing())}) {
+        if (form && form->isSending()) {
+            platform::SystemServices::current().beep();
+            return false;
+        }
+    }
     if (ModifyEntryWD *w = ModifyEntryWD::existing(); w && QApplication::activeWindow() == w)
         w->close();
     quit(0);

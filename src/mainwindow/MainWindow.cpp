@@ -21,6 +21,7 @@
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/MenuNames.h"
 #include "platform/gui/SystemServices.h"
+#include "platform/gui/WindowActivation.h"
 #include "prefs/PrefKeys.h"
 #include "prefs/PrefsIntArray.h"
 #include "prefs/Settings.h"
@@ -344,8 +345,8 @@ void MainWindow::Show()
         QTimer::singleShot(1000, this, [this] { placeToKeep_.reset(); });
     }
     show();
-    raise();
-    activateWindow();
+    // A sheet in front of the window keeps the keys.
+    platform::bringForward(this);
 }
 
 void MainWindow::moveEvent(QMoveEvent *event)

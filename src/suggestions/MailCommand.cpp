@@ -1,7 +1,11 @@
 #include "suggestions/MailCommand.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -28,12 +32,39 @@ void closeOtherDescriptorsOnExec()
     }
 }
 
+// The `mail` commands that were left to end on their own: each is deleted,
+// and so reaped, when it ends; those still running when the program ends
+// are ended then, with the application object.
+class LeftToEnd : public QObject {
+public:
+    static void adopt(QProcess *process)
+    {
+        static QPointer<LeftToEnd> keeper;
+        if (!keeper)
+            keeper = new LeftToEnd(QCoreApplication::instance());
+        process->setParent(keeper);
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    }
+
+    ~LeftToEnd() override
+    {
+        for (QProcess *process : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
+            process->disconnect();
+            process->kill();
+            process->waitForFinished(1000);
+        }
+    }
+
+private:
+    using QObject::QObject;
+};
+
 } // namespace
 
 MailCommand::MailCommand(QObject *parent) : QObject(parent)
 {
     timeout_.setSingleShot(true);
-    connect(&timeout_, &QTimer::timeout, this, [this] { finish(Result::TimedOut, 0); });
+    connect(&timeout_, &QTimer::timeout, this, &MailCommand::timedOut);
 }
 
 MailCommand::~MailCommand()
@@ -84,6 +115,8 @@ void MailCommand::launch(quint64 serial, const QStringList &args, const QByteArr
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->setChildProcessModifier(closeOtherDescriptorsOnExec);
+    inputLeft_ = bytes.size();
+    connect(process_, &QProcess::bytesWritten, this, [this](qint64 written) { inputLeft_ -= written; });
     connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             finish(Result::Missing, 0);
@@ -95,6 +128,21 @@ void MailCommand::launch(quint64 serial, const QStringList &args, const QByteArr
         return; // it could not start and has been reported
     process_->write(bytes);
     process_->closeWriteChannel();
+}
+
+// Time is up. A `mail` that has the whole message on its input may still be
+// handing it on: it is left to end by itself, and no one sends it again. One
+// that has not taken it all cannot send it and is stopped.
+void MailCommand::timedOut()
+{
+    if (!process_ || inputLeft_ > 0 || process_->state() == QProcess::NotRunning) {
+        finish(Result::TimedOut, 0);
+        return;
+    }
+    QProcess *process = std::exchange(process_, nullptr);
+    process->disconnect(this);
+    LeftToEnd::adopt(process);
+    finish(Result::Unconfirmed, 0);
 }
 
 void MailCommand::processFinished(int exitCode, int exitStatus)
@@ -119,6 +167,7 @@ void MailCommand::release()
     timeout_.stop();
     ++serial_;
     running_ = false;
+    inputLeft_ = 0;
     if (!process_)
         return;
     QProcess *process = process_;

@@ -14,6 +14,11 @@ class QProcess;
 // error. Each start() that returns true ends in exactly one finished(),
 // unless abort() comes first.
 //
+// A `mail` that has taken the whole message but not ended in time is not
+// stopped: it may still be handing the message on. It is left to end on
+// its own and reaped when it does; one still running when the program ends
+// is ended then.
+//
 // `mail` is looked up on PATH when the message is started. The package to
 // install on Debian is bsd-mailx (with a mail transport such as exim4 or
 // postfix to deliver).
@@ -24,7 +29,8 @@ public:
         Sent,     // `mail` took the message and exited with 0
         Missing,  // no `mail` on PATH, or it could not be started
         Failed,   // `mail` exited with another status or crashed
-        TimedOut  // `mail` did not end in time and was killed
+        TimedOut, // `mail` did not take the whole message in time and was killed
+        Unconfirmed // `mail` took the whole message but did not end in time
     };
 
     static constexpr int kDefaultTimeoutMs = 30000;
@@ -56,6 +62,7 @@ signals:
 
 private:
     void launch(quint64 serial, const QStringList &args, const QByteArray &bytes);
+    void timedOut();
     void processFinished(int exitCode, int exitStatus);
     void release();
     void finish(Result result, int exitCode);
@@ -63,6 +70,7 @@ private:
     QProcess *process_ = nullptr;
     QTimer timeout_;
     quint64 serial_ = 0;
+    qint64 inputLeft_ = 0;   // bytes of the message `mail` has not taken yet
     int timeoutMs_ = kDefaultTimeoutMs;
     bool running_ = false;
 };

@@ -7,6 +7,7 @@
 #include "suggestions/NewEntryWD.h"
 #include "suggestions/SuggestionMailer.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -29,6 +30,11 @@ ModifyEntryWD::ModifyEntryWD(const WindowServices &services)
 
     closeOnFileClose();
     Event_Open();
+}
+
+ModifyEntryWD::~ModifyEntryWD()
+{
+    reportGivenUp();
 }
 
 void ModifyEntryWD::CreateControls()
@@ -103,6 +109,8 @@ Suggestion ModifyEntryWD::suggestion() const
 
 void ModifyEntryWD::OtherActionButton_Action()
 {
+    if (isSending())
+        return;   // the window stays until the sending ends
     NewEntryWD *window = NewEntryWD::instance(services_);
     window->show();
     window->raise();
@@ -118,6 +126,20 @@ void ModifyEntryWD::CancelButton_Action()
 void ModifyEntryWD::SubmitButton_Action()
 {
     submit(&mailer_, suggestion());
+}
+
+void ModifyEntryWD::setSending(bool sending)
+{
+    SuggestionForm::setSending(sending);
+    // Leaving for the new-entry window would close this one.
+    FormWidgets::setEnabled(OtherActionButton, !sending);
+}
+
+void ModifyEntryWD::closeEvent(QCloseEvent *event)
+{
+    if (refuseCloseWhileSending(event))
+        return;
+    QMainWindow::closeEvent(event);
 }
 
 void ModifyEntryWD::keyPressEvent(QKeyEvent *event)

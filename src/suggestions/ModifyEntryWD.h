@@ -15,14 +15,17 @@ class QLabel;
 // the correction, which the window's own mailer sends to the maker. The
 // entry as it was found is kept beside the fields for the mail. The window
 // is a sheet of the main window; the edition's abbreviation legend stands
-// under the translation. Only a confirmed hand-over to `mail` closes it; a
-// failure leaves it open with the user's text.
+// under the translation. Only a hand-over to `mail` closes it; a failure
+// leaves it open with the user's text. While the correction is under way
+// the window can be neither closed nor left for the new-entry window.
 class ModifyEntryWD : public QMainWindow,
                       public ProgramWindow,
                       public SingleWindow<ModifyEntryWD>,
                       public SuggestionForm {
     Q_OBJECT
 public:
+    ~ModifyEntryWD() override;
+
     // The content area, fixed.
     static constexpr int kWidth = 616;
     static constexpr int kHeight = 513;
@@ -37,6 +40,7 @@ public:
     void OtherActionButton_Action() override;
     void CancelButton_Action() override;
     void SubmitButton_Action() override;
+    void setSending(bool sending) override;
 
     // The correction as the fields hold it, with the entry as it was found.
     Suggestion suggestion() const;
@@ -55,6 +59,7 @@ protected:
     // Escape closes the window; Return (outside the translation and the
     // buttons) presses Submit.
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     friend SingleWindow<ModifyEntryWD>;

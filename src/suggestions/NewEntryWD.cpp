@@ -32,6 +32,11 @@ NewEntryWD::NewEntryWD(const WindowServices &services)
     Event_Open();
 }
 
+NewEntryWD::~NewEntryWD()
+{
+    reportGivenUp();
+}
+
 void NewEntryWD::CreateControls()
 {
     const QFont system = font();
@@ -155,6 +160,8 @@ void NewEntryWD::OtherActionButton_Action()
 
 void NewEntryWD::CancelButton_Action()
 {
+    if (isSending())
+        return;   // the window stays until the sending ends
     if (services_.suggestions && services_.suggestions->showMainWindow)
         services_.suggestions->showMainWindow();
     closeExample();
@@ -209,6 +216,8 @@ void NewEntryWD::keyPressEvent(QKeyEvent *event)
 
 void NewEntryWD::closeEvent(QCloseEvent *event)
 {
+    if (refuseCloseWhileSending(event))
+        return;
     closeExample();
     storeFrame(Settings::Frame::NewEntry);
     QMainWindow::closeEvent(event);

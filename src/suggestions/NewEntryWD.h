@@ -17,14 +17,17 @@ class QPushButton;
 // translation (one sense a line), further search keys and the book, with
 // the edition's abbreviation legend. It opens the example window beside
 // itself and the unfound-words window on request. Submit hands a complete
-// suggestion to the window's own mailer; only a confirmed hand-over to
-// `mail` closes the window, a failure leaves it open with the user's text.
+// suggestion to the window's own mailer; only a hand-over to `mail` closes
+// the window, a failure leaves it open with the user's text. While the
+// suggestion is under way the window cannot be closed.
 class NewEntryWD : public QMainWindow,
                    public ProgramWindow,
                    public SingleWindow<NewEntryWD>,
                    public SuggestionForm {
     Q_OBJECT
 public:
+    ~NewEntryWD() override;
+
     // The content area, fixed.
     static constexpr int kWidth = 616;
     static constexpr int kHeight = 537;

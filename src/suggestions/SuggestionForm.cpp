@@ -8,6 +8,7 @@
 #include "suggestions/SuggestionMailer.h"
 #include "windowbase/WindowControls.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -162,7 +165,25 @@ void SuggestionForm::applyResultsFont(const Settings *settings)
 void SuggestionForm::driveMailer(SuggestionMailer *mailer, platform::SystemServices &system,
                                  std::function<void()> sent)
 {
-    QObject::connect(mailer, &SuggestionMailer::Sent, SubmitButton, std::move(sent));
+    mailer_ = mailer;
+    system_ = &system;
+    QObject::connect(mailer, &SuggestionMailer::Sent, SubmitButton, sent);
+    QObject::connect(mailer, &SuggestionMailer::Unconfirmed, SubmitButton, [this, &system, sent] {
+        platform::MessageRequest request;
+        request.message = SuggestionMailer::unconfirmedMessage();
+        request.explanation = SuggestionMailer::unconfirmedExplanation();
+        request.icon = platform::DialogIcon::Caution;
+        request.defaultButton = QStringLiteral("OK");
+        // The window stays as it is, still refusing to close, until the
+        // user has read the alert; then it goes: the suggestion is with
+        // `mail`.
+        handingOver_ = true;
+        QTimer::singleShot(0, SubmitButton, [this, &system, request, sent] {
+            system.showMessage(request);
+            handingOver_ = false;
+            sent();
+        });
+    });
     QObject::connect(mailer, &SuggestionMailer::Failed, SubmitButton,
                      [this, &system](SuggestionMailer::Failure failure, const QString &message,
                                      const QString &explanation) {
@@ -194,4 +215,28 @@ void SuggestionForm::setSending(bool sending)
     ::setReadOnly(WordTranslate, sending);
     ::setReadOnly(Keys, sending);
     FormWidgets::setEnabled(SubmitButton, !sending);
+    FormWidgets::setEnabled(CancelButton, !sending);
+}
+
+bool SuggestionForm::isSending() const
+{
+    return handingOver_ || (mailer_ && mailer_->isBusy());
+}
+
+bool SuggestionForm::refuseCloseWhileSending(QCloseEvent *event)
+{
+    if (!isSending())
+        return false;
+    event->ignore();
+    if (system_)
+        system_->beep();
+    return true;
+}
+
+void SuggestionForm::reportGivenUp() const
+{
+    if (isSending())
+        std::fputs("dictionary: a suggestion under way was given up, not sent: the program ended before the"
+                   " sending did\n",
+                   stderr);
 }

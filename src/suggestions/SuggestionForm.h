@@ -6,6 +6,7 @@
 #include <functional>
 
 class AppTypeConst;
+class QCloseEvent;
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -69,14 +70,26 @@ public:
 
     // Lets the window's mailer report to it: a failure ends the sending
     // and shows one alert (once the mailer has returned); a confirmed
-    // hand-over runs `sent`.
+    // hand-over runs `sent`; a hand-over that `mail` has not confirmed
+    // shows one alert that says so, then runs `sent`, the suggestion never
+    // offered for sending again.
     void driveMailer(SuggestionMailer *mailer, platform::SystemServices &system, std::function<void()> sent);
     // Hands the suggestion to the mailer; nothing while one is under way.
     void submit(SuggestionMailer *mailer, const Suggestion &suggestion);
     // While a suggestion is under way the window shows what is sent: its
-    // fields take no edits (read-only, on the window's background) and
-    // Submit is disabled.
+    // fields take no edits (read-only, on the window's background), and
+    // Submit and Cancel are disabled.
     virtual void setSending(bool sending);
+    // Whether the window's suggestion is under way.
+    bool isSending() const;
+    // A suggestion under way keeps its window until the sending ends, sent
+    // or failed with its alert: a close asked for meanwhile (Escape, File >
+    // Close, the desktop's close box, the program's Quit) is refused with a
+    // beep. True when the close was refused.
+    bool refuseCloseWhileSending(QCloseEvent *event);
+    // Said when the window goes (the program ends) with its suggestion
+    // still under way, which is then given up.
+    void reportGivenUp() const;
 
     // A push button of the form; Return on it while it holds the focus
     // presses it.
@@ -96,4 +109,9 @@ public:
     QLabel *KeysLabel = nullptr;
     QLabel *InfokeysLabel = nullptr;
     QLineEdit *Keys = nullptr;
+
+private:
+    SuggestionMailer *mailer_ = nullptr;
+    platform::SystemServices *system_ = nullptr;
+    bool handingOver_ = false;   // `mail` has it; the alert is still to be read
 };

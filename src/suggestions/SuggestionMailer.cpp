@@ -93,6 +93,10 @@ void SuggestionMailer::mailFinished(MailCommand::Result result, int exitCode)
     case MailCommand::Result::Missing: fail(Failure::MailMissing); return;
     case MailCommand::Result::Failed: fail(Failure::MailFailed, exitCode); return;
     case MailCommand::Result::TimedOut: fail(Failure::MailTimedOut); return;
+    case MailCommand::Result::Unconfirmed:
+        busy_ = false;
+        emit Unconfirmed();
+        return;
     }
 }
 
@@ -126,4 +130,14 @@ QString SuggestionMailer::failureExplanation(Failure failure, int code)
     case Failure::MailTimedOut: return Locales::kSuggestionMailTimeoutTEXT();
     }
     return {};
+}
+
+QString SuggestionMailer::unconfirmedMessage()
+{
+    return Locales::kSuggestionUnconfirmedTEXT();
+}
+
+QString SuggestionMailer::unconfirmedExplanation()
+{
+    return Locales::kSuggestionUnconfirmedTEXT2();
 }

@@ -11,7 +11,7 @@
 // file, takes the recipient from it as soon as the reply has brought it,
 // whatever the reply's framing, and hands the mail to `mail`. A window
 // sets the suggestion and calls submit(); exactly one outcome follows,
-// Sent() or Failed(), unless abort() comes first.
+// Sent(), Unconfirmed() or Failed(), unless abort() comes first.
 class SuggestionMailer : public QObject {
     Q_OBJECT
 public:
@@ -25,7 +25,7 @@ public:
         NoRecipient,  // the whole reply names no acceptable recipient; nothing was sent
         MailMissing,  // no `mail` command
         MailFailed,   // `mail` reported an error
-        MailTimedOut  // `mail` did not end in time
+        MailTimedOut  // `mail` did not take the message in time
     };
     Q_ENUM(Failure)
 
@@ -60,8 +60,16 @@ public:
     static QString failureMessage(Failure failure);
     static QString failureExplanation(Failure failure, int code = 0);
 
+    // The texts a window shows when `mail` has the suggestion but has not
+    // confirmed sending it.
+    static QString unconfirmedMessage();
+    static QString unconfirmedExplanation();
+
 signals:
     void Sent();
+    // `mail` has the whole suggestion but did not end in time; it is left
+    // to send it, and the suggestion must not be sent again.
+    void Unconfirmed();
     void Failed(SuggestionMailer::Failure failure, const QString &message, const QString &explanation);
 
 private:

@@ -1,5 +1,6 @@
 #include "windowmenu/WindowListMenuHandler.h"
 
+#include "platform/gui/WindowActivation.h"
 #include "windowmenu/DBCModule.h"
 #include "windowmenu/NotifyingMenuItem.h"
 #include "windowmenu/WindowList.h"
@@ -19,8 +20,7 @@ bool WindowListMenuHandler::Event_Action(NotifyingMenuItem &)
         if (window->isMinimized())
             window->showNormal();
         window->show();
-        window->raise();
-        window->activateWindow();
+        platform::bringForward(window);
         return true;
     });
 }

@@ -31,6 +31,7 @@
 #include "support/CraftedImage.h"
 #include "support/DamagedImage.h"
 #include "support/EnvironmentVariable.h"
+#include "support/FakeMail.h"
 #include "support/LoopbackServer.h"
 #include "support/VersionsFileSample.h"
 #include "support/FakeSpeech.h"
@@ -641,6 +642,40 @@ TEST_F(Startup, AStoredCorrectionLinkOf146Times257OpensTheCorrectionSheet)
     EXPECT_EQ(sheet->WordtoTranslate->text(), w->session().resultMap().item(1).second);
 }
 
+// File > Quit while a correction is under way is refused with a beep: the
+// program keeps the sheet until the mail has gone out, and quits after.
+TEST_F(Startup, QuitIsRefusedWhileASuggestionIsUnderWay)
+{
+    const testsupport::FakeMail mail(testsupport::FakeMail::Succeeds);
+    testsupport::LoopbackServer server;
+    const QByteArray tag = testsupport::productTag();
+    server.setReply({{testsupport::LoopbackServer::okReply("<" + tag + "><english><senditem>sample</senditem>"
+                                                           "</english></" + tag + ">"),
+                      1500}});
+    const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
+    addDictionary();
+    addStartupViewWithCorrectionLinks();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    ModifyEntryWD *sheet = clickCorrectionLink(MainWindow::existing());
+    ASSERT_NE(sheet, nullptr);
+    const QPointer<ModifyEntryWD> alive(sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    sheet->SubmitButton->click();
+    ASSERT_TRUE(sheet->mailer().isBusy());
+
+    app->menuDispatcher().choose(QStringLiteral("MENUFileChiudiProgramma"), sheet);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(app->isQuitting());
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(services.beeps, 1);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 20000)) << "the sheet goes once the mail is out";
+    EXPECT_TRUE(mail.ran());
+    app->menuDispatcher().choose(QStringLiteral("MENUFileChiudiProgramma"), MainWindow::existing());
+    EXPECT_TRUE(app->isQuitting());
+}
+
 TEST_F(Startup, WithoutSpeechNoVoiceIsStored)
 {
     addDictionary();
@@ -829,6 +864,56 @@ TEST_F(Startup, TheCorrectionSheetGoesAndComesBackWithTheMainWindow)
 // name is appended to it, and a window without a title (the example, the
 // update, the correction sheet, the mini window) shows a blank title bar,
 // not the program's name. The program's alerts carry its name.
+// With the correction sheet in front of the main window (which is not
+// iconized), a second launch or the main window's Window menu entry
+// chosen in the sheet brings the main window forward with its sheet in
+// front and active: what is typed next goes into the sheet, and Ctrl+Q
+// quits.
+TEST_F(Startup, TheSheetStaysActiveWhenItsMainWindowIsBroughtForward)
+{
+    struct Way {
+        const char *name;
+        std::function<void(App &, MainWindow *, ModifyEntryWD *)> bringForward;
+    };
+    const QList<Way> ways = {
+        {"a second launch",
+         [](App &application, MainWindow *, ModifyEntryWD *) { application.Event_HandleAppleEvent("aevt", "rapp"); }},
+        {"its Window menu entry",
+         [](App &application, MainWindow *w, ModifyEntryWD *sheet) {
+             NotifyingMenuItem *entry = Menu::instance()->windowMenu()->entryFor(w);
+             ASSERT_NE(entry, nullptr);
+             application.menuDispatcher().runEnablingPass(sheet);
+             EXPECT_TRUE(application.menuDispatcher().choose(entry->name(), sheet));
+         }},
+    };
+    addDictionary();
+    addStartupViewWithCorrectionLinks();
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_EQ(start(), App::StartResult::Running);
+        MainWindow *w = MainWindow::existing();
+        ModifyEntryWD *sheet = clickCorrectionLink(w);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        sheet->WordtoTranslate->setFocus();
+        sheet->WordtoTranslate->end(false);
+        const QString typed = sheet->WordtoTranslate->text();
+        QTest::keyClick(QGuiApplication::focusWindow(), ' ');
+        QTest::keyClick(QGuiApplication::focusWindow(), 'A');
+        ASSERT_EQ(sheet->WordtoTranslate->text(), typed + QStringLiteral(" A"));
+
+        way.bringForward(*app, w, sheet);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == sheet; }))
+            << "the main window is active behind its own sheet";
+        QTest::keyClick(QGuiApplication::focusWindow(), 'B');
+        EXPECT_EQ(sheet->WordtoTranslate->text(), typed + QStringLiteral(" AB"));
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(app->isQuitting());
+        stop();
+    }
+}
+
 TEST_F(Startup, EveryWindowShowsExactlyItsOwnTitle)
 {
     addDictionary();

@@ -3,6 +3,7 @@
 // server named by DICTIONARY_SITE serves the versions file.
 #include "SuggestionsFixture.h"
 
+#include "platform/gui/MenuNames.h"
 #include "resources/Locales.h"
 #include "suggestions/SuggestionMailer.h"
 #include "support/CaseName.h"
@@ -11,6 +12,7 @@
 #include "support/LoopbackServer.h"
 #include "support/ShownAlert.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +21,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
+
+#include <functional>
 
 
 using suggtest::SuggestionsTest;
@@ -42,6 +47,13 @@ QByteArray subjectLead()
 }
 
 constexpr int kWaitMs = 20000;
+
+// A translation that does not fit into a pipe: a `mail` that reads nothing
+// cannot have taken it.
+QString kLargeTranslation()
+{
+    return QStringLiteral("(n) house\n").repeated(40000);
+}
 
 enum class Window { NewEntry, Correction };
 
@@ -186,6 +198,7 @@ struct FailureCase {
     FakeMail::Behaviour mail;
     bool refused;   // nothing listens at the site
     bool silent;    // the server never answers
+    bool large;     // a translation larger than a pipe holds
     QString message;
     QString explanation;
     QMessageBox::Icon icon;
@@ -211,6 +224,8 @@ TEST_P(SubmitFailure, LeavesTheWindowOpenWithOneAlertAndSubmitEnabled)
         FakeMail mail(c.mail);
         system.messages.clear();
         const Typed t = typed(window);
+        if (c.large)
+            dynamic_cast<SuggestionForm *>(t.window.data())->WordTranslate->setPlainText(kLargeTranslation());
         t.mailer->setMailTimeoutMs(1500);
         t.mailer->setDeadlineMs(1000);
         // Submit pressed with the mouse takes the focus.
@@ -240,17 +255,21 @@ TEST_P(SubmitFailure, LeavesTheWindowOpenWithOneAlertAndSubmitEnabled)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SubmitFailure,
-    testing::Values(FailureCase{"MailMissing", FakeMail::Missing, false, false, Locales::kSuggestionNotSentTEXT(),
-                                Locales::kSuggestionMailMissingTEXT(), QMessageBox::Warning},
-                    FailureCase{"MailExitsWithOne", FakeMail::Fails, false, false, Locales::kSuggestionNotSentTEXT(),
+    testing::Values(FailureCase{"MailMissing", FakeMail::Missing, false, false, false,
+                                Locales::kSuggestionNotSentTEXT(), Locales::kSuggestionMailMissingTEXT(),
+                                QMessageBox::Warning},
+                    FailureCase{"MailExitsWithOne", FakeMail::Fails, false, false, false,
+                                Locales::kSuggestionNotSentTEXT(),
                                 Locales::kSuggestionMailFailedTEXT() + QStringLiteral("(1)"), QMessageBox::Warning},
-                    FailureCase{"MailHangs", FakeMail::Hangs, false, false, Locales::kSuggestionNotSentTEXT(),
-                                Locales::kSuggestionMailTimeoutTEXT(), QMessageBox::Warning},
-                    FailureCase{"ConnectionRefused", FakeMail::Succeeds, true, false,
+                    FailureCase{"MailTakesNoInput", FakeMail::IgnoresInput, false, false, true,
+                                Locales::kSuggestionNotSentTEXT(), Locales::kSuggestionMailTimeoutTEXT(),
+                                QMessageBox::Warning},
+                    FailureCase{"ConnectionRefused", FakeMail::Succeeds, true, false, false,
                                 Locales::kMessageAlertSendEmail(), Locales::kExplanationAlertSendEmail(),
                                 QMessageBox::Question},
-                    FailureCase{"SilentServer", FakeMail::Succeeds, false, true, Locales::kSuggestionNotSentTEXT(),
-                                Locales::kSuggestionNoAnswerTEXT(), QMessageBox::Warning}),
+                    FailureCase{"SilentServer", FakeMail::Succeeds, false, true, false,
+                                Locales::kSuggestionNotSentTEXT(), Locales::kSuggestionNoAnswerTEXT(),
+                                QMessageBox::Warning}),
     testsupport::CaseName());
 
 // A second Submit (a click, or Return in a field) while one is under way
@@ -367,4 +386,97 @@ TEST_F(SubmitTest, ARefusedClickInTheUnfoundWordsListSelectsNothing)
     EXPECT_EQ(rows->currentItem(), nullptr);
     EXPECT_EQ(w->WordtoTranslate->text(), QStringLiteral("it's"));
     w->mailer().abort();
+}
+
+// While a suggestion is under way its window can be neither closed nor
+// left: the buttons that would close it are disabled, and every other way
+// (Escape, File > Close, the desktop's close box) is refused with a beep.
+// The window stays with what it sends until the mail has gone out.
+TEST_F(SubmitTest, WhileASuggestionIsUnderWayItsWindowIsNeitherClosedNorLeft)
+{
+    // The versions file comes long after the attempts below.
+    server.setReply({{LoopbackServer::okReply(versionsFile()), 2500}});
+    for (const Window window : {Window::NewEntry, Window::Correction}) {
+        FakeMail mail(FakeMail::Succeeds);
+        system.beeps = 0;
+        system.messages.clear();
+        const Typed t = typed(window);
+        auto *form = dynamic_cast<SuggestionForm *>(t.window.data());
+        ASSERT_NE(form, nullptr);
+        t.window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(t.window)) << name(window);
+        t.submit->click();
+        ASSERT_TRUE(t.mailer->isBusy()) << name(window);
+
+        const struct {
+            const char *what;
+            std::function<void()> attempt;
+        } ways[] = {
+            {"Cancel", [&] { form->CancelButton->click(); }},
+            {"Suggest New Entry...",
+             [&] {
+                 if (window == Window::Correction)
+                     form->OtherActionButton->click();
+             }},
+            {"Escape", [&] { QTest::keyClick(t.window, Qt::Key_Escape); }},
+            {"File > Close", [&] { menus->choose(MenuName::MenuFileClose, t.window.data()); }},
+            {"the desktop's close box",
+             [&] {
+                 QCloseEvent close;
+                 QCoreApplication::sendEvent(t.window->windowHandle(), &close);
+             }},
+        };
+        EXPECT_FALSE(form->CancelButton->isEnabled()) << name(window);
+        if (window == Window::Correction) {
+            EXPECT_FALSE(form->OtherActionButton->isEnabled()) << name(window) << ": Suggest New Entry...";
+        }
+        for (const auto &way : ways) {
+            way.attempt();
+            settle();
+            const QWidget *open = t.window.data();
+            ASSERT_NE(open, nullptr) << name(window) << ": " << way.what;
+            EXPECT_TRUE(open->isVisible()) << name(window) << ": " << way.what;
+            EXPECT_TRUE(t.mailer->isBusy()) << name(window) << ": " << way.what;
+        }
+        EXPECT_EQ(system.beeps, 3) << name(window) << ": each refusal beeps";
+        if (window == Window::Correction) {
+            EXPECT_EQ(NewEntryWD::existing(), nullptr) << "no empty new-entry window replaces it";
+        }
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.window.isNull(); }, kWaitMs)) << name(window);
+        EXPECT_EQ(mail.stdinBytes(), (window == Window::NewEntry ? kNewEntryBody : kCorrectionBody) + "\n")
+            << name(window) << ": the mail goes out";
+        EXPECT_TRUE(system.messages.isEmpty()) << name(window);
+        settle();
+    }
+}
+
+// A `mail` that takes the whole suggestion but does not end in time: one
+// alert says the suggestion is with `mail`, which has not confirmed it, and
+// the window goes without offering the same text for a second send. `mail`
+// is not stopped: it ends by itself and is reaped.
+TEST_F(SubmitTest, AMailThatTakesTheSuggestionButDoesNotEndIsNotOfferedForASecondSend)
+{
+    for (const Window window : {Window::NewEntry, Window::Correction}) {
+        FakeMail mail(FakeMail::Lingers);
+        system.messages.clear();
+        const Typed t = typed(window);
+        t.mailer->setMailTimeoutMs(1000);
+        t.submit->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !system.messages.isEmpty(); }, kWaitMs)) << name(window);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return t.window.isNull(); }, 2000))
+            << name(window) << ": the window goes, Submit no longer at hand";
+        ASSERT_EQ(system.messages.size(), 1) << name(window);
+        EXPECT_EQ(system.messages.at(0).message, Locales::kSuggestionUnconfirmedTEXT()) << name(window);
+        EXPECT_EQ(system.messages.at(0).explanation, Locales::kSuggestionUnconfirmedTEXT2()) << name(window);
+        EXPECT_EQ(testsupport::showAndDismiss(system.messages.at(0)).icon, QMessageBox::Warning) << name(window);
+        EXPECT_EQ(system.messages.at(0).defaultButton, QStringLiteral("OK")) << name(window);
+        EXPECT_EQ(mail.stdinBytes(), (window == Window::NewEntry ? kNewEntryBody : kCorrectionBody) + "\n")
+            << name(window);
+        EXPECT_EQ(mail.process(), FakeMail::Process::Running) << name(window) << ": `mail` is not stopped";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return mail.process() == FakeMail::Process::Gone; },
+                                    (FakeMail::kLingerSeconds + 5) * 1000))
+            << name(window) << ": `mail` is reaped once it ends";
+        settle();
+    }
 }

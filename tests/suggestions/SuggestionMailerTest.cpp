@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 #include <fcntl.h>
@@ -256,8 +257,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Locales::kSuggestionMailMissingTEXT(), false},
         FailureCase{"MailExitsWithOne", FakeMail::Fails, kVersionsFile, Failure::MailFailed,
                     Locales::kSuggestionMailFailedTEXT() + QStringLiteral("(1)"), true},
-        FailureCase{"MailHangs", FakeMail::Hangs, kVersionsFile, Failure::MailTimedOut,
-                    Locales::kSuggestionMailTimeoutTEXT(), true},
         FailureCase{"RecipientRefused",
                     FakeMail::Succeeds,
                     "<egdictionary><english><senditem>-X</senditem></english></egdictionary>",
@@ -411,6 +410,54 @@ TEST(SuggestionMailer, ANewEntryWithoutHeadwordOrTranslationAsksNothing)
     blanks.word = QStringLiteral(" ");
     EXPECT_TRUE(SuggestionMailer::isComplete(blanks));
     EXPECT_TRUE(SuggestionMailer::isComplete(Suggestion{Suggestion::Correction, {}, {}, {}, {}, {}, {}, {}}));
+}
+
+// A `mail` that has not taken the message when its time is up cannot send
+// it: it is stopped and reaped, and the suggestion is reported as not sent.
+TEST(SuggestionMailer, AMailThatDoesNotTakeTheMessageInTimeIsStoppedAndReaped)
+{
+    FakeMail mail(FakeMail::IgnoresInput);
+    LoopbackServer server;
+    server.setReply({{LoopbackServer::okReply(kVersionsFile)}});
+    Mailer m(server);
+    Suggestion large = awkwardEntry();
+    // More than a pipe holds.
+    large.translation = QStringLiteral("(n) house\r").repeated(40000);
+    m.mailer.setSuggestion(large);
+    m.mailer.setMailTimeoutMs(1000);
+    ASSERT_TRUE(m.mailer.submit());
+    m.wait();
+    ASSERT_EQ(m.failed.size(), 1);
+    EXPECT_EQ(m.outcomes(), 1);
+    EXPECT_EQ(m.failure(), Failure::MailTimedOut);
+    EXPECT_EQ(m.failed.at(0).at(2).toString(), Locales::kSuggestionMailTimeoutTEXT());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mail.process() == FakeMail::Process::Gone; }, 5000));
+}
+
+// A `mail` that has taken the whole message but not ended when its time is
+// up may still send it: the outcome says so (no failure that invites a
+// second send), `mail` is left to end by itself, even when the mailer goes,
+// and it is reaped when it ends.
+TEST(SuggestionMailer, AMailThatTakesTheMessageButDoesNotEndIsLeftToEndAndReaped)
+{
+    FakeMail mail(FakeMail::Lingers);
+    LoopbackServer server;
+    server.setReply({{LoopbackServer::okReply(kVersionsFile)}});
+    auto m = std::make_unique<Mailer>(server);
+    QSignalSpy unconfirmed(&m->mailer, &SuggestionMailer::Unconfirmed);
+    m->mailer.setMailTimeoutMs(1000);
+    ASSERT_TRUE(m->mailer.submit());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m->outcomes() + unconfirmed.size() > 0; }, kWaitMs));
+    QTest::qWait(300);
+    EXPECT_EQ(unconfirmed.size(), 1);
+    EXPECT_EQ(m->outcomes(), 0);
+    EXPECT_FALSE(m->mailer.isBusy());
+    EXPECT_EQ(mail.stdinBytes(), suggestionmail::body(awkwardEntry()).toUtf8() + '\n');
+    m.reset();
+    EXPECT_EQ(mail.process(), FakeMail::Process::Running) << "`mail` is not stopped";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mail.process() == FakeMail::Process::Gone; },
+                                (FakeMail::kLingerSeconds + 5) * 1000))
+        << "`mail` is reaped once it ends";
 }
 
 TEST(SuggestionMailer, AbortLeavesNoOutcome)

@@ -15,14 +15,19 @@ FakeMail::FakeMail(Behaviour behaviour)
     // The program's PATH holds nothing but the fake; the script finds its
     // own tools.
     script.write("PATH=/usr/bin:/bin\n");
+    script.write("echo $$ > '" + record + "/pid'\n");
     script.write("for f in /proc/$$/fd/*; do printf '%s -> %s\\n' \"${f##*/}\" \"$(readlink \"$f\")\"; done"
                  " > '" + record + "/fds'\n"
-                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "/argv'\n"
-                 "cat > '" + record + "/stdin'\n");
+                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "/argv'\n");
+    if (behaviour == IgnoresInput)
+        script.write("exec sleep 60\n");
+    script.write("cat > '" + record + "/stdin'\n");
     if (behaviour == Fails)
         script.write("exit 1\n");
     if (behaviour == Hangs)
         script.write("exec sleep 60\n");
+    if (behaviour == Lingers)
+        script.write("exec sleep " + QByteArray::number(kLingerSeconds) + "\n");
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
@@ -30,6 +35,27 @@ FakeMail::FakeMail(Behaviour behaviour)
 bool FakeMail::ran() const
 {
     return QFile::exists(binDir_.filePath(QStringLiteral("argv")));
+}
+
+qint64 FakeMail::pid() const
+{
+    return read(QStringLiteral("pid")).trimmed().toLongLong();
+}
+
+FakeMail::Process FakeMail::process() const
+{
+    const qint64 id = pid();
+    if (id <= 0)
+        return Process::NotStarted;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(id));
+    if (!stat.open(QIODevice::ReadOnly))
+        return Process::Gone;
+    // "pid (name) state ...": the name may hold spaces and parentheses.
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    if (end < 0 || end + 2 >= line.size())
+        return Process::Gone;
+    return line.at(end + 2) == 'Z' ? Process::Zombie : Process::Running;
 }
 
 QByteArray FakeMail::argv() const
