@@ -8,7 +8,8 @@
 // folder); settings go to temporary folders. Before timing, the search
 // index and the order of the records are complete. Prints one line of
 // JSON: query, kind, lookups, displayed, really, median_us, p90_us, p99_us,
-// max_us.
+// max_us, and the process's memory once the lookups are done: rss_mb (resident
+// now) and peak_mb (the most it was resident, index build included).
 #include "app/App.h"
 #include "common/OffscreenTool.h"
 #include "dictionary/EIdb.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -36,7 +38,21 @@ const char kUsage[] =
     "usage: window-bench [--data DIR] [--query TEXT] [--kind begin|equal|contain] [--repeat N]\n"
     "Times the main window's lookup from Return in its search field to the results shown, offscreen, on\n"
     "the dictionary of DIR (default: the build's data directory), and prints the median, 90th and 99th\n"
-    "percentile and the longest in microseconds.\n";
+    "percentile and the longest in microseconds, and the memory resident at the end and at its peak.\n";
+
+// A figure of /proc/self/status ("VmRSS", "VmHWM") in MB; -1 when it
+// cannot be read.
+double statusMegabytes(const QByteArray &name)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(name + ':'))
+            return double(line.mid(name.size() + 1).trimmed().split(' ').front().toLongLong()) / 1024.0;
+    }
+    return -1;
+}
 
 double percentile(const std::vector<double> &sorted, double p)
 {
@@ -136,6 +152,8 @@ int main(int argc, char **argv)
     line.insert(QStringLiteral("p90_us"), qRound64(percentile(times, 0.9)));
     line.insert(QStringLiteral("p99_us"), qRound64(percentile(times, 0.99)));
     line.insert(QStringLiteral("max_us"), qRound64(times.back()));
+    line.insert(QStringLiteral("rss_mb"), qRound64(statusMegabytes("VmRSS")));
+    line.insert(QStringLiteral("peak_mb"), qRound64(statusMegabytes("VmHWM")));
     const QByteArray out = QJsonDocument(line).toJson(QJsonDocument::Compact);
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     std::fputc('\n', stdout);

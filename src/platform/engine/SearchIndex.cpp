@@ -167,8 +167,10 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3_stmt *stmt, const 
         raise(sqlite3_db_handle(stmt));
     index->folded_.shrink_to_fit();
     index->specialTexts_.shrink_to_fit();
-    // The words are listed on a thread of their own while the keys are.
-    auto words = std::async(std::launch::async, [&index, &checkStop] { index->buildWords(checkStop); });
+    // The words are listed before the keys' lists are made: what listing
+    // them takes for a while is given back before those lists take their
+    // room.
+    index->buildWords(checkStop);
 
     // Where each bucket's list and its entries for skipping begin; the same
     // places then hold where the second pass writes.
@@ -225,7 +227,6 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3_stmt *stmt, const 
         ids.shrink_to_fit();
         index->recordIds_ = std::move(ids);
     }
-    words.get();
     return index;
 }
 

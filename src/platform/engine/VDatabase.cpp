@@ -2,6 +2,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/engine/EngineState.h"
+#include "platform/engine/ImageRecords.h"
 #include "platform/engine/PageTrees.h"
 #include "platform/engine/SealedImage.h"
 #include "platform/engine/RowStore.h"
@@ -339,6 +340,11 @@ void VDatabase::startPreparing()
                 rowsOf(search.table, search.readColumns, Use::OnWorker);
         } catch (...) {
         }
+#ifdef __GLIBC__
+        // What the building freed goes back to the system (the heap keeps
+        // free blocks up to the trim threshold set at open otherwise).
+        malloc_trim(0);
+#endif
     });
 }
 
@@ -831,10 +837,60 @@ std::shared_ptr<const RowStore> VDatabase::rowsOf(const QString &table, const QS
     if (auto rows = builtOrNull(rows_, key, use))
         return *rows;
     const Statement records = everyRecord(handle(), table, columns, QStringLiteral("RecID"));
-    auto rows = RowStore::build(records.get(), use == Use::OnWorker ? &stopPreparing_ : nullptr);
+    std::vector<int> fields;
+    std::shared_ptr<ImageRecords> image = recordsInImage(table, columns, fields);
+    auto rows = RowStore::build(records.get(), use == Use::OnWorker ? &stopPreparing_ : nullptr, std::move(image),
+                                std::move(fields));
     std::lock_guard lock(mutex_);
     rows_.emplace(key, rows);
     return rows;
+}
+
+std::shared_ptr<ImageRecords> VDatabase::recordsInImage(const QString &table, const QStringList &columns,
+                                                         std::vector<int> &fields)
+{
+    // The image SQLite reads in place (it never moves: the database is
+    // read-only).
+    sqlite3 *db = handle();
+    sqlite3_int64 size = 0;
+    const unsigned char *image = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    if (!image)
+        return nullptr;
+    // The table's first page, and the record field of each column: its
+    // place among the table's columns, as long as none is computed at each
+    // reading (such a column is not stored in its place).
+    const QByteArray name = table.toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE", -1, &stmt,
+                           nullptr) != SQLITE_OK)
+        raise(db);
+    Statement root(stmt, sqlite3_finalize);
+    sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(stmt) != SQLITE_ROW)
+        return nullptr;
+    const sqlite3_int64 rootPage = sqlite3_column_int64(stmt, 0);
+    if (rootPage <= 0 || rootPage > UINT32_MAX)
+        return nullptr;
+    const QByteArray info = "PRAGMA table_xinfo(" + quoted(table).toUtf8() + ")";
+    if (sqlite3_prepare_v2(db, info.constData(), int(info.size()), &stmt, nullptr) != SQLITE_OK)
+        raise(db);
+    Statement columnsOf(stmt, sqlite3_finalize);
+    QStringList names;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        if (sqlite3_column_int(stmt, 6) == 2) // hidden 2: a virtual column
+            return nullptr;
+        names << columnText(stmt, 1);
+    }
+    fields.clear();
+    for (const QString &column : columns) {
+        const auto at = std::find_if(names.begin(), names.end(), [&](const QString &n) {
+            return n.compare(column, Qt::CaseInsensitive) == 0;
+        });
+        if (at == names.end())
+            return nullptr;
+        fields.push_back(int(at - names.begin()));
+    }
+    return std::make_shared<ImageRecords>(image, size_t(size), uint32_t(rootPage), connection_);
 }
 
 std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &table, const QStringList &columns,

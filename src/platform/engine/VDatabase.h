@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class ImageRecords;
 class RowStore;
 class SearchIndex;
 class StatementPool;
@@ -169,6 +170,11 @@ private:
     // The values of the columns of every record (built at its first use);
     // null when the table's record ids are too sparse.
     std::shared_ptr<const RowStore> rowsOf(const QString &table, const QStringList &columns, Use use = Use::Wait);
+    // The table's records where they lie in the image of the open file,
+    // and the record field of each column into fields; null when they
+    // cannot be found there.
+    std::shared_ptr<ImageRecords> recordsInImage(const QString &table, const QStringList &columns,
+                                                 std::vector<int> &fields);
     // What built holds for the key, null when use is IfReady and Open's
     // worker still builds it (waiting for the worker when use is Wait);
     // nullopt when the caller is to build it.
