@@ -448,9 +448,10 @@ void App::startCheckPlugins()
 
 void App::makeFolder(const QString &path)
 {
-    if (QFileInfo(path).isDir())
-        return;
-    if (!QDir().mkpath(path))
+    // The user's own, with "Tarvex" around it: what the program keeps there
+    // (the unfound words among it) is for no one else. Folders an earlier
+    // version made open to others are closed.
+    if (!platform::makePrivateFolder(QFileInfo(path).path()) || !platform::makePrivateFolder(path))
         throw std::runtime_error(
             QStringLiteral("The folder \"%1\" could not be created.").arg(QDir::toNativeSeparators(path)).toStdString());
 }

@@ -69,7 +69,8 @@ void FontRegistry::writeStorage() const
         if (!name.contains(QLatin1Char('\n')) && !name.contains(QLatin1Char('\r')))
             contents += QByteArray::number(id) + '\t' + name.toUtf8() + '\n';
     }
-    if (const QString error = platform::writeFileAtomically(storageFile_, contents); !error.isEmpty())
+    const QString error = platform::writeFileAtomically(storageFile_, contents, platform::FileAccess::Private);
+    if (!error.isEmpty())
         qWarning("The font numbers could not be kept in %s: %s", qPrintable(storageFile_), qPrintable(error));
 }
 

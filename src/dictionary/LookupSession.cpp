@@ -230,6 +230,7 @@ QString LookupSession::saveStartState() const
     if (entry && viewHasText_)
         state.view = StartupStateFile::viewOf(entry->text, entry->style, map_);
     QString failure;
-    StartupStateFile::write(userStartupPath_, state, &failure);
+    // The user's own: the view shows what the user looked up.
+    StartupStateFile::write(userStartupPath_, state, &failure, platform::FileAccess::Private);
     return failure;
 }

@@ -307,9 +307,9 @@ std::optional<StartupStateFile::State> StartupStateFile::decode(const QByteArray
     return state;
 }
 
-bool StartupStateFile::write(const QString &path, const State &state, QString *error)
+bool StartupStateFile::write(const QString &path, const State &state, QString *error, platform::FileAccess access)
 {
-    const QString failure = platform::writeFileAtomically(path, encode(state));
+    const QString failure = platform::writeFileAtomically(path, encode(state), access);
     if (error)
         *error = failure;
     return failure.isEmpty();

@@ -2,6 +2,7 @@
 
 #include "dictionary/LookupHistory.h"
 #include "dictionary/ResultMap.h"
+#include "platform/core/AtomicFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -64,8 +65,11 @@ public:
     // synced and renamed over the old one: a failure (a full disk included)
     // leaves the previous file whole. A link at the path is replaced, not
     // written through. Returns false on any failure, and what went wrong
-    // (English) in `error` when one is given.
-    static bool write(const QString &path, const State &state, QString *error = nullptr);
+    // (English) in `error` when one is given. The user's own file is
+    // written with FileAccess::Private; the default copy that the tools
+    // make is for every user.
+    static bool write(const QString &path, const State &state, QString *error = nullptr,
+                      platform::FileAccess access = platform::FileAccess::Kept);
 
     // The start-up read: the user's file when it exists, else the default
     // copy. A damaged or foreign user file gives counts (0, 0) and no view;

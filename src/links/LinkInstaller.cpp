@@ -55,12 +55,17 @@ bool abandon(const QString &staging)
     return false;
 }
 
+// The link files are the user's own: their folders are 0700, the files 0600.
+constexpr QFileDevice::Permissions kOwnFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions kOwnFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 // Writes a new file and makes sure its bytes are on the disk before the
 // folder that holds it takes its final name.
 bool writeNewFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnFile))
         return false;
     const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
     file.close();
@@ -116,11 +121,11 @@ bool installLinks(const QString &dataFolder, const QList<LinkFileItem> &files)
     const QString stagingName = QString::fromUtf16(kStagingFolderName);
     const QString staging = data.filePath(stagingName);
     // What an earlier installation left unfinished is started afresh.
-    if (!removePath(staging) || !data.mkdir(stagingName))
+    if (!removePath(staging) || !data.mkdir(stagingName, kOwnFolder))
         return false;
     const QDir stagingDir(staging);
     for (const QString &language : languageFolders()) {
-        if (!stagingDir.mkdir(language))
+        if (!stagingDir.mkdir(language, kOwnFolder))
             return abandon(staging);
     }
     for (const LinkFileItem &item : files) {

@@ -188,7 +188,7 @@ void TarvexPrefs::makeBackupCopy(const QByteArray &bytes)
     const QString backupPath = backupPathFor(filePath_);
     if (const platform::RegularFileBytes backup = readWholeFile(backupPath); backup.ok() && backup.bytes == bytes)
         return;
-    platform::writeFileAtomically(backupPath, bytes);
+    platform::writeFileAtomically(backupPath, bytes, platform::FileAccess::Private);
 }
 
 PrefsWriteResult TarvexPrefs::writeToFile()
@@ -240,7 +240,7 @@ PrefsWriteResult TarvexPrefs::writeToFile()
         changed_ = false;
         return result;
     }
-    const QString error = platform::writeFileAtomically(filePath_, composed.bytes);
+    const QString error = platform::writeFileAtomically(filePath_, composed.bytes, platform::FileAccess::Private);
     if (!error.isEmpty())
         return fail(PrefsWriteStatus::WriteFailed,
                     QStringLiteral("The preferences could not be saved to \"%1\": %2")

@@ -11,6 +11,7 @@
 #include "dictionary/Lookup.h"
 #include "dictionary/StartupStateFile.h"
 #include "edition/Edition.h"
+#include "links/LinkInstaller.h"
 #include "mainwindow/FindFieldWindow.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/MainWindowControls.h"
@@ -37,6 +38,7 @@
 #include "support/FakeSpeech.h"
 #include "support/OpenWindow.h"
 #include "support/RecordingServices.h"
+#include "support/ScopedUmask.h"
 #include "support/TestEnvironment.h"
 #include "updatecheck/UpdateChecker.h"
 #include "updatecheck/VersionCheckResultsWD.h"
@@ -52,6 +54,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QtEndian>
+#include <QDirIterator>
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
@@ -1426,4 +1429,58 @@ TEST_F(Startup, FontNumbersAreKeptInThePerUserFolder)
     QFile file(numbers);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << numbers.toStdString();
     EXPECT_TRUE(file.readAll().contains(face.toUtf8()));
+}
+
+// With the usual umask 022 the preferences (which keep the unfound words),
+// their backup, the start-up state and the link files were 0644 in 0755
+// folders: every user could read them. The program's folders are the
+// user's own (0700), also those an earlier version made open, and so are
+// the files in them (0600).
+TEST_F(Startup, NoFileOfTheUsersCanBeReadByOthers)
+{
+    addDictionary();
+    const testsupport::ScopedUmask usual(022);
+    const auto mode = [](const QString &path) { return testsupport::permissionBits(QFile::encodeName(path).constData()); };
+    for (const bool earlierOpenFolders : {false, true}) {
+        SCOPED_TRACE(earlierOpenFolders ? "folders an earlier version made open" : "a first start");
+        const testsupport::TestEnvironment fresh;
+        const QString editionFolder = AppTypeConst().DictTypeE + " Dict";
+        const QStringList folders = {fresh.configHome() + "/Tarvex", fresh.configHome() + "/Tarvex/" + editionFolder,
+                                     fresh.dataHome() + "/Tarvex", fresh.dataHome() + "/Tarvex/" + editionFolder};
+        if (earlierOpenFolders) {
+            for (const QString &folder : folders) {
+                ASSERT_TRUE(QDir().mkpath(folder));
+                ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+            }
+        }
+        // A lookup at the first start (the start-up state, the font numbers),
+        // a second start that copies the preferences to their backup.
+        ASSERT_EQ(start(), App::StartResult::Running);
+        app->settings.setResultsFont(QStringLiteral("Own Face %1").arg(earlierOpenFolders));
+        MainWindow *w = app->mainWindow();
+        searchField(w)->setText(QStringLiteral("Haus"));
+        w->FindBTN_Action();
+        w->session().waitForDone();
+        QCoreApplication::processEvents();
+        const QString prefsFolder = app->EIFolder;
+        const QString dataFolder = app->EIFolder2;
+        stop();
+        ASSERT_EQ(start(), App::StartResult::Running);
+        stop();
+
+        for (const QString &folder : folders)
+            EXPECT_EQ(mode(folder), 0700) << folder.toStdString();
+        const QString links = links::linksFolderPath(dataFolder);
+        EXPECT_EQ(mode(links), 0700);
+        const QStringList files = {prefsFolder + "/Preferences_02", prefsFolder + "/Preferences_02 2",
+                                   QDir(dataFolder).filePath(StartupStateFile::fileName()),
+                                   QDir(dataFolder).filePath(QLatin1String(FontRegistry::kStorageFileName))};
+        for (const QString &file : files)
+            EXPECT_EQ(mode(file), 0600) << file.toStdString();
+        QDirIterator linkFiles(links, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (linkFiles.hasNext()) {
+            const QString path = linkFiles.next();
+            EXPECT_EQ(mode(path), linkFiles.fileInfo().isDir() ? 0700 : 0600) << path.toStdString();
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include "links/LinkFile.h"
 #include "platform/core/DataDirectory.h"
 #include "resources/ResourceItems.h"
+#include "support/ScopedUmask.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -111,6 +112,21 @@ TEST_F(LinkInstall, FirstStartOfEachEditionWritesItsFilesIntoTheSixFolders)
         ASSERT_TRUE(installLinks(data_.path(), edition)) << edition.toStdString();
         expectInstalled(edition);
     }
+}
+
+// With the usual umask 022 the link folders were 0755 and the files 0644:
+// every user could read them. They are the user's own.
+TEST_F(LinkInstall, TheFoldersAndFilesAreTheUsersOwn)
+{
+    const testsupport::ScopedUmask usual(022);
+    ASSERT_TRUE(installLinks(data_.path(), QStringLiteral("eg902")));
+    const auto mode = [](const QString &path) { return testsupport::permissionBits(QFile::encodeName(path).constData()); };
+    EXPECT_EQ(mode(links()), 0700);
+    for (const QString &folder : kSixFolders)
+        EXPECT_EQ(mode(QDir(links()).filePath(folder)), 0700) << folder.toStdString();
+    ASSERT_FALSE(installedFiles().empty());
+    for (const auto &[name, bytes] : installedFiles())
+        EXPECT_EQ(mode(QDir(links()).filePath(name)), 0600) << name.toStdString();
 }
 
 TEST_F(LinkInstall, AnEmptyItemGivesAFileOfOneLineEnd)

@@ -4,6 +4,7 @@
 
 #include "platform/core/AtomicFile.h"
 #include "platform/core/RegularFile.h"
+#include "support/ScopedUmask.h"
 
 #include <QDir>
 #include <QFile>
@@ -111,6 +112,24 @@ TEST_F(FileAccess, WritesANewFileAndReplacesAnOldOneKeepingItsPermissions)
     EXPECT_EQ(entries(dir.path()), (QStringList{"new", "old"}));
 
     EXPECT_FALSE(platform::writeFileAtomically(at("no folder/file"), "x").isEmpty());
+}
+
+// A private file is the user's own whatever the umask, also when it was
+// open to others before.
+TEST_F(FileAccess, APrivateFileIsTheOwnersAlone)
+{
+    const testsupport::ScopedUmask usual(022);
+    const auto mode = [this](const char *name) { return testsupport::permissionBits(QFile::encodeName(at(name)).constData()); };
+    ASSERT_TRUE(platform::writeFileAtomically(at("new"), "first", platform::FileAccess::Private).isEmpty());
+    EXPECT_EQ(mode("new"), 0600);
+    ASSERT_TRUE(put(at("open"), "old contents"));
+    ASSERT_EQ(mode("open"), 0644);
+    ASSERT_TRUE(platform::writeFileAtomically(at("open"), "new", platform::FileAccess::Private).isEmpty());
+    EXPECT_EQ(mode("open"), 0600);
+    EXPECT_EQ(get(at("open")), QByteArray("new"));
+    // Kept: as the umask makes a new file.
+    ASSERT_TRUE(platform::writeFileAtomically(at("shared"), "for all").isEmpty());
+    EXPECT_EQ(mode("shared"), 0644);
 }
 
 // The writer replaced the target of a link at the file's place.

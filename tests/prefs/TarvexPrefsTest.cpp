@@ -3,6 +3,7 @@
 #include "platform/FullFilesystem.h"
 #include "prefs/PrefKeys.h"
 #include "prefs/TarvexPrefs.h"
+#include "support/ScopedUmask.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -621,4 +622,32 @@ TEST_F(PrefsStore, WritingBackWhatTheFilesHoldLeavesThemAlone)
     TarvexPrefs again(path, k685);
     EXPECT_EQ(again.getIntValue(PrefKeys::kWINtop), 40);
     EXPECT_EQ(readFileBytes(backup), changed);
+}
+
+// The preferences keep the user's unfound words: with the usual umask 022
+// the file and its backup were 0644, readable by every user. They are the
+// user's own (0600), also when an earlier run left them open to others.
+TEST_F(PrefsStore, TheFileAndItsBackupAreTheUsersOwn)
+{
+    const testsupport::ScopedUmask usual(022);
+    for (const int earlier : {-1, 0644}) {
+        SCOPED_TRACE(earlier);
+        QFile::remove(path);
+        QFile::remove(backup);
+        if (earlier >= 0) {
+            ASSERT_TRUE(writeFileBytes(path, workedExample()));
+            ASSERT_TRUE(writeFileBytes(backup, workedExample()));
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(earlier)), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(backup).constData(), mode_t(earlier)), 0);
+        }
+        {
+            TarvexPrefs prefs(path, k685);
+            prefs.setValue(PrefKeys::kWINtop, 40);
+            ASSERT_TRUE(prefs.writeToFile().ok());
+        }
+        TarvexPrefs again(path, k685); // copies the file to the backup
+        ASSERT_EQ(again.loadStatus(), PrefsLoadStatus::Loaded);
+        EXPECT_EQ(testsupport::permissionBits(QFile::encodeName(path).constData()), 0600);
+        EXPECT_EQ(testsupport::permissionBits(QFile::encodeName(backup).constData()), 0600);
+    }
 }

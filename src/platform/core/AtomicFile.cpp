@@ -73,7 +73,7 @@ bool isTemporaryFileName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
-QString writeFileAtomically(const QString &path, QByteArrayView bytes)
+QString writeFileAtomically(const QString &path, QByteArrayView bytes, FileAccess access)
 {
     const QFileInfo info(path);
     const QString folder = info.absolutePath();
@@ -82,13 +82,15 @@ QString writeFileAtomically(const QString &path, QByteArrayView bytes)
     // The permission bits of a file that is there (not of a link's target).
     struct stat old {};
     const bool keepMode = ::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool ownOnly = access == FileAccess::Private;
+    const mode_t keptMode = old.st_mode & (ownOnly ? 0700 : 07777);
 
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = QFile::encodeName(folder + QLatin1String("/.") + info.fileName() + kMarker + randomSuffix());
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                    keepMode ? 0600 : 0666);
+                    keepMode || ownOnly ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST)
             return QStringLiteral("cannot create a file in %1: %2").arg(folder, systemError(errno));
     }
@@ -108,7 +110,7 @@ QString writeFileAtomically(const QString &path, QByteArrayView bytes)
             ::close(lockFd);
         return QStringLiteral("cannot %1 %2: %3").arg(step, path, systemError(error));
     };
-    if (keepMode && ::fchmod(fd, old.st_mode & 07777) != 0)
+    if (keepMode && ::fchmod(fd, keptMode) != 0)
         return fail(QStringLiteral("set the permissions of"), errno);
     if (!writeAll(fd, bytes))
         return fail(QStringLiteral("write"), errno);

@@ -14,11 +14,21 @@
 // leftovers away.
 namespace platform {
 
+// Who may read the file that writeFileAtomically writes.
+enum class FileAccess {
+    // A new file as the umask lets it be; a file that was there keeps its
+    // permission bits.
+    Kept,
+    // The user's own: a new file is 0600; a file that was there keeps only
+    // its owner's bits.
+    Private,
+};
+
 // Writes the bytes as the file at path. A symbolic link at path is
-// replaced by the file, never followed. A file that was there keeps its
-// permission bits. Returns the error (English) and leaves the old file as
-// it was on any failure, with no temporary file left; empty on success.
-QString writeFileAtomically(const QString &path, QByteArrayView bytes);
+// replaced by the file, never followed. Returns the error (English) and
+// leaves the old file as it was on any failure, with no temporary file
+// left; empty on success.
+QString writeFileAtomically(const QString &path, QByteArrayView bytes, FileAccess access = FileAccess::Kept);
 
 // Removes from the folder (not its subfolders) every regular file whose
 // name has the temporary pattern above and that no writer holds locked;

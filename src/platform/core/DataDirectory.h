@@ -21,4 +21,10 @@ QString applicationSupportFolder();
 // The user's cache folder: $XDG_CACHE_HOME, default ~/.cache.
 QString cacheFolder();
 
+// Makes the folder, and every missing folder above it, closed to others
+// (mode 0700). When the folder is there already and is a folder of the
+// user's own (not a link), it is closed to others as well. False when no
+// folder stands at the path in the end.
+bool makePrivateFolder(const QString &path);
+
 } // namespace platform
