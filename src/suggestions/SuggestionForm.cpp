@@ -174,14 +174,15 @@ void SuggestionForm::driveMailer(SuggestionMailer *mailer, platform::SystemServi
         request.explanation = SuggestionMailer::unconfirmedExplanation();
         request.icon = platform::DialogIcon::Caution;
         request.defaultButton = QStringLiteral("OK");
-        // The window stays as it is, still refusing to close, until the
-        // user has read the alert; then it goes: the suggestion is with
-        // `mail`.
+        // The window goes, as after a confirmed hand-over (the suggestion is
+        // with `mail`), and the alert says what is known. Until then it
+        // still refuses to close; closed, it is deleted only once the alert
+        // has been read.
         handingOver_ = true;
         QTimer::singleShot(0, SubmitButton, [this, &system, request, sent] {
-            system.showMessage(request);
             handingOver_ = false;
             sent();
+            system.showMessage(request);
         });
     });
     QObject::connect(mailer, &SuggestionMailer::Failed, SubmitButton,

@@ -71,8 +71,8 @@ public:
     // Lets the window's mailer report to it: a failure ends the sending
     // and shows one alert (once the mailer has returned); a confirmed
     // hand-over runs `sent`; a hand-over that `mail` has not confirmed
-    // shows one alert that says so, then runs `sent`, the suggestion never
-    // offered for sending again.
+    // runs `sent` too, the suggestion never offered for sending again, and
+    // shows one alert that says so.
     void driveMailer(SuggestionMailer *mailer, platform::SystemServices &system, std::function<void()> sent);
     // Hands the suggestion to the mailer; nothing while one is under way.
     void submit(SuggestionMailer *mailer, const Suggestion &suggestion);
@@ -113,5 +113,5 @@ public:
 private:
     SuggestionMailer *mailer_ = nullptr;
     platform::SystemServices *system_ = nullptr;
-    bool handingOver_ = false;   // `mail` has it; the alert is still to be read
+    bool handingOver_ = false;   // `mail` has it, unconfirmed; the window is to go
 };

@@ -251,20 +251,22 @@ TEST_F(DictionaryPopupTest, ABookNameWiderThanThePopupIsCutWithAnEllipsis)
 }
 
 // The tooltip of a long name, with spaces or without, wraps within the
-// screen and its text stays within the tooltip; a name is shown as it
-// stands, never read as markup.
+// screen and its text stays within the tooltip; a name that is only wider
+// than the popup stays on one line; a name is shown as it stands, never
+// read as markup.
 TEST_F(DictionaryPopupTest, TheTooltipOfALongNameWrapsWithinItsBorder)
 {
     const QString unbroken = QString(2048, QLatin1Char('x'));
     const QString words = QStringLiteral("a book of many words ").repeated(98).left(2048);
     const QString markup = QStringLiteral("<b>Bold</b> & Co. ").repeated(4);
-    DictionaryChoice::updateChooseDictFilePOP(popup, QStringList(kNames) << unbroken << words << markup,
-                                              QList<qint32>(kIds) << 9 << 10 << 11, {});
+    const QString freeDict = QStringLiteral("German-English (FreeDict)");
+    DictionaryChoice::updateChooseDictFilePOP(popup, QStringList(kNames) << unbroken << words << markup << freeDict,
+                                              QList<qint32>(kIds) << 9 << 10 << 11 << 12, {});
     popup.resize(MainWindowLayout::kBooksPopup.size());
     popup.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
     const QRect screen = popup.screen()->availableGeometry();
-    for (int row : {9, 10, 11}) {
+    for (int row : {9, 10, 11, 12}) {
         SCOPED_TRACE(row);
         popup.setCurrentIndex(row);
         const QPoint middle = popup.rect().center();
@@ -286,6 +288,8 @@ TEST_F(DictionaryPopupTest, TheTooltipOfALongNameWrapsWithinItsBorder)
                     rightmostInk = std::max(rightmostInk, x);
         EXPECT_GT(rightmostInk, 0);
         EXPECT_LT(rightmostInk, drawn.width() - 3);
+        if (row == 12)
+            EXPECT_LT(tip->height(), 2 * tip->fontMetrics().lineSpacing()) << "one line";
         if (row == 11) {
             QTextDocument shown;
             shown.setHtml(tip->text());

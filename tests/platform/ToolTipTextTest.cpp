@@ -23,7 +23,12 @@ TEST(ToolTipText, ShowsTheTextAsItStandsAndGivesLongRunsPlacesToBreak)
     EXPECT_TRUE(toolTipMarkup(QString()).isEmpty());
     const QString markup = toolTipMarkup(QStringLiteral("<i>tip</i>  &  more"));
     EXPECT_TRUE(markup.contains(QStringLiteral("&lt;i&gt;tip&lt;/i&gt;  &amp;  more"))) << markup.toStdString();
-    EXPECT_TRUE(markup.contains(QStringLiteral("pre-wrap"))) << "spaces kept, lines wrapped";
+    EXPECT_TRUE(markup.contains(QStringLiteral("'white-space:pre'"))) << "spaces kept, a short text on its line";
+    // Wrapped once a line is longer than the longest unbroken run.
+    EXPECT_FALSE(toolTipMarkup(QString(kLongestUnbrokenRun, QLatin1Char('a'))).contains(QStringLiteral("pre-wrap")));
+    EXPECT_FALSE(toolTipMarkup(QStringLiteral("short\nlines")).contains(QStringLiteral("pre-wrap")));
+    EXPECT_TRUE(toolTipMarkup(QString(kLongestUnbrokenRun + 1, QLatin1Char('a'))).contains(QStringLiteral("pre-wrap")));
+    EXPECT_TRUE(toolTipMarkup(QStringLiteral("word ").repeated(20)).contains(QStringLiteral("pre-wrap")));
 
     struct Case {
         const char *name;
