@@ -617,9 +617,12 @@ bool App::claimTheRun(platform::SingleInstance &guard)
         break;
     }
     // A copy runs on these preferences, out of reach: this launch must not
-    // run beside it.
+    // run beside it. The message is titled with the program's name, as
+    // every message of the program.
+    const AppTypeConst edition;
+    QCoreApplication::setApplicationName(edition.ApplicationName);
     platform::MessageRequest request;
-    request.message = AppTypeConst().addAppName(Locales::kAnotherCopyRunsTEXT());
+    request.message = edition.addAppName(Locales::kAnotherCopyRunsTEXT());
     request.explanation = Locales::kAnotherCopyRunsTEXT2();
     request.icon = platform::AlertType::Caution;
     platform::SystemServices::current().showMessage(request);
