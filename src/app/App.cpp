@@ -21,6 +21,7 @@
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/MenuNames.h"
 #include "platform/gui/QtSpeechSynthesizer.h"
+#include "platform/gui/SingleInstance.h"
 #include "platform/gui/SystemServices.h"
 #include "platform/gui/WindowTitles.h"
 #include "prefs/PrefKeys.h"
@@ -47,6 +48,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -55,6 +57,12 @@ bool anAppExists = false;
 QString key(const char *name)
 {
     return QString::fromLatin1(name);
+}
+
+// The edition's folder inside the folder "Tarvex" of a user folder.
+QString editionFolderIn(const QString &userFolder, const AppTypeConst &edition)
+{
+    return QDir(QDir(userFolder).filePath(QStringLiteral("Tarvex"))).filePath(edition.DictTypeE + QStringLiteral(" Dict"));
 }
 } // namespace
 
@@ -102,10 +110,8 @@ App::App(Hooks hooks, QObject *parent)
     platform::SystemServices::setNoBrowserMessage(Locales::kNoBrowserTEXT());
     platform::addFontSubstitutes();
     // The per-user folders' places; the start-up makes them.
-    const QString editionFolder = AppType->DictTypeE + QStringLiteral(" Dict");
-    EIFolder = QDir(QDir(platform::preferencesFolder()).filePath(QStringLiteral("Tarvex"))).filePath(editionFolder);
-    EIFolder2 =
-        QDir(QDir(platform::applicationSupportFolder()).filePath(QStringLiteral("Tarvex"))).filePath(editionFolder);
+    EIFolder = editionFolderIn(platform::preferencesFolder(), *AppType);
+    EIFolder2 = editionFolderIn(platform::applicationSupportFolder(), *AppType);
     // The menu bar is built before any window exists.
     dispatcher_ = std::make_unique<platform::MenuDispatcher>(Menu::instance(), this);
     dispatcher_->setQuitHandler([this] { _MENUFileQuit_Action(); });
@@ -597,6 +603,41 @@ QString App::helpPageUrl(const QString &editionCode)
     while (site.endsWith(QLatin1Char('/')))
         site.chop(1);
     return site + path;
+}
+
+QString App::preferencesFolder()
+{
+    return editionFolderIn(platform::preferencesFolder(), AppTypeConst());
+}
+
+bool App::claimTheRun(platform::SingleInstance &guard)
+{
+    using Role = platform::SingleInstance::Role;
+    const Role role = guard.start(QStringLiteral("reopen"));
+    if (!guard.problem().isEmpty())
+        std::fprintf(stderr, "dictionary: the one-copy guard is not whole: %s\n", qPrintable(guard.problem()));
+    switch (role) {
+    case Role::Running:
+        return true;
+    case Role::Alone:
+        std::fputs("dictionary: nothing keeps a second copy out\n", stderr);
+        return true;
+    case Role::HandedOver:
+        return false;
+    case Role::Refused:
+        break;
+    }
+    // A copy runs on these preferences, out of reach: this launch must not
+    // run beside it. The message is titled with the program's name, as
+    // every message of the program.
+    const AppTypeConst edition;
+    QCoreApplication::setApplicationName(edition.ApplicationName);
+    platform::MessageRequest request;
+    request.message = edition.addAppName(Locales::kAnotherCopyRunsTEXT());
+    request.explanation = Locales::kAnotherCopyRunsTEXT2();
+    request.icon = platform::AlertType::Caution;
+    platform::SystemServices::current().showMessage(request);
+    return false;
 }
 
 bool App::_MENUHelp_Action()

@@ -27,6 +27,7 @@ namespace platform {
 enum class AlertType;
 class MenuDispatcher;
 class MenuItem;
+class SingleInstance;
 }
 
 // The application object: what the whole program shares for the whole run
@@ -128,6 +129,16 @@ public:
     // The edition's manual page for an edition code; empty for an unknown
     // edition.
     static QString helpPageUrl(const QString &editionCode);
+
+    // The per-user folder of this build's edition inside the user's
+    // Preferences folder (what EIFolder is), known before any App exists.
+    static QString preferencesFolder();
+    // The launch's turn in the rule of one copy per user and edition: true
+    // when this launch is the copy that runs. A later launch hands "reopen"
+    // to the running copy and ends; one that cannot reach it says that a
+    // copy runs, in a message, and ends. What the guard lacks goes to
+    // standard error.
+    static bool claimTheRun(platform::SingleInstance &guard);
 
     // What the start-up did, in order (for the tests of its order).
     const QStringList &startupSteps() const { return steps_; }

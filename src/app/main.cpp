@@ -32,10 +32,10 @@ const char kUsage[] =
     "  DICTIONARY_NO_INDEX=1         every lookup by the full scan, without the search index\n"
     "  DICTIONARY_QUIT_WHEN_SHOWN=1  print the start-up time once the windows show, and quit\n"
     "  XDG_CONFIG_HOME               the preferences go into Tarvex/<Language-Language> Dict in it\n"
-    "                                (default ~/.config)\n"
+    "                                (default ~/.config); one copy of the program runs on them\n"
     "  XDG_DATA_HOME                 the start-up state and the links go into Tarvex/<Language-Language> Dict\n"
     "                                in it (default ~/.local/share)\n"
-    "  XDG_RUNTIME_DIR               where the socket of the running instance is made, when the folder\n"
+    "  XDG_RUNTIME_DIR               where the socket of the running copy is made, when the folder\n"
     "                                is the user's own and closed to others\n"
     "  XDG_CACHE_HOME                else the socket goes into its folder dictionary (default ~/.cache)\n"
     "  PATH                          where the mail command that sends suggestions is found\n"
@@ -105,30 +105,13 @@ int main(int argc, char **argv)
     // Closing the main window only hides it; the program ends by Quit.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // A second launch asks the running instance of this user and edition
-    // to reopen its main window, and ends.
-    // Without a private place for its socket the guard says so and keeps a
-    // second copy out by a lock file; it never gives up silently.
-    platform::SingleInstance single(platform::SingleInstance::placeFor(QStringLiteral(EDITION_CODE)));
-    const platform::SingleInstance::Role role = single.start(QStringLiteral("reopen"));
-    if (!single.problem().isEmpty()) {
-        std::fprintf(stderr, "dictionary: the one-instance guard has no socket: %s\n", qPrintable(single.problem()));
-        switch (role) {
-        case platform::SingleInstance::Role::Refused:
-            std::fputs("dictionary: another copy runs for this user (it holds the lock file) and cannot be asked to"
-                       " show its window: this one ends\n", stderr);
-            break;
-        case platform::SingleInstance::Role::Running:
-            std::fputs("dictionary: a lock file keeps a second copy out instead\n", stderr);
-            break;
-        case platform::SingleInstance::Role::Alone:
-            std::fputs("dictionary: nor could a lock file be made: nothing keeps a second copy out\n", stderr);
-            break;
-        case platform::SingleInstance::Role::HandedOver:
-            break;
-        }
-    }
-    if (role == platform::SingleInstance::Role::HandedOver || role == platform::SingleInstance::Role::Refused)
+    // One copy per user and edition, whatever the environment: the lock in
+    // the edition's preferences folder decides. A second launch asks the
+    // running copy to reopen its main window, or says that a copy runs, and
+    // ends.
+    platform::SingleInstance single(
+        platform::SingleInstance::placeFor(QStringLiteral(EDITION_CODE), App::preferencesFolder()));
+    if (!App::claimTheRun(single))
         return 0;
     // Drawn on a worker while the main window is made.
     std::future<void> pictures = std::async(std::launch::async, preparePictures);

@@ -21,6 +21,7 @@
 #include "platform/engine/ImageReadAhead.h"
 #include "platform/engine/VException.h"
 #include "platform/gui/MenuDispatcher.h"
+#include "platform/gui/SingleInstance.h"
 #include "prefs/PrefKeys.h"
 #include "prefs/PrefsIntArray.h"
 #include "resources/Locales.h"
@@ -55,6 +56,7 @@
 #include <QDir>
 #include <QtEndian>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QIcon>
 #include <QLabel>
@@ -1483,4 +1485,41 @@ TEST_F(Startup, NoFileOfTheUsersCanBeReadByOthers)
             EXPECT_EQ(mode(path), linkFiles.fileInfo().isDir() ? 0700 : 0600) << path.toStdString();
         }
     }
+}
+
+// The launch's turn: the first runs; a later one on the same preferences
+// hands "reopen" to it wherever its socket lies, without a word; one that
+// cannot reach it says in a message (the recorder takes it) that a copy
+// runs, and does not run. The lock lies in the preferences folder the
+// start-up uses.
+TEST(Launch, OneCopyRunsAndALaterLaunchShowsItOrSaysThatItRuns)
+{
+    using Place = platform::SingleInstance::Place;
+    testsupport::TestEnvironment env;
+    testsupport::RecordingServices services;
+    EXPECT_EQ(App::preferencesFolder(), env.configHome() + "/Tarvex/" + AppTypeConst().DictTypeE + " Dict");
+    QTemporaryDir dir;
+    const QString lock = dir.filePath("prefs/dictionary.lock");
+    platform::SingleInstance running(Place{dir.filePath("first"), lock, QString()});
+    ASSERT_TRUE(App::claimTheRun(running));
+    QStringList received;
+    QObject::connect(&running, &platform::SingleInstance::messageReceived, [&received](const QString &m) { received << m; });
+    platform::SingleInstance reaching(Place{dir.filePath("elsewhere"), lock, QString()});
+    EXPECT_FALSE(App::claimTheRun(reaching));
+    QElapsedTimer timer;
+    timer.start();
+    while (received.isEmpty() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(received, QStringList{"reopen"});
+    EXPECT_TRUE(services.messages.isEmpty());
+
+    // A copy without a socket cannot be reached.
+    const QString otherLock = dir.filePath("other prefs/dictionary.lock");
+    platform::SingleInstance unreachable(Place{QString(), otherLock, QString()});
+    ASSERT_TRUE(App::claimTheRun(unreachable));
+    platform::SingleInstance refused(Place{dir.filePath("third"), otherLock, QString()});
+    EXPECT_FALSE(App::claimTheRun(refused));
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].message, AppTypeConst().addAppName(Locales::kAnotherCopyRunsTEXT()));
+    EXPECT_EQ(services.messages[0].explanation, Locales::kAnotherCopyRunsTEXT2());
 }

@@ -1,7 +1,9 @@
 // One launch of the single-instance hand-over, for the tests that start
-// several at once: "single_instance_probe NAME WANTED" prints "handed-over",
-// "alone", "refused", or "running N" where N is the number of messages the running
-// instance received before WANTED of them had come or two seconds passed.
+// several at once: "single_instance_probe NAME WANTED [LOCK]" prints
+// "handed-over", "alone", "refused", or "running N" where N is the number of
+// messages the running instance received before WANTED of them had come or
+// two seconds passed. With LOCK the run-long lock file decides, else the
+// socket NAME alone.
 #include "platform/gui/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -12,9 +14,13 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
-    platform::SingleInstance single(QString::fromLocal8Bit(argv[1]));
+    platform::SingleInstance::Place place;
+    place.serverName = QString::fromLocal8Bit(argv[1]);
+    if (argc == 4)
+        place.lockFile = QString::fromLocal8Bit(argv[3]);
+    platform::SingleInstance single(place);
     int received = 0;
     QObject::connect(&single, &platform::SingleInstance::messageReceived, [&received] { ++received; });
     switch (single.start(QStringLiteral("reopen"))) {

@@ -1,10 +1,13 @@
 #include "platform/gui/SingleInstance.h"
+#include "support/ScopedUmask.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QFileInfo>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -57,32 +60,42 @@ using Role = platform::SingleInstance::Role;
 QString ownName(uint uid) { return QStringLiteral("dictionary-eg902-") + QString::number(uid); }
 
 // A user's folders in a temporary home: a private runtime folder, a cache
-// folder and a configuration folder, each changed by the cases below.
+// folder and the edition's preferences folder, each changed by the cases
+// below.
 struct Home {
     QTemporaryDir dir;
     Inputs in;
+    QString prefsFolder = dir.filePath(QStringLiteral("config/Tarvex/English-German Dict"));
     Home()
     {
         in.runtimeDir = dir.filePath(QStringLiteral("run"));
         in.cacheHome = dir.filePath(QStringLiteral("cache"));
-        in.configHome = dir.filePath(QStringLiteral("config"));
         in.uid = ::getuid();
         QDir().mkpath(in.runtimeDir);
         setMode(in.runtimeDir, 0700);
     }
     QString ownCacheFolder() const { return in.cacheHome + QStringLiteral("/dictionary"); }
+    // The guard's place for a launch of the edition eg902 with these inputs.
+    Place place(const Inputs &launch) const
+    {
+        return platform::SingleInstance::placeFor(QStringLiteral("eg902"), prefsFolder, launch);
+    }
+    QString lockFile() const { return prefsFolder + QStringLiteral("/dictionary.lock"); }
 };
 } // namespace
 
 TEST(SingleInstance, ThePlaceIsPerUserAndPerEdition)
 {
     Home home;
-    const Place eg = platform::SingleInstance::placeFor(QStringLiteral("eg902"), home.in);
-    const Place je = platform::SingleInstance::placeFor(QStringLiteral("je902"), home.in);
+    const QString jePrefs = home.dir.filePath(QStringLiteral("config/Tarvex/Japanese-English Dict"));
+    const Place eg = home.place(home.in);
+    const Place je = platform::SingleInstance::placeFor(QStringLiteral("je902"), jePrefs, home.in);
     EXPECT_EQ(eg.serverName, home.in.runtimeDir + QLatin1Char('/') + ownName(::getuid()));
     EXPECT_NE(eg.serverName, je.serverName);
-    EXPECT_NE(eg.lockFile, je.lockFile);
-    EXPECT_EQ(eg.lockFile, home.in.configHome + QLatin1Char('/') + ownName(::getuid()) + QStringLiteral(".lock"));
+    // The lock lies in the edition's preferences folder, which every copy
+    // on these preferences shares.
+    EXPECT_EQ(eg.lockFile, home.lockFile());
+    EXPECT_EQ(je.lockFile, jePrefs + QStringLiteral("/dictionary.lock"));
     EXPECT_EQ(eg.problem, QString());
 }
 
@@ -123,7 +136,7 @@ TEST(SingleInstance, AnUnsafeRuntimeFolderSendsTheSocketToTheUsersCacheFolder)
         SCOPED_TRACE(c.name);
         Home home;
         c.spoil(home);
-        const Place place = platform::SingleInstance::placeFor(QStringLiteral("eg902"), home.in);
+        const Place place = home.place(home.in);
         EXPECT_EQ(place.serverName, home.ownCacheFolder() + QLatin1Char('/') + ownName(home.in.uid));
         EXPECT_EQ(place.problem, QString());
         EXPECT_TRUE(platform::SingleInstance::isPrivateFolder(home.ownCacheFolder(), home.in.uid));
@@ -131,8 +144,8 @@ TEST(SingleInstance, AnUnsafeRuntimeFolderSendsTheSocketToTheUsersCacheFolder)
 }
 
 // When the cache folder's own folder is unsafe too, or the socket's path
-// too long, the guard has no socket: it says why, and a lock file in the
-// configuration folder keeps a second copy out for as long as the first runs.
+// too long, the guard has no socket: it says why, and the lock file keeps a
+// second copy out for as long as the first runs.
 TEST(SingleInstance, WithoutASafePlaceALockFileRefusesASecondCopy)
 {
     struct Case {
@@ -176,11 +189,10 @@ TEST(SingleInstance, WithoutASafePlaceALockFileRefusesASecondCopy)
         if (QString(c.name) != QLatin1String("a socket path too long"))
             setMode(home.in.runtimeDir, 0777);
         c.spoil(home);
-        const Place place = platform::SingleInstance::placeFor(QStringLiteral("eg902"), home.in);
+        const Place place = home.place(home.in);
         EXPECT_EQ(place.serverName, QString());
         EXPECT_FALSE(place.problem.isEmpty());
-        ASSERT_EQ(place.lockFile,
-                  home.in.configHome + QLatin1Char('/') + ownName(home.in.uid) + QStringLiteral(".lock"));
+        ASSERT_EQ(place.lockFile, home.lockFile());
 
         auto first = std::make_unique<platform::SingleInstance>(place);
         EXPECT_EQ(first->start(QStringLiteral("reopen"), 200), Role::Running);
@@ -200,11 +212,11 @@ TEST(SingleInstance, WithNeitherSocketNorLockTheLaunchRunsAndSaysWhy)
     Home home;
     setMode(home.in.runtimeDir, 0777);
     home.in.cacheHome.clear();
-    home.in.configHome = home.dir.filePath(QStringLiteral("file"));
-    QFile file(home.in.configHome);
+    QFile file(home.dir.filePath(QStringLiteral("file")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    platform::SingleInstance launch(platform::SingleInstance::placeFor(QStringLiteral("eg902"), home.in));
+    home.prefsFolder = file.fileName() + QStringLiteral("/Tarvex/English-German Dict");
+    platform::SingleInstance launch(home.place(home.in));
     EXPECT_EQ(launch.start(QStringLiteral("reopen"), 200), Role::Alone);
     EXPECT_TRUE(launch.problem().contains(QStringLiteral("lock file"))) << launch.problem().toStdString();
 }
@@ -231,19 +243,29 @@ TEST(SingleInstance, APrivateFolderIsTheUsersOwnAndClosedToOthers)
 }
 
 // Three launches at once gave two running instances in 1 of 12 trials: the
-// loser of listen removed the winner's live socket.
+// loser of listen removed the winner's live socket. Launches at once make
+// one running copy by the socket alone (where no lock file can be made), by
+// the lock file, and by the lock file when each launch has its socket
+// elsewhere.
 TEST(SingleInstance, LaunchesAtOnceMakeExactlyOneRunningInstance)
 {
     QTemporaryDir dir;
     constexpr int kLaunches = 5;
-    for (int round = 0; round < 8; ++round) {
-        SCOPED_TRACE(round);
-        const QString name = dir.filePath(QStringLiteral("dictionary-round-%1").arg(round));
+    enum class Guard { SocketAlone, LockOneSocket, LockOwnSockets };
+    for (int trial = 0; trial < 3 * 8; ++trial) {
+        const Guard guard = Guard(trial / 8);
+        const int round = trial % 8;
+        SCOPED_TRACE(testing::Message() << "guard " << int(guard) << ", round " << round);
+        const QString name = dir.filePath(QStringLiteral("dictionary-%1-round-%2").arg(int(guard)).arg(round));
+        const QString lock = name + QStringLiteral("-prefs/dictionary.lock");
         std::vector<std::unique_ptr<QProcess>> launches;
         for (int i = 0; i < kLaunches; ++i) {
+            QStringList arguments{guard == Guard::LockOwnSockets ? name + QStringLiteral("-%1").arg(i) : name,
+                                  QString::number(kLaunches - 1)};
+            if (guard != Guard::SocketAlone)
+                arguments << lock;
             launches.push_back(std::make_unique<QProcess>());
-            launches.back()->start(QStringLiteral(SINGLE_INSTANCE_PROBE),
-                                   {name, QString::number(kLaunches - 1)});
+            launches.back()->start(QStringLiteral(SINGLE_INSTANCE_PROBE), arguments);
         }
         QStringList said;
         for (auto &launch : launches) {
@@ -327,4 +349,141 @@ TEST(SingleInstance, OnlyAPeerOfTheSameUserIsTalkedTo)
     ::close(server);
     ::close(ready[0]);
     ::close(ready[1]);
+}
+
+// A desktop launch and one from a terminal differ in their environment
+// (XDG_RUNTIME_DIR set or not, another XDG_CACHE_HOME): each made its own
+// socket and both ran on the same preferences. Whatever the environment,
+// the launches of one preferences folder make one copy, and a later one
+// reaches it wherever its socket lies.
+TEST(SingleInstance, LaunchesWhoseEnvironmentsDifferMakeOneCopy)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Home &, Inputs &)> secondLaunch;
+    };
+    const std::vector<Case> cases = {
+        {"without XDG_RUNTIME_DIR", [](Home &, Inputs &in) { in.runtimeDir.clear(); }},
+        {"with another runtime folder",
+         [](Home &h, Inputs &in) {
+             in.runtimeDir = h.dir.filePath(QStringLiteral("run2"));
+             QDir().mkpath(in.runtimeDir);
+             setMode(in.runtimeDir, 0700);
+         }},
+        {"with a runtime folder open to others", [](Home &h, Inputs &) { setMode(h.in.runtimeDir, 0755); }},
+        {"with another XDG_CACHE_HOME, neither with XDG_RUNTIME_DIR",
+         [](Home &h, Inputs &in) {
+             h.in.runtimeDir.clear();
+             in.runtimeDir.clear();
+             in.cacheHome = h.dir.filePath(QStringLiteral("cache2"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Home home;
+        Inputs second = home.in;
+        c.secondLaunch(home, second);
+        platform::SingleInstance running(home.place(home.in));
+        ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
+        QStringList received;
+        QObject::connect(&running, &platform::SingleInstance::messageReceived,
+                         [&received](const QString &m) { received << m; });
+
+        platform::SingleInstance launch(home.place(second));
+        EXPECT_EQ(launch.start(QStringLiteral("reopen"), 2000), Role::HandedOver);
+        QElapsedTimer timer;
+        timer.start();
+        while (received.isEmpty() && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(received, QStringList{QStringLiteral("reopen")});
+    }
+}
+
+// A copy that holds the lock but cannot be reached (its socket is gone):
+// a later launch does not run beside it, and says why.
+TEST(SingleInstance, ACopyThatCannotBeReachedRefusesASecondLaunch)
+{
+    Home home;
+    platform::SingleInstance running(home.place(home.in));
+    ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
+    ASSERT_TRUE(QFile::remove(home.place(home.in).serverName));
+    Inputs elsewhere = home.in;
+    elsewhere.runtimeDir.clear();
+    platform::SingleInstance launch(home.place(elsewhere));
+    EXPECT_EQ(launch.start(QStringLiteral("reopen"), 200), Role::Refused);
+    EXPECT_FALSE(launch.problem().isEmpty());
+}
+
+// The lock goes with the copy, however it ends: a lock file left behind,
+// or that of a copy that was killed, keeps no launch out.
+TEST(SingleInstance, TheLockOfACopyThatEndedKeepsNoLaunchOut)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Home &)> leave;
+    };
+    const std::vector<Case> cases = {
+        {"a lock file left behind",
+         [](Home &h) {
+             QDir().mkpath(h.prefsFolder);
+             QFile file(h.lockFile());
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(h.place(h.in).serverName.toUtf8() + '\n');
+         }},
+        {"a copy killed while it ran",
+         [](Home &h) {
+             QProcess copy;
+             copy.start(QStringLiteral(SINGLE_INSTANCE_PROBE),
+                        {h.place(h.in).serverName, QStringLiteral("1"), h.lockFile()});
+             QElapsedTimer timer;
+             timer.start();
+             QByteArray record;
+             while (!record.endsWith('\n') && timer.elapsed() < 10000) {
+                 QThread::msleep(20);
+                 QFile file(h.lockFile());
+                 if (file.open(QIODevice::ReadOnly))
+                     record = file.readAll();
+             }
+             ASSERT_TRUE(record.endsWith('\n'));
+             copy.kill();
+             ASSERT_TRUE(copy.waitForFinished(5000));
+             ASSERT_TRUE(QFileInfo::exists(h.place(h.in).serverName)); // its socket file stays
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Home home;
+        c.leave(home);
+        platform::SingleInstance launch(home.place(home.in));
+        EXPECT_EQ(launch.start(QStringLiteral("reopen"), 200), Role::Running);
+        EXPECT_TRUE(launch.isListening());
+        platform::SingleInstance next(home.place(home.in));
+        EXPECT_EQ(next.start(QStringLiteral("reopen"), 2000), Role::HandedOver);
+    }
+}
+
+// The lock file lies among the user's preferences: with the usual umask
+// 022 it and the folders made for it are the user's own, and a lock file
+// an earlier run left open is closed.
+TEST(SingleInstance, TheLockAndItsFoldersAreTheUsersOwn)
+{
+    const testsupport::ScopedUmask usual(022);
+    const auto mode = [](const QString &path) { return testsupport::permissionBits(QFile::encodeName(path).constData()); };
+    for (const bool earlierOpenLock : {false, true}) {
+        SCOPED_TRACE(earlierOpenLock);
+        Home home;
+        if (earlierOpenLock) {
+            QDir().mkpath(home.prefsFolder);
+            QFile file(home.lockFile());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(mode(home.lockFile()), 0644);
+        }
+        platform::SingleInstance running(home.place(home.in));
+        ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
+        EXPECT_EQ(mode(home.lockFile()), 0600);
+        EXPECT_EQ(mode(home.prefsFolder), 0700);
+        if (!earlierOpenLock) {
+            EXPECT_EQ(mode(home.dir.filePath(QStringLiteral("config/Tarvex"))), 0700);
+        }
+    }
 }

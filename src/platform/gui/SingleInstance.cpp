@@ -1,14 +1,21 @@
 #include "platform/gui/SingleInstance.h"
 
 #include "platform/core/DataDirectory.h"
+#include "platform/core/RegularFile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,10 +27,46 @@ namespace {
 // The longest path a local socket may have (sockaddr_un's sun_path, with
 // its closing zero).
 constexpr int kMaxSocketPath = int(sizeof(sockaddr_un::sun_path)) - 1;
+// How long one try to reach the running copy may take.
+constexpr int kConnectMs = 1000;
 
 bool isAbsoluteFolder(const QString &path)
 {
     return path.startsWith(QLatin1Char('/'));
+}
+
+// Hands the message to the copy listening at the socket when it runs as
+// this user; true when it took the message.
+bool sendTo(const QString &serverName, const QString &message, int timeoutMs)
+{
+    if (!isAbsoluteFolder(serverName))
+        return false;
+    QLocalSocket socket;
+    socket.connectToServer(serverName);
+    if (!socket.waitForConnected(timeoutMs))
+        return false;
+    // Only a copy of this user gets the message.
+    if (!SingleInstance::peerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        return false;
+    }
+    socket.write(message.toUtf8() + '\n');
+    if (!socket.waitForBytesWritten(timeoutMs))
+        return false;
+    socket.disconnectFromServer();
+    if (socket.state() != QLocalSocket::UnconnectedState)
+        socket.waitForDisconnected(timeoutMs);
+    return true;
+}
+
+// Whether someone listens at the socket.
+bool answers(const QString &serverName)
+{
+    QLocalSocket socket;
+    socket.connectToServer(serverName);
+    const bool connected = socket.waitForConnected(200);
+    socket.abort();
+    return connected;
 }
 } // namespace
 
@@ -32,7 +75,6 @@ SingleInstance::Inputs SingleInstance::Inputs::current()
     Inputs in;
     in.runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
     in.cacheHome = cacheFolder();
-    in.configHome = preferencesFolder();
     in.uid = ::getuid();
     return in;
 }
@@ -44,12 +86,13 @@ bool SingleInstance::isPrivateFolder(const QString &folder, uint uid)
         && st.st_uid == uid && (st.st_mode & 077) == 0;
 }
 
-SingleInstance::Place SingleInstance::placeFor(const QString &editionCode, const Inputs &in)
+SingleInstance::Place SingleInstance::placeFor(const QString &editionCode, const QString &preferencesFolder,
+                                               const Inputs &in)
 {
     const QString name = QStringLiteral("dictionary-%1-%2").arg(editionCode).arg(in.uid);
     Place place;
-    if (isAbsoluteFolder(in.configHome))
-        place.lockFile = QDir(in.configHome).filePath(name + QStringLiteral(".lock"));
+    if (isAbsoluteFolder(preferencesFolder))
+        place.lockFile = QDir(preferencesFolder).filePath(QStringLiteral("dictionary.lock"));
 
     QString folder;
     if (isAbsoluteFolder(in.runtimeDir) && isPrivateFolder(in.runtimeDir, in.uid)) {
@@ -88,7 +131,19 @@ SingleInstance::SingleInstance(const QString &serverName, QObject *parent) : QOb
 {
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    // The socket goes first, so that the next running copy finds its name
+    // free; what this copy recorded goes with the lock.
+    delete server_;
+    server_ = nullptr;
+    if (runLock_ >= 0) {
+        // Should the record stay, a later launch finds no one at its socket
+        // all the same.
+        [[maybe_unused]] const int cleared = ::ftruncate(runLock_, 0);
+        ::close(runLock_);
+    }
+}
 
 bool SingleInstance::peerIsThisUser(qintptr socketDescriptor)
 {
@@ -98,63 +153,133 @@ bool SingleInstance::peerIsThisUser(qintptr socketDescriptor)
         && length == sizeof peer && peer.uid == ::getuid();
 }
 
-SingleInstance::Role SingleInstance::start(const QString &message, int timeoutMs)
+SingleInstance::Role SingleInstance::start(const QString &message, int waitMs)
 {
-    if (!name_.isEmpty()) {
-        // Launches that start together take turns: the first to hold the
-        // lock listens, every later one finds it answering.
-        QLockFile lock(name_ + QStringLiteral(".lock"));
-        const bool locked = lock.tryLock(5000);
-        if (sendToRunning(message, timeoutMs))
-            return Role::HandedOver;
-        // Without the turn, a socket file may be that of a live instance
-        // that is being set up: it is then left alone.
-        if (listenAt(locked))
-            return Role::Running;
-        problem_ = QStringLiteral("the socket %1 could not be made (%2)").arg(name_, server_->errorString());
+    if (!lockPath_.isEmpty()) {
+        switch (takeRunLock()) {
+        case Lock::Taken:
+            return becomeRunning();
+        case Lock::HeldByAnother:
+            return handOver(message, waitMs);
+        case Lock::Failed:
+            addProblem(QStringLiteral("the lock file %1 could not be made (%2)")
+                           .arg(lockPath_, QString::fromLocal8Bit(std::strerror(errno))));
+            break;
+        }
     }
-    return holdLock();
+    return takeTurnAtTheSocket(message);
 }
 
-SingleInstance::Role SingleInstance::holdLock()
+SingleInstance::Lock SingleInstance::takeRunLock()
 {
-    // No socket: the lock, held until the program ends, keeps a second
-    // copy out. A lock whose holder has died is taken over.
-    if (lockPath_.isEmpty())
+    if (!makePrivateFolder(QFileInfo(lockPath_).path()))
+        return Lock::Failed;
+    const int fd = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return Lock::Failed;
+    // The lock goes with the process, however it ends: a copy that crashed
+    // holds nothing.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return error == EWOULDBLOCK ? Lock::HeldByAnother : Lock::Failed;
+    }
+    // What an earlier copy recorded goes: nothing is recorded until this
+    // copy knows where it can be reached.
+    if (::fchmod(fd, 0600) != 0 || ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return Lock::Failed;
+    }
+    runLock_ = fd;
+    return Lock::Taken;
+}
+
+SingleInstance::Role SingleInstance::becomeRunning()
+{
+    QString reachable;
+    if (!name_.isEmpty()) {
+        if (listenAt(true))
+            reachable = name_;
+        else
+            addProblem(QStringLiteral("the socket %1 could not be made (%2)").arg(name_, server_->errorString()));
+    }
+    // Where the later launches reach this copy; a line end alone says that
+    // they cannot.
+    const QByteArray record = QFile::encodeName(reachable) + '\n';
+    if (::pwrite(runLock_, record.constData(), size_t(record.size()), 0) != record.size())
+        addProblem(QStringLiteral("the lock file %1 could not be written").arg(lockPath_));
+    return Role::Running;
+}
+
+SingleInstance::Role SingleInstance::handOver(const QString &message, int waitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const std::optional<QString> socket = recordedSocket();
+        if (socket && socket->isEmpty()) {
+            addProblem(QStringLiteral("the running copy has no socket"));
+            return Role::Refused;
+        }
+        if (socket && sendTo(*socket, message, kConnectMs))
+            return Role::HandedOver;
+        // The running copy is starting, or has just ended: then this launch
+        // runs.
+        switch (takeRunLock()) {
+        case Lock::Taken:
+            return becomeRunning();
+        case Lock::Failed:
+            addProblem(QStringLiteral("the lock file %1 could not be read").arg(lockPath_));
+            return Role::Refused;
+        case Lock::HeldByAnother:
+            break;
+        }
+        if (waited.elapsed() >= waitMs) {
+            addProblem(socket ? QStringLiteral("the running copy does not answer at %1").arg(*socket)
+                              : QStringLiteral("the running copy has not said where it can be reached"));
+            return Role::Refused;
+        }
+        QThread::msleep(20);
+    }
+}
+
+std::optional<QString> SingleInstance::recordedSocket() const
+{
+    const std::optional<QByteArray> record = regularFileContents(lockPath_, 4096);
+    if (!record || !record->endsWith('\n'))
+        return std::nullopt;
+    return QFile::decodeName(record->chopped(1));
+}
+
+SingleInstance::Role SingleInstance::takeTurnAtTheSocket(const QString &message)
+{
+    if (name_.isEmpty())
         return Role::Alone;
-    QDir().mkpath(QFileInfo(lockPath_).path());
-    runLock_ = std::make_unique<QLockFile>(lockPath_);
-    runLock_->setStaleLockTime(0);
-    if (runLock_->tryLock(0))
+    // Launches that start together take turns: the first to hold the
+    // lock listens, every later one finds it answering.
+    QLockFile lock(name_ + QStringLiteral(".lock"));
+    const bool locked = lock.tryLock(5000);
+    if (sendToRunning(message))
+        return Role::HandedOver;
+    // Without the turn, a socket file may be that of a live copy that is
+    // being set up: it is then left alone.
+    if (listenAt(locked))
         return Role::Running;
-    const QLockFile::LockError error = runLock_->error();
-    runLock_.reset();
-    if (error == QLockFile::LockFailedError)
-        return Role::Refused;
-    problem_ += QStringLiteral("; the lock file %1 could not be made either").arg(lockPath_);
+    addProblem(QStringLiteral("the socket %1 could not be made (%2)").arg(name_, server_->errorString()));
     return Role::Alone;
+}
+
+void SingleInstance::addProblem(const QString &problem)
+{
+    problem_ = problem_.isEmpty() ? problem : problem_ + QStringLiteral("; ") + problem;
 }
 
 bool SingleInstance::sendToRunning(const QString &message, int timeoutMs) const
 {
-    if (name_.isEmpty())
-        return false;
-    QLocalSocket socket;
-    socket.connectToServer(name_);
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
-    // Only an instance of this user gets the message.
-    if (!peerIsThisUser(socket.socketDescriptor())) {
-        socket.abort();
-        return false;
-    }
-    socket.write(message.toUtf8() + '\n');
-    if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(timeoutMs);
-    return true;
+    return !name_.isEmpty() && sendTo(name_, message, timeoutMs);
 }
 
 bool SingleInstance::listen()
@@ -168,7 +293,7 @@ bool SingleInstance::listenAt(bool removeStale)
         return false;
     if (!server_) {
         server_ = new QLocalServer(this);
-        // Only this user may talk to the running instance.
+        // Only this user may talk to the running copy.
         server_->setSocketOptions(QLocalServer::UserAccessOption);
         connect(server_, &QLocalServer::newConnection, this, &SingleInstance::takeConnections);
     }
@@ -176,14 +301,13 @@ bool SingleInstance::listenAt(bool removeStale)
         return true;
     if (server_->listen(name_))
         return true;
-    if (!removeStale)
+    // A socket file left by a copy that crashed: nobody answers on it, so
+    // it can go. One that answers is another copy's (of other preferences).
+    if (!removeStale || answers(name_))
         return false;
-    // A socket file left by an instance that crashed: nobody answered on
-    // it, so it can go.
     QLocalServer::removeServer(name_);
     return server_->listen(name_);
 }
-
 void SingleInstance::takeConnections()
 {
     while (QLocalSocket *socket = server_->nextPendingConnection()) {

@@ -4,39 +4,42 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QLocalServer;
-class QLockFile;
 
 namespace platform {
 
-// One running instance per user and edition. A second launch hands a
-// message (such as "reopen") to the running instance over a local socket
-// and exits; the running instance reports it through messageReceived.
+// One running copy per user and edition. The copies of one user and
+// edition share the edition's preferences folder, whatever their
+// environment: a lock file there, held for the whole run, decides which
+// launch is the running copy. The running copy listens on a local socket
+// and writes the socket's path into the lock file; a second launch reads
+// it there, hands a message (such as "reopen") to the running copy and
+// exits, and the running copy reports it through messageReceived. A second
+// launch that cannot reach the running copy is refused: it says that a
+// copy runs.
 //
 // The socket lies in a folder that only the user can enter (see placeFor),
-// and each side talks only to a peer of the user's own uid. Launches that
-// start together take turns through a lock file beside the socket, so
-// exactly one of them becomes the running instance. Where no such folder
-// exists (or the socket cannot be made there), a lock file in the user's
-// configuration folder, held for the whole run, stands in: a second copy
-// is then refused, though it cannot ask the running one to show itself.
+// and each side talks only to a peer of the user's own uid. Where the lock
+// file cannot be made, launches take turns through a lock beside the
+// socket, so that exactly one of the launches that find each other's
+// socket runs.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     // What start() made of this launch.
     enum class Role {
-        HandedOver, // a running instance took the message: this launch ends
-        Running,    // this is the running instance now
-        Refused,    // another copy runs and holds the lock: this launch ends
-        Alone,      // neither socket nor lock could be had: the program runs unguarded
+        HandedOver, // the running copy took the message: this launch ends
+        Running,    // this is the running copy now
+        Refused,    // another copy runs (it holds the lock) but cannot be reached: this launch ends
+        Alone,      // neither lock nor socket could be had: the program runs unguarded
     };
 
-    // What the guard's place is chosen from.
+    // What the socket's place is chosen from.
     struct Inputs {
         QString runtimeDir;  // $XDG_RUNTIME_DIR
         QString cacheHome;   // $XDG_CACHE_HOME, else ~/.cache
-        QString configHome;  // $XDG_CONFIG_HOME, else ~/.config
         uint uid = 0;        // the user's
         // From the environment, for this process's user.
         static Inputs current();
@@ -45,16 +48,18 @@ public:
     // Where the guard of one user and edition lives.
     struct Place {
         QString serverName; // the socket; empty when no private folder was found
-        QString lockFile;   // the run-long lock that stands in for a missing socket
+        QString lockFile;   // the run-long lock in the edition's preferences folder
         QString problem;    // why the socket has no place; empty when it has one
     };
 
-    // The socket is "dictionary-<edition>-<uid>" in $XDG_RUNTIME_DIR when
-    // that folder is absolute, the user's own and closed to others; else
-    // in "dictionary" under the user's cache folder, made with mode 0700
-    // and checked likewise (never a link, never another user's). The lock
-    // file is "dictionary-<edition>-<uid>.lock" in the configuration folder.
-    static Place placeFor(const QString &editionCode, const Inputs &inputs = Inputs::current());
+    // The lock file is "dictionary.lock" in the edition's preferences
+    // folder (made with mode 0700 when missing). The socket is
+    // "dictionary-<edition>-<uid>" in $XDG_RUNTIME_DIR when that folder is
+    // absolute, the user's own and closed to others; else in "dictionary"
+    // under the user's cache folder, made with mode 0700 and checked
+    // likewise (never a link, never another user's).
+    static Place placeFor(const QString &editionCode, const QString &preferencesFolder,
+                          const Inputs &inputs = Inputs::current());
     // Whether the folder is a folder (not a link) of the user that no one
     // else may enter.
     static bool isPrivateFolder(const QString &folder, uint uid);
@@ -64,22 +69,22 @@ public:
     explicit SingleInstance(const Place &place, QObject *parent = nullptr);
     // A guard by the socket alone, without the lock file.
     explicit SingleInstance(const QString &serverName, QObject *parent = nullptr);
+    // The socket closes first, then the lock is let go.
     ~SingleInstance() override;
 
-    // Hands the message to a running instance, or becomes the running
-    // instance when there is none; see Role. Without a socket, or when it
-    // cannot be listened on, the lock file decides.
-    Role start(const QString &message, int timeoutMs = 1000);
-    // Why the guard is not whole (no socket, no lock): for the user, empty
-    // when all is well.
+    // Hands the message to the running copy, or becomes the running copy
+    // when there is none; see Role. A copy that holds the lock but cannot
+    // be reached yet (it is starting) is waited for up to waitMs.
+    Role start(const QString &message, int waitMs = 5000);
+    // What is not whole (no socket, no lock), for the user; empty when all
+    // is well.
     const QString &problem() const { return problem_; }
 
-    // Hands the message to a running instance of this user; true when one
-    // took it.
+    // Hands the message to a running copy of this user listening at this
+    // guard's socket; true when one took it.
     bool sendToRunning(const QString &message, int timeoutMs = 1000) const;
-    // Starts listening as the running instance; false when that failed.
-    // A socket file at the name that no one answers on is removed first;
-    // start() does this under the lock.
+    // Starts listening as the running copy; false when that failed. A
+    // socket file at the name that no one answers on is removed first.
     bool listen();
     bool isListening() const;
 
@@ -87,15 +92,23 @@ signals:
     void messageReceived(const QString &message);
 
 private:
+    enum class Lock { Taken, HeldByAnother, Failed };
+    Lock takeRunLock();
+    Role becomeRunning();
+    Role handOver(const QString &message, int waitMs);
+    Role takeTurnAtTheSocket(const QString &message);
+    // The socket that the running copy wrote into the lock file: none while
+    // it has written nothing, empty when it has no socket.
+    std::optional<QString> recordedSocket() const;
     bool listenAt(bool removeStale);
-    Role holdLock();
+    void addProblem(const QString &problem);
     void takeConnections();
 
     QString name_;
     QString lockPath_;
     QString problem_;
     QLocalServer *server_ = nullptr;
-    std::unique_ptr<QLockFile> runLock_;
+    int runLock_ = -1; // the lock file, held locked while this copy runs
 };
 
 } // namespace platform
