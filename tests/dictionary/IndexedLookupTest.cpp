@@ -627,6 +627,38 @@ TEST(IndexedLookup, LookupsOfTheTrickyTexts)
     EXPECT_GT(indexed, int(queries.size()));
 }
 
+// The entries a lookup shows are read where they lie in the database's
+// pages; those too long for one page go on over other pages and are read
+// from a copy. Entries of every length around that limit, and far over it,
+// in two books, with and without their own search text: the same both ways.
+TEST(IndexedLookup, EntriesAroundAndOverAPageReadAsTheFullScan)
+{
+    std::vector<LookupDatabase::Entry> entries;
+    int n = 0;
+    const auto add = [&](int length) {
+        QString translated = QStringLiteral("Wort%1 ").arg(n);
+        const QString filler = n % 2 ? QStringLiteral("\u00e4pfel ") : QStringLiteral("stra\u00dfe ");
+        while (translated.size() < length)
+            translated += filler;
+        entries.push_back({n % 3 ? QStringLiteral("First") : QStringLiteral("Second"),
+                           QStringLiteral("head%1").arg(n % 7), translated.left(length),
+                           n % 4 ? QString() : QStringLiteral("alt%1").arg(n)});
+        ++n;
+    };
+    for (const int length : {0, 1, 100, 1000, 4000, 4100, 9000, 70000, 300000})
+        add(length);
+    // The record holds the text twice (as stored and in the search column):
+    // the page's limit falls among these.
+    for (int length = 1960; length <= 2080; length += 3)
+        add(length);
+    LookupDatabase fixture(entries);
+    const QStringList queries = {QStringLiteral("head3"), QStringLiteral("head"), QStringLiteral("wort1"),
+                                 QStringLiteral("\u00e4pfel"), QStringLiteral("strasse"), QStringLiteral("alt"),
+                                 QStringLiteral("e"), QStringLiteral("wort40")};
+    const int indexed = expectSameBothWays(fixture.db(), queries, {{}, {2}});
+    EXPECT_GT(indexed, int(queries.size()));
+}
+
 // Patterns put together from pieces that the index reads in different
 // ways (letters with and without caseless partners that fold apart, groups
 // of alternatives, boundary classes, anchors, escaped punctuation, "." and
