@@ -865,10 +865,6 @@ TEST_F(Startup, TheCorrectionSheetGoesAndComesBackWithTheMainWindow)
     }
 }
 
-// Every window shows exactly the title it has: nothing of the program's
-// name is appended to it, and a window without a title (the example, the
-// update, the correction sheet, the mini window) shows a blank title bar,
-// not the program's name. The program's alerts carry its name.
 // With the correction sheet in front of the main window (which is not
 // iconized), a second launch or the main window's Window menu entry
 // chosen in the sheet brings the main window forward with its sheet in
@@ -919,6 +915,10 @@ TEST_F(Startup, TheSheetStaysActiveWhenItsMainWindowIsBroughtForward)
     }
 }
 
+// Every window shows exactly the title it has: nothing of the program's
+// name is appended to it, and a window without a title (the example, the
+// update, the correction sheet, the mini window) shows a blank title bar,
+// not the program's name. The program's alerts carry its name.
 TEST_F(Startup, EveryWindowShowsExactlyItsOwnTitle)
 {
     addDictionary();
