@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -478,16 +479,28 @@ std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
 
 void FoldedPattern::prepareMatching()
 {
+    // How often a byte stands in the folded texts, roughly: the space and
+    // the letters by how common they are in English and German text, the
+    // others as rare. The search looks first for the rarest byte of the
+    // fixed steps.
+    const auto commonness = [](int byte) {
+        static constexpr std::string_view kCommon = "zqxjkvbpygfwmucldrhsnioate ";
+        const size_t at = kCommon.find(char(byte));
+        return at == std::string_view::npos ? -1 : int(at);
+    };
     bool fixed = true;
     for (size_t k = 0; k < steps_.size(); ++k) {
         const Step &step = steps_[k];
         if (step.alternatives.empty()) {
             ++minimumLength_;
-            if (fixed && anchorByte_ < 0 && step.bytes.count() == 1) {
-                anchor_ = k;
-                anchorByte_ = 0;
-                while (!step.bytes[size_t(anchorByte_)])
-                    ++anchorByte_;
+            if (fixed && step.bytes.count() == 1) {
+                int byte = 0;
+                while (!step.bytes[size_t(byte)])
+                    ++byte;
+                if (anchorByte_ < 0 || commonness(byte) < commonness(anchorByte_)) {
+                    anchor_ = k;
+                    anchorByte_ = byte;
+                }
             }
         } else {
             size_t shortest = SIZE_MAX;

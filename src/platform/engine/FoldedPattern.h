@@ -85,8 +85,8 @@ private:
     bool anchoredEnd_ = false;
     std::vector<Step> steps_;
     size_t minimumLength_ = 0;
-    // A step of one byte at a fixed distance from the start of a match:
-    // where the search for a match looks first.
+    // The rarest step of one byte at a fixed distance from the start of a
+    // match: where the search for a match looks first.
     size_t anchor_ = 0;
     int anchorByte_ = -1;
     // Otherwise the bytes a match can begin with, when they are few.
