@@ -571,6 +571,22 @@ std::optional<std::vector<std::string>> FoldedPattern::fixedForms(size_t most) c
     return forms;
 }
 
+std::optional<std::string> FoldedPattern::fixedText() const
+{
+    if (!exact_ || anchoredStart_ || anchoredEnd_ || steps_.empty())
+        return std::nullopt;
+    std::string text;
+    for (const Step &step : steps_) {
+        if (!step.alternatives.empty() || step.bytes.count() != 1)
+            return std::nullopt;
+        size_t byte = 0;
+        while (!step.bytes[byte])
+            ++byte;
+        text += char(byte);
+    }
+    return text;
+}
+
 bool FoldedPattern::matchesExactly(const unsigned char *folded, size_t length) const
 {
     if (minimumLength_ > length)
