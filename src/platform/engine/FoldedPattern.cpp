@@ -10,6 +10,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -478,16 +479,28 @@ std::optional<FoldedPattern> FoldedPattern::read(const QString &pattern)
 
 void FoldedPattern::prepareMatching()
 {
+    // How often a byte stands in the folded texts, roughly: the space and
+    // the letters by how common they are in English and German text, the
+    // others as rare. The search looks first for the rarest byte of the
+    // fixed steps.
+    const auto commonness = [](int byte) {
+        static constexpr std::string_view kCommon = "zqxjkvbpygfwmucldrhsnioate ";
+        const size_t at = kCommon.find(char(byte));
+        return at == std::string_view::npos ? -1 : int(at);
+    };
     bool fixed = true;
     for (size_t k = 0; k < steps_.size(); ++k) {
         const Step &step = steps_[k];
         if (step.alternatives.empty()) {
             ++minimumLength_;
-            if (fixed && anchorByte_ < 0 && step.bytes.count() == 1) {
-                anchor_ = k;
-                anchorByte_ = 0;
-                while (!step.bytes[size_t(anchorByte_)])
-                    ++anchorByte_;
+            if (fixed && step.bytes.count() == 1) {
+                int byte = 0;
+                while (!step.bytes[size_t(byte)])
+                    ++byte;
+                if (anchorByte_ < 0 || commonness(byte) < commonness(anchorByte_)) {
+                    anchor_ = k;
+                    anchorByte_ = byte;
+                }
             }
         } else {
             size_t shortest = SIZE_MAX;
@@ -556,6 +569,22 @@ std::optional<std::vector<std::string>> FoldedPattern::fixedForms(size_t most) c
         forms = std::move(longer);
     }
     return forms;
+}
+
+std::optional<std::string> FoldedPattern::fixedText() const
+{
+    if (!exact_ || anchoredStart_ || anchoredEnd_ || steps_.empty())
+        return std::nullopt;
+    std::string text;
+    for (const Step &step : steps_) {
+        if (!step.alternatives.empty() || step.bytes.count() != 1)
+            return std::nullopt;
+        size_t byte = 0;
+        while (!step.bytes[byte])
+            ++byte;
+        text += char(byte);
+    }
+    return text;
 }
 
 bool FoldedPattern::matchesExactly(const unsigned char *folded, size_t length) const

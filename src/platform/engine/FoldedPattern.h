@@ -42,6 +42,11 @@ public:
     // being one of its bytes or alternatives; nullopt when there are more
     // than most.
     std::optional<std::vector<std::string>> fixedForms(size_t most) const;
+    // When the exact form is fixed bytes that may stand anywhere in a text:
+    // those bytes; the place among them of the byte to look for first is
+    // rarestByte().
+    std::optional<std::string> fixedText() const;
+    size_t rarestByte() const { return anchor_; }
     // Whether a folded text, with "ß" as "ss", its word boundaries as marks
     // and a mark at each end, holds every run.
     bool holdsRuns(const std::string &marked) const;
@@ -85,8 +90,8 @@ private:
     bool anchoredEnd_ = false;
     std::vector<Step> steps_;
     size_t minimumLength_ = 0;
-    // A step of one byte at a fixed distance from the start of a match:
-    // where the search for a match looks first.
+    // The rarest step of one byte at a fixed distance from the start of a
+    // match: where the search for a match looks first.
     size_t anchor_ = 0;
     int anchorByte_ = -1;
     // Otherwise the bytes a match can begin with, when they are few.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <thread>
@@ -396,7 +397,16 @@ std::optional<SearchIndex::Matches> SearchIndex::decideExactly(const std::vector
         std::vector<uint32_t> special;
     };
     const auto decide = [&](size_t from, size_t to, Part &part) {
+        // (Candidates lie far apart: the ends and the text of those a
+        // little ahead are fetched while one is decided.)
+        constexpr size_t kAhead = 16;
         for (size_t k = from; k < to; ++k) {
+            if (candidateList && k + 2 * kAhead < to)
+                __builtin_prefetch(&ends_[ordinalAt(k + 2 * kAhead)]);
+            if (candidateList && k + kAhead < to) {
+                const uint32_t ahead = ordinalAt(k + kAhead);
+                __builtin_prefetch(folded_.data() + (ahead ? ends_[ahead - 1] : 0));
+            }
             const uint32_t ordinal = ordinalAt(k);
             if (isNull_[ordinal])
                 continue;
@@ -411,14 +421,59 @@ std::optional<SearchIndex::Matches> SearchIndex::decideExactly(const std::vector
                 part.matched.push_back(ordinal);
         }
     };
+    // A fixed text asked for anywhere in every record: one search through
+    // the folded texts of [from, to), which takes each record at its first
+    // find and leaves the others out without a look at each.
+    const std::optional<std::string> fixed =
+        !candidateList && forms.size() == 1 ? forms.front()->fixedText() : std::nullopt;
+    const auto decideFixed = [&](size_t from, size_t to, Part &part) {
+        if (from == to)
+            return;
+        const std::string &bytes = *fixed;
+        const size_t rarest = forms.front()->rarestByte();
+        const char *folded = folded_.data();
+        const size_t stop = ends_[to - 1];
+        auto ordinal = uint32_t(from);
+        // Each match begins at or after at, and ends by stop.
+        for (size_t at = from ? ends_[from - 1] : 0; at + bytes.size() <= stop;) {
+            const void *hit = std::memchr(folded + at + rarest, bytes[rarest], stop - bytes.size() - at + 1);
+            if (!hit)
+                break;
+            const size_t start = size_t(static_cast<const char *>(hit) - folded) - rarest;
+            if (std::memcmp(folded + start, bytes.data(), bytes.size()) != 0) {
+                at = start + 1;
+                continue;
+            }
+            while (ends_[ordinal] <= start)
+                ++ordinal;
+            if (start + bytes.size() > ends_[ordinal]) { // across the end of a text
+                at = start + 1;
+                continue;
+            }
+            if (!isSpecial_[ordinal])
+                part.matched.push_back(ordinal);
+            at = ends_[ordinal];
+        }
+        for (auto k = std::lower_bound(special_.begin(), special_.end(), uint32_t(from));
+             k != special_.end() && *k < to; ++k) {
+            if (!isNull_[*k])
+                part.special.push_back(*k);
+        }
+    };
     const size_t threads = total >= kParallelFrom ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostThreads) : 1;
     std::vector<Part> parts(threads);
     {
         std::vector<std::future<void>> helpers;
+        const auto decideRange = [&](size_t from, size_t to, Part &part) {
+            if (fixed)
+                decideFixed(from, to, part);
+            else
+                decide(from, to, part);
+        };
         for (size_t t = 1; t < threads; ++t)
-            helpers.push_back(std::async(std::launch::async, decide, total * t / threads, total * (t + 1) / threads,
-                                         std::ref(parts[t])));
-        decide(0, total / threads, parts[0]);
+            helpers.push_back(std::async(std::launch::async, decideRange, total * t / threads,
+                                         total * (t + 1) / threads, std::ref(parts[t])));
+        decideRange(0, total / threads, parts[0]);
         for (auto &helper : helpers)
             helper.get();
     }
