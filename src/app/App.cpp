@@ -648,12 +648,6 @@ bool App::_MENUHelp_Action()
     return false;
 }
 
-void App::updateClipBoardContent()
-{
-    if (MainWindow *w = MainWindow::existing())
-        platform::SystemServices::current().setClipboardText(w->resultsText());
-}
-
 void App::showMessageBox(const QString &message, const QString &explanation, platform::AlertType alertType,
                          const QString &defaultButton)
 {

@@ -122,7 +122,6 @@ public:
     bool _MenuFileCheckUpdates_Action();
     bool _MENUFileQuit_Action();
     bool _MENUHelp_Action();
-    void updateClipBoardContent();
     void showMessageBox(const QString &message, const QString &explanation, platform::AlertType alertType,
                         const QString &defaultButton);
 

@@ -9,7 +9,7 @@ DicTable::DicTable(BooksTable &books)
       searchAlt(*this, QStringLiteral("searchAlt"), 255),
       searchIn(*this, QStringLiteral("searchIn"), 757, 10,
                QStringLiteral("LOWER(CONCAT(original,' ',translated,' ',searchAlt))")),
-      myBook(*this, QStringLiteral("myBook"), books, 2)
+      myBook(*this, QStringLiteral("myBook"), books)
 {
 }
 

@@ -3,15 +3,14 @@
 #include "dictionary/LookupQuery.h"
 #include "platform/engine/DatabaseKey.h"
 
-EIdb::EIdb() : VDatabase(1)
+EIdb::EIdb()
 {
     booksT = std::make_unique<BooksTable>();
     dic = std::make_unique<DicTable>(*booksT);
     addTable(*booksT);
     addTable(*dic);
     setSchemaVersion(2);
-    Encrypt(DatabaseKey::value(), 3);
-    setDateFormat(1);
+    Encrypt(DatabaseKey::value());
     // Open builds the index, the order and the values every lookup uses on
     // a worker thread at once.
     setPreparedSearch(QLatin1StringView(LookupQuery::kSearchTable), QLatin1StringView(LookupQuery::kSearchColumn),
@@ -20,7 +19,7 @@ EIdb::EIdb() : VDatabase(1)
 
 EIdb::EIdb(const QString &file) : EIdb()
 {
-    Create(file, 1, 65536, 0);
+    Create(file);
 }
 
 EIdb::~EIdb()

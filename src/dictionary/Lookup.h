@@ -48,7 +48,7 @@ struct LookupResult {
 
     Outcome outcome = Outcome::EmptyQuery;
     QString query;       // as typed (kept in the history and the map)
-    int kindRow = 0;     // the row the lookup ran with; the popup shows it
+    int kindRow = 0;     // the row the lookup ran with (effectiveKindRow)
     QString sql;         // the statement as built
     // How the engine found the records (set when the statement ran).
     VCursor::Plan plan = VCursor::Plan::Scan;

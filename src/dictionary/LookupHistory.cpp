@@ -88,9 +88,3 @@ LookupHistory::NothingFoundStep LookupHistory::nothingFound(bool viewHadText) co
 {
     return {viewHadText, current()};
 }
-
-void LookupHistory::clear()
-{
-    entries_.clear();
-    position_ = 0;
-}

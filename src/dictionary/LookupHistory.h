@@ -77,8 +77,6 @@ public:
     // entry is shown again (the search field keeps the new query).
     NothingFoundStep nothingFound(bool viewHadText) const;
 
-    void clear();
-
 private:
     QList<Entry> entries_;
     int position_ = 0;

@@ -1,5 +1,7 @@
-// One lookup from the query to the style table: the statement runs on the
-// database, and the found path formats what it returns.
+// One lookup from the query to the style table. run() hands the database a
+// search request (answered from the search index where it is prepared),
+// runStatement() runs the statement's text as it stands; both read at most
+// the display limit of records, and the found path formats them.
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"

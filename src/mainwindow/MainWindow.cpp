@@ -919,11 +919,6 @@ void MainWindow::lookupAnswered()
 
 // --- Results view -----------------------------------------------------------------
 
-QString MainWindow::resultsText() const
-{
-    return MainFLD->toPlainText();
-}
-
 QUrl MainWindow::searchUrl(const QString &word, bool images) const
 {
     QString host = QString::fromLatin1(kDefaultSearchHost);

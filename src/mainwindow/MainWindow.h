@@ -81,8 +81,6 @@ public:
     const QString &searchedString() const { return searchedString_; }
 
     // --- Results view -------------------------------------------------------
-    // The results view's text.
-    QString resultsText() const;
     // The web or image search address for a headword.
     QUrl searchUrl(const QString &word, bool images) const;
 

@@ -54,11 +54,13 @@ std::optional<QDateTime> UpdateChecker::lastCheck() const
 void UpdateChecker::checkFailed(int code)
 {
     settings_.setLastUpdateCheck(PrefDate::now());
-    // A handler of finished may start the next check.
-    const Origin origin = origin_;
+    emit failed(origin_, code);
+    // A handler of failed may have ended the check (abort); a handler of
+    // finished may start the next one.
+    if (state_ != State::Checking)
+        return;
     state_ = State::Idle;
-    emit finished(origin);
-    emit failed(origin, code);
+    emit finished(origin_);
 }
 
 void UpdateChecker::updateFound()

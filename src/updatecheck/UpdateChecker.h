@@ -17,7 +17,7 @@ class Settings;
 // when the update window has closed.
 //
 // A check runs from start() until its outcome has been handled: a failure
-// ends it at once (finished, then failed), an update found keeps it running
+// ends it at once (failed, then finished), an update found keeps it running
 // while the update is shown (updateAvailable, and finished once
 // updateShown() is called). Every outcome stores the time of the check
 // (LastUpdateCheck), failures included, so that a failed check also counts
@@ -66,8 +66,9 @@ signals:
     void started(UpdateChecker::Origin origin);
     // The check has ended; isRunning() is false.
     void finished(UpdateChecker::Origin origin);
-    // The outcome of a check that found no update to offer, signalled right
-    // after finished (code: see VersionCheckClass).
+    // The outcome of a check that found no update to offer (code: see
+    // VersionCheckClass), signalled while the check still runs; finished
+    // follows once every handler has returned.
     void failed(UpdateChecker::Origin origin, int code);
     // The versions file offers a newer version (check()'s results); the
     // check runs on until updateShown().

@@ -10,7 +10,10 @@
 // update an open window). A window ends its instance by being deleted.
 // The pointer only finds the window: the application object owns it and,
 // at the end of the run, deletes it with every other window (QuitOrder),
-// before the services it was handed, so no window outlives a run.
+// before the services it was handed, so no window outlives a run. That
+// sweep reaches every top-level window without a parent, shown or hidden,
+// whether made here or not; a window made with a parent goes with its
+// parent, and popups and tooltips are left to whoever opened them.
 //
 //   class UnfoundWD : public QMainWindow, public SingleWindow<UnfoundWD> {
 //       friend SingleWindow<UnfoundWD>;

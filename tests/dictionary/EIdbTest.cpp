@@ -113,7 +113,7 @@ TEST(FixtureDatabase, OpensWithTheProgramsKeyAndFailsWithAnother)
         EXPECT_EQ(db.booksT->RecordCount(), 4);
     }
     EIdb other;
-    other.Encrypt(QStringLiteral("notthekey0123456789abcdef"), 3);
+    other.Encrypt(QStringLiteral("notthekey0123456789abcdef"));
     EXPECT_THROW(other.Open(fixturePath()), VException);
 }
 

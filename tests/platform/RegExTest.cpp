@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+#include <vector>
+
 using platform::RegEx;
 using platform::RegExMatch;
 
@@ -128,4 +133,41 @@ TEST(RegEx, OptionsHoldForEveryWayOfMatching)
     EXPECT_EQ(broken.matches("a", 1, &error), -1);
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(broken.errorOffset(), 2);
+}
+
+// Matching never changes the expression: threads that share one, each
+// with texts of its own, all get their own matches, with and without
+// machine code.
+TEST(RegEx, OneExpressionServesSeveralThreadsAtOnce)
+{
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 20000;
+    for (const bool jit : {false, true}) {
+        const RegEx expression(QStringLiteral("(\\w+)@(\\w+)"), RegEx::Options{.jit = jit});
+        std::atomic<int> wrong{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+            threads.emplace_back([&, t] {
+                const QByteArray name = QByteArray("user") + QByteArray(t + 1, char('a' + t));
+                const QByteArray host = QByteArray("host") + QByteArray(2 * t + 1, char('k' + t));
+                const QByteArray text = QByteArray(t, ' ') + name + '@' + host;
+                for (int i = 0; i < kRounds; ++i) {
+                    const std::optional<RegExMatch> found = expression.search(text, 0);
+                    if (!found || found->start != t || found->length != text.size() - t ||
+                        found->groups != QList<QByteArray>{name + '@' + host, name, host})
+                        ++wrong;
+                    int spans = 0;
+                    expression.forEachMatch(text, 0, [&](const RegEx::Span &m) {
+                        if (m.start != t || m.end != text.size() || m.group != 2)
+                            ++wrong;
+                        ++spans;
+                    });
+                    if (spans != 1 || expression.matches(text.constData(), size_t(text.size())) != 1)
+                        ++wrong;
+                }
+            });
+        for (std::thread &thread : threads)
+            thread.join();
+        EXPECT_EQ(wrong.load(), 0) << (jit ? "machine code" : "interpreter");
+    }
 }

@@ -60,10 +60,10 @@ struct Checker : ::testing::Test {
     }
 };
 
-// Every failure ends the check before it is reported, stores the time of
-// the check and lets the next check start; the File menu, the schedule and
-// the preferences window start it alike.
-TEST_F(Checker, AFailureEndsTheCheckBeforeItIsReported)
+// Every failure is reported while its check runs and then ends the check,
+// stores the time of the check and lets the next check start; the File
+// menu, the schedule and the preferences window start it alike.
+TEST_F(Checker, AFailureIsReportedBeforeTheCheckEnds)
 {
     struct Case {
         const char *name;
@@ -87,8 +87,8 @@ TEST_F(Checker, AFailureEndsTheCheckBeforeItIsReported)
         EXPECT_EQ(checker.origin(), c.origin) << c.name;
         waitForOutcome();
         EXPECT_EQ(signalled, (QStringList{QStringLiteral("started %1 running").arg(origin),
-                                          QStringLiteral("finished %1 idle").arg(origin),
-                                          QStringLiteral("failed %1 %2 idle").arg(origin).arg(c.code)}))
+                                          QStringLiteral("failed %1 %2 running").arg(origin).arg(c.code),
+                                          QStringLiteral("finished %1 idle").arg(origin)}))
             << c.name;
         ASSERT_TRUE(checker.lastCheck()) << c.name;
         EXPECT_LT(checker.lastCheck()->secsTo(QDateTime::currentDateTimeUtc()), 60) << c.name;
@@ -128,7 +128,7 @@ TEST_F(Checker, ASecondStartWhileACheckRunsIsRefused)
     EXPECT_EQ(checker.origin(), Origin::Schedule);
     waitForOutcome();
     EXPECT_EQ(server.requests(), 1);
-    EXPECT_EQ(signalled, (QStringList{"started 1 running", "finished 1 idle", "failed 1 0 idle"}));
+    EXPECT_EQ(signalled, (QStringList{"started 1 running", "failed 1 0 running", "finished 1 idle"}));
 }
 
 // An update found keeps the check running while it is shown: no other
@@ -169,20 +169,35 @@ TEST_F(Checker, AnAbortedCheckEndsWithoutAnOutcome)
     EXPECT_FALSE(checker.lastCheck());
 }
 
-// A handler of finished may start the next check: the failure still
-// names the check that failed.
+// A handler of finished may start the next check; a handler of the
+// failure may not, as the failed check still runs.
 TEST_F(Checker, TheNextCheckMayStartFromFinished)
 {
     server.setReply({{LoopbackServer::okReply(versionsFile("902"))}});
     bool restarted = false;
+    bool startedFromFailure = false;
+    QObject::connect(&checker, &UpdateChecker::failed, &checker,
+                     [&] { startedFromFailure = startedFromFailure || checker.start(Origin::Preferences); });
     QObject::connect(&checker, &UpdateChecker::finished, &checker, [&] {
         if (!restarted)
             restarted = checker.start(Origin::Schedule);
     });
     checker.start(Origin::Menu);
     ASSERT_TRUE(QTest::qWaitFor([this] { return signalled.size() >= 6; }, kWaitMs));
-    EXPECT_EQ(signalled, (QStringList{"started 0 running", "finished 0 idle", "started 1 running",
-                                      "failed 0 0 running", "finished 1 idle", "failed 1 0 idle"}));
+    EXPECT_EQ(signalled, (QStringList{"started 0 running", "failed 0 0 running", "finished 0 idle",
+                                      "started 1 running", "failed 1 0 running", "finished 1 idle"}));
+    EXPECT_FALSE(startedFromFailure);
+}
+
+// A handler of the failure may end the check itself: it ends once.
+TEST_F(Checker, ACheckEndedFromItsFailureEndsOnce)
+{
+    server.setReply({{LoopbackServer::okReply(versionsFile("902"))}});
+    QObject::connect(&checker, &UpdateChecker::failed, &checker, [this] { checker.abort(); });
+    checker.start(Origin::Preferences);
+    waitForOutcome();
+    QTest::qWait(100);
+    EXPECT_EQ(signalled, (QStringList{"started 2 running", "failed 2 0 running", "finished 2 idle"}));
 }
 
 } // namespace

@@ -7,15 +7,32 @@ namespace platform {
 
 struct RegEx::Code {
     pcre2_code *code = nullptr;
-    pcre2_match_data *matchData = nullptr;
-    ~Code()
-    {
-        pcre2_match_data_free(matchData);
-        pcre2_code_free(code);
-    }
+    // The pairs of offsets a match fills: the whole match and each group.
+    uint32_t pairs = 1;
+    ~Code() { pcre2_code_free(code); }
 };
 
 namespace {
+
+// The match data of the calling thread, with room for the pairs of the
+// expression; nullptr when out of memory. Each thread keeps one, grown to
+// the largest expression it has matched, so that matching allocates
+// nothing and a shared expression is never written. A call reads its
+// results before it calls out, and takes the data again after: whatever
+// it calls may match on the same thread.
+pcre2_match_data *threadMatchData(uint32_t pairs)
+{
+    struct Data {
+        pcre2_match_data *data = nullptr;
+        ~Data() { pcre2_match_data_free(data); }
+    };
+    thread_local Data held;
+    if (!held.data || pcre2_get_ovector_count(held.data) < pairs) {
+        pcre2_match_data_free(held.data);
+        held.data = pcre2_match_data_create(pairs, nullptr);
+    }
+    return held.data;
+}
 
 QString pcreMessage(int errorCode)
 {
@@ -62,12 +79,9 @@ void RegEx::compile(const char *utf8, size_t length, Options options)
     // JIT where the platform has it; the interpreter otherwise.
     if (options.jit)
         pcre2_jit_compile(code_->code, PCRE2_JIT_COMPLETE);
-    code_->matchData = pcre2_match_data_create_from_pattern(code_->code, nullptr);
-    if (!code_->matchData) {
-        pcre2_code_free(code_->code);
-        code_->code = nullptr;
-        error_ = QStringLiteral("out of memory");
-    }
+    uint32_t groups = 0;
+    pcre2_pattern_info(code_->code, PCRE2_INFO_CAPTURECOUNT, &groups);
+    code_->pairs = groups + 1;
 }
 
 RegEx::~RegEx() = default;
@@ -81,7 +95,9 @@ std::optional<RegExMatch> RegEx::search(const QByteArray &utf8, qsizetype byteOf
 {
     if (!isValid() || byteOffset < 0 || byteOffset > utf8.size())
         return std::nullopt;
-    pcre2_match_data *data = code_->matchData;
+    pcre2_match_data *data = threadMatchData(code_->pairs);
+    if (!data)
+        return std::nullopt;
     const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(utf8.constData()),
                                PCRE2_SIZE(utf8.size()), PCRE2_SIZE(byteOffset), 0, data, nullptr);
     if (rc <= 0)
@@ -106,8 +122,14 @@ int RegEx::matches(const char *utf8, size_t length, QString *error) const
             *error = error_;
         return -1;
     }
-    const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(utf8), PCRE2_SIZE(length), 0, 0,
-                               code_->matchData, nullptr);
+    pcre2_match_data *data = threadMatchData(code_->pairs);
+    if (!data) {
+        if (error)
+            *error = QStringLiteral("out of memory");
+        return -1;
+    }
+    const int rc = pcre2_match(code_->code, reinterpret_cast<PCRE2_SPTR>(utf8), PCRE2_SIZE(length), 0, 0, data,
+                               nullptr);
     if (rc >= 0)
         return 1;
     if (rc == PCRE2_ERROR_NOMATCH || (rc <= PCRE2_ERROR_UTF8_ERR1 && rc >= PCRE2_ERROR_UTF8_ERR21))
@@ -125,16 +147,20 @@ void RegEx::forEachMatch(const QByteArray &utf8, qsizetype start, const std::fun
     const auto length = PCRE2_SIZE(utf8.size());
     PCRE2_SIZE offset = PCRE2_SIZE(start < 0 ? 0 : start);
     while (offset <= length) {
-        const int rc = pcre2_match(code_->code, text, length, offset, PCRE2_NO_UTF_CHECK, code_->matchData, nullptr);
+        pcre2_match_data *data = threadMatchData(code_->pairs);
+        if (!data)
+            return;
+        const int rc = pcre2_match(code_->code, text, length, offset, PCRE2_NO_UTF_CHECK, data, nullptr);
         if (rc <= 0)
             return;
-        const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(code_->matchData);
-        found({qsizetype(ovector[0]), qsizetype(ovector[1]), rc - 1});
-        if (ovector[1] > ovector[0]) {
-            offset = ovector[1];
+        const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(data);
+        const Span span{qsizetype(ovector[0]), qsizetype(ovector[1]), rc - 1};
+        found(span);
+        if (span.end > span.start) {
+            offset = PCRE2_SIZE(span.end);
         } else {
             // An empty match: go on after the next character.
-            offset = ovector[1] + 1;
+            offset = PCRE2_SIZE(span.end) + 1;
             while (offset < length && (text[offset] & 0xC0) == 0x80)
                 ++offset;
         }

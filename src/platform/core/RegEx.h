@@ -31,7 +31,8 @@ struct RegExMatch {
 // patterns, the search's REGEX and the program's own searches all compile
 // through it. A pattern that does not compile matches nothing.
 //
-// One object is for one thread at a time (it keeps its match data).
+// Matching changes nothing in the object, so threads may share one: each
+// call takes its thread's match data.
 class RegEx {
 public:
     struct Options {

@@ -138,7 +138,7 @@ QString columnText(sqlite3_stmt *stmt, int column)
 
 } // namespace
 
-VDatabase::VDatabase(int) : useIndex_(qEnvironmentVariableIntValue("DICTIONARY_NO_INDEX") != 1)
+VDatabase::VDatabase() : useIndex_(qEnvironmentVariableIntValue("DICTIONARY_NO_INDEX") != 1)
 {
 }
 
@@ -152,10 +152,9 @@ VDatabase::~VDatabase()
     connection_.reset();
 }
 
-void VDatabase::Encrypt(const QString &key, int mode)
+void VDatabase::Encrypt(const QString &key)
 {
     key_ = key;
-    encryptionMode_ = mode;
 }
 
 void VDatabase::addTable(VTable &table)
@@ -190,7 +189,7 @@ void VDatabase::openConnection()
     }
 }
 
-void VDatabase::Create(const QString &file, int, int, int)
+void VDatabase::Create(const QString &file)
 {
     if (IsOpen())
         throw VException(QStringLiteral("the database is already open"));

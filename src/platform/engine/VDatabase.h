@@ -63,7 +63,7 @@ public:
     // that would read or compute a longer one raises VException.
     static constexpr int kMaxValueBytes = 1 << 20;
 
-    explicit VDatabase(int storageType = 1);
+    VDatabase();
     virtual ~VDatabase();
     VDatabase(const VDatabase &) = delete;
     VDatabase &operator=(const VDatabase &) = delete;
@@ -71,14 +71,12 @@ public:
     // Settings, before any file is touched.
     int SchemaVersion() const { return schemaVersion_; }
     void setSchemaVersion(int version) { schemaVersion_ = version; }
-    // The date format, kept for callers: dates are stored as ISO text.
-    void setDateFormat(int) {}
-    // The database key (a text setting) and the cipher mode, kept for callers.
-    void Encrypt(const QString &key, int mode = 3);
+    // The database key (a text setting).
+    void Encrypt(const QString &key);
 
     // Makes a new, empty database file with the declared tables; the file
-    // must not exist yet. Mode, segment size and flags are kept for callers.
-    void Create(const QString &file, int mode = 1, int segmentSize = 65536, int flags = 0);
+    // must not exist yet.
+    void Create(const QString &file);
     // Opens an existing database file read-only. The image that readAhead
     // read of this file with this database's key is taken instead of
     // reading the file again; a read-ahead of another file or key is
@@ -201,7 +199,6 @@ private:
 
     int schemaVersion_ = 1;
     QString key_;
-    int encryptionMode_ = 0;
     QString file_;
     bool readOnly_ = false;
     std::shared_ptr<sqlite3> connection_;

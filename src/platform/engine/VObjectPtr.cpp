@@ -2,7 +2,7 @@
 
 #include "platform/engine/VTable.h"
 
-VObjectPtr::VObjectPtr(VTable &table, const QString &name, VTable &target, int, int)
+VObjectPtr::VObjectPtr(VTable &table, const QString &name, VTable &target)
     : VField(table, name), target_(target)
 {
 }

@@ -3,12 +3,10 @@
 #include "platform/engine/VField.h"
 
 // A field that points to a record of another table: its value is that
-// record's RecID, so that statements compare it with RecID. What a
-// deletion does and the flags are kept for callers (nothing is deleted).
+// record's RecID, so that statements compare it with RecID.
 class VObjectPtr : public VField {
 public:
-    VObjectPtr(VTable &table, const QString &name, VTable &target, int onDeletion = 2,
-               int flags = 0);
+    VObjectPtr(VTable &table, const QString &name, VTable &target);
 
     void SetValue(qint64 recId) { setStoredValue(recId); }
 

@@ -38,7 +38,7 @@ const QString kKey = QStringLiteral("fuzzkey0123456789abcdefgh");
 struct Dictionary : EIdb {
     Dictionary()
     {
-        Encrypt(kKey, 3);
+        Encrypt(kKey);
         setUseIndex(false);
     }
 };

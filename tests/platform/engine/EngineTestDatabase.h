@@ -68,7 +68,7 @@ public:
     explicit WordsDb(const QString &key = QStringLiteral("testkey0123456789abcdefghi"))
     {
         addTable(words);
-        Encrypt(key, 3);
+        Encrypt(key);
     }
     ~WordsDb() override { Close(); }
     WordsTable words;
