@@ -1047,7 +1047,7 @@ void MainWindow::expandCollapse()
         MainWindowHeights::expandCollapse(IsWindowToExpand, linksOpen(), linksHeight(), chrome_);
     if (step.minimumHeight)
         setMinimumWindowHeight(*step.minimumHeight);
-    setWindowHeight(heightOnScreen(step.height));
+    setWindowHeight(MainWindowHeights::heightOnScreen(step.height, screenRoom(), minimumWindowHeight()));
     // The window is given at once what fits below its top; the flag is
     // decided, as ever, from the height asked for: the panel's triangle asks
     // for its own, and the last check is made on the height the window has.
@@ -1095,11 +1095,6 @@ MainWindowHeights::ScreenRoom MainWindow::screenRoom() const
     if (!isVisible() || !shownOn)
         return {};
     return MainWindowHeights::screenRoom(geometry(), frameGeometry(), shownOn->availableGeometry(), chrome_);
-}
-
-int MainWindow::heightOnScreen(int height) const
-{
-    return MainWindowHeights::heightOnScreen(height, screenRoom(), minimumWindowHeight());
 }
 
 void MainWindow::iconize()

@@ -197,8 +197,6 @@ private:
     void setMinimumWindowHeight(int h);
     // The visible window's room on its screen; no bottom while hidden.
     MainWindowHeights::ScreenRoom screenRoom() const;
-    // The height at which the window, keeping its top, fits its room.
-    int heightOnScreen(int height) const;
     // Places the controls for the current size.
     void Event_Resized();
     // Runs at every change of the triangle's state, a click or the
