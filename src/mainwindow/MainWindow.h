@@ -36,7 +36,8 @@ struct LookupTexts;
 // Clipboard, expand/collapse, iconize). The lookups, their history and the
 // start-up state are its session's: the window forwards what the user does
 // to the session and shows what the session announces. Its controls are its
-// own; each carries an object name. Where they stand is MainWindowLayout's.
+// own; each carries an object name. Where they stand is MainWindowLayout's,
+// how high the window is MainWindowHeights'.
 // One exists for the whole run; closing it only hides it unless the
 // application quits.
 class MainWindow : public QMainWindow, public ProgramWindow, public SingleWindow<MainWindow> {

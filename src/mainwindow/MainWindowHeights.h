@@ -39,7 +39,6 @@ struct Chrome {
     int height() const { return menuBar + toolbar; }
     // The toolbar's part of the minimum height: its height while enabled.
     int minimumToolbar() const { return toolbarEnabled ? toolbar : 0; }
-    bool operator==(const Chrome &) const = default;
 };
 
 // The window height of a window whose widget is `widgetHeight` high, and
