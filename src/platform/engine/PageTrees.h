@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 // The pages of a database image as the trees of its tables take them.
@@ -23,8 +24,20 @@
 // the page has; and when no record is longer than the longest given. So
 // the records of the trees walked add up to no more bytes than the image
 // holds.
+//
+// The walk keeps the leaf pages of each tree that passed, in the order of
+// their records: what reads the records in place (ImageRecords) goes
+// through them without checking the pages again.
 class PageTrees {
 public:
+    // A record of a leaf page: its id, and its payload where it lies whole
+    // on the page (null where it goes on over overflow pages).
+    struct Cell {
+        long long id = 0;
+        const unsigned char *payload = nullptr;
+        const unsigned char *end = nullptr;
+    };
+
     // Raises VException unless the image starts with the header of a
     // database whose pages fill it, without pointer-map pages (which SQLite
     // may follow instead of an overflow page's own link).
@@ -34,12 +47,29 @@ public:
     // schema); VException with the first fault found.
     void walk(uint32_t root);
 
+    // The leaf pages of the tree of a root walked without fault, in the
+    // order of their records (null for any other page).
+    const std::vector<uint32_t> *leavesOf(uint32_t root) const;
+    // The number of cells of a leaf page, and one of them (cell < that
+    // number), of a tree walked without fault.
+    uint32_t cellCount(uint32_t leaf) const;
+    Cell cell(uint32_t leaf, uint32_t cell) const;
+
+    const unsigned char *image() const { return image_; }
+    qsizetype size() const { return qsizetype(pages_) * pageSize_; }
+
 private:
     // The page, now taken; raises when it is outside the image or taken
     // already.
     const unsigned char *take(uint32_t page);
     // Takes the pages of an overflow chain that holds bytes of a record.
     void walkOverflow(uint32_t first, qint64 bytes);
+    const unsigned char *pageAt(uint32_t number) const { return image_ + qsizetype(number - 1) * pageSize_; }
+    // The longest record kept whole on a leaf page; a longer one goes on
+    // over overflow pages.
+    uint32_t mostLocalBytes() const { return usable_ - 35; }
+    // Where the page's own header begins (page 1 holds the file's first).
+    static uint32_t headerAt(uint32_t page);
 
     const unsigned char *image_;
     uint32_t pageSize_ = 0;
@@ -47,4 +77,5 @@ private:
     uint32_t pages_ = 0;
     qint64 longestRecord_;
     std::vector<bool> taken_; // by page number
+    std::map<uint32_t, std::vector<uint32_t>> leaves_; // by root
 };

@@ -256,8 +256,8 @@ void VDatabase::Open(const QString &file, std::unique_ptr<ImageReadAhead> readAh
         // The trees of the schema and then of the tables are walked before
         // any statement reads a record of them: a file whose records share
         // pages or whose tree loops never opens.
-        PageTrees trees(bytes, imageSize, kMaxValueBytes);
-        trees.walk(1);
+        auto trees = std::make_shared<PageTrees>(bytes, imageSize, kMaxValueBytes);
+        trees->walk(1);
         // Pages are read where they lie in the image instead of being
         // copied into the page cache first.
         const QByteArray mmap = "PRAGMA mmap_size = " + QByteArray::number(capacity);
@@ -265,7 +265,8 @@ void VDatabase::Open(const QString &file, std::unique_ptr<ImageReadAhead> readAh
         file_ = file;
         readOnly_ = true;
         for (const uint32_t root : checkSchema())
-            trees.walk(root);
+            trees->walk(root);
+        trees_ = std::move(trees);
         tablesOpened();
     } catch (...) {
         Close();
@@ -451,6 +452,7 @@ void VDatabase::Close()
         t->finalizeStatements();
     statements_.reset();
     connection_.reset();
+    trees_.reset();
     std::lock_guard lock(mutex_);
     indexes_.clear();
     orders_.clear();
@@ -848,13 +850,11 @@ std::shared_ptr<const RowStore> VDatabase::rowsOf(const QString &table, const QS
 std::shared_ptr<ImageRecords> VDatabase::recordsInImage(const QString &table, const QStringList &columns,
                                                          std::vector<int> &fields)
 {
-    // The image SQLite reads in place (it never moves: the database is
-    // read-only).
-    sqlite3 *db = handle();
-    sqlite3_int64 size = 0;
-    const unsigned char *image = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
-    if (!image)
+    // The trees of the image SQLite reads in place (it never moves: the
+    // database is read-only), walked when the file opened.
+    if (!trees_)
         return nullptr;
+    sqlite3 *db = handle();
     // The table's first page, and the record field of each column: its
     // place among the table's columns, as long as none is computed at each
     // reading (such a column is not stored in its place).
@@ -889,7 +889,7 @@ std::shared_ptr<ImageRecords> VDatabase::recordsInImage(const QString &table, co
             return nullptr;
         fields.push_back(int(at - names.begin()));
     }
-    return std::make_shared<ImageRecords>(image, size_t(size), uint32_t(rootPage), connection_);
+    return std::make_shared<ImageRecords>(trees_, uint32_t(rootPage), connection_);
 }
 
 std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &table, const QStringList &columns,

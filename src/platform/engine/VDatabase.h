@@ -18,6 +18,7 @@
 #include <vector>
 
 class ImageRecords;
+class PageTrees;
 class RowStore;
 class SearchIndex;
 class StatementPool;
@@ -202,6 +203,8 @@ private:
     QString file_;
     bool readOnly_ = false;
     std::shared_ptr<sqlite3> connection_;
+    // The trees of the open file's image, walked when it opened.
+    std::shared_ptr<const PageTrees> trees_;
     // The row statements of searches, kept prepared while the connection
     // is open (taken and given back under the thread rule above).
     std::shared_ptr<StatementPool> statements_;
