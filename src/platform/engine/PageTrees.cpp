@@ -1,5 +1,6 @@
 #include "platform/engine/PageTrees.h"
 
+#include "platform/engine/ImageRecords.h"
 #include "platform/engine/VException.h"
 
 #include <algorithm>
@@ -67,6 +68,17 @@ long long recordId(const unsigned char *p)
 PageTrees::PageTrees(const unsigned char *image, qsizetype size, qint64 longestRecord)
     : image_(image), longestRecord_(longestRecord)
 {
+    try {
+        readHeader(size);
+    } catch (const VException &fault) {
+        headerFault_ = fault;
+        pages_ = 0;
+    }
+}
+
+void PageTrees::readHeader(qsizetype size)
+{
+    const unsigned char *image = image_;
     static constexpr char kMagic[] = "SQLite format 3";
     if (size < kHeaderSize || std::memcmp(image, kMagic, sizeof kMagic) != 0)
         throw VException(QStringLiteral("the file is not a dictionary database"));
@@ -108,7 +120,77 @@ void PageTrees::walkOverflow(uint32_t next, qint64 bytes)
         next = bigEndian(take(next), 4);
 }
 
+std::unique_ptr<PageTrees> PageTrees::walkedAhead(const unsigned char *image, qsizetype size, qint64 longestRecord)
+{
+    auto trees = std::make_unique<PageTrees>(image, size, longestRecord);
+    // The root page of a table is the fourth field of its record in the
+    // schema ("type, name, tbl_name, rootpage, sql"); a root outside the
+    // pages is page 0, which no tree has.
+    const std::vector<int> rootField{3};
+    const auto walkTables = [&] {
+        for (const uint32_t leaf : *trees->leavesOf(1)) {
+            for (uint32_t k = 0; k < trees->cellCount(leaf); ++k) {
+                const Cell record = trees->cell(leaf, k);
+                ImageRecords::Value root;
+                if (!record.payload || !ImageRecords::values(record.payload, record.end, rootField, &root)
+                    || !ImageRecords::isInteger(root.serialType))
+                    return;
+                const int64_t page = ImageRecords::integerOf(root);
+                trees->walk(page > 0 && page <= UINT32_MAX ? uint32_t(page) : 0);
+            }
+        }
+    };
+    try {
+        trees->walk(1);
+        walkTables();
+    } catch (const VException &) {
+        // Raised again when the opening asks for that tree.
+    }
+    trees->asked_ = 0;
+    return trees;
+}
+
 void PageTrees::walk(uint32_t root)
+{
+    if (headerFault_)
+        throw *headerFault_;
+    if (asked_ < walks_.size()) {
+        const Walk &ahead = walks_[asked_];
+        if (ahead.root == root) {
+            ++asked_;
+            if (ahead.fault)
+                throw *ahead.fault;
+            return;
+        }
+        // Asked for in another order than walked ahead: the walks asked
+        // for so far are made again, and the others dropped.
+        std::vector<uint32_t> asked;
+        for (size_t k = 0; k < asked_; ++k)
+            asked.push_back(walks_[k].root);
+        walks_.clear();
+        asked_ = 0;
+        leaves_.clear();
+        taken_.assign(taken_.size(), false);
+        for (const uint32_t again : asked)
+            walkNow(again);
+    }
+    walkNow(root);
+}
+
+void PageTrees::walkNow(uint32_t root)
+{
+    try {
+        walkPages(root);
+    } catch (const VException &fault) {
+        walks_.push_back({root, fault});
+        asked_ = walks_.size();
+        throw;
+    }
+    walks_.push_back({root, std::nullopt});
+    asked_ = walks_.size();
+}
+
+void PageTrees::walkPages(uint32_t root)
 {
     // The limits on the records kept within a leaf page of a table.
     const uint32_t mostLocal = mostLocalBytes();

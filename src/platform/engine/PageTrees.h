@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/engine/VException.h"
+
 #include <QtGlobal>
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <vector>
 
 // The pages of a database image as the trees of its tables take them.
@@ -28,6 +32,13 @@
 // The walk keeps the leaf pages of each tree that passed, in the order of
 // their records: what reads the records in place (ImageRecords) goes
 // through them without checking the pages again.
+//
+// The trees are walked where the image is read (walkedAhead), on the
+// read-ahead's worker when there is one; the thread that opens the file
+// then asks for the same walks and gets what they found without walking
+// again. Threads: the object is used by one thread at a time (the worker,
+// then, handed over with the image, the opening thread); once the file is
+// open it is only read, on any thread.
 class PageTrees {
 public:
     // A record of a leaf page: its id, and its payload where it lies whole
@@ -38,13 +49,22 @@ public:
         const unsigned char *end = nullptr;
     };
 
-    // Raises VException unless the image starts with the header of a
+    // The trees of the image. Unless it starts with the header of a
     // database whose pages fill it, without pointer-map pages (which SQLite
-    // may follow instead of an overflow page's own link).
+    // may follow instead of an overflow page's own link), it has none:
+    // every walk raises VException with the reason.
     PageTrees(const unsigned char *image, qsizetype size, qint64 longestRecord);
 
+    // The image's trees walked as the opening of the file walks them: the
+    // schema's, then those of the tables the schema's records name, in
+    // their order, up to the first fault or a record that cannot be read
+    // in place.
+    static std::unique_ptr<PageTrees> walkedAhead(const unsigned char *image, qsizetype size, qint64 longestRecord);
+
     // Walks the tree of the table whose root is the page (1 for the
-    // schema); VException with the first fault found.
+    // schema); VException with the first fault found. A tree walked ahead,
+    // asked for in the order of the walks ahead, is not walked again: what
+    // its walk found stands (its fault is raised again).
     void walk(uint32_t root);
 
     // The leaf pages of the tree of a root walked without fault, in the
@@ -59,6 +79,11 @@ public:
     qsizetype size() const { return qsizetype(pages_) * pageSize_; }
 
 private:
+    // Raises unless the image's header is that of a database we read.
+    void readHeader(qsizetype size);
+    // Walks the tree now and keeps what the walk found.
+    void walkNow(uint32_t root);
+    void walkPages(uint32_t root);
     // The page, now taken; raises when it is outside the image or taken
     // already.
     const unsigned char *take(uint32_t page);
@@ -78,4 +103,13 @@ private:
     qint64 longestRecord_;
     std::vector<bool> taken_; // by page number
     std::map<uint32_t, std::vector<uint32_t>> leaves_; // by root
+    // The walks made, in their order, each with its fault if it found one
+    // (the last then); the first asked_ of them have been asked for.
+    struct Walk {
+        uint32_t root;
+        std::optional<VException> fault;
+    };
+    std::vector<Walk> walks_;
+    size_t asked_ = 0;
+    std::optional<VException> headerFault_;
 };

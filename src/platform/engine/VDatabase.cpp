@@ -246,6 +246,7 @@ void VDatabase::Open(const QString &file, std::unique_ptr<ImageReadAhead> readAh
         sqlite3 *db = handle();
         const qsizetype imageSize = image.size();
         const qsizetype capacity = image.capacity();
+        std::shared_ptr<PageTrees> trees = image.trees();
         // SQLite owns the buffer from here, even when this call fails; it
         // stays where it is while the connection is open.
         unsigned char *bytes = image.release();
@@ -253,10 +254,13 @@ void VDatabase::Open(const QString &file, std::unique_ptr<ImageReadAhead> readAh
                                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
         if (rc != SQLITE_OK)
             raise(db);
-        // The trees of the schema and then of the tables are walked before
-        // any statement reads a record of them: a file whose records share
-        // pages or whose tree loops never opens.
-        auto trees = std::make_shared<PageTrees>(bytes, imageSize, kMaxValueBytes);
+        // The trees of the schema and then of the tables pass before any
+        // statement reads a record of them: a file whose records share
+        // pages or whose tree loops never opens. They were walked where
+        // the image was read (on the read-ahead's worker when there is
+        // one), and what each walk found is raised here in its turn: the
+        // schema's faults before the schema is read, the tables' after
+        // the schema is found to be ours.
         trees->walk(1);
         // Pages are read where they lie in the image instead of being
         // copied into the page cache first.
