@@ -699,7 +699,7 @@ void MainWindow::setChooseFileDictPopSelection()
 
 void MainWindow::updateChooseDictFilePOP()
 {
-    // The stored books were held to the dictionary's when it opened.
+    // The start-up held the stored books to the dictionary's; a refill only reads them.
     QStringList names;
     QList<qint32> ids;
     session_.bookList(names, ids);
