@@ -115,18 +115,19 @@ int main(int argc, char **argv)
         return 1;
     }
     MainWindow *w = MainWindow::existing();
+    LookupSession &session = app->lookupSession();
     w->show();
     QCoreApplication::processEvents();
     auto waitForLookup = [&] {
         do {
-            w->session().waitForDone();
+            session.waitForDone();
             QCoreApplication::processEvents();
-        } while (w->session().isRunning());
+        } while (session.isRunning());
         QCoreApplication::processEvents();
     };
     waitForLookup();
-    if (w->session().database())
-        w->session().database()->prepareSearch();
+    if (session.database())
+        session.database()->prepareSearch();
     w->findChild<QComboBox *>(QStringLiteral("kindOfSearchPOP"))->setCurrentIndex(row);
     QLineEdit *field = w->findChild<QLineEdit *>(QStringLiteral("FindWordFLD"));
 
@@ -145,9 +146,9 @@ int main(int argc, char **argv)
     line.insert(QStringLiteral("query"), query);
     line.insert(QStringLiteral("kind"), kind);
     line.insert(QStringLiteral("lookups"), qint64(times.size()));
-    line.insert(QStringLiteral("displayed"), w->session().foundDisplayed());
-    line.insert(QStringLiteral("really"), w->session().foundReally());
-    line.insert(QStringLiteral("status"), w->session().status());
+    line.insert(QStringLiteral("displayed"), session.foundDisplayed());
+    line.insert(QStringLiteral("really"), session.foundReally());
+    line.insert(QStringLiteral("status"), session.status());
     line.insert(QStringLiteral("median_us"), qRound64(percentile(times, 0.5)));
     line.insert(QStringLiteral("p90_us"), qRound64(percentile(times, 0.9)));
     line.insert(QStringLiteral("p99_us"), qRound64(percentile(times, 0.99)));

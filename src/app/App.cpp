@@ -6,8 +6,6 @@
 #include "app/EISplashScreenWD.h"
 #include "app/Globals.h"
 #include "app/Menu.h"
-#include "dictionary/BooksTable.h"
-#include "dictionary/EIdb.h"
 #include "dictionary/FontRegistry.h"
 #include "edition/Edition.h"
 #include "mainwindow/MainWindow.h"
@@ -90,7 +88,7 @@ App::Hooks App::Hooks::defaults()
 }
 
 App::App(Hooks hooks, QObject *parent)
-    : QObject(parent), AppType(std::make_unique<AppTypeConst>()), hooks_(std::move(hooks))
+    : QObject(parent), AppType(std::make_unique<AppTypeConst>()), hooks_(std::move(hooks)), lookups_(settings)
 {
     Q_ASSERT(!anAppExists);
     anAppExists = true;
@@ -119,14 +117,10 @@ App::App(Hooks hooks, QObject *parent)
     _ApplicationAddMenuHandlers();
     qApp->installEventFilter(this);
 
-    // The suggestion windows offer the books of the main window's open
-    // dictionary, and Cancel in the new-entry window brings the main window
-    // back.
-    suggestions_.bookList = [](QStringList &names, QList<qint32> &ids) {
-        const MainWindow *window = MainWindow::existing();
-        const EIdb *database = window ? window->session().database() : nullptr;
-        if (database && database->booksT)
-            database->booksT->getList(names, ids);
+    // The suggestion windows offer the books of the open dictionary, and
+    // Cancel in the new-entry window brings the main window back.
+    suggestions_.bookList = [this](QStringList &names, QList<qint32> &ids) {
+        lookups_.session().bookList(names, ids);
     };
     suggestions_.showMainWindow = [this] {
         if (started_ && !quitting_)
@@ -185,7 +179,7 @@ MainWindow *App::mainWindow()
 {
     if (MainWindow *window = MainWindow::existing())
         return window;
-    MainWindow *window = MainWindow::instance(windowServices(), std::make_unique<LookupSession>());
+    MainWindow *window = MainWindow::instance(windowServices(), lookups_.session());
     connect(window, &MainWindow::iconized, this, [this] { chiusura = true; });
     // A correction link shows the correction window as a sheet of the main
     // window, filled with the entry.
@@ -358,8 +352,9 @@ App::StartResult App::runStartup()
     steps_ << QStringLiteral("globals");
 
     // 12. The main window.
+    // The dictionary opens with it: an engine failure ends the start-up here.
     MainWindow *window = mainWindow();
-    window->session().setDictionaryFile(percorsoDB, std::move(databaseReadAhead));
+    lookups_.open(percorsoDB, std::move(databaseReadAhead), EIFolder2, AppType.get());
     window->setSpeech(theSpeech.get());
     window->Show();
     steps_ << QStringLiteral("main-window");
@@ -447,8 +442,10 @@ void App::startCheckPlugins()
     // nothing to fill when the program quit before the task ran.
     QTimer::singleShot(0, this, [this] {
         MainWindow *window = MainWindow::existing();
-        if (window && !quitting_)
+        if (window && !quitting_) {
+            lookups_.session().dropBooksNotInDictionary();
             window->updateChooseDictFilePOP();
+        }
     });
 }
 

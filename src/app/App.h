@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SessionSetup.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/SpeechSynthesizer.h"
 #include "prefs/PrefKeys.h"
@@ -69,8 +70,8 @@ public:
     QString EIFolder2;   // <Application Support folder>/Tarvex/<DictTypeE> Dict
     QString percorsoDB;  // <data directory>/database_01.vdb
     // The dictionary file read and unsealed on a worker from the moment
-    // the start-up found it; the main window's database takes the image
-    // when it opens the file.
+    // the start-up found it; the session's database takes the image when
+    // the start-up opens the file.
     std::unique_ptr<ImageReadAhead> databaseReadAhead;
     std::unique_ptr<Cron> CheckTimer;
     std::unique_ptr<platform::SpeechSynthesizer> theSpeech;
@@ -83,6 +84,9 @@ public:
     // daily check there.
     std::unique_ptr<UpdateChecker> updateCheck;
     bool chiusura = false;
+
+    // The lookups of the run, which the main window shows.
+    LookupSession &lookupSession() { return lookups_.session(); }
 
     platform::MenuDispatcher &menuDispatcher() { return *dispatcher_; }
     // What a window is made with.
@@ -150,8 +154,8 @@ private:
     void _ApplicationAddMenuHandlers();
     void makeFolder(const QString &path);
     void fail(const QString &message, const QString &explanation, const QString &button);
-    // The start-up task: the main window's dictionary popup, filled once the
-    // start-up has returned.
+    // The start-up task: the stored books held to the dictionary's and the
+    // main window's dictionary popup filled, once the start-up has returned.
     void startCheckPlugins();
     // The default voice and rate of a ready synthesizer, none otherwise;
     // asked while no voice is stored, once the main window took its voice.
@@ -162,6 +166,10 @@ private:
     void iconizeMainWindow();
 
     Hooks hooks_;
+    // The lookup session over `settings`, made before any window and opened
+    // by the start-up. Its life covers the main window's: the windows are
+    // deleted in the destructor's body, before the members go.
+    SessionSetup lookups_;
     std::unique_ptr<platform::MenuDispatcher> dispatcher_;
     // The book list and the main window for the suggestion windows.
     SuggestionServices suggestions_;

@@ -1,5 +1,6 @@
 #include "dictionary/LookupSession.h"
 
+#include "dictionary/BooksTable.h"
 #include "dictionary/CStyleData.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/LookupQuery.h"
@@ -9,14 +10,10 @@
 
 #include <QFileInfo>
 
-LookupSession::LookupSession(QObject *parent)
-    : QObject(parent), thread_(std::make_unique<SearchThread>())
+LookupSession::LookupSession(LookupSettings &settings, QObject *parent)
+    : QObject(parent), settings_(settings), thread_(std::make_unique<SearchThread>())
 {
     connect(thread_.get(), &SearchThread::lookupFinished, this, &LookupSession::apply);
-    connect(thread_.get(), &SearchThread::runningChanged, this, [this](bool running) {
-        emit runningChanged(running);
-        emit historyChanged();
-    });
 }
 
 LookupSession::~LookupSession()
@@ -44,6 +41,25 @@ void LookupSession::openDictionary()
     thread_->setDatabase(database_.get());
 }
 
+void LookupSession::dropBooksNotInDictionary()
+{
+    QStringList names;
+    QList<qint32> ids;
+    bookList(names, ids);
+    if (ids.isEmpty())
+        return;   // no dictionary, or one without books: nothing to hold them to
+    QList<qint32> selected = settings_.selectedBooks();
+    selected.removeIf([&ids](qint32 id) { return id < 0 || !ids.contains(id); });
+    if (selected != settings_.selectedBooks())
+        settings_.setSelectedBooks(selected);
+}
+
+void LookupSession::bookList(QStringList &names, QList<qint32> &ids) const
+{
+    if (database_ && database_->booksT)
+        database_->booksT->getList(names, ids);
+}
+
 void LookupSession::setStartupFiles(const QString &userPath, const QString &defaultPath,
                                     std::optional<std::pair<int, int>> defaultCounts)
 {
@@ -52,9 +68,18 @@ void LookupSession::setStartupFiles(const QString &userPath, const QString &defa
     defaultCounts_ = defaultCounts;
 }
 
+int LookupSession::kindOfSearch() const
+{
+    return LookupQuery::effectiveKindRow(settings_.kindOfSearch());
+}
+
 void LookupSession::setKindOfSearch(int row)
 {
-    kindRow_ = LookupQuery::effectiveKindRow(row);
+    // Only a change is stored: a store that holds no kind yet (a first run)
+    // stays as it is while the kind is the default one.
+    const int kept = LookupQuery::effectiveKindRow(row);
+    if (kept != settings_.kindOfSearch())
+        settings_.setKindOfSearch(kept);
 }
 
 bool LookupSession::isRunning() const
@@ -78,16 +103,20 @@ bool LookupSession::canGoForward() const
     return !isRunning() && history_.canGoForward();
 }
 
-void LookupSession::lookUp(const Request &request)
+void LookupSession::lookUp(const QString &word)
 {
     LookupInput input;
-    input.query = request.word;
-    input.kindRow = kindRow_;
-    input.books = request.books;
-    input.fontName = request.fontName;
-    input.fontSize = request.fontSize;
+    input.query = word;
+    input.kindRow = kindOfSearch();
+    input.books = settings_.selectedBooks();
+    input.fontName = settings_.resultsFont();
+    input.fontSize = settings_.resultsSize();
     input.texts = texts_;
+    const bool wasRunning = isRunning();
     thread_->Run(input);
+    // An empty query is answered without running anything.
+    if (!wasRunning && isRunning())
+        emit runningChanged(true);
 }
 
 void LookupSession::apply(const LookupResult &result)
@@ -95,9 +124,12 @@ void LookupSession::apply(const LookupResult &result)
     using Outcome = LookupResult::Outcome;
     switch (result.outcome) {
     case Outcome::EmptyQuery:
+        // Answered at once; a lookup that runs goes on.
         emit beepRequested();
         break;
     case Outcome::EngineError:
+        // Nothing to apply; the failure is told once the lookup has ended.
+        emit runningChanged(false);
         emit lookupFailed(result.errorMessage);
         break;
     case Outcome::Found:
@@ -107,7 +139,7 @@ void LookupSession::apply(const LookupResult &result)
         showView(result.textString(), result.style);
         map_ = result.map;
         history_.recordLookup(result);
-        emit historyChanged();
+        emit runningChanged(false);
         break;
     case Outcome::NothingFound: {
         const LookupHistory::NothingFoundStep step = history_.nothingFound(viewHasText_);
@@ -117,6 +149,7 @@ void LookupSession::apply(const LookupResult &result)
             showEntry(*step.show, false);
         else
             showView(QString(), QByteArray());
+        emit runningChanged(false);
         break;
     }
     }

@@ -2,6 +2,7 @@
 
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupHistory.h"
+#include "dictionary/LookupSettings.h"
 #include "dictionary/LookupTexts.h"
 #include "dictionary/ResultLinks.h"
 #include "dictionary/ResultMap.h"
@@ -10,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QString>
 
 #include <memory>
@@ -22,10 +24,19 @@ class SearchThread;
 // The lookups of the main window without the window: the dictionary
 // database and the search thread that runs the lookups on it, the lookup
 // history behind Back and Forward, the result map of the view on display,
-// its two found counts, the kind of search, and the start-up state file
-// that keeps the view across runs. It takes the window's requests and
-// announces with signals what the window is to show; the window keeps none
-// of this state itself.
+// its two found counts, and the start-up state file that keeps the view
+// across runs. It takes the window's requests and announces with signals
+// what the window is to show; the window keeps none of this state itself.
+//
+// A lookup's request is the word alone: the kind of search, the selected
+// books and the results font are read from the session's settings when the
+// lookup starts, and nowhere else.
+//
+// Announcements: a lookup that starts while none runs announces
+// runningChanged(true); its end is announced once, by runningChanged(false)
+// after its result has been applied (view, status, result map, history),
+// and then answered(). historyChanged() comes only from what changes the
+// history outside a lookup: Back, Forward and the saved view's return.
 //
 // Threads: the session is made and used on the GUI thread only, and its
 // signals come on that thread. Its search thread is the only other user of
@@ -36,16 +47,8 @@ class SearchThread;
 class LookupSession : public QObject {
     Q_OBJECT
 public:
-    // What a lookup takes from the window besides the word: the selected
-    // books (empty for every book) and the font of the results.
-    struct Request {
-        QString word;
-        QList<qint32> books;
-        QString fontName;
-        int fontSize = 0;
-    };
-
-    explicit LookupSession(QObject *parent = nullptr);
+    // The settings are read at every lookup and outlive the session.
+    explicit LookupSession(LookupSettings &settings, QObject *parent = nullptr);
     ~LookupSession() override;
 
     // The user-visible texts the lookups and the status label use.
@@ -59,6 +62,14 @@ public:
     void setDictionaryFile(const QString &path, std::unique_ptr<ImageReadAhead> readAhead);
     void openDictionary();
     EIdb *database() const { return database_.get(); }
+    // The books of the open dictionary as the book lists show them (-1
+    // marks a separator row); nothing before the dictionary is open.
+    void bookList(QStringList &names, QList<qint32> &ids) const;
+    // Drops from the selected books those the open dictionary does not
+    // hold, so that the book popup and the lookups agree on what is chosen.
+    // The start-up's task does it once, before it fills the book popup,
+    // which then only reads them.
+    void dropBooksNotInDictionary();
 
     // The start-up state file: the user's copy, the default copy beside the
     // dictionary and the edition's counts for the default copy. Without a
@@ -67,8 +78,9 @@ public:
                          std::optional<std::pair<int, int>> defaultCounts);
 
     // --- Requests --------------------------------------------------------------
-    // Looks a word up with the kind of search and the texts of the session.
-    void lookUp(const Request &request);
+    // Looks a word up with the kind of search, the books and the font of
+    // the settings and the texts of the session.
+    void lookUp(const QString &word);
     // Back and Forward; nothing while a lookup runs or at either end.
     void goBack();
     void goForward();
@@ -87,9 +99,11 @@ public:
     QString saveStartState() const;
 
     // The kind of search: the row of the kind-of-search popup, held to a
-    // row the lookup runs with (LookupQuery::effectiveKindRow).
+    // row the lookup runs with (LookupQuery::effectiveKindRow). It is the
+    // settings' own: setting it stores the row there when the settings
+    // hold another one.
     void setKindOfSearch(int row);
-    int kindOfSearch() const { return kindRow_; }
+    int kindOfSearch() const;
 
     // --- State -------------------------------------------------------------------
     bool isRunning() const;
@@ -108,6 +122,8 @@ public:
     bool viewHasText() const { return viewHasText_; }
 
 signals:
+    // A lookup started while none ran (true); the newest lookup's result has
+    // been applied (false): its one announcement of its end.
     void runningChanged(bool running);
     // The results view's text and style table.
     void viewChanged(const QString &text, const QByteArray &style);
@@ -118,9 +134,11 @@ signals:
     // A history entry has been shown again (Back, Forward, a lookup that
     // found nothing).
     void historyEntryShown();
-    // Back or Forward may have changed whether they can be used.
+    // Back or Forward may have changed whether they can be used, outside a
+    // lookup (a lookup's end is runningChanged(false)).
     void historyChanged();
-    // A lookup's result has been applied, whatever it was.
+    // A request has been answered, whatever the answer was (an empty query
+    // too); the last announcement of a lookup.
     void answered();
     // An empty query, or a lookup that found nothing while the view had text.
     void beepRequested();
@@ -141,6 +159,7 @@ private:
     void showEntry(const LookupHistory::Entry &entry, bool setQuery);
     void step(const LookupHistory::Entry *(LookupHistory::*move)());
 
+    LookupSettings &settings_;
     LookupTexts texts_;
     QString databasePath_;
     std::unique_ptr<ImageReadAhead> readAhead_;
@@ -157,7 +176,6 @@ private:
     int foundReally_ = 0;
     QString status_;
     bool viewHasText_ = false;
-    int kindRow_ = 0;
     bool found_ = false;    // a lookup found something since the start
     bool undone_ = false;
 };

@@ -60,10 +60,7 @@ void SearchThread::Run(const LookupInput &input)
                                       Qt::QueuedConnection);
         });
     }
-    if (!running_) {
-        running_ = true;
-        emit runningChanged(true);
-    }
+    running_ = true;
 }
 
 void SearchThread::deliver(quint64 generation, const LookupResult &result)
@@ -71,6 +68,5 @@ void SearchThread::deliver(quint64 generation, const LookupResult &result)
     if (generation != generation_.load())
         return; // a newer lookup has been started since
     running_ = false;
-    emit runningChanged(false);
     emit lookupFinished(result);
 }

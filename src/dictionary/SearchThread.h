@@ -37,7 +37,6 @@ public:
 
 signals:
     void lookupFinished(const LookupResult &result);
-    void runningChanged(bool running);
 
 private:
     void deliver(quint64 generation, const LookupResult &result);

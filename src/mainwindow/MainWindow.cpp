@@ -3,7 +3,6 @@
 #include "dictionary/BooksTable.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/LookupQuery.h"
-#include "dictionary/StartupStateFile.h"
 #include "edition/Edition.h"
 #include "links/LinkLabel.h"
 #include "links/LinksPanelModel.h"
@@ -16,7 +15,6 @@
 #include "mainwindow/Select_Clicked_Word.h"
 #include "mainwindow/SelectAllEditField.h"
 #include "mainwindow/SelectDictionariesWD.h"
-#include "platform/core/DataDirectory.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/MenuNames.h"
 #include "platform/gui/SystemServices.h"
@@ -35,13 +33,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
@@ -62,12 +61,28 @@ constexpr char kDedication[] = "Per Chiara, che trova sempre tutto";
 constexpr char kFindAnecdote[] =
     "Quando ho cominciato questo dizionario cercavo le parole su un vecchio libro "
     "con le pagine piegate. Adesso le trovo qui, ma il libro lo tengo ancora sulla scrivania.";
+
+// A Back or Forward button's icon.
+QIcon historyIcon(const QStyle &style, const ResourceItems::Picture &available, const ResourceItems::Picture &unavailable)
+{
+    // Enabled, the available picture; disabled, the unavailable one as the
+    // style shows a disabled button's picture. The icon is made once: the
+    // button's state alone chooses the picture.
+    QIcon icon = WindowControls::maskedIcon(available, ResourceItems::back_forwardmask());
+    const QIcon off = WindowControls::maskedIcon(unavailable, ResourceItems::back_forwardmask());
+    if (!off.isNull()) {
+        QStyleOption option(0);
+        option.palette = QGuiApplication::palette();
+        for (const QSize &size : off.availableSizes())
+            icon.addPixmap(style.generatedIconPixmap(QIcon::Disabled, off.pixmap(size), &option), QIcon::Disabled);
+    }
+    return icon;
+}
 } // namespace
 
-MainWindow::MainWindow(const WindowServices &services, std::unique_ptr<LookupSession> session)
-    : ProgramWindow(this, services), windowMenu_(services.windowMenu), session_(std::move(session))
+MainWindow::MainWindow(const WindowServices &services, LookupSession &session)
+    : ProgramWindow(this, services), windowMenu_(services.windowMenu), session_(session)
 {
-    session_->setTexts(lookupTexts());
     setObjectName(QStringLiteral("MainWindow"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QStringLiteral("%a"));
@@ -205,7 +220,7 @@ void MainWindow::CreateControls()
     QFont results(QStringLiteral("Baskerville"));
     results.setPixelSize(16);
     MainFLD->setFont(results);
-    MainFLD->onLink = [this](int entry, Select_Clicked_Word::LinkKind kind) { session_->followLink(entry, kind); };
+    MainFLD->onLink = [this](int entry, Select_Clicked_Word::LinkKind kind) { session_.followLink(entry, kind); };
     MainFLD->onWord = [this](const QString &word) { lookUpWord(word); };
 
     FindWordFLD = new SelectAllEditField(central);
@@ -220,7 +235,7 @@ void MainWindow::CreateControls()
     kindOfSearchPOP->insertSeparator(LookupQuery::Separator);
     kindOfSearchPOP->addItem(Locales::kMainWDkindOfSearchPOP2());
     kindOfSearchPOP->addItem(Locales::kMainWDkindOfSearchPOP3());
-    connect(kindOfSearchPOP, &QComboBox::currentIndexChanged, session_.get(), &LookupSession::setKindOfSearch);
+    connect(kindOfSearchPOP, &QComboBox::currentIndexChanged, &session_, &LookupSession::setKindOfSearch);
 
     chooseDictFilePOP = new SafePopupMenu(central);
     chooseDictFilePOP->setObjectName(QStringLiteral("chooseDictFilePOP"));
@@ -301,7 +316,7 @@ void MainWindow::enableMenuItems(platform::MenuItem &bar)
         if (platform::MenuItem *item = bar.find(name))
             item->setEnabled(on);
     };
-    enable(MenuName::MenuEditUndo, session_->canUndo());
+    enable(MenuName::MenuEditUndo, session_.canUndo());
     for (QLatin1String name : {MenuName::MenuFileClose, MenuName::MenuEditFind, MenuName::MenuEditFindAgain,
                                MenuName::MenuFileVisitUs, MenuName::MENUEditFindClipboard})
         enable(name, true);
@@ -416,28 +431,14 @@ void MainWindow::Event_Open()
     if (services_.edition)
         setWindowTitle(services_.edition->ApplicationName);
 
-    // The dictionary database: an engine failure goes to the caller (the
-    // start-up), which reports it and ends the program.
-    session_->openDictionary();
-    // The built-in books are listed under their names in the interface language.
-    BooksTable::setBuiltInLabels(Locales::kMainWDchooseDictFilePOP2(), Locales::kMainWDchooseDictFilePOP3());
-
     // Speak works only with a speech synthesizer.
     speakItem_->setEnabled(speechAvailable());
 
-    // The view kept from the last run: the user's start-up state file, or
-    // the default copy beside the dictionary. A window without a data
-    // folder has no file of its own and keeps nothing.
-    const QString edition = services_.edition ? services_.edition->versionCheckingTag : QString();
-    session_->setStartupFiles(
-        services_.dataFolder.isEmpty() ? QString() : QDir(services_.dataFolder).filePath(StartupStateFile::fileName()),
-        QDir(platform::dataDirectory()).filePath(StartupStateFile::fileName()),
-        StartupStateFile::editionDefaultCounts(edition));
-    session_->restoreStartState();
+    // The view kept from the last run, and the kind of search.
+    session_.restoreStartState();
+    kindOfSearchPOP->setCurrentIndex(session_.kindOfSearch());
 
     Settings *settings = services_.settings;
-    session_->setKindOfSearch(settings ? settings->kindOfSearch() : 0);
-    kindOfSearchPOP->setCurrentIndex(session_->kindOfSearch());
 
     // Geometry: the saved frame when a height was saved (and lies on a
     // screen), else the default. The stored height is the window's height
@@ -562,7 +563,7 @@ bool MainWindow::Event_CancelClose(bool quitting)
     if (Settings *settings = services_.settings)
         settings->setWindowFrame(Settings::Frame::MainWindow,
                                  QRect(geometry().topLeft(), QSize(width(), windowHeight())));
-    const QString failure = session_->saveStartState();
+    const QString failure = session_.saveStartState();
     // Reported at quit, like the settings: the next start would show an
     // older view. A close that only hides the window writes again at quit.
     if (quitting && !failure.isEmpty()) {
@@ -581,10 +582,9 @@ bool MainWindow::Event_CancelClose(bool quitting)
 
 void MainWindow::Event_Close()
 {
-    if (Settings *settings = services_.settings; settings && session_->database()) {
+    // (The kind of search is stored as it changes.)
+    if (Settings *settings = services_.settings; settings && session_.database())
         settings->setShowLinks(linksOpen());
-        settings->setKindOfSearch(session_->kindOfSearch());
-    }
     leaveWindowMenu();
 }
 
@@ -608,7 +608,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     if (!closing_) {
         closing_ = true;
-        session_->waitForDone();
+        session_.waitForDone();
         Event_Close();
     }
     event->accept();
@@ -616,7 +616,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 bool MainWindow::_MenuEditUndo_Action()
 {
-    session_->undo();
+    session_.undo();
     return false;
 }
 
@@ -688,7 +688,7 @@ void MainWindow::chooseDictFilePOP_Change()
     settings->setSelectedBooks(books.arr);
     if (choice != DictionaryChoice::Choice::OpenSheet)
         return;
-    const EIdb *database = session_->database();
+    const EIdb *database = session_.database();
     if (!database || !database->booksT)
         return;
     auto *sheet = SelectDictionariesWD::instance();
@@ -714,18 +714,11 @@ void MainWindow::setChooseFileDictPopSelection()
 
 void MainWindow::updateChooseDictFilePOP()
 {
+    // The start-up held the stored books to the dictionary's; a refill only reads them.
     QStringList names;
     QList<qint32> ids;
-    if (const EIdb *database = session_->database(); database && database->booksT)
-        database->booksT->getList(names, ids);
-    QList<qint32> selected = services_.settings ? services_.settings->selectedBooks() : QList<qint32>();
-    // A stored book that the dictionary no longer holds is dropped: the
-    // popup and the lookups then agree on what is chosen.
-    if (!ids.isEmpty()) {
-        selected.removeIf([&ids](qint32 id) { return id < 0 || !ids.contains(id); });
-        if (services_.settings)
-            services_.settings->setSelectedBooks(selected);
-    }
+    session_.bookList(names, ids);
+    const QList<qint32> selected = services_.settings ? services_.settings->selectedBooks() : QList<qint32>();
     DictionaryChoice::updateChooseDictFilePOP(*chooseDictFilePOP, names, ids, selected);
 }
 
@@ -847,34 +840,17 @@ void MainWindow::doSearchClipboard()
     FindWordFLD->setFocus();
 }
 
-LookupTexts MainWindow::lookupTexts()
-{
-    LookupTexts texts;
-    texts.foundLabel = Locales::kMainWDFoundLABEL();
-    texts.foundTooManyLabel = Locales::kMainWDFoundTooManyLABEL();
-    texts.googleSearch = Locales::kGoogleSearch();
-    texts.googleImagesSearch = Locales::kGoogleImagesSearch();
-    texts.mainDictionary = Locales::kMainWDchooseDictFilePOP3();
-    texts.phraseBook = Locales::kMainWDchooseDictFilePOP2();
-    texts.queryTooLong = Locales::kMainWDQueryTooLongTEXT();
-    return texts;
-}
-
 void MainWindow::runLookup()
 {
-    LookupSession::Request request;
-    request.word = FindWordFLD->text();
-    if (const Settings *settings = services_.settings) {
-        request.books = settings->selectedBooks();
-        request.fontName = settings->resultsFont();
-        request.fontSize = settings->resultsSize();
-    }
-    session_->lookUp(request);
+    // The kind of search, the books and the font are the session's settings.
+    session_.lookUp(FindWordFLD->text());
 }
 
 void MainWindow::followSession()
 {
-    LookupSession *session = session_.get();
+    LookupSession *session = &session_;
+    // A lookup's end is its runningChanged(false); historyChanged comes
+    // from Back, Forward and the saved view's return.
     connect(session, &LookupSession::runningChanged, this, &MainWindow::lookupRunningChanged);
     connect(session, &LookupSession::viewChanged, this, &MainWindow::showResults);
     connect(session, &LookupSession::statusChanged, AbbreviationsTEXT.at(0), &QLabel::setText);
@@ -899,11 +875,14 @@ void MainWindow::followSession()
 
 void MainWindow::lookupRunningChanged(bool running)
 {
-    if (running && !lookupHoldsGuard_) {
+    // A running lookup holds the results view's click guard until its
+    // result is in the view; Back and Forward wait for it.
+    if (running)
         MainFLD->avoidClickWord.hold();
-        lookupHoldsGuard_ = true;
-    }
+    else
+        MainFLD->avoidClickWord.release();
     SearchArrowsManager(running);
+    updateHistoryButtons();
 }
 
 void MainWindow::SearchArrowsManager(bool b)
@@ -921,14 +900,6 @@ void MainWindow::showResults(const QString &results, const QByteArray &style)
 void MainWindow::lookupAnswered()
 {
     FindWordFLD->selectAll();
-    // The result has arrived: the lookup lets clicks through again unless
-    // another one is running.
-    if (lookupHoldsGuard_ && !session_->isRunning()) {
-        MainFLD->avoidClickWord.release();
-        lookupHoldsGuard_ = false;
-    }
-    SearchArrowsManager(session_->isRunning());
-    updateHistoryButtons();
 }
 
 // --- Results view -----------------------------------------------------------------
@@ -971,8 +942,10 @@ void MainWindow::ToolbarDict_Open()
     };
     backItem_ = add("RecentSx", Locales::kMainWDBackRecent(), ResourceItems::back_unavailable,
                     ResourceItems::back_forwardmask);
+    backItem_->setIcon(historyIcon(*style(), ResourceItems::back_available(), ResourceItems::back_unavailable()));
     forwardItem_ = add("RecentDx", Locales::kMainWDForwardRecent(), ResourceItems::forward_unavailable,
                        ResourceItems::back_forwardmask);
+    forwardItem_->setIcon(historyIcon(*style(), ResourceItems::forward_available(), ResourceItems::forward_unavailable()));
     ToolbarDict->addSeparator();
     speakItem_ = add("SpeakBTN", Locales::kMainWDSpeakHELPTAG(), ResourceItems::SpeakerPict, ResourceItems::SpeakerMask);
     ToolbarDict->addSeparator();
@@ -984,8 +957,8 @@ void MainWindow::ToolbarDict_Open()
     iconizeItem_ = add("iconizeBTN", Locales::kMainWDIconizeTAG(), ResourceItems::icon_iconize,
                        ResourceItems::icon_iconize_mask);
 
-    connect(backItem_, &QAction::triggered, session_.get(), &LookupSession::goBack);
-    connect(forwardItem_, &QAction::triggered, session_.get(), &LookupSession::goForward);
+    connect(backItem_, &QAction::triggered, &session_, &LookupSession::goBack);
+    connect(forwardItem_, &QAction::triggered, &session_, &LookupSession::goForward);
     connect(speakItem_, &QAction::triggered, this, &MainWindow::doSpeakText);
     connect(findClipboardItem_, &QAction::triggered, this, &MainWindow::doSearchClipboard);
     connect(expandCollapseItem_, &QAction::triggered, this, &MainWindow::expandCollapse);
@@ -996,19 +969,10 @@ void MainWindow::ToolbarDict_Open()
 
 void MainWindow::updateHistoryButtons()
 {
-    QAction *back = backItem_;
-    QAction *forward = forwardItem_;
-    if (!back || !forward)
+    if (!backItem_ || !forwardItem_)
         return;   // not made yet
-    const bool canBack = session_->canGoBack();
-    const bool canForward = session_->canGoForward();
-    back->setEnabled(canBack);
-    back->setIcon(WindowControls::maskedIcon(
-        canBack ? ResourceItems::back_available() : ResourceItems::back_unavailable(), ResourceItems::back_forwardmask()));
-    forward->setEnabled(canForward);
-    forward->setIcon(WindowControls::maskedIcon(
-        canForward ? ResourceItems::forward_available() : ResourceItems::forward_unavailable(),
-        ResourceItems::back_forwardmask()));
+    backItem_->setEnabled(session_.canGoBack());
+    forwardItem_->setEnabled(session_.canGoForward());
 }
 
 void MainWindow::doSpeakText()

@@ -28,7 +28,6 @@ class SafePopupMenu;
 class SelectAllEditField;
 class Select_Clicked_Word;
 class WindowMenuItem;
-struct LookupTexts;
 
 // The lookup window: the search bar (search field, kind of search, books,
 // Find button, busy indicator), the styled results view, the status label
@@ -48,10 +47,6 @@ public:
     static constexpr const char *kDefaultSearchHost = "www.google.com";
 
     ~MainWindow() override;
-
-    // The lookups the window shows. The application makes the session and
-    // hands it in; the window owns it for the rest of its life.
-    LookupSession &session() const { return *session_; }
 
     // The speech synthesizer, once the application has made it (none
     // without speech).
@@ -140,7 +135,9 @@ protected:
 
 private:
     friend SingleWindow<MainWindow>;
-    MainWindow(const WindowServices &services, std::unique_ptr<LookupSession> session);
+    // The session is the application's, complete (its dictionary open once
+    // the start-up has opened it) and outliving the window.
+    MainWindow(const WindowServices &services, LookupSession &session);
     void CreateControls();
     void ToolbarDict_Open();
     void Event_Open();
@@ -159,7 +156,6 @@ private:
     void measureChrome(bool settle);
 
     // Lookups: the session's announcements applied to the controls.
-    static LookupTexts lookupTexts();
     void followSession();
     void runLookup();
     void lookUpWord(const QString &word);
@@ -220,7 +216,7 @@ private:
     // The Window menu goes with the menu bar at the end of a run, which
     // may come before the window's own end.
     QPointer<WindowMenuItem> windowMenu_;
-    std::unique_ptr<LookupSession> session_;
+    LookupSession &session_;
 
     // Controls.
     QWidget *controlGROUP = nullptr;
@@ -246,9 +242,6 @@ private:
     MainWindowHeights::Chrome chrome_;
     bool IsWindowToExpand = false;
     std::optional<QCursor> linkCursor_;
-
-    // The lookup holds the results view's click guard while it runs.
-    bool lookupHoldsGuard_ = false;
 
     // The books as the open selection sheet shows and changes them.
     std::shared_ptr<PrefsIntArray> sheetChoice_;

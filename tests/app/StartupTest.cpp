@@ -377,8 +377,8 @@ TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMai
         } else {
             EXPECT_EQ(result, App::StartResult::Running);
             EXPECT_TRUE(services.messages.isEmpty());
-            ASSERT_NE(app->mainWindow()->session().database(), nullptr);
-            EXPECT_TRUE(app->mainWindow()->session().database()->IsOpen());
+            ASSERT_NE(app->lookupSession().database(), nullptr);
+            EXPECT_TRUE(app->lookupSession().database()->IsOpen());
         }
         stop();
         QFile::remove(path);
@@ -589,7 +589,7 @@ TEST_F(Startup, ACorrectionLinkShowsTheCorrectionSheetFilledWithItsEntry)
     ASSERT_NE(w, nullptr);
     ASSERT_GE(resultsView(w)->Text().indexOf(QStringLiteral("Suggest a Correction")), 0)
         << "the start-up view holds the links";
-    ASSERT_GE(w->session().resultMap().count(), 4);
+    ASSERT_GE(app->lookupSession().resultMap().count(), 4);
     EXPECT_EQ(ModifyEntryWD::existing(), nullptr);
 
     ModifyEntryWD *sheet = clickCorrectionLink(w);
@@ -598,15 +598,15 @@ TEST_F(Startup, ACorrectionLinkShowsTheCorrectionSheetFilledWithItsEntry)
     EXPECT_EQ(sheet->parentWidget(), w);
     EXPECT_EQ(sheet->windowType(), Qt::Sheet);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    const QString translation = w->session().resultMap().item(2).second;
+    const QString translation = app->lookupSession().resultMap().item(2).second;
     ASSERT_TRUE(translation.contains(QStringLiteral("; ")));
-    EXPECT_EQ(sheet->WordtoTranslate->text(), w->session().resultMap().item(1).second);
+    EXPECT_EQ(sheet->WordtoTranslate->text(), app->lookupSession().resultMap().item(1).second);
     EXPECT_EQ(sheet->WordTranslate->toPlainText(), QString(translation).replace(QStringLiteral("; "), QStringLiteral("\n")));
-    EXPECT_EQ(sheet->Keys->text(), w->session().resultMap().item(3).second);
-    EXPECT_EQ(sheet->OldWord, w->session().resultMap().item(1).second);
+    EXPECT_EQ(sheet->Keys->text(), app->lookupSession().resultMap().item(3).second);
+    EXPECT_EQ(sheet->OldWord, app->lookupSession().resultMap().item(1).second);
     EXPECT_EQ(sheet->OldTranslate, QString(translation).replace(QStringLiteral("; "), QStringLiteral("\r")));
-    EXPECT_EQ(sheet->OldKeys, w->session().resultMap().item(3).second);
-    EXPECT_EQ(sheet->SelectedDictionaryLabel->text(), w->session().resultMap().item(4).second);
+    EXPECT_EQ(sheet->OldKeys, app->lookupSession().resultMap().item(3).second);
+    EXPECT_EQ(sheet->SelectedDictionaryLabel->text(), app->lookupSession().resultMap().item(4).second);
 
     // "Suggest New Entry..." leads on to the new-entry window, which offers
     // the open dictionary's books.
@@ -644,7 +644,7 @@ TEST_F(Startup, AStoredCorrectionLinkOf146Times257OpensTheCorrectionSheet)
     ModifyEntryWD *sheet = clickCorrectionLink(w);
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(sheet->WordtoTranslate->text(), w->session().resultMap().item(1).second);
+    EXPECT_EQ(sheet->WordtoTranslate->text(), app->lookupSession().resultMap().item(1).second);
 }
 
 // File > Quit while a correction is under way is refused with a beep: the
@@ -1424,7 +1424,7 @@ TEST_F(Startup, FontNumbersAreKeptInThePerUserFolder)
     MainWindow *w = app->mainWindow();
     searchField(w)->setText(QStringLiteral("Haus"));
     w->FindBTN_Action();
-    w->session().waitForDone();
+    app->lookupSession().waitForDone();
     QCoreApplication::processEvents();
     const QString numbers = QDir(app->EIFolder2).filePath(QLatin1String(FontRegistry::kStorageFileName));
     stop();
@@ -1462,7 +1462,7 @@ TEST_F(Startup, NoFileOfTheUsersCanBeReadByOthers)
         MainWindow *w = app->mainWindow();
         searchField(w)->setText(QStringLiteral("Haus"));
         w->FindBTN_Action();
-        w->session().waitForDone();
+        app->lookupSession().waitForDone();
         QCoreApplication::processEvents();
         const QString prefsFolder = app->EIFolder;
         const QString dataFolder = app->EIFolder2;

@@ -11,11 +11,37 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // The lookup session on the fixture database (tests/fixtures/fixture.tsv),
 // with no window: what it announces is recorded as the window would apply it.
 namespace {
+
+// The settings a lookup reads, as a plain record.
+struct Choices : LookupSettings {
+    int kind = 0;
+    QList<qint32> books;
+    QString font;
+    int size = 0;
+    int kindWrites = 0;
+    int bookWrites = 0;
+
+    int kindOfSearch() const override { return kind; }
+    void setKindOfSearch(int row) override
+    {
+        kind = row;
+        ++kindWrites;
+    }
+    QList<qint32> selectedBooks() const override { return books; }
+    void setSelectedBooks(const QList<qint32> &ids) override
+    {
+        books = ids;
+        ++bookWrites;
+    }
+    QString resultsFont() const override { return font; }
+    int resultsSize() const override { return size; }
+};
 
 struct Announced {
     QString text;
@@ -42,7 +68,7 @@ protected:
 
     std::unique_ptr<LookupSession> makeSession()
     {
-        auto s = std::make_unique<LookupSession>();
+        auto s = std::make_unique<LookupSession>(choices);
         s->setDictionaryFile(QStringLiteral(FIXTURE_DATABASE), nullptr);
         s->openDictionary();
         s->setStartupFiles(userFile(), folder.filePath(QStringLiteral("no-default-copy")), std::nullopt);
@@ -67,7 +93,7 @@ protected:
     // Looks a word up and lets its result be announced.
     void lookUp(const QString &word)
     {
-        session->lookUp({word, {}, {}, 0});
+        session->lookUp(word);
         waitForAnswer();
     }
 
@@ -84,6 +110,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    Choices choices;
     Announced seen;
     std::unique_ptr<LookupSession> session;
 };
@@ -141,7 +168,8 @@ TEST_F(LookupSessionTest, EmptyNothingFoundAndFailedLookups)
     EXPECT_EQ(session->history().count(), 1);
 
     // A session without a dictionary cannot look up, and keeps its view.
-    LookupSession none;
+    Choices noChoices;
+    LookupSession none(noChoices);
     LookupTexts texts;
     texts.lookupFailed = QStringLiteral("no dictionary");
     none.setTexts(texts);
@@ -149,7 +177,7 @@ TEST_F(LookupSessionTest, EmptyNothingFoundAndFailedLookups)
     QString failure;
     QObject::connect(&none, &LookupSession::lookupFailed, &none, [&](const QString &m) { failure = m; });
     QObject::connect(&none, &LookupSession::answered, &none, [&] { ++answers; });
-    none.lookUp({QStringLiteral("Haus"), {}, {}, 0});
+    none.lookUp(QStringLiteral("Haus"));
     for (int i = 0; i < 100 && answers == 0; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(failure, QStringLiteral("no dictionary"));
@@ -200,11 +228,11 @@ TEST_F(LookupSessionTest, TheHistoryKeepsTheNewestFifty)
 
 TEST_F(LookupSessionTest, ANewRequestWhileOneRunsSupersedesIt)
 {
-    session->lookUp({QStringLiteral("Haus"), {}, {}, 0});
+    session->lookUp(QStringLiteral("Haus"));
     EXPECT_TRUE(session->isRunning());
     // Back and Forward wait while a lookup runs.
     EXPECT_FALSE(session->canGoBack());
-    session->lookUp({QStringLiteral("apple"), {}, {}, 0});
+    session->lookUp(QStringLiteral("apple"));
     waitForAnswer();
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
@@ -315,4 +343,99 @@ TEST_F(LookupSessionTest, ALinkAsksForItsEntrysCorrectionOrSearch)
         EXPECT_EQ(asked, c.asked) << c.what;
     }
     EXPECT_EQ(map.item(9).second, QStringLiteral("Häuschen"));
+}
+
+TEST_F(LookupSessionTest, EachRequestAnnouncesItsEndOnce)
+{
+    Choices noChoices;
+    LookupSession none(noChoices);
+    QStringList log;
+    for (LookupSession *s : {session.get(), &none}) {
+        QObject::connect(s, &LookupSession::runningChanged, s, [&log](bool r) { log << (r ? "running" : "ended"); });
+        QObject::connect(s, &LookupSession::viewChanged, s, [&log] { log << "view"; });
+        QObject::connect(s, &LookupSession::historyChanged, s, [&log] { log << "history"; });
+        QObject::connect(s, &LookupSession::beepRequested, s, [&log] { log << "beep"; });
+        QObject::connect(s, &LookupSession::lookupFailed, s, [&log] { log << "failed"; });
+        QObject::connect(s, &LookupSession::answered, s, [&log] { log << "answered"; });
+    }
+    const struct {
+        const char *what;
+        std::function<void()> request;
+        QStringList announced;
+    } cases[] = {
+        {"a lookup that finds", [&] { session->lookUp(QStringLiteral("Haus")); },
+         {"running", "view", "ended", "answered"}},
+        {"a second lookup", [&] { session->lookUp(QStringLiteral("apple")); },
+         {"running", "view", "ended", "answered"}},
+        {"Back", [&] { session->goBack(); }, {"view", "history"}},
+        {"Forward", [&] { session->goForward(); }, {"view", "history"}},
+        {"Forward at the last entry", [&] { session->goForward(); }, {"history"}},
+        {"a lookup that finds nothing", [&] { session->lookUp(QStringLiteral("zzzzqx")); },
+         {"running", "beep", "view", "ended", "answered"}},
+        {"an empty query", [&] { session->lookUp(QStringLiteral("  ")); }, {"beep", "answered"}},
+        {"a lookup that fails", [&] { none.lookUp(QStringLiteral("Haus")); },
+         {"running", "ended", "failed", "answered"}},
+        {"two lookups, the second superseding the first",
+         [&] {
+             session->lookUp(QStringLiteral("Haus"));
+             session->lookUp(QStringLiteral("arm"));
+         },
+         {"running", "view", "ended", "answered"}},
+    };
+    for (const auto &c : cases) {
+        log.clear();
+        c.request();
+        QElapsedTimer timer;
+        timer.start();
+        while ((session->isRunning() || none.isRunning()) && timer.elapsed() < 10000) {
+            session->waitForDone();
+            QCoreApplication::processEvents();
+        }
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(log, c.announced) << c.what;
+    }
+}
+
+TEST_F(LookupSessionTest, TheSettingsGiveEveryLookupItsKindAndBooks)
+{
+    QStringList names;
+    QList<qint32> ids;
+    session->bookList(names, ids);
+    const qsizetype idioms = names.indexOf(QStringLiteral("Idioms"));
+    ASSERT_GE(idioms, 0) << names.join(QLatin1Char(',')).toStdString();
+
+    // The stored books are held to the dictionary's: a book it does not
+    // hold and the separator row go.
+    choices.books = {ids.at(idioms), 9999, -1};
+    session = makeSession();
+    EXPECT_EQ(choices.bookWrites, 0);
+    session->dropBooksNotInDictionary();
+    EXPECT_EQ(choices.books, QList<qint32>{ids.at(idioms)});
+    EXPECT_EQ(choices.bookWrites, 1);
+    lookUp(QStringLiteral("Haus"));
+    ASSERT_GT(session->resultMap().entryCount(), 0);
+    for (int k = 1; k <= session->resultMap().entryCount(); ++k)
+        EXPECT_EQ(session->resultMap().item(4 * k).second, QStringLiteral("Idioms"));
+    session->bookList(names, ids);
+    EXPECT_EQ(choices.bookWrites, 1);   // reading the books writes nothing
+    // Books that all exist are left as they are.
+    session = makeSession();
+    session->dropBooksNotInDictionary();
+    EXPECT_EQ(choices.bookWrites, 1);
+
+    // The kind of search is the settings' row, read at each lookup; a row
+    // already stored is not stored again (a store without one stays so).
+    choices.books.clear();
+    session->setKindOfSearch(LookupQuery::BeginWith);
+    EXPECT_EQ(choices.kindWrites, 0);
+    choices.kind = LookupQuery::Contain;
+    EXPECT_EQ(session->kindOfSearch(), int(LookupQuery::Contain));
+    lookUp(QStringLiteral("arm"));
+    EXPECT_EQ(session->foundDisplayed(), 3);
+    session->setKindOfSearch(LookupQuery::Equal);
+    EXPECT_EQ(choices.kind, int(LookupQuery::Equal));
+    EXPECT_EQ(choices.kindWrites, 1);
+    lookUp(QStringLiteral("arm"));
+    EXPECT_EQ(session->foundDisplayed(), 1);
 }

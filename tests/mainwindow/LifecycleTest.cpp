@@ -116,9 +116,9 @@ TEST_F(MainWindowTest, MenuEnablingAndCommands)
     // Undo is enabled until it is used.
     EXPECT_TRUE(w->menuHandlers().has(QStringLiteral("MenuEditUndo")));
     w->menuHandlers().run(QStringLiteral("MenuEditUndo"));
-    EXPECT_FALSE(w->session().canUndo());
+    EXPECT_FALSE(session().canUndo());
     find(QStringLiteral("apple"));
-    EXPECT_TRUE(w->session().canUndo());
+    EXPECT_TRUE(session().canUndo());
 
     w->menuHandlers().run(QStringLiteral("MenuFileVisitUs"));
     EXPECT_EQ(services.urls.size(), 1);
@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, MenuEnablingAndCommands)
     services.clipboard = QStringLiteral("farm yard");
     w->menuHandlers().run(QStringLiteral("MENUEditFindClipboard"));
     waitForLookup();
-    EXPECT_EQ(w->session().resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("farm"));
+    EXPECT_EQ(session().resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("farm"));
 
     w->menuHandlers().run(QStringLiteral("MenuFileClose"));
     EXPECT_FALSE(w->isVisible());
@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, OneWindowThatStaysHiddenWhenAskedFor)
 {
     start();
     w->hide();
-    EXPECT_EQ(MainWindow::instance(windowServices(), std::make_unique<LookupSession>()), w);
+    EXPECT_EQ(MainWindow::instance(windowServices(), session()), w);
     EXPECT_EQ(MainWindow::existing(), w);
     EXPECT_FALSE(w->isVisible());
 }
@@ -180,7 +180,7 @@ TEST_F(MainWindowTest, AStoredBookTheDictionaryLacksIsDropped)
     EXPECT_TRUE(settings.selectedBooks().isEmpty());
     EXPECT_EQ(booksPopup(w)->currentIndex(), 0);
     find(QStringLiteral("Haus"));
-    EXPECT_GT(w->session().foundDisplayed(), 0);
+    EXPECT_GT(session().foundDisplayed(), 0);
 }
 
 // While Alt (the Option key) is held, Edit > Find in Field reads as a

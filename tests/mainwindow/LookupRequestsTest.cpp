@@ -29,8 +29,8 @@ TEST_F(MainWindowTest, StatusLabelTexts)
     for (const Case &c : cases) {
         showSavedView(QStringLiteral("apple\r"), QByteArray(), ResultMap(), c.displayed, c.really);
         EXPECT_EQ(status(), QString::fromLatin1(c.text)) << c.displayed << " " << c.really;
-        EXPECT_EQ(w->session().foundDisplayed(), c.displayed);
-        EXPECT_EQ(w->session().foundReally(), c.really);
+        EXPECT_EQ(session().foundDisplayed(), c.displayed);
+        EXPECT_EQ(session().foundReally(), c.really);
     }
 }
 
@@ -45,12 +45,12 @@ TEST_F(MainWindowTest, TypingAWordAndReturnShowsStyledEntries)
     waitForLookup();
 
     EXPECT_TRUE(status().startsWith(QStringLiteral("Found: "))) << status().toStdString();
-    EXPECT_GE(w->session().foundDisplayed(), 2);
+    EXPECT_GE(session().foundDisplayed(), 2);
     const QString text = resultsView(w)->Text();
     EXPECT_TRUE(text.trimmed().startsWith(QStringLiteral("Haus\n"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Google | Images")));
-    EXPECT_EQ(w->session().resultMap().headword(1), QStringLiteral("Haus"));
-    EXPECT_EQ(w->session().history().count(), 1);
+    EXPECT_EQ(session().resultMap().headword(1), QStringLiteral("Haus"));
+    EXPECT_EQ(session().history().count(), 1);
     EXPECT_FALSE(busyArrows(w)->isVisible());
     // The headword is bold; the link texts are drawn in the link grey (its
     // channels as stored, divided by 257) and carry the first entry's links.
@@ -78,7 +78,7 @@ TEST_F(MainWindowTest, EmptyAndBlankQueries)
     w->FindBTN_Action();
     EXPECT_EQ(services.beeps, 1);
     EXPECT_EQ(w->searchedString(), QStringLiteral("apple"));
-    EXPECT_FALSE(w->session().isRunning());
+    EXPECT_FALSE(session().isRunning());
 
     searchField(w)->setText(QStringLiteral("   "));
     w->FindBTN_Action();
@@ -97,8 +97,8 @@ TEST_F(MainWindowTest, NothingFoundBeepsAndShowsTheCurrentEntryAgain)
     find(QStringLiteral("zzzzqx"));
     EXPECT_EQ(services.beeps, 1);
     EXPECT_EQ(resultsView(w)->Text(), shown);
-    EXPECT_EQ(w->session().history().count(), 1);
-    EXPECT_EQ(w->session().resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
+    EXPECT_EQ(session().history().count(), 1);
+    EXPECT_EQ(session().resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
     EXPECT_EQ(searchField(w)->text(), QStringLiteral("zzzzqx"));   // the field keeps the query
     EXPECT_TRUE(services.messages.isEmpty());
 }
@@ -130,7 +130,7 @@ TEST_F(MainWindowTest, ClipboardLookups)
     EXPECT_EQ(w->searchedString(), QStringLiteral("Haus"));
     EXPECT_EQ(searchField(w)->text(), QStringLiteral("Haus"));
     waitForLookup();
-    EXPECT_EQ(w->session().resultMap().headword(1), QStringLiteral("Haus"));
+    EXPECT_EQ(session().resultMap().headword(1), QStringLiteral("Haus"));
 
     // All blanks: the empty query reaches the lookup, which beeps.
     services.clipboard = QString(30, QLatin1Char(' ')) + QStringLiteral("ab cd");
@@ -156,7 +156,7 @@ TEST_F(MainWindowTest, KindOfSearchRowsAndSavedRow)
     EXPECT_EQ(kindPopup(w)->itemText(0), QStringLiteral("begin with"));
     EXPECT_EQ(kindPopup(w)->itemText(3), QStringLiteral("contain"));
     kindPopup(w)->setCurrentIndex(3);
-    EXPECT_FALSE(w->session().isRunning());   // choosing starts nothing
+    EXPECT_FALSE(session().isRunning());   // choosing starts nothing
     find(QStringLiteral("aus"));
     // "contain" finds entries that only hold the query inside.
     EXPECT_TRUE(resultsView(w)->Text().contains(QStringLiteral("Hausaufgabe")));

@@ -3,6 +3,7 @@
 #include "MainWindowControls.h"
 #include "app/App.h"
 #include "app/Menu.h"
+#include "app/SessionSetup.h"
 #include "dictionary/CStyleData.h"
 #include "dictionary/LookupSession.h"
 #include "dictionary/StartupStateFile.h"
@@ -40,7 +41,8 @@ using testsupport::SpeechLog;
 // The main window made from the services it needs, on the fixture
 // dictionary, without the application object: the fixture plays the
 // application's part (the preferences read at start and written at the
-// end, the first run's defaults, the speech channel, the popup's refill).
+// end, the first run's defaults, the speech channel, the popup's refill),
+// and its lookup session is put together as the application's is.
 // start() and stop() may alternate to try what a restart keeps.
 struct MainWindowTest : ::testing::Test {
     testsupport::TestEnvironment env;
@@ -55,6 +57,7 @@ struct MainWindowTest : ::testing::Test {
     std::unique_ptr<platform::SpeechSynthesizer> synthesizer;
     std::unique_ptr<TarvexPrefs> store;
     Settings settings;
+    std::unique_ptr<SessionSetup> lookups;
     MainWindow *w = nullptr;
 
     void TearDown() override { stop(); }
@@ -85,8 +88,9 @@ struct MainWindowTest : ::testing::Test {
         synthesizer = withSpeech ? std::make_unique<testsupport::FakeSpeech>(&speech) : nullptr;
         const bool firstRun = store->isEmpty();
 
-        w = MainWindow::instance(windowServices(), std::make_unique<LookupSession>());
-        w->session().setDictionaryFile(data.dictionaryPath(), nullptr);
+        lookups = std::make_unique<SessionSetup>(settings);
+        w = MainWindow::instance(windowServices(), lookups->session());
+        lookups->open(data.dictionaryPath(), nullptr, dataFolder(), &edition);
         w->setSpeech(synthesizer.get());
         w->Show();
         if (firstRun) {
@@ -99,7 +103,10 @@ struct MainWindowTest : ::testing::Test {
         }
         w->useStoredVoice();
         // The start-up's task: the dictionary popup, once the start-up returned.
-        QTimer::singleShot(0, w, [this] { w->updateChooseDictFilePOP(); });
+        QTimer::singleShot(0, w, [this] {
+            session().dropBooksNotInDictionary();
+            w->updateChooseDictFilePOP();
+        });
         QCoreApplication::processEvents();
     }
 
@@ -116,6 +123,7 @@ struct MainWindowTest : ::testing::Test {
         store->writeToFile();
         windows.deleteAll();
         w = nullptr;
+        lookups.reset();
         settings.attach(nullptr);
         store.reset();
         menus.reset();
@@ -124,15 +132,18 @@ struct MainWindowTest : ::testing::Test {
         QCoreApplication::processEvents();
     }
 
+    // The lookups the window shows.
+    LookupSession &session() const { return lookups->session(); }
+
     // Lets the running lookup end and its result reach the window.
     void waitForLookup()
     {
         QElapsedTimer timer;
         timer.start();
         do {
-            w->session().waitForDone();
+            session().waitForDone();
             QCoreApplication::processEvents();
-        } while (w->session().isRunning() && timer.elapsed() < 10000);
+        } while (session().isRunning() && timer.elapsed() < 10000);
         QCoreApplication::processEvents();
     }
 
@@ -154,7 +165,7 @@ struct MainWindowTest : ::testing::Test {
         state.foundReally = really;
         state.view = StartupStateFile::viewOf(text, CStyleData::toBase64Lines(style), map);
         ASSERT_TRUE(StartupStateFile::write(startupFile(), state));
-        w->session().restoreStartState();
+        session().restoreStartState();
     }
 
     QString status() const { return panelLabel(w, 0)->text(); }

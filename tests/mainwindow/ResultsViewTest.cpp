@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, DoubleClickOnAWordLooksItUp)
     EXPECT_EQ(w->searchedString(), QStringLiteral("house"));
     EXPECT_EQ(searchField(w)->text(), QStringLiteral("house"));
     waitForLookup();
-    EXPECT_EQ(w->session().history().count(), 2);
+    EXPECT_EQ(session().history().count(), 2);
 }
 
 TEST_F(MainWindowTest, LinkClicksOpenTheEntrysSearches)
@@ -79,11 +79,11 @@ TEST_F(MainWindowTest, LinkClicksOpenTheEntrysSearches)
     start();
     find(QStringLiteral("Haus"));
     const QString text = resultsView(w)->Text();
-    ASSERT_GE(w->session().resultMap().entryCount(), 2);
+    ASSERT_GE(session().resultMap().entryCount(), 2);
     const int google2 = int(text.indexOf(QStringLiteral("Google"), text.indexOf(QStringLiteral("Google")) + 1));
     const int images2 = int(text.indexOf(QStringLiteral("Images"), google2));
     const int bar2 = int(text.indexOf(QStringLiteral(" | "), google2));
-    const QString second = w->session().resultMap().headword(2);
+    const QString second = session().resultMap().headword(2);
 
     struct Case {
         int character;   // the one clicked
@@ -237,7 +237,7 @@ TEST_F(MainWindowTest, ArrowKeysNeverOpenLinks)
     QTest::keyClick(resultsView(w), Qt::Key_Right);
     QTest::keyClick(resultsView(w), Qt::Key_Right);
     EXPECT_TRUE(services.urls.isEmpty());
-    EXPECT_EQ(w->session().history().count(), 1);
+    EXPECT_EQ(session().history().count(), 1);
 }
 
 TEST_F(MainWindowTest, ResultsViewIsReadOnly)

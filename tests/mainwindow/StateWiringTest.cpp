@@ -37,16 +37,16 @@ TEST_F(MainWindowTest, QuitWritesTheViewOnDisplayAndTheNextRunShowsItAgain)
     find(QStringLiteral("Haus"));
     const QString hausText = resultsView(w)->Text();
     const QString hausStatus = status();
-    const QPair<int, int> hausCounts{w->session().foundDisplayed(), w->session().foundReally()};
+    const QPair<int, int> hausCounts{session().foundDisplayed(), session().foundReally()};
     ASSERT_FALSE(hausText.isEmpty());
     find(QStringLiteral("Straße"));
     ASSERT_NE(resultsView(w)->Text(), hausText);
-    ASSERT_NE(w->session().foundDisplayed(), hausCounts.first);
+    ASSERT_NE(session().foundDisplayed(), hausCounts.first);
     // Back: the view on display is Haus again, with its own counts.
-    w->session().goBack();
+    session().goBack();
     ASSERT_EQ(resultsView(w)->Text(), hausText);
-    EXPECT_EQ(w->session().foundDisplayed(), hausCounts.first);
-    EXPECT_EQ(w->session().foundReally(), hausCounts.second);
+    EXPECT_EQ(session().foundDisplayed(), hausCounts.first);
+    EXPECT_EQ(session().foundReally(), hausCounts.second);
 
     const QString path = startupFile();
     stop();   // quitting closes the window, which writes the file
@@ -64,14 +64,14 @@ TEST_F(MainWindowTest, QuitWritesTheViewOnDisplayAndTheNextRunShowsItAgain)
     start();
     EXPECT_EQ(resultsView(w)->Text(), hausText);
     EXPECT_EQ(status(), hausStatus);
-    EXPECT_EQ(w->session().foundDisplayed(), hausCounts.first);
-    EXPECT_EQ(w->session().foundReally(), hausCounts.second);
-    EXPECT_EQ(w->session().history().position(), 1);
-    EXPECT_EQ(w->session().history().count(), 1);
+    EXPECT_EQ(session().foundDisplayed(), hausCounts.first);
+    EXPECT_EQ(session().foundReally(), hausCounts.second);
+    EXPECT_EQ(session().history().position(), 1);
+    EXPECT_EQ(session().history().count(), 1);
     EXPECT_EQ(searchField(w)->text(), QStringLiteral("Haus"));
-    EXPECT_EQ(w->session().resultMap().headword(1), QStringLiteral("Haus"));
+    EXPECT_EQ(session().resultMap().headword(1), QStringLiteral("Haus"));
     // The restored view's links work from its result map.
-    EXPECT_EQ(w->session().history().current()->query, QStringLiteral("Haus"));
+    EXPECT_EQ(session().history().current()->query, QStringLiteral("Haus"));
 }
 
 // A start-up state file that cannot be written (here a folder stands where
@@ -115,10 +115,10 @@ TEST_F(MainWindowTest, AFirstStartShowsTheDefaultCopy)
     // The edition's own count, not the copy's; the copy's where the edition
     // has none.
     const int shown = StartupStateFile::editionDefaultCounts(edition.versionCheckingTag).value_or(std::pair{3, 0}).first;
-    EXPECT_EQ(w->session().foundDisplayed(), shown);
+    EXPECT_EQ(session().foundDisplayed(), shown);
     EXPECT_EQ(status(), QStringLiteral("Found: %1").arg(shown));
     EXPECT_EQ(searchField(w)->text(), QStringLiteral("apple"));
-    EXPECT_EQ(w->session().history().position(), 1);
+    EXPECT_EQ(session().history().position(), 1);
     // Nothing was looked up: closing writes no user file.
     const QString path = startupFile();
     stop();
@@ -144,22 +144,22 @@ TEST_F(MainWindowTest, UndoAfterBackDropsTheForwardEntries)
     ASSERT_FALSE(saved.isEmpty());
     find(QStringLiteral("Straße"));
     find(QStringLiteral("Hausaufgabe"));
-    ASSERT_EQ(w->session().history().count(), 3);
-    w->session().goBack();
-    ASSERT_EQ(w->session().history().position(), 2);
+    ASSERT_EQ(session().history().count(), 3);
+    session().goBack();
+    ASSERT_EQ(session().history().position(), 2);
 
     w->_MenuEditUndo_Action();
-    EXPECT_FALSE(w->session().canUndo());
+    EXPECT_FALSE(session().canUndo());
     EXPECT_EQ(resultsView(w)->Text(), saved);
     EXPECT_EQ(searchField(w)->text(), QStringLiteral("Haus"));
     // The entry after Back's position is gone; the saved view is the newest.
-    EXPECT_EQ(w->session().history().count(), 3);
-    EXPECT_EQ(w->session().history().position(), 3);
-    EXPECT_FALSE(w->session().history().canGoForward());
-    EXPECT_EQ(w->session().history().entry(2)->query, QStringLiteral("Straße"));
-    EXPECT_EQ(w->session().history().current()->query, QStringLiteral("Haus"));
+    EXPECT_EQ(session().history().count(), 3);
+    EXPECT_EQ(session().history().position(), 3);
+    EXPECT_FALSE(session().history().canGoForward());
+    EXPECT_EQ(session().history().entry(2)->query, QStringLiteral("Straße"));
+    EXPECT_EQ(session().history().current()->query, QStringLiteral("Haus"));
     // Back from the restored view shows Straße with its counts.
-    w->session().goBack();
+    session().goBack();
     EXPECT_EQ(searchField(w)->text(), QStringLiteral("Straße"));
 }
 
@@ -167,7 +167,7 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
 {
     start();
     find(QStringLiteral("Haus"));
-    const QSet<QString> everyBook = booksOf(w->session().resultMap());
+    const QSet<QString> everyBook = booksOf(session().resultMap());
     ASSERT_TRUE(everyBook.contains(QStringLiteral("Idioms"))) << everyBook.values().join(u',').toStdString();
     ASSERT_GE(everyBook.size(), 2);
 
@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
     EXPECT_EQ(popup->itemText(popup->ListIndex()), QStringLiteral("Idioms"));
 
     find(QStringLiteral("Haus"));
-    EXPECT_EQ(booksOf(w->session().resultMap()), QSet<QString>{QStringLiteral("Idioms")});
+    EXPECT_EQ(booksOf(session().resultMap()), QSet<QString>{QStringLiteral("Idioms")});
 
     // The start-up refill keeps the choice.
     w->updateChooseDictFilePOP();
@@ -213,7 +213,7 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
     popup = booksPopup(w);
     EXPECT_EQ(popup->itemText(popup->ListIndex()), QStringLiteral("Idioms"));
     find(QStringLiteral("Haus"));
-    EXPECT_EQ(booksOf(w->session().resultMap()), QSet<QString>{QStringLiteral("Idioms")});
+    EXPECT_EQ(booksOf(session().resultMap()), QSet<QString>{QStringLiteral("Idioms")});
 
     // "all the dictionaries" empties the choice again.
     popup->setListIndex(DictionaryChoice::kAllRow);
@@ -249,7 +249,7 @@ TEST_F(MainWindowTest, FindInTheResultsViewSelectsTheText)
     EXPECT_EQ(resultsView(w)->selStart(), first);
     EXPECT_EQ(resultsView(w)->selLength(), 5);
     // Finding moved the selection without a lookup of the selected word.
-    EXPECT_FALSE(w->session().isRunning());
+    EXPECT_FALSE(session().isRunning());
     EXPECT_FALSE(resultsView(w)->avoidClickWord.isSet());
 
     // Find Again goes on after the selection.
@@ -280,7 +280,7 @@ TEST_F(MainWindowTest, AFindDuringALookupKeepsClicksOffUntilTheResultArrives)
     searchField(w)->setText(QStringLiteral("Straße"));
     w->FindBTN_Action();
     // The result reaches the window through its event loop only.
-    ASSERT_TRUE(w->session().isRunning());
+    ASSERT_TRUE(session().isRunning());
     EXPECT_TRUE(resultsView(w)->avoidClickWord.isSet());
     // The find dialog keeps its text as the searched text.
     w->_MenuEditFind_Action();

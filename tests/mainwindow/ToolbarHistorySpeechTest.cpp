@@ -43,42 +43,42 @@ TEST_F(MainWindowTest, BackAndForwardStepThroughLookups)
         find(q);
         labels << status();
     }
-    ASSERT_EQ(w->session().history().count(), 4);
+    ASSERT_EQ(session().history().count(), 4);
     EXPECT_TRUE(enabled(w, "RecentSx"));
     EXPECT_FALSE(enabled(w, "RecentDx"));
-    const int displayed = w->session().foundDisplayed();
+    const int displayed = session().foundDisplayed();
 
     for (int p = 3; p >= 1; --p) {
         toolItem(w, "RecentSx")->trigger();
-        EXPECT_EQ(w->session().history().position(), p);
+        EXPECT_EQ(session().history().position(), p);
         EXPECT_EQ(searchField(w)->text(), queries.at(p - 1));
         EXPECT_EQ(searchField(w)->selectedText(), queries.at(p - 1));
         EXPECT_EQ(status(), labels.at(p - 1));
-        EXPECT_EQ(w->session().resultMap().value(QStringLiteral("ParolaRicercata")), queries.at(p - 1));
+        EXPECT_EQ(session().resultMap().value(QStringLiteral("ParolaRicercata")), queries.at(p - 1));
         EXPECT_TRUE(enabled(w, "RecentDx"));
         EXPECT_EQ(enabled(w, "RecentSx"), p > 1);
     }
     toolItem(w, "RecentSx")->trigger();   // nothing before position 1
-    EXPECT_EQ(w->session().history().position(), 1);
+    EXPECT_EQ(session().history().position(), 1);
     // Styles come back with the text: the headword is bold again.
     resultsView(w)->setCaret(1);
     EXPECT_TRUE(resultsView(w)->textCursor().charFormat().font().bold());
 
     for (int p = 2; p <= 4; ++p) {
-        w->session().goForward();
-        EXPECT_EQ(w->session().history().position(), p);
+        session().goForward();
+        EXPECT_EQ(session().history().position(), p);
         EXPECT_EQ(searchField(w)->text(), queries.at(p - 1));
         EXPECT_TRUE(enabled(w, "RecentSx"));
         EXPECT_EQ(enabled(w, "RecentDx"), p < 4);
     }
     EXPECT_EQ(w->searchedString(), QStringLiteral("arm"));
-    EXPECT_EQ(w->session().foundDisplayed(), displayed);
+    EXPECT_EQ(session().foundDisplayed(), displayed);
 
     // A lookup after stepping back drops the entries after the position.
-    w->session().goBack();
-    w->session().goBack();
+    session().goBack();
+    session().goBack();
     find(QStringLiteral("apple"));
-    EXPECT_EQ(w->session().history().count(), 3);
+    EXPECT_EQ(session().history().count(), 3);
     EXPECT_FALSE(enabled(w, "RecentDx"));
 }
 
@@ -89,13 +89,13 @@ TEST_F(MainWindowTest, StepsWaitWhileALookupRuns)
     find(QStringLiteral("apple"));
     searchField(w)->setText(QStringLiteral("farm"));
     w->FindBTN_Action();
-    ASSERT_TRUE(w->session().isRunning());
+    ASSERT_TRUE(session().isRunning());
     EXPECT_FALSE(enabled(w, "RecentSx"));
     EXPECT_TRUE(busyArrows(w)->isVisibleTo(w));
-    w->session().goBack();
-    EXPECT_EQ(w->session().history().position(), 2);
+    session().goBack();
+    EXPECT_EQ(session().history().position(), 2);
     waitForLookup();
-    EXPECT_EQ(w->session().history().position(), 3);
+    EXPECT_EQ(session().history().position(), 3);
     EXPECT_TRUE(enabled(w, "RecentSx"));
     EXPECT_FALSE(busyArrows(w)->isVisibleTo(w));
 
@@ -105,8 +105,26 @@ TEST_F(MainWindowTest, StepsWaitWhileALookupRuns)
     searchField(w)->setText(QStringLiteral("apple"));
     w->FindBTN_Action();
     waitForLookup();
-    EXPECT_EQ(w->session().resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
-    EXPECT_EQ(w->session().history().count(), 4);
+    EXPECT_EQ(session().resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
+    EXPECT_EQ(session().history().count(), 4);
+}
+
+TEST_F(MainWindowTest, ALookupChangesTheHistoryButtonsAtItsStartAndItsEndOnly)
+{
+    start();
+    find(QStringLiteral("Haus"));
+    find(QStringLiteral("apple"));
+    QAction *back = toolItem(w, "RecentSx");
+    ASSERT_TRUE(back->isEnabled());
+    const qint64 icon = back->icon().cacheKey();
+    QStringList changes;
+    QObject::connect(back, &QAction::changed, back,
+                     [&] { changes << QString::fromLatin1(back->isEnabled() ? "enabled" : "disabled"); });
+    find(QStringLiteral("farm"));
+    // Back waits while the lookup runs and comes back with its result; the
+    // icon stays the one made with the toolbar.
+    EXPECT_EQ(changes, (QStringList{"disabled", "enabled"}));
+    EXPECT_EQ(back->icon().cacheKey(), icon);
 }
 
 TEST_F(MainWindowTest, SpeakSelectionQueryNeitherAndRefusal)
@@ -114,7 +132,7 @@ TEST_F(MainWindowTest, SpeakSelectionQueryNeitherAndRefusal)
     start();
     ASSERT_NE(w->voice(), nullptr);
     find(QStringLiteral("apple"));
-    const QString headword = w->session().resultMap().headword(1);
+    const QString headword = session().resultMap().headword(1);
     resultsView(w)->setSelection(int(resultsView(w)->Text().indexOf(headword)), int(headword.size()));
     toolItem(w, "SpeakBTN")->trigger();
     EXPECT_EQ(speech.spoken, QStringList{headword});
