@@ -176,11 +176,10 @@ void LookupSession::followLink(int entry, ResultLinks::LinkKind kind)
 {
     using LinkKind = ResultLinks::LinkKind;
     if (kind == LinkKind::Correction) {
-        // The entry's four items, by position.
-        if (entry < 1 || 4 * entry > map_.count())
+        const QList<ResultMap::Item> items = map_.entry(entry);
+        if (items.isEmpty())
             return;
-        emit correctionRequested(map_.item(4 * entry - 3).second, map_.item(4 * entry - 2).second,
-                                 map_.item(4 * entry - 1).second, map_.item(4 * entry).second);
+        emit correctionRequested(items.at(0).second, items.at(1).second, items.at(2).second, items.at(3).second);
         return;
     }
     if (entry < 1 || entry > map_.entryCount())
