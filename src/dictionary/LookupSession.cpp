@@ -103,7 +103,7 @@ void LookupSession::apply(const LookupResult &result)
     case Outcome::Found:
         undone_ = false;
         found_ = true;
-        setFound(result.displayed, result.really);
+        showStatus(result.displayed, result.really, result.status);
         showView(result.textString(), result.style);
         map_ = result.map;
         history_.recordLookup(result);
@@ -125,9 +125,14 @@ void LookupSession::apply(const LookupResult &result)
 
 void LookupSession::setFound(int displayed, int really)
 {
+    showStatus(displayed, really, Lookup::foundLabelText(displayed, really, texts_));
+}
+
+void LookupSession::showStatus(int displayed, int really, const QString &status)
+{
     foundDisplayed_ = displayed;
     foundReally_ = really;
-    status_ = Lookup::foundLabelText(displayed, really, texts_);
+    status_ = status;
     emit statusChanged(status_);
 }
 
@@ -143,10 +148,7 @@ void LookupSession::showEntry(const LookupHistory::Entry &entry, bool setQuery)
     CStyleData::fromBase64Lines(entry.style, &style);
     showView(entry.text, style);
     // The entry shown is the current one: its counts are those on display.
-    foundDisplayed_ = entry.displayed;
-    foundReally_ = entry.really;
-    status_ = entry.status;
-    emit statusChanged(status_);
+    showStatus(entry.displayed, entry.really, entry.status);
     map_ = entry.map;
     if (setQuery)
         emit queryChanged(entry.query);

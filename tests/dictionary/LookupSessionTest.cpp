@@ -113,6 +113,22 @@ TEST_F(LookupSessionTest, ALookupAnnouncesItsViewCountsAndMap)
     EXPECT_EQ(session->history().current()->status, seen.status);
 }
 
+// The status label of a lookup is the text the lookup wrote, the one its
+// history entry keeps, even when the texts change while it runs.
+TEST_F(LookupSessionTest, ALookupsStatusIsTheOneItsHistoryEntryKeeps)
+{
+    LookupTexts texts;
+    texts.foundLabel = QStringLiteral("Entries: %f");
+    session->setTexts(texts);
+    session->lookUp({QStringLiteral("Haus"), {}, {}, 0});
+    session->setTexts(LookupTexts());
+    waitForAnswer();
+    EXPECT_EQ(seen.status, QStringLiteral("Entries: 5"));
+    EXPECT_EQ(session->status(), seen.status);
+    ASSERT_NE(session->history().current(), nullptr);
+    EXPECT_EQ(session->history().current()->status, seen.status);
+}
+
 TEST_F(LookupSessionTest, EmptyNothingFoundAndFailedLookups)
 {
     // An empty query beeps and changes nothing.
