@@ -68,6 +68,14 @@ void LookupHistory::recordLookup(const LookupResult &result)
             result.really});
 }
 
+void LookupHistory::recordStartState(const StartupStateFile::Loaded &loaded, const QString &status)
+{
+    if (!loaded.view)
+        return;
+    const StartupStateFile::View &view = *loaded.view;
+    record({view.query, status, view.text, view.style, view.map, loaded.foundDisplayed, loaded.foundReally});
+}
+
 const LookupHistory::Entry *LookupHistory::back()
 {
     if (!canGoBack())

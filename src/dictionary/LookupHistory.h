@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dictionary/ResultMap.h"
+#include "dictionary/StartupStateFile.h"
 
 #include <QList>
 #include <QString>
@@ -66,6 +67,10 @@ public:
     void record(const Entry &entry);
     // Records a successful lookup. Does nothing for other outcomes.
     void recordLookup(const LookupResult &result);
+    // Records the view the start-up state file brought back (nothing when
+    // it holds none), with the counts read and the status-label text they
+    // make.
+    void recordStartState(const StartupStateFile::Loaded &loaded, const QString &status);
 
     bool canGoBack() const { return position_ >= 2; }
     bool canGoForward() const { return position_ < count(); }

@@ -202,10 +202,7 @@ void LookupSession::restoreStartState()
     map_ = loaded.view->map;
     if (!loaded.view->query.isEmpty())
         emit queryChanged(loaded.view->query);
-    LookupHistory::Entry entry = StartupStateFile::historyEntry(*loaded.view, status_);
-    entry.displayed = foundDisplayed_;
-    entry.really = foundReally_;
-    history_.record(entry);
+    history_.recordStartState(loaded, status_);
     emit historyChanged();
 }
 
