@@ -65,8 +65,9 @@ public:
     // Used for every writer: a successful lookup and the start-up state file
     // alike.
     void record(const Entry &entry);
-    // Records a successful lookup. Does nothing for other outcomes.
-    void recordLookup(const LookupResult &result);
+    // Records a successful lookup and returns its entry, whose text is the
+    // result's made a QString. Does nothing for other outcomes (nullptr).
+    const Entry *recordLookup(const LookupResult &result);
     // Records the view the start-up state file brought back (nothing when
     // it holds none), with the counts read and the status-label text they
     // make.

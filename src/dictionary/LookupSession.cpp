@@ -100,15 +100,17 @@ void LookupSession::apply(const LookupResult &result)
     case Outcome::EngineError:
         emit lookupFailed(result.errorMessage);
         break;
-    case Outcome::Found:
+    case Outcome::Found: {
         undone_ = false;
         found_ = true;
+        // The view shows the text its history entry keeps.
+        const LookupHistory::Entry *entry = history_.recordLookup(result);
         showStatus(result.displayed, result.really, result.status);
-        showView(result.textString(), result.style);
+        showView(entry->text, result.style);
         map_ = result.map;
-        history_.recordLookup(result);
         emit historyChanged();
         break;
+    }
     case Outcome::NothingFound: {
         const LookupHistory::NothingFoundStep step = history_.nothingFound(viewHasText_);
         if (step.beep)
