@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class EIdb;
 
 // What one lookup takes: everything comes from the caller, nothing is read
@@ -73,6 +75,11 @@ inline constexpr int kDisplayLimit = 120;
 // Three spaces and 77 low lines between two entries.
 inline constexpr const char *kSeparatorLine =
     "   _____________________________________________________________________________";
+
+// A query of nothing but white space is not looked up: the answer to it,
+// Outcome::EmptyQuery, made without the database. nullopt for a query to
+// look up.
+std::optional<LookupResult> emptyQueryAnswer(const LookupInput &input);
 
 // One whole lookup: statement, records, text, runs, style table, map.
 // The database runs what the statement asks as a search (VDatabase::Search).

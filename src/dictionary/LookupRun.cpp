@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace Lookup {
@@ -22,14 +23,12 @@ LookupResult runWith(const LookupInput &input,
                      const std::function<std::shared_ptr<VCursor>(const QString &query, LookupResult &result)> &select,
                      const std::function<LookupRecord(const VCursor &)> &read)
 {
+    if (std::optional<LookupResult> empty = emptyQueryAnswer(input))
+        return std::move(*empty);
     LookupResult result;
     result.query = input.query;
     result.kindRow = LookupQuery::effectiveKindRow(input.kindRow);
     const QString query = input.query.trimmed();
-    if (query.isEmpty()) {
-        result.outcome = LookupResult::Outcome::EmptyQuery;
-        return result;
-    }
     // A failed lookup keeps only what it was asked and the statement it ran.
     const auto failed = [&](QString sql, const QString &message) {
         LookupResult failure;
@@ -71,6 +70,17 @@ LookupResult runWith(const LookupInput &input,
 }
 
 } // namespace
+
+std::optional<LookupResult> emptyQueryAnswer(const LookupInput &input)
+{
+    if (!input.query.trimmed().isEmpty())
+        return std::nullopt;
+    LookupResult result;
+    result.outcome = LookupResult::Outcome::EmptyQuery;
+    result.query = input.query;
+    result.kindRow = LookupQuery::effectiveKindRow(input.kindRow);
+    return result;
+}
 
 LookupResult run(EIdb &db, const LookupInput &input)
 {

@@ -244,6 +244,29 @@ TEST_F(LookupRunTest, SearchThreadAnswersAnEmptyQueryWithoutStoppingTheRunningLo
     EXPECT_EQ(results[1].outcome, LookupResult::Outcome::Found);
 }
 
+// The thread answers an empty query as the lookup itself does, whatever
+// the row of the kind-of-search popup, with or without a database.
+TEST_F(LookupRunTest, SearchThreadAnswersAnEmptyQueryAsTheLookupDoes)
+{
+    for (const int row : {-1, 0, 1, 2, 3, 4}) {
+        for (const bool withDatabase : {false, true}) {
+            SCOPED_TRACE("row " + std::to_string(row) + (withDatabase ? " with" : " without") + " a database");
+            const LookupInput in = lookupInput(QStringLiteral(" \t "), row);
+            SearchThread thread;
+            if (withDatabase)
+                thread.setDatabase(&database->db());
+            thread.Run(in);
+            const QList<LookupResult> results = collect(thread, 1);
+            ASSERT_EQ(results.size(), 1);
+            const LookupResult direct = lookUp(in);
+            EXPECT_EQ(results[0].outcome, LookupResult::Outcome::EmptyQuery);
+            EXPECT_EQ(results[0].outcome, direct.outcome);
+            EXPECT_EQ(results[0].query, direct.query);
+            EXPECT_EQ(results[0].kindRow, direct.kindRow);
+        }
+    }
+}
+
 TEST(SearchThreadWithoutDatabase, ReportsAnError)
 {
     SearchThread thread;
