@@ -26,6 +26,9 @@ struct LookupInput {
     // lookups): no correction link. The start-up state tool
     // sets it to make a results view that leads into the correction window.
     QString correctionLink;
+    // Whether the result carries the statement's text (sql), for the tools
+    // and tests that show it; the program's lookups have no use for it.
+    bool withStatement = false;
 };
 
 // One record of the lookup's statement, its texts in UTF-8 as the database
@@ -51,7 +54,7 @@ struct LookupResult {
     Outcome outcome = Outcome::EmptyQuery;
     QString query;       // as typed (kept in the history and the map)
     int kindRow = 0;     // the row the lookup ran with (effectiveKindRow)
-    QString sql;         // the statement as built
+    QString sql;         // the statement as built, when the input asks for it
     // How the engine found the records (set when the statement ran).
     VCursor::Plan plan = VCursor::Plan::Scan;
     int displayed = 0;   // the two numbers of the status label
@@ -88,7 +91,8 @@ LookupResult run(EIdb &db, const LookupInput &input);
 
 // The same lookup with the statement's text run as it stands (SqlSelect),
 // every record read and sorted by SQLite: what run must give, byte for
-// byte, for tests and lookup-bench --compare.
+// byte, for tests and lookup-bench --compare. Its result always carries the
+// statement it ran.
 LookupResult runStatement(EIdb &db, const LookupInput &input);
 
 // The status label's text for the two numbers given to setFound.

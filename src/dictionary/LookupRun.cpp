@@ -41,7 +41,8 @@ LookupResult runWith(const LookupInput &input,
     };
     if (query.size() > LookupQuery::kMaxQueryLength)
         return failed(QString(), input.texts.queryTooLong);
-    result.sql = LookupQuery::statement(query, result.kindRow, input.books);
+    if (input.withStatement)
+        result.sql = LookupQuery::statement(query, result.kindRow, input.books);
 
     try {
         std::shared_ptr<VCursor> cursor = select(query, result);
@@ -99,12 +100,14 @@ LookupResult run(EIdb &db, const LookupInput &input)
 
 LookupResult runStatement(EIdb &db, const LookupInput &input)
 {
+    LookupInput withStatement = input;
+    withStatement.withStatement = true;
     const auto select = [&](const QString &, LookupResult &result) { return db.SqlSelect(result.sql, 1, 2, 1); };
     // The columns of the statement (column 2, the book's id, is not read).
     const auto read = [](const VCursor &c) {
         return LookupRecord{c.Utf8Field(1), c.Utf8Field(3), c.VarCharField(4).GetString(), c.Utf8Field(5)};
     };
-    return runWith(input, select, read);
+    return runWith(withStatement, select, read);
 }
 
 } // namespace Lookup
