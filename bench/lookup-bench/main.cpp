@@ -547,7 +547,9 @@ int main(int argc, char **argv)
         if (o.queriesFile.isEmpty()) {
             int status = 0;
             for (const QString &q : std::as_const(o.queries)) {
-                const LookupResult r = Lookup::run(db, inputFor(o, q));
+                LookupInput in = inputFor(o, q);
+                in.withStatement = true; // the dump shows it
+                const LookupResult r = Lookup::run(db, in);
                 if (r.outcome == LookupResult::Outcome::EngineError)
                     status = 1;
                 printLine(dumpOf(r));

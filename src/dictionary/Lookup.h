@@ -8,6 +8,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class EIdb;
 
 // What one lookup takes: everything comes from the caller, nothing is read
@@ -24,6 +26,9 @@ struct LookupInput {
     // lookups): no correction link. The start-up state tool
     // sets it to make a results view that leads into the correction window.
     QString correctionLink;
+    // Whether the result carries the statement's text (sql), for the tools
+    // and tests that show it; the program's lookups have no use for it.
+    bool withStatement = false;
 };
 
 // One record of the lookup's statement, its texts in UTF-8 as the database
@@ -49,7 +54,7 @@ struct LookupResult {
     Outcome outcome = Outcome::EmptyQuery;
     QString query;       // as typed (kept in the history and the map)
     int kindRow = 0;     // the row the lookup ran with (effectiveKindRow)
-    QString sql;         // the statement as built
+    QString sql;         // the statement as built, when the input asks for it
     // How the engine found the records (set when the statement ran).
     VCursor::Plan plan = VCursor::Plan::Scan;
     int displayed = 0;   // the two numbers of the status label
@@ -74,6 +79,11 @@ inline constexpr int kDisplayLimit = 120;
 inline constexpr const char *kSeparatorLine =
     "   _____________________________________________________________________________";
 
+// A query of nothing but white space is not looked up: the answer to it,
+// Outcome::EmptyQuery, made without the database. nullopt for a query to
+// look up.
+std::optional<LookupResult> emptyQueryAnswer(const LookupInput &input);
+
 // One whole lookup: statement, records, text, runs, style table, map.
 // The database runs what the statement asks as a search (VDatabase::Search).
 // Engine errors come back as Outcome::EngineError; nothing is thrown.
@@ -81,7 +91,8 @@ LookupResult run(EIdb &db, const LookupInput &input);
 
 // The same lookup with the statement's text run as it stands (SqlSelect),
 // every record read and sorted by SQLite: what run must give, byte for
-// byte, for tests and lookup-bench --compare.
+// byte, for tests and lookup-bench --compare. Its result always carries the
+// statement it ran.
 LookupResult runStatement(EIdb &db, const LookupInput &input);
 
 // The status label's text for the two numbers given to setFound.

@@ -60,12 +60,21 @@ void LookupHistory::record(const Entry &e)
     position_ = int(entries_.size());
 }
 
-void LookupHistory::recordLookup(const LookupResult &result)
+const LookupHistory::Entry *LookupHistory::recordLookup(const LookupResult &result)
 {
     if (result.outcome != LookupResult::Outcome::Found)
-        return;
+        return nullptr;
     record({result.query, result.status, result.textString(), result.styleBase64(), result.map, result.displayed,
             result.really});
+    return current();
+}
+
+void LookupHistory::recordStartState(const StartupStateFile::Loaded &loaded, const QString &status)
+{
+    if (!loaded.view)
+        return;
+    const StartupStateFile::View &view = *loaded.view;
+    record({view.query, status, view.text, view.style, view.map, loaded.foundDisplayed, loaded.foundReally});
 }
 
 const LookupHistory::Entry *LookupHistory::back()

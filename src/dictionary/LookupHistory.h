@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dictionary/ResultMap.h"
+#include "dictionary/StartupStateFile.h"
 
 #include <QList>
 #include <QString>
@@ -64,8 +65,13 @@ public:
     // Used for every writer: a successful lookup and the start-up state file
     // alike.
     void record(const Entry &entry);
-    // Records a successful lookup. Does nothing for other outcomes.
-    void recordLookup(const LookupResult &result);
+    // Records a successful lookup and returns its entry, whose text is the
+    // result's made a QString. Does nothing for other outcomes (nullptr).
+    const Entry *recordLookup(const LookupResult &result);
+    // Records the view the start-up state file brought back (nothing when
+    // it holds none), with the counts read and the status-label text they
+    // make.
+    void recordStartState(const StartupStateFile::Loaded &loaded, const QString &status);
 
     bool canGoBack() const { return position_ >= 2; }
     bool canGoForward() const { return position_ < count(); }

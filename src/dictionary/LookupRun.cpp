@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace Lookup {
@@ -22,14 +23,12 @@ LookupResult runWith(const LookupInput &input,
                      const std::function<std::shared_ptr<VCursor>(const QString &query, LookupResult &result)> &select,
                      const std::function<LookupRecord(const VCursor &)> &read)
 {
+    if (std::optional<LookupResult> empty = emptyQueryAnswer(input))
+        return std::move(*empty);
     LookupResult result;
     result.query = input.query;
     result.kindRow = LookupQuery::effectiveKindRow(input.kindRow);
     const QString query = input.query.trimmed();
-    if (query.isEmpty()) {
-        result.outcome = LookupResult::Outcome::EmptyQuery;
-        return result;
-    }
     // A failed lookup keeps only what it was asked and the statement it ran.
     const auto failed = [&](QString sql, const QString &message) {
         LookupResult failure;
@@ -42,7 +41,8 @@ LookupResult runWith(const LookupInput &input,
     };
     if (query.size() > LookupQuery::kMaxQueryLength)
         return failed(QString(), input.texts.queryTooLong);
-    result.sql = LookupQuery::statement(query, result.kindRow, input.books);
+    if (input.withStatement)
+        result.sql = LookupQuery::statement(query, result.kindRow, input.books);
 
     try {
         std::shared_ptr<VCursor> cursor = select(query, result);
@@ -72,6 +72,17 @@ LookupResult runWith(const LookupInput &input,
 
 } // namespace
 
+std::optional<LookupResult> emptyQueryAnswer(const LookupInput &input)
+{
+    if (!input.query.trimmed().isEmpty())
+        return std::nullopt;
+    LookupResult result;
+    result.outcome = LookupResult::Outcome::EmptyQuery;
+    result.query = input.query;
+    result.kindRow = LookupQuery::effectiveKindRow(input.kindRow);
+    return result;
+}
+
 LookupResult run(EIdb &db, const LookupInput &input)
 {
     const auto search = [&](const QString &query, LookupResult &result) {
@@ -89,12 +100,14 @@ LookupResult run(EIdb &db, const LookupInput &input)
 
 LookupResult runStatement(EIdb &db, const LookupInput &input)
 {
+    LookupInput withStatement = input;
+    withStatement.withStatement = true;
     const auto select = [&](const QString &, LookupResult &result) { return db.SqlSelect(result.sql, 1, 2, 1); };
     // The columns of the statement (column 2, the book's id, is not read).
     const auto read = [](const VCursor &c) {
         return LookupRecord{c.Utf8Field(1), c.Utf8Field(3), c.VarCharField(4).GetString(), c.Utf8Field(5)};
     };
-    return runWith(input, select, read);
+    return runWith(withStatement, select, read);
 }
 
 } // namespace Lookup

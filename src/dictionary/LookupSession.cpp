@@ -132,15 +132,17 @@ void LookupSession::apply(const LookupResult &result)
         emit runningChanged(false);
         emit lookupFailed(result.errorMessage);
         break;
-    case Outcome::Found:
+    case Outcome::Found: {
         undone_ = false;
         found_ = true;
-        setFound(result.displayed, result.really);
-        showView(result.textString(), result.style);
+        // The view shows the text its history entry keeps.
+        const LookupHistory::Entry *entry = history_.recordLookup(result);
+        showStatus(result.displayed, result.really, result.status);
+        showView(entry->text, result.style);
         map_ = result.map;
-        history_.recordLookup(result);
         emit runningChanged(false);
         break;
+    }
     case Outcome::NothingFound: {
         const LookupHistory::NothingFoundStep step = history_.nothingFound(viewHasText_);
         if (step.beep)
@@ -158,9 +160,14 @@ void LookupSession::apply(const LookupResult &result)
 
 void LookupSession::setFound(int displayed, int really)
 {
+    showStatus(displayed, really, Lookup::foundLabelText(displayed, really, texts_));
+}
+
+void LookupSession::showStatus(int displayed, int really, const QString &status)
+{
     foundDisplayed_ = displayed;
     foundReally_ = really;
-    status_ = Lookup::foundLabelText(displayed, really, texts_);
+    status_ = status;
     emit statusChanged(status_);
 }
 
@@ -176,10 +183,7 @@ void LookupSession::showEntry(const LookupHistory::Entry &entry, bool setQuery)
     CStyleData::fromBase64Lines(entry.style, &style);
     showView(entry.text, style);
     // The entry shown is the current one: its counts are those on display.
-    foundDisplayed_ = entry.displayed;
-    foundReally_ = entry.really;
-    status_ = entry.status;
-    emit statusChanged(status_);
+    showStatus(entry.displayed, entry.really, entry.status);
     map_ = entry.map;
     if (setQuery)
         emit queryChanged(entry.query);
@@ -209,11 +213,10 @@ void LookupSession::followLink(int entry, ResultLinks::LinkKind kind)
 {
     using LinkKind = ResultLinks::LinkKind;
     if (kind == LinkKind::Correction) {
-        // The entry's four items, by position.
-        if (entry < 1 || 4 * entry > map_.count())
+        const QList<ResultMap::Item> items = map_.entry(entry);
+        if (items.isEmpty())
             return;
-        emit correctionRequested(map_.item(4 * entry - 3).second, map_.item(4 * entry - 2).second,
-                                 map_.item(4 * entry - 1).second, map_.item(4 * entry).second);
+        emit correctionRequested(items.at(0).second, items.at(1).second, items.at(2).second, items.at(3).second);
         return;
     }
     if (entry < 1 || entry > map_.entryCount())
@@ -234,10 +237,7 @@ void LookupSession::restoreStartState()
     map_ = loaded.view->map;
     if (!loaded.view->query.isEmpty())
         emit queryChanged(loaded.view->query);
-    LookupHistory::Entry entry = StartupStateFile::historyEntry(*loaded.view, status_);
-    entry.displayed = foundDisplayed_;
-    entry.really = foundReally_;
-    history_.record(entry);
+    history_.recordStartState(loaded, status_);
     emit historyChanged();
 }
 

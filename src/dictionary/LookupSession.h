@@ -154,7 +154,9 @@ signals:
 
 private:
     void apply(const LookupResult &result);
+    // The counts from the start-up state file, with the label they make.
     void setFound(int displayed, int really);
+    void showStatus(int displayed, int really, const QString &status);
     void showView(const QString &text, const QByteArray &style);
     void showEntry(const LookupHistory::Entry &entry, bool setQuery);
     void step(const LookupHistory::Entry *(LookupHistory::*move)());

@@ -37,10 +37,17 @@ int ResultMap::entryCount() const
     return n;
 }
 
+QList<ResultMap::Item> ResultMap::entry(int n) const
+{
+    if (n < 1 || n > count() / 4)
+        return {};
+    return items().mid(4 * (n - 1), 4);
+}
+
 QString ResultMap::headword(int n) const
 {
-    const int position = 4 * n - 3;
-    if (n < 1 || position > count() || item(position).first != QLatin1String("W"))
+    const QList<Item> items = entry(n);
+    if (items.isEmpty() || items.first().first != QLatin1String("W"))
         return {};
-    return item(position).second;
+    return items.first().second;
 }

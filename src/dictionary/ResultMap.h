@@ -28,11 +28,16 @@ public:
     int count() const { return int(items_.size()); }
     // Item at a 1-based position.
     const Item &item(int position) const { return items().at(position - 1); }
+    // The four items of entry n (from 1), at positions 4n-3 to 4n: headword,
+    // translation, search keys and book name. Empty when the map does not
+    // hold the whole entry (a restored map may lack entries).
+    QList<Item> entry(int n) const;
     // Value of the first item with the key; empty when there is none.
     QString value(const QString &key) const;
     // Number of entries, counting the "W" items.
     int entryCount() const;
-    // Headword of entry n (1-based); empty when there is no such entry.
+    // Headword of entry n (1-based), its "W" item; empty when the map does
+    // not hold the entry.
     QString headword(int n) const;
 
     const QList<Item> &items() const;

@@ -4,6 +4,9 @@
 
 #include <QMetaObject>
 
+#include <optional>
+#include <utility>
+
 SearchThread::SearchThread(QObject *parent)
     : QObject(parent)
 {
@@ -29,12 +32,9 @@ void SearchThread::waitForDone()
 
 void SearchThread::Run(const LookupInput &input)
 {
-    if (input.query.trimmed().isEmpty()) {
+    if (std::optional<LookupResult> empty = Lookup::emptyQueryAnswer(input)) {
         // Nothing to look up: the caller beeps; a running lookup goes on.
-        LookupResult result;
-        result.query = input.query;
-        result.kindRow = input.kindRow;
-        QMetaObject::invokeMethod(this, [this, result] { emit lookupFinished(result); },
+        QMetaObject::invokeMethod(this, [this, result = std::move(*empty)] { emit lookupFinished(result); },
                                   Qt::QueuedConnection);
         return;
     }

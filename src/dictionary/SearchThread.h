@@ -25,8 +25,8 @@ public:
     void setDatabase(EIdb *db);
     EIdb *database() const { return db_; }
 
-    // Starts a lookup. An empty query (white space only) is answered at
-    // once, without a thread, with Outcome::EmptyQuery.
+    // Starts a lookup. An empty query (Lookup::emptyQueryAnswer) is
+    // answered without a thread, and a running lookup goes on.
     void Run(const LookupInput &input);
 
     // True from Run until the newest lookup's result has been delivered.

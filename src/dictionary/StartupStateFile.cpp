@@ -371,17 +371,6 @@ std::optional<std::pair<int, int>> StartupStateFile::editionDefaultCounts(const 
     return std::nullopt;
 }
 
-LookupHistory::Entry StartupStateFile::historyEntry(const View &view, const QString &statusText)
-{
-    LookupHistory::Entry entry;
-    entry.query = view.query;
-    entry.status = statusText;
-    entry.text = view.text;
-    entry.style = view.style;
-    entry.map = view.map;
-    return entry;
-}
-
 StartupStateFile::View StartupStateFile::viewOf(const QString &text, const QString &style,
                                                 const ResultMap &map)
 {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "dictionary/LookupHistory.h"
 #include "dictionary/ResultMap.h"
 #include "platform/core/AtomicFile.h"
 
@@ -81,10 +80,6 @@ public:
     // The edition's counts of the status label for the default copy, by the
     // first two letters of the edition code; none for other editions.
     static std::optional<std::pair<int, int>> editionDefaultCounts(const QString &editionCode);
-
-    // The history entry that a read view becomes (the status-label text is
-    // the window's, after setFound with the read counts).
-    static LookupHistory::Entry historyEntry(const View &view, const QString &statusText);
 
     // Builds the view for the writer from what the window shows.
     static View viewOf(const QString &text, const QString &style, const ResultMap &map);

@@ -35,7 +35,9 @@ protected:
 
     static LookupResult lookUp(const QString &query, int kind, QList<qint32> books = {})
     {
-        return Lookup::run(*db, lookupInput(query, kind, std::move(books)));
+        LookupInput in = lookupInput(query, kind, std::move(books));
+        in.withStatement = true;
+        return Lookup::run(*db, in);
     }
 
     static EIdb *db;

@@ -64,6 +64,37 @@ TEST(LookupHistory, FirstLookupAfterStartUpBecomesPositionTwo)
     EXPECT_TRUE(h.paroleCercate(QStringLiteral("02")).isEmpty());
 }
 
+// The view the start-up state file brings back is recorded with the counts
+// read and the status-label text they make, after the current position as
+// any entry; a file without a view records nothing.
+TEST(LookupHistory, TheStartStateIsRecordedWithItsCountsAndStatus)
+{
+    StartupStateFile::Loaded loaded;
+    loaded.foundDisplayed = 120;
+    loaded.foundReally = 300;
+    LookupHistory h;
+    h.recordStartState(loaded, QStringLiteral("Found 300, displayed 120"));
+    EXPECT_TRUE(h.isEmpty());
+
+    const LookupResult start = found(QStringLiteral("start"), QStringLiteral("Start"));
+    loaded.view = StartupStateFile::viewOf(start.textString(), start.styleBase64(), start.map);
+    h.recordLookup(found(QStringLiteral("a"), QStringLiteral("A")));
+    h.recordLookup(found(QStringLiteral("b"), QStringLiteral("B")));
+    ASSERT_NE(h.back(), nullptr);
+    h.recordStartState(loaded, QStringLiteral("Found 300, displayed 120"));
+    EXPECT_EQ(h.count(), 2);
+    EXPECT_EQ(h.position(), 2);
+    ASSERT_NE(h.current(), nullptr);
+    const LookupHistory::Entry &e = *h.current();
+    EXPECT_EQ(e.query, QStringLiteral("start"));
+    EXPECT_EQ(e.status, QStringLiteral("Found 300, displayed 120"));
+    EXPECT_EQ(e.text, start.textString());
+    EXPECT_EQ(e.style, start.styleBase64());
+    EXPECT_EQ(e.map, start.map);
+    EXPECT_EQ(e.displayed, 120);
+    EXPECT_EQ(e.really, 300);
+}
+
 TEST(LookupHistory, OnlyFoundLookupsAreRecorded)
 {
     LookupHistory h;

@@ -53,7 +53,9 @@ LookupDatabase *LookupRunTest::database = nullptr;
 
 TEST_F(LookupRunTest, HausFoundWithItsStatementTextAndMap)
 {
-    const LookupResult r = lookUp(lookupInput(QStringLiteral("  Haus ")));
+    LookupInput in = lookupInput(QStringLiteral("  Haus "));
+    in.withStatement = true;
+    const LookupResult r = lookUp(in);
     ASSERT_EQ(r.outcome, LookupResult::Outcome::Found) << r.errorMessage.toStdString();
     EXPECT_EQ(r.sql, LookupQuery::statement(QStringLiteral("Haus"), 0, {}));
     EXPECT_EQ(headwords(r), QStringList{QStringLiteral("Haus")});
@@ -102,6 +104,23 @@ TEST_F(LookupRunTest, KindsAndBooks)
             EXPECT_TRUE(r.text.isEmpty());
         }
     }
+}
+
+// The statement's text is made only for a caller that asks for it: the
+// lookup hands the database a search request, not the text.
+TEST_F(LookupRunTest, TheStatementsTextIsMadeWhenAsked)
+{
+    LookupInput in = lookupInput(QStringLiteral("Haus"), LookupQuery::Equal, {1});
+    const LookupResult unasked = lookUp(in);
+    EXPECT_EQ(unasked.outcome, LookupResult::Outcome::Found);
+    EXPECT_TRUE(unasked.sql.isEmpty());
+    in.withStatement = true;
+    const LookupResult asked = lookUp(in);
+    EXPECT_EQ(asked.sql, LookupQuery::statement(QStringLiteral("Haus"), LookupQuery::Equal, {1}));
+    EXPECT_EQ(asked.text, unasked.text);
+    // Running the statement needs its text.
+    in.withStatement = false;
+    EXPECT_EQ(Lookup::runStatement(database->db(), in).sql, asked.sql);
 }
 
 TEST_F(LookupRunTest, EverySpecialCharacterFindsItsEntryWithoutEngineError)
@@ -242,6 +261,29 @@ TEST_F(LookupRunTest, SearchThreadAnswersAnEmptyQueryWithoutStoppingTheRunningLo
     ASSERT_EQ(results.size(), 2);
     EXPECT_EQ(results[0].outcome, LookupResult::Outcome::EmptyQuery);
     EXPECT_EQ(results[1].outcome, LookupResult::Outcome::Found);
+}
+
+// The thread answers an empty query as the lookup itself does, whatever
+// the row of the kind-of-search popup, with or without a database.
+TEST_F(LookupRunTest, SearchThreadAnswersAnEmptyQueryAsTheLookupDoes)
+{
+    for (const int row : {-1, 0, 1, 2, 3, 4}) {
+        for (const bool withDatabase : {false, true}) {
+            SCOPED_TRACE("row " + std::to_string(row) + (withDatabase ? " with" : " without") + " a database");
+            const LookupInput in = lookupInput(QStringLiteral(" \t "), row);
+            SearchThread thread;
+            if (withDatabase)
+                thread.setDatabase(&database->db());
+            thread.Run(in);
+            const QList<LookupResult> results = collect(thread, 1);
+            ASSERT_EQ(results.size(), 1);
+            const LookupResult direct = lookUp(in);
+            EXPECT_EQ(results[0].outcome, LookupResult::Outcome::EmptyQuery);
+            EXPECT_EQ(results[0].outcome, direct.outcome);
+            EXPECT_EQ(results[0].query, direct.query);
+            EXPECT_EQ(results[0].kindRow, direct.kindRow);
+        }
+    }
 }
 
 TEST(SearchThreadWithoutDatabase, ReportsAnError)

@@ -140,6 +140,32 @@ TEST_F(LookupSessionTest, ALookupAnnouncesItsViewCountsAndMap)
     EXPECT_EQ(session->history().current()->status, seen.status);
 }
 
+// The status label of a lookup is the text the lookup wrote, the one its
+// history entry keeps, even when the texts change while it runs.
+TEST_F(LookupSessionTest, ALookupsStatusIsTheOneItsHistoryEntryKeeps)
+{
+    LookupTexts texts;
+    texts.foundLabel = QStringLiteral("Entries: %f");
+    session->setTexts(texts);
+    session->lookUp(QStringLiteral("Haus"));
+    session->setTexts(LookupTexts());
+    waitForAnswer();
+    EXPECT_EQ(seen.status, QStringLiteral("Entries: 5"));
+    EXPECT_EQ(session->status(), seen.status);
+    ASSERT_NE(session->history().current(), nullptr);
+    EXPECT_EQ(session->history().current()->status, seen.status);
+}
+
+// A result's text is made a QString once: the view and the history entry
+// hold the same one.
+TEST_F(LookupSessionTest, TheViewAndItsHistoryEntryShareOneText)
+{
+    lookUp(QStringLiteral("Haus"));
+    ASSERT_NE(session->history().current(), nullptr);
+    EXPECT_EQ(seen.text, session->history().current()->text);
+    EXPECT_EQ(seen.text.constData(), session->history().current()->text.constData());
+}
+
 TEST_F(LookupSessionTest, EmptyNothingFoundAndFailedLookups)
 {
     // An empty query beeps and changes nothing.

@@ -132,7 +132,7 @@ TEST_F(StartupStateFileTest, RoundTripOf120Of300EntriesBecomesHistoryPosition1)
     EXPECT_EQ(loaded.view->map.entryCount(), 120);
 
     LookupHistory history;
-    history.record(StartupStateFile::historyEntry(*loaded.view, QStringLiteral("Found 300, displayed 120")));
+    history.recordStartState(loaded, QStringLiteral("Found 300, displayed 120"));
     EXPECT_EQ(history.position(), 1);
     EXPECT_EQ(history.paroleCercate(QStringLiteral("1")), QStringLiteral("  Haus "));
     EXPECT_EQ(history.paroleTrovate(QStringLiteral("1")), state.view->text);
@@ -417,7 +417,7 @@ TEST_F(StartupStateFileTest, FirstStartReadsTheDefaultCopy)
     EXPECT_FALSE(QFile::exists(userPath()));   // reading never makes the user's file
 
     LookupHistory history;
-    history.record(StartupStateFile::historyEntry(*loaded.view, QStringLiteral("Found: 6")));
+    history.recordStartState(loaded, QStringLiteral("Found: 6"));
     EXPECT_EQ(history.count(), 1);
 }
 
@@ -508,7 +508,7 @@ TEST_F(StartupStateFileTest, UndoAfterBackDropsTheForwardEntriesFirst)
 
     LookupHistory history;
     const auto startup = StartupStateFile::load(userPath(), defaultPath());
-    history.record(StartupStateFile::historyEntry(*startup.view, QStringLiteral("Found: 3")));
+    history.recordStartState(startup, QStringLiteral("Found: 3"));
     LookupHistory::Entry lookup;
     lookup.query = QStringLiteral("apple");
     history.record(lookup);
@@ -517,7 +517,7 @@ TEST_F(StartupStateFileTest, UndoAfterBackDropsTheForwardEntriesFirst)
 
     // Edit > Undo reads the file again and records it after the position.
     const auto undo = StartupStateFile::load(userPath(), defaultPath());
-    history.record(StartupStateFile::historyEntry(*undo.view, QStringLiteral("Found: 3")));
+    history.recordStartState(undo, QStringLiteral("Found: 3"));
     EXPECT_EQ(history.count(), 2);
     EXPECT_EQ(history.position(), 2);
     EXPECT_FALSE(history.canGoForward());

@@ -90,8 +90,9 @@ TEST(MakeStartupState, FewerBeginningWithTheQueryTakesTheEntriesThatContainIt)
     EXPECT_EQ(loaded.view->map.entryCount(), 8);
     EXPECT_EQ(loaded.foundDisplayed, 8);
     for (int n = 1; n <= 8; ++n) {
-        const QString entry = loaded.view->map.item(4 * n - 3).second + u' ' + loaded.view->map.item(4 * n - 2).second
-            + u' ' + loaded.view->map.item(4 * n - 1).second;
+        const QList<ResultMap::Item> items = loaded.view->map.entry(n);
+        ASSERT_EQ(items.size(), 4);
+        const QString entry = items.at(0).second + u' ' + items.at(1).second + u' ' + items.at(2).second;
         EXPECT_TRUE(entry.contains(QStringLiteral("er"), Qt::CaseInsensitive)) << entry.toStdString();
     }
 }

@@ -53,9 +53,9 @@ LookupResult firstEntries(const LookupResult &result, int count, const LookupInp
     QList<LookupRecord> records;
     const ResultMap &map = result.map;
     for (int n = 1; n <= count; ++n) {
-        // Entry n's items are at 4n-3 (headword) to 4n (book).
-        records.append({map.item(4 * n - 3).second.toUtf8(), map.item(4 * n - 2).second.toUtf8(),
-                        map.item(4 * n).second, map.item(4 * n - 1).second.toUtf8()});
+        const QList<ResultMap::Item> items = map.entry(n);
+        records.append({items.at(0).second.toUtf8(), items.at(1).second.toUtf8(), items.at(3).second,
+                        items.at(2).second.toUtf8()});
     }
     LookupResult first;
     Lookup::formatEntries(records, count, input, first);
