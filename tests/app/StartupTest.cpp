@@ -1372,7 +1372,7 @@ TEST_F(Startup, SpeechComesWhenItIsReadyWithoutHoldingTheStartUp)
     EXPECT_FALSE(speak->isEnabled());
     EXPECT_EQ(w->voice(), nullptr);
     searchField(w)->setText(QStringLiteral("Haus"));
-    w->doSpeakText();   // nothing to speak with: nothing happens
+    speak->trigger();   // nothing to speak with: nothing happens
     EXPECT_TRUE(services.messages.isEmpty());
 }
 
@@ -1423,7 +1423,7 @@ TEST_F(Startup, FontNumbersAreKeptInThePerUserFolder)
     app->settings.setResultsFont(face);
     MainWindow *w = app->mainWindow();
     searchField(w)->setText(QStringLiteral("Haus"));
-    w->FindBTN_Action();
+    findButton(w)->click();
     w->session().waitForDone();
     QCoreApplication::processEvents();
     const QString numbers = QDir(app->EIFolder2).filePath(QLatin1String(FontRegistry::kStorageFileName));
@@ -1461,7 +1461,7 @@ TEST_F(Startup, NoFileOfTheUsersCanBeReadByOthers)
         app->settings.setResultsFont(QStringLiteral("Own Face %1").arg(earlierOpenFolders));
         MainWindow *w = app->mainWindow();
         searchField(w)->setText(QStringLiteral("Haus"));
-        w->FindBTN_Action();
+        findButton(w)->click();
         w->session().waitForDone();
         QCoreApplication::processEvents();
         const QString prefsFolder = app->EIFolder;

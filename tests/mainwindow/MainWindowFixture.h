@@ -139,7 +139,7 @@ struct MainWindowTest : ::testing::Test {
     void find(const QString &query)
     {
         searchField(w)->setText(query);
-        w->FindBTN_Action();
+        findButton(w)->click();
         waitForLookup();
     }
 
