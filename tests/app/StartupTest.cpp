@@ -199,6 +199,18 @@ struct Startup : ::testing::Test {
         return ModifyEntryWD::existing();
     }
 
+    // Starts a run on the start-up view with correction links (added
+    // first) and clicks the first link: the correction sheet opens, active
+    // in front of its main window.
+    void startWithActiveCorrectionSheet(MainWindow *&w, ModifyEntryWD *&sheet)
+    {
+        ASSERT_EQ(start(), App::StartResult::Running);
+        w = MainWindow::existing();
+        sheet = clickCorrectionLink(w);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    }
+
     bool tarvexFolderExists() const
     {
         return QDir(env.configHome() + "/Tarvex").exists() || QDir(env.dataHome() + "/Tarvex").exists();
@@ -838,13 +850,11 @@ TEST_F(Startup, TheCorrectionSheetGoesAndComesBackWithTheMainWindow)
     addStartupViewWithCorrectionLinks();
     for (const Way &way : ways) {
         SCOPED_TRACE(way.name);
-        ASSERT_EQ(start(), App::StartResult::Running);
-        MainWindow *w = MainWindow::existing();
-        ModifyEntryWD *sheet = clickCorrectionLink(w);
-        ASSERT_NE(sheet, nullptr);
+        MainWindow *w = nullptr;
+        ModifyEntryWD *sheet = nullptr;
+        ASSERT_NO_FATAL_FAILURE(startWithActiveCorrectionSheet(w, sheet));
         const QPointer<ModifyEntryWD> alive(sheet);
         sheet->WordtoTranslate->setText(QStringLiteral("Hausboot"));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
 
         // Ctrl+Alt+M in the sheet.
         app->menuDispatcher().choose(QStringLiteral("WindowIconizeWindow"), sheet);
@@ -891,11 +901,9 @@ TEST_F(Startup, TheSheetStaysActiveWhenItsMainWindowIsBroughtForward)
     addStartupViewWithCorrectionLinks();
     for (const Way &way : ways) {
         SCOPED_TRACE(way.name);
-        ASSERT_EQ(start(), App::StartResult::Running);
-        MainWindow *w = MainWindow::existing();
-        ModifyEntryWD *sheet = clickCorrectionLink(w);
-        ASSERT_NE(sheet, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        MainWindow *w = nullptr;
+        ModifyEntryWD *sheet = nullptr;
+        ASSERT_NO_FATAL_FAILURE(startWithActiveCorrectionSheet(w, sheet));
         sheet->WordtoTranslate->setFocus();
         sheet->WordtoTranslate->end(false);
         const QString typed = sheet->WordtoTranslate->text();
