@@ -101,8 +101,8 @@ App::App(Hooks hooks, QObject *parent)
     // to every window's title.)
     QCoreApplication::setApplicationName(AppType->ApplicationName);
     // Every window carries the edition's icon, the one the desktop entry
-    // names (cmake/DesktopEntry.cmake).
-    QGuiApplication::setDesktopFileName(QStringLiteral("dictionary"));
+    // names.
+    QGuiApplication::setDesktopFileName(QStringLiteral(DESKTOP_FILE_NAME));
     if (const ResourceItems::Picture icon = ResourceItems::applicationIcon();
         icon && !icon->isNull())
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(*icon)));

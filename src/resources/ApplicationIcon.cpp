@@ -6,15 +6,12 @@ namespace ResourceItems {
 
 Picture editionIcon(QStringView editionCode)
 {
+    // The editions differ in their first two letters.
     const QStringView letters = editionCode.left(2);
-    if (letters == u"eg")
-        return Icona_Tedesco();
-    if (letters == u"es")
-        return Icona_Spagnolo();
-    if (letters == u"ei")
-        return Icona_Italiano();
-    if (letters == u"je")
-        return Icona_Giapponese();
+    for (const EditionIconPicture &icon : kEditionIconPictures) {
+        if (QLatin1String(icon.code).left(2) == letters)
+            return pictureItem(icon.picture);
+    }
     return std::make_shared<QImage>();
 }
 
