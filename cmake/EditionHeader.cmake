@@ -7,6 +7,18 @@
 # names the edition would put it on the command line of every file of its
 # targets instead: check_no_edition_definitions() fails the configuration
 # when a target or folder has one.
+#
+# The header also carries the facts that the build's desktop files share
+# with the program, so that each is written here only: the desktop entry's
+# file name and each edition's application icon.
+
+# The desktop entry's file name, without ".desktop" (DesktopEntry.cmake);
+# the program names it as its windows' entry.
+set(DESKTOP_FILE_NAME dictionary)
+# Each edition's application icon: the number of its picture in
+# src/resources/pictures. The program's windows carry it, and the desktop
+# entry's icon is drawn from it (DesktopEntry.cmake).
+set(EDITION_ICON_PICTURES eg902 205 ei902 207 es902 206 je902 211)
 
 function(write_edition_header edition)
     string(TOUPPER "${edition}" EDITION_UPPER)
@@ -16,6 +28,12 @@ function(write_edition_header edition)
         set(JAPANESE_ENGLISH_EDITION false)
     endif()
     set(EDITION "${edition}")
+    set(EDITION_ICON_TABLE "")
+    set(pictures ${EDITION_ICON_PICTURES})
+    while(pictures)
+        list(POP_FRONT pictures code number)
+        string(APPEND EDITION_ICON_TABLE "\n    {\"${code}\", ${number}},")
+    endwhile()
     configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/Edition.h.in
                    ${CMAKE_BINARY_DIR}/generated/edition/Edition.h @ONLY)
     add_library(edition INTERFACE)

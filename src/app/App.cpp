@@ -25,6 +25,7 @@
 #include "prefs/PrefKeys.h"
 #include "prefswindow/PreferencesChoices.h"
 #include "prefswindow/PreferencesWD.h"
+#include "resources/ApplicationIcon.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 #include "suggestions/ModifyEntryWD.h"
@@ -33,7 +34,6 @@
 #include "updatecheck/UpdateCheckReporter.h"
 #include "windowmenu/IconizeWindow.h"
 #include "windowmenu/WindowMenuItem.h"
-#include "windowmenu/WindowMenuRules.h"
 
 #include <QApplication>
 #include <QDir>
@@ -99,9 +99,9 @@ App::App(Hooks hooks, QObject *parent)
     // to every window's title.)
     QCoreApplication::setApplicationName(AppType->ApplicationName);
     // Every window carries the edition's icon, the one the desktop entry
-    // names (cmake/DesktopEntry.cmake).
-    QGuiApplication::setDesktopFileName(QStringLiteral("dictionary"));
-    if (const ResourceItems::Picture icon = WindowMenuRules::miniWindowPicture(QStringLiteral(EDITION_CODE));
+    // names.
+    QGuiApplication::setDesktopFileName(QStringLiteral(DESKTOP_FILE_NAME));
+    if (const ResourceItems::Picture icon = ResourceItems::applicationIcon();
         icon && !icon->isNull())
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
     platform::keepEmptyTitlesBlank();

@@ -54,7 +54,6 @@ public:
     // Speaks with the stored voice and rate from now on, when speech is
     // available; goes without speech otherwise.
     void useStoredVoice();
-    bool speechAvailable() const;
     // The channel Speak speaks on; none without speech.
     const platform::SpeechChannel *voice() const { return SpeechVoice.get(); }
 
@@ -69,8 +68,6 @@ public:
     // A word offered to look up (the first run's): the search field shows it
     // selected, and the kind of search is "begin with".
     void proposeQuery(const QString &word);
-    void FindBTN_Action();
-    void doSearchClipboard();
     // The query of the clipboard text: its first 30 characters, trimmed, up
     // to the first space.
     static QString clipboardQuery(const QString &clipboard);
@@ -82,7 +79,7 @@ public:
     QUrl searchUrl(const QString &word, bool images) const;
 
     // --- Toolbar, speech and size --------------------------------------------
-    void doSpeakText();
+    // Goes into the mini window (the toolbar's Iconize, Window > Iconize).
     void iconize();
     // Whether the next expand/collapse expands the window.
     bool isWindowToExpand() const { return IsWindowToExpand; }
@@ -96,13 +93,6 @@ public:
     int linksHeight() const;
 
     // --- Menu commands ----------------------------------------------------------
-    bool _MenuEditUndo_Action();
-    bool _MenuEditFind_Action();
-    bool _MenuEditFindAgain_Action();
-    bool _MenuFileClose_Action();
-    bool _MenuFileVisitUs_Action();
-    bool _MENUEditSpeak_Action();
-    bool _MENUEditFindClipboard_Action();
     void enableMenuItems(platform::MenuItem &bar) override;
 
     // Refills the book popup from the database's books; never changes the
@@ -144,6 +134,20 @@ private:
     bool Event_CancelClose(bool quitting);
     void Event_Close();
     void AddMenuHandlers();
+    // What the user asks for: the Find button (and Return in the search
+    // field), the toolbar's Speak and Find Clipboard, and the menu commands
+    // the window handles.
+    void FindBTN_Action();
+    void doSearchClipboard();
+    void doSpeakText();
+    bool speechAvailable() const;
+    bool _MenuEditUndo_Action();
+    bool _MenuEditFind_Action();
+    bool _MenuEditFindAgain_Action();
+    bool _MenuFileClose_Action();
+    bool _MenuFileVisitUs_Action();
+    bool _MENUEditSpeak_Action();
+    bool _MENUEditFindClipboard_Action();
     // Lists the window in the Window menu (once) and takes it out again.
     void joinWindowMenu();
     void leaveWindowMenu();

@@ -1,6 +1,6 @@
 #include "windowmenu/IconizeWindow.h"
 
-#include "edition/Edition.h"
+#include "resources/ApplicationIcon.h"
 #include "resources/ResourceItems.h"
 #include "windowmenu/WindowMenuRules.h"
 
@@ -27,8 +27,7 @@ IconizeWindow::IconizeWindow(const WindowServices &services)
 
 void IconizeWindow::Event_Open()
 {
-    picture_ = ResourceItems::maskedCopy(WindowMenuRules::miniWindowPicture(QStringLiteral(EDITION_CODE)),
-                                         ResourceItems::AppIconMask());
+    picture_ = ResourceItems::maskedCopy(ResourceItems::applicationIcon(), ResourceItems::AppIconMask());
     const QSize size = picture_.isNull() ? QSize(kMinimumSide, kMinimumSide)
                                          : picture_.deviceIndependentSize().toSize().expandedTo(minimumSize());
     resize(size);

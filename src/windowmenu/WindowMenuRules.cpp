@@ -15,20 +15,6 @@ QPoint miniWindowPlace(const QSize &window, const QRect &available)
     return QPoint(left, top);
 }
 
-ResourceItems::Picture miniWindowPicture(QStringView editionCode)
-{
-    const QStringView letters = editionCode.left(2);
-    if (letters == u"eg")
-        return ResourceItems::Icona_Tedesco();
-    if (letters == u"es")
-        return ResourceItems::Icona_Spagnolo();
-    if (letters == u"ei")
-        return ResourceItems::Icona_Italiano();
-    if (letters == u"je")
-        return ResourceItems::Icona_Giapponese();
-    return std::make_shared<QImage>();
-}
-
 QString entryName(int windowNumber)
 {
     return QStringLiteral("Window") + QString::number(windowNumber);

@@ -1,16 +1,13 @@
 #pragma once
 
-#include "resources/ResourceItems.h"
-
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
-#include <QStringView>
 
 // What the Window menu and the mini window compute before a window applies
 // it: where a zoomed window goes, where the mini window opens by default,
-// which picture it shows, and how a window is named in the menu.
+// and how a window is named in the menu.
 namespace WindowMenuRules {
 
 // A zoomed window's top, whatever the available area's top.
@@ -29,11 +26,6 @@ QRect zoomedFrame(const QRect &available);
 // The mini window's default place: its bottom 150 above the available
 // area's bottom, its right edge 5 from the area's right edge.
 QPoint miniWindowPlace(const QSize &window, const QRect &available);
-
-// The mini window's picture for an edition code ("eg902", "je902"; its
-// first two letters count): the edition's application icon. A null
-// picture for an unknown edition.
-ResourceItems::Picture miniWindowPicture(QStringView editionCode);
 
 // A window's entry in the Window menu: its name ("Window" and the
 // window's number) and its text (the first 31 characters of the title;

@@ -199,6 +199,18 @@ struct Startup : ::testing::Test {
         return ModifyEntryWD::existing();
     }
 
+    // Starts a run on the start-up view with correction links (added
+    // first) and clicks the first link: the correction sheet opens, active
+    // in front of its main window.
+    void startWithActiveCorrectionSheet(MainWindow *&w, ModifyEntryWD *&sheet)
+    {
+        ASSERT_EQ(start(), App::StartResult::Running);
+        w = MainWindow::existing();
+        sheet = clickCorrectionLink(w);
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    }
+
     bool tarvexFolderExists() const
     {
         return QDir(env.configHome() + "/Tarvex").exists() || QDir(env.dataHome() + "/Tarvex").exists();
@@ -838,13 +850,11 @@ TEST_F(Startup, TheCorrectionSheetGoesAndComesBackWithTheMainWindow)
     addStartupViewWithCorrectionLinks();
     for (const Way &way : ways) {
         SCOPED_TRACE(way.name);
-        ASSERT_EQ(start(), App::StartResult::Running);
-        MainWindow *w = MainWindow::existing();
-        ModifyEntryWD *sheet = clickCorrectionLink(w);
-        ASSERT_NE(sheet, nullptr);
+        MainWindow *w = nullptr;
+        ModifyEntryWD *sheet = nullptr;
+        ASSERT_NO_FATAL_FAILURE(startWithActiveCorrectionSheet(w, sheet));
         const QPointer<ModifyEntryWD> alive(sheet);
         sheet->WordtoTranslate->setText(QStringLiteral("Hausboot"));
-        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
 
         // Ctrl+Alt+M in the sheet.
         app->menuDispatcher().choose(QStringLiteral("WindowIconizeWindow"), sheet);
@@ -891,11 +901,9 @@ TEST_F(Startup, TheSheetStaysActiveWhenItsMainWindowIsBroughtForward)
     addStartupViewWithCorrectionLinks();
     for (const Way &way : ways) {
         SCOPED_TRACE(way.name);
-        ASSERT_EQ(start(), App::StartResult::Running);
-        MainWindow *w = MainWindow::existing();
-        ModifyEntryWD *sheet = clickCorrectionLink(w);
-        ASSERT_NE(sheet, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        MainWindow *w = nullptr;
+        ModifyEntryWD *sheet = nullptr;
+        ASSERT_NO_FATAL_FAILURE(startWithActiveCorrectionSheet(w, sheet));
         sheet->WordtoTranslate->setFocus();
         sheet->WordtoTranslate->end(false);
         const QString typed = sheet->WordtoTranslate->text();
@@ -1372,7 +1380,7 @@ TEST_F(Startup, SpeechComesWhenItIsReadyWithoutHoldingTheStartUp)
     EXPECT_FALSE(speak->isEnabled());
     EXPECT_EQ(w->voice(), nullptr);
     searchField(w)->setText(QStringLiteral("Haus"));
-    w->doSpeakText();   // nothing to speak with: nothing happens
+    speak->trigger();   // nothing to speak with: nothing happens
     EXPECT_TRUE(services.messages.isEmpty());
 }
 
@@ -1423,7 +1431,7 @@ TEST_F(Startup, FontNumbersAreKeptInThePerUserFolder)
     app->settings.setResultsFont(face);
     MainWindow *w = app->mainWindow();
     searchField(w)->setText(QStringLiteral("Haus"));
-    w->FindBTN_Action();
+    findButton(w)->click();
     app->lookupSession().waitForDone();
     QCoreApplication::processEvents();
     const QString numbers = QDir(app->EIFolder2).filePath(QLatin1String(FontRegistry::kStorageFileName));
@@ -1461,7 +1469,7 @@ TEST_F(Startup, NoFileOfTheUsersCanBeReadByOthers)
         app->settings.setResultsFont(QStringLiteral("Own Face %1").arg(earlierOpenFolders));
         MainWindow *w = app->mainWindow();
         searchField(w)->setText(QStringLiteral("Haus"));
-        w->FindBTN_Action();
+        findButton(w)->click();
         app->lookupSession().waitForDone();
         QCoreApplication::processEvents();
         const QString prefsFolder = app->EIFolder;

@@ -75,13 +75,13 @@ TEST_F(MainWindowTest, EmptyAndBlankQueries)
     const QString label = status();
 
     searchField(w)->clear();
-    w->FindBTN_Action();
+    findButton(w)->click();
     EXPECT_EQ(services.beeps, 1);
     EXPECT_EQ(w->searchedString(), QStringLiteral("apple"));
     EXPECT_FALSE(session().isRunning());
 
     searchField(w)->setText(QStringLiteral("   "));
-    w->FindBTN_Action();
+    findButton(w)->click();
     EXPECT_EQ(w->searchedString(), QStringLiteral("   "));
     waitForLookup();
     EXPECT_EQ(services.beeps, 2);
@@ -126,7 +126,7 @@ TEST_F(MainWindowTest, ClipboardLookups)
         EXPECT_EQ(MainWindow::clipboardQuery(c.clipboard), c.query) << c.clipboard.toStdString();
 
     services.clipboard = QStringLiteral("  Haus und Hof");
-    w->doSearchClipboard();
+    toolItem(w, "FindClipboardBTN")->trigger();
     EXPECT_EQ(w->searchedString(), QStringLiteral("Haus"));
     EXPECT_EQ(searchField(w)->text(), QStringLiteral("Haus"));
     waitForLookup();
@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, ClipboardLookups)
 
     // All blanks: the empty query reaches the lookup, which beeps.
     services.clipboard = QString(30, QLatin1Char(' ')) + QStringLiteral("ab cd");
-    w->doSearchClipboard();
+    toolItem(w, "FindClipboardBTN")->trigger();
     waitForLookup();
     EXPECT_EQ(services.beeps, 1);
     EXPECT_EQ(searchField(w)->text(), QString());
@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, ClipboardLookups)
     // No text on the clipboard: one beep, nothing changes.
     searchField(w)->setText(QStringLiteral("keep"));
     services.clipboard.clear();
-    w->doSearchClipboard();
+    toolItem(w, "FindClipboardBTN")->trigger();
     EXPECT_EQ(services.beeps, 2);
     EXPECT_EQ(searchField(w)->text(), QStringLiteral("keep"));
     EXPECT_EQ(w->searchedString(), QString());

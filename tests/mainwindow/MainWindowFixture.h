@@ -150,7 +150,7 @@ struct MainWindowTest : ::testing::Test {
     void find(const QString &query)
     {
         searchField(w)->setText(query);
-        w->FindBTN_Action();
+        findButton(w)->click();
         waitForLookup();
     }
 

@@ -4,6 +4,7 @@
 #include "mainwindow/FindFieldWindow.h"
 #include "mainwindow/SafePopupMenu.h"
 #include "mainwindow/SelectDictionariesWD.h"
+#include "platform/gui/MenuNames.h"
 #include "dictionary/StartupStateFile.h"
 #include "prefs/PrefsIntArray.h"
 #include "resources/Locales.h"
@@ -148,7 +149,7 @@ TEST_F(MainWindowTest, UndoAfterBackDropsTheForwardEntries)
     session().goBack();
     ASSERT_EQ(session().history().position(), 2);
 
-    w->_MenuEditUndo_Action();
+    ASSERT_TRUE(menus->choose(MenuName::MenuEditUndo, w));
     EXPECT_FALSE(session().canUndo());
     EXPECT_EQ(resultsView(w)->Text(), saved);
     EXPECT_EQ(searchField(w)->text(), QStringLiteral("Haus"));
@@ -230,7 +231,7 @@ TEST_F(MainWindowTest, FindInTheResultsViewSelectsTheText)
         resultsView(w)->setTextAndStyle(QString(), QByteArray());
     }
     const int beeps = services.beeps;
-    w->_MenuEditFind_Action();
+    ASSERT_TRUE(menus->choose(MenuName::MenuEditFind, w));
     EXPECT_EQ(services.beeps, beeps + 1);
     EXPECT_EQ(FindFieldWindow::existing(), nullptr);
 
@@ -239,7 +240,7 @@ TEST_F(MainWindowTest, FindInTheResultsViewSelectsTheText)
     const int first = int(text.indexOf(QStringLiteral("house"), 0, Qt::CaseInsensitive));
     ASSERT_GE(first, 0);
 
-    w->_MenuEditFind_Action();
+    ASSERT_TRUE(menus->choose(MenuName::MenuEditFind, w));
     FindFieldWindow *dialog = FindFieldWindow::existing();
     ASSERT_NE(dialog, nullptr);
     dialog->FindFLD->setText(QStringLiteral("HOUSE"));
@@ -255,7 +256,7 @@ TEST_F(MainWindowTest, FindInTheResultsViewSelectsTheText)
     // Find Again goes on after the selection.
     const int second = int(text.indexOf(QStringLiteral("house"), first + 5, Qt::CaseInsensitive));
     ASSERT_GT(second, first);
-    w->_MenuEditFindAgain_Action();
+    ASSERT_TRUE(menus->choose(MenuName::MenuEditFindAgain, w));
     EXPECT_EQ(resultsView(w)->selStart(), second);
     EXPECT_EQ(resultsView(w)->selLength(), 5);
 }
@@ -266,7 +267,7 @@ TEST_F(MainWindowTest, FindAgainWithoutASearchedTextOpensTheDialog)
     // A view brought back from the last run: nothing was looked up or found.
     showSavedView(QStringLiteral("Haus\rhouse\r"), QByteArray(), ResultMap());
     ASSERT_TRUE(w->searchedString().isEmpty());
-    w->_MenuEditFindAgain_Action();
+    ASSERT_TRUE(menus->choose(MenuName::MenuEditFindAgain, w));
     FindFieldWindow *dialog = FindFieldWindow::existing();
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(dialog->FindFLD->text().isEmpty());
@@ -278,19 +279,19 @@ TEST_F(MainWindowTest, AFindDuringALookupKeepsClicksOffUntilTheResultArrives)
     start();
     find(QStringLiteral("Haus"));
     searchField(w)->setText(QStringLiteral("Straße"));
-    w->FindBTN_Action();
+    findButton(w)->click();
     // The result reaches the window through its event loop only.
     ASSERT_TRUE(session().isRunning());
     EXPECT_TRUE(resultsView(w)->avoidClickWord.isSet());
     // The find dialog keeps its text as the searched text.
-    w->_MenuEditFind_Action();
+    ASSERT_TRUE(menus->choose(MenuName::MenuEditFind, w));
     FindFieldWindow *dialog = FindFieldWindow::existing();
     ASSERT_NE(dialog, nullptr);
     dialog->FindFLD->setText(QStringLiteral("house"));
     dialog->FindBTN_Action();
     EXPECT_EQ(w->searchedString(), QStringLiteral("house"));
     resultsView(w)->setCaret(0);
-    w->_MenuEditFindAgain_Action();
+    ASSERT_TRUE(menus->choose(MenuName::MenuEditFindAgain, w));
     EXPECT_GT(resultsView(w)->selLength(), 0);   // found in the view still shown
     EXPECT_TRUE(resultsView(w)->avoidClickWord.isSet());
     waitForLookup();

@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, StepsWaitWhileALookupRuns)
     find(QStringLiteral("Haus"));
     find(QStringLiteral("apple"));
     searchField(w)->setText(QStringLiteral("farm"));
-    w->FindBTN_Action();
+    findButton(w)->click();
     ASSERT_TRUE(session().isRunning());
     EXPECT_FALSE(enabled(w, "RecentSx"));
     EXPECT_TRUE(busyArrows(w)->isVisibleTo(w));
@@ -101,9 +101,9 @@ TEST_F(MainWindowTest, StepsWaitWhileALookupRuns)
 
     // A new lookup supersedes the running one: only the newest is shown.
     searchField(w)->setText(QStringLiteral("Haus"));
-    w->FindBTN_Action();
+    findButton(w)->click();
     searchField(w)->setText(QStringLiteral("apple"));
-    w->FindBTN_Action();
+    findButton(w)->click();
     waitForLookup();
     EXPECT_EQ(session().resultMap().value(QStringLiteral("ParolaRicercata")), QStringLiteral("apple"));
     EXPECT_EQ(session().history().count(), 4);
@@ -139,23 +139,23 @@ TEST_F(MainWindowTest, SpeakSelectionQueryNeitherAndRefusal)
 
     resultsView(w)->setCaret(0);
     searchField(w)->setText(QStringLiteral(" Haus "));
-    w->doSpeakText();
+    toolItem(w, "SpeakBTN")->trigger();
     EXPECT_EQ(speech.spoken.last(), QStringLiteral(" Haus "));   // not trimmed
 
     speech.busy = true;
-    w->doSpeakText();
+    toolItem(w, "SpeakBTN")->trigger();
     EXPECT_EQ(speech.stops, 1);   // the running speech stops first
 
     searchField(w)->clear();
     resultsView(w)->setCaret(0);
     const int spoken = int(speech.spoken.size());
-    w->doSpeakText();
+    toolItem(w, "SpeakBTN")->trigger();
     EXPECT_EQ(services.beeps, 1);
     EXPECT_EQ(speech.spoken.size(), spoken);
 
     speech.refuse = true;
     searchField(w)->setText(QStringLiteral("Haus"));
-    w->doSpeakText();
+    toolItem(w, "SpeakBTN")->trigger();
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages.first().message, QStringLiteral("An error occurred trying to speak the text."));
     EXPECT_TRUE(enabled(w, "SpeakBTN"));
@@ -179,7 +179,7 @@ TEST_F(MainWindowTest, SpeakFailingAfterAcceptanceShowsTheAlertOnce)
         SCOPED_TRACE(c.name);
         services.messages.clear();
         speech.engine = c.engine;
-        w->doSpeakText();
+        toolItem(w, "SpeakBTN")->trigger();
         EXPECT_TRUE(services.messages.isEmpty());   // not before the failure shows
         ASSERT_TRUE(QTest::qWaitFor([&] { return !services.messages.isEmpty(); }, 5000));
         QTest::qWait(10 * speech.startTimeoutMs);   // nothing more comes for that text
@@ -190,9 +190,9 @@ TEST_F(MainWindowTest, SpeakFailingAfterAcceptanceShowsTheAlertOnce)
     // Each failed text has its own alert.
     services.messages.clear();
     speech.engine = SpeechLog::Engine::NeverStarts;
-    w->doSpeakText();
+    toolItem(w, "SpeakBTN")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return services.messages.size() == 1; }, 5000));
-    w->doSpeakText();
+    toolItem(w, "SpeakBTN")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return services.messages.size() == 2; }, 5000));
 }
 
@@ -203,7 +203,7 @@ TEST_F(MainWindowTest, SpokenOrStoppedSpeechShowsNoAlert)
     searchField(w)->setText(QStringLiteral("Haus"));
 
     speech.engine = SpeechLog::Engine::Speaks;
-    w->doSpeakText();
+    toolItem(w, "SpeakBTN")->trigger();
     QTest::qWait(10 * speech.startTimeoutMs);
     EXPECT_TRUE(services.messages.isEmpty());
 
@@ -212,10 +212,10 @@ TEST_F(MainWindowTest, SpokenOrStoppedSpeechShowsNoAlert)
     // second is spoken.
     speech.engine = SpeechLog::Engine::NeverStarts;
     speech.errorOnStop = true;
-    w->doSpeakText();
+    toolItem(w, "SpeakBTN")->trigger();
     speech.busy = true;
     speech.engine = SpeechLog::Engine::Speaks;
-    w->doSpeakText();
+    toolItem(w, "SpeakBTN")->trigger();
     EXPECT_EQ(speech.stops, 1);
     QTest::qWait(10 * speech.startTimeoutMs);
     EXPECT_TRUE(services.messages.isEmpty());
@@ -229,7 +229,7 @@ TEST_F(MainWindowTest, NoSynthesizerDisablesSpeak)
     EXPECT_EQ(w->voice(), nullptr);
     EXPECT_FALSE(enabled(w, "SpeakBTN"));
     searchField(w)->setText(QStringLiteral("Haus"));
-    w->doSpeakText();   // must not fail
+    toolItem(w, "SpeakBTN")->trigger();   // must not fail
     EXPECT_TRUE(services.messages.isEmpty());
 }
 

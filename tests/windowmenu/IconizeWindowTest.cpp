@@ -1,8 +1,8 @@
-#include "edition/Edition.h"
 #include "platform/core/DataDirectory.h"
 #include "prefs/PrefKeys.h"
 #include "prefs/Settings.h"
 #include "prefs/TarvexPrefs.h"
+#include "resources/ApplicationIcon.h"
 #include "resources/ResourceItems.h"
 #include "support/TestEnvironment.h"
 #include "windowmenu/IconizeWindow.h"
@@ -82,7 +82,7 @@ struct MiniWindow : ::testing::Test {
 TEST_F(MiniWindow, AFramelessFloatingWindowAsLargeAsTheEditionsPictureAndShapedByIt)
 {
     IconizeWindow *window = open();
-    const ResourceItems::Picture icon = WindowMenuRules::miniWindowPicture(QStringLiteral(EDITION_CODE));
+    const ResourceItems::Picture icon = ResourceItems::applicationIcon();
     ASSERT_FALSE(icon->isNull());
     ASSERT_FALSE(window->picture().isNull());
     EXPECT_EQ(window->size(), icon->deviceIndependentSize().toSize());

@@ -1,8 +1,5 @@
 #include "windowmenu/WindowMenuRules.h"
 
-#include "platform/core/DataDirectory.h"
-#include "resources/ResourceItems.h"
-
 #include <gtest/gtest.h>
 
 using namespace WindowMenuRules;
@@ -64,32 +61,4 @@ TEST(WindowMenuRules, EntryShowsTheFirst31CharactersOfTheTitle)
     const QString wide = QString(30, QLatin1Char('a')) + QString::fromUcs4(U"\U0001F4D6") + QStringLiteral("b");
     EXPECT_EQ(entryTitle(wide), wide.left(32));
     EXPECT_EQ(entryName(7), QStringLiteral("Window7"));
-}
-
-TEST(WindowMenuRules, EveryEditionHasAMiniWindowPictureOfItsOwn)
-{
-    platform::setDataDirectory(QStringLiteral(BUILD_DATA_DIR));
-    ResourceItems::releaseResourceItems();
-    struct Case {
-        const char *code;
-        ResourceItems::Picture (*icon)();
-    };
-    const Case cases[] = {
-        {"eg902", &ResourceItems::Icona_Tedesco},
-        {"es902", &ResourceItems::Icona_Spagnolo},
-        {"ei902", &ResourceItems::Icona_Italiano},
-        {"je902", &ResourceItems::Icona_Giapponese},
-    };
-    QList<const QImage *> seen;
-    for (const Case &c : cases) {
-        const ResourceItems::Picture picture = miniWindowPicture(QString::fromLatin1(c.code));
-        ASSERT_TRUE(picture) << c.code;
-        EXPECT_FALSE(picture->isNull()) << c.code;
-        EXPECT_EQ(picture.get(), c.icon().get()) << c.code;
-        EXPECT_FALSE(seen.contains(picture.get())) << c.code;
-        seen << picture.get();
-    }
-    EXPECT_TRUE(miniWindowPicture(u"xx902")->isNull());
-    ResourceItems::releaseResourceItems();
-    platform::setDataDirectory(QString());
 }
