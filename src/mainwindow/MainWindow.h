@@ -15,7 +15,6 @@
 #include <optional>
 
 class PanelLabel;
-class PrefsIntArray;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -174,7 +173,8 @@ private:
 
     // The book popup and its selection sheet.
     void chooseDictFilePOP_Change();
-    void sheetChoiceDone();
+    // Stores the books chosen in the selection sheet.
+    void sheetBooksChosen(const QList<qint32> &books);
     // Shows the stored book choice in the popup (after the selection sheet).
     void setChooseFileDictPopSelection();
 
@@ -254,8 +254,6 @@ private:
     // The lookup holds the results view's click guard while it runs.
     bool lookupHoldsGuard_ = false;
 
-    // The books as the open selection sheet shows and changes them.
-    std::shared_ptr<PrefsIntArray> sheetChoice_;
     bool opened_ = false;
     bool closing_ = false;
     bool quitting_ = false;

@@ -23,7 +23,6 @@
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/SingleInstance.h"
 #include "prefs/PrefKeys.h"
-#include "prefs/PrefsIntArray.h"
 #include "prefswindow/PreferencesControls.h"
 #include "resources/Locales.h"
 #include "suggestions/ExampleWD.h"
@@ -941,7 +940,7 @@ TEST_F(Startup, EveryWindowShowsExactlyItsOwnTitle)
         {"book selection",
          [w] {
              SelectDictionariesWD *sheet = SelectDictionariesWD::instance();
-             sheet->prompt(w, {QStringLiteral("Main Dictionary")}, {1}, std::make_shared<PrefsIntArray>());
+             sheet->prompt(w, {QStringLiteral("Main Dictionary")}, {1}, {});
              return sheet;
          },
          QStringLiteral("Select the Dictionaries")},
