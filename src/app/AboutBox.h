@@ -14,24 +14,12 @@ class QPushButton;
 // rights notice, Credits and OK. An invisible hot spot over the upper right
 // of the picture opens the maker's web site. A movable modal dialog, shown
 // without waiting; OK closes and deletes it. AboutBoxNOBrindlet is the
-// Japanese-English edition's variant.
+// Japanese-English edition's variant. Its controls are its own; each
+// carries an object name.
 class AboutBox : public QDialog, public SingleWindow<AboutBox> {
 public:
     // instance(applicationName): the open about window, or a new one;
     // applicationName fills the "%a" of the title.
-
-    BackdropCanvas *Canvas1 = nullptr;
-    QPushButton *OKBTN = nullptr;
-    QPushButton *CreditsBTN = nullptr;
-    QList<QLabel *> text;            // 0 rights notice, 1 version line (2: acknowledgement)
-    QLabel *UrlTarvex = nullptr;
-
-    void OKBTN_Action();
-    void CreditsBTN_Action();
-    // Opens Locales.OurSiteURL; the press is not claimed (false).
-    bool UrlTarvex_MouseDown(int x, int y);
-    void UrlTarvex_MouseEnter();
-    void UrlTarvex_MouseExit();
 
     // The version line: "Version " and the program's short version.
     static QString versionLine(const QString &shortVersion);
@@ -46,6 +34,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void OKBTN_Action();
+    void CreditsBTN_Action();
+    // Opens Locales.OurSiteURL; the press is not claimed (false).
+    bool UrlTarvex_MouseDown(int x, int y);
+    void UrlTarvex_MouseEnter();
+    void UrlTarvex_MouseExit();
+
     void Layout();
     void CreateControls();
     void _CreateControls0();
@@ -53,6 +48,13 @@ private:
     void text_Open(int index);
     void AddMenuHandlers() {}
     void Event_Open();
+
+    // The controls, each with its name as object name.
+    BackdropCanvas *Canvas1 = nullptr;
+    QPushButton *OKBTN = nullptr;
+    QPushButton *CreditsBTN = nullptr;
+    QList<QLabel *> text;   // text0 rights notice, text1 version line (text2: acknowledgement)
+    QLabel *UrlTarvex = nullptr;
 
     Variant variant_;
     QString applicationName_;

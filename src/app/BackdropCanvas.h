@@ -8,6 +8,7 @@
 // top-left corner, over a white ground. A null or missing picture leaves
 // the ground plain.
 class BackdropCanvas : public QWidget {
+    Q_OBJECT
 public:
     explicit BackdropCanvas(QWidget *parent = nullptr);
 

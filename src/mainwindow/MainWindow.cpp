@@ -692,18 +692,16 @@ void MainWindow::chooseDictFilePOP_Change()
     if (!database || !database->booksT)
         return;
     auto *sheet = SelectDictionariesWD::instance();
-    connect(sheet, &SelectDictionariesWD::choiceDone, this, &MainWindow::sheetChoiceDone, Qt::UniqueConnection);
-    sheetChoice_ = std::make_shared<PrefsIntArray>(books.arr);
-    sheet->prompt(this, *database->booksT, sheetChoice_);
+    connect(sheet, &SelectDictionariesWD::booksChosen, this, &MainWindow::sheetBooksChosen, Qt::UniqueConnection);
+    // OK or Cancel: the popup shows the stored choice again.
+    connect(sheet, &QDialog::finished, this, &MainWindow::setChooseFileDictPopSelection, Qt::UniqueConnection);
+    sheet->prompt(this, *database->booksT, books.arr);
 }
 
-void MainWindow::sheetChoiceDone()
+void MainWindow::sheetBooksChosen(const QList<qint32> &books)
 {
-    // OK wrote the ticked books into the sheet's list; Cancel left it.
-    if (sheetChoice_ && services_.settings)
-        services_.settings->setSelectedBooks(sheetChoice_->arr);
-    sheetChoice_.reset();
-    setChooseFileDictPopSelection();
+    if (services_.settings)
+        services_.settings->setSelectedBooks(books);
 }
 
 void MainWindow::setChooseFileDictPopSelection()

@@ -16,7 +16,6 @@
 #include <optional>
 
 class PanelLabel;
-class PrefsIntArray;
 class QAction;
 class QComboBox;
 class QLabel;
@@ -179,7 +178,8 @@ private:
 
     // The book popup and its selection sheet.
     void chooseDictFilePOP_Change();
-    void sheetChoiceDone();
+    // Stores the books chosen in the selection sheet.
+    void sheetBooksChosen(const QList<qint32> &books);
     // Shows the stored book choice in the popup (after the selection sheet).
     void setChooseFileDictPopSelection();
 
@@ -247,8 +247,6 @@ private:
     bool IsWindowToExpand = false;
     std::optional<QCursor> linkCursor_;
 
-    // The books as the open selection sheet shows and changes them.
-    std::shared_ptr<PrefsIntArray> sheetChoice_;
     bool opened_ = false;
     bool closing_ = false;
     bool quitting_ = false;

@@ -1,7 +1,6 @@
 #include "mainwindow/SelectDictionariesWD.h"
 
 #include "dictionary/BooksTable.h"
-#include "prefs/PrefsIntArray.h"
 #include "resources/Locales.h"
 
 #include <QFrame>
@@ -58,47 +57,35 @@ SelectDictionariesWD::SelectDictionariesWD(QWidget *parent) : QDialog(parent)
     connect(OkBTN, &QPushButton::clicked, this, &SelectDictionariesWD::OkBTN_Action);
 }
 
-void SelectDictionariesWD::prompt(QWidget *window, const BooksTable &books,
-                                  std::shared_ptr<PrefsIntArray> selected)
+void SelectDictionariesWD::prompt(QWidget *window, const BooksTable &books, const QList<qint32> &chosen)
 {
     QStringList names;
     QList<qint32> ids;
     books.getList(names, ids);
-    prompt(window, names, ids, std::move(selected));
+    prompt(window, names, ids, chosen);
 }
 
 void SelectDictionariesWD::prompt(QWidget *window, const QStringList &names, const QList<qint32> &ids,
-                                  std::shared_ptr<PrefsIntArray> selected)
+                                  const QList<qint32> &chosen)
 {
-    selected_ = std::move(selected);
     DictionariesLIST->clear();
-    recIDs_.clear();
-    nDics_ = 0;
     for (qsizetype i = 0; i < names.size(); ++i) {
         const bool separator = names.at(i) == kSeparator;
         // The separator row shows neither text nor check box.
         auto *item = new QListWidgetItem(separator ? QString() : names.at(i), DictionariesLIST);
         item->setFlags(Qt::ItemIsEnabled);
-        if (separator) {
-            recIDs_.append(-1);
-        } else {
+        item->setData(Qt::UserRole, separator ? -1 : ids.value(i, -1));
+        if (!separator)
             item->setCheckState(Qt::Unchecked);
-            recIDs_.append(ids.value(i, -1));
-            ++nDics_;
-        }
     }
-    const QList<qint32> stored = selected_ ? selected_->arr : QList<qint32>{};
-    if (stored.isEmpty()) {
+    if (chosen.isEmpty()) {
         setAllSelection(true);
     } else {
-        for (qint32 id : stored) {
-            const qsizetype row = recIDs_.indexOf(id);
-            if (id != -1 && row >= 0)
-                DictionariesLIST->item(int(row))->setCheckState(Qt::Checked);
-        }
+        for (int row = 0; row < DictionariesLIST->count(); ++row)
+            if (isBookRow(row) && chosen.contains(bookId(row)))
+                DictionariesLIST->item(row)->setCheckState(Qt::Checked);
     }
     OkBTN->setEnabled(true);
-    myWin_ = window;
 
     if (window && window != parentWidget())
         setParent(window, windowFlags() | Qt::Sheet);
@@ -106,9 +93,15 @@ void SelectDictionariesWD::prompt(QWidget *window, const QStringList &names, con
     open();
 }
 
+qint32 SelectDictionariesWD::bookId(int row) const
+{
+    const QListWidgetItem *item = DictionariesLIST->item(row);
+    return item ? item->data(Qt::UserRole).toInt() : -1;
+}
+
 bool SelectDictionariesWD::isBookRow(int row) const
 {
-    return row >= 0 && row < recIDs_.size() && recIDs_.at(row) != -1;
+    return bookId(row) != -1;
 }
 
 bool SelectDictionariesWD::isTicked(int row) const
@@ -126,8 +119,17 @@ void SelectDictionariesWD::setAllSelection(bool state)
 int SelectDictionariesWD::CountSelected() const
 {
     int n = 0;
-    for (int row = 0; row < recIDs_.size(); ++row)
+    for (int row = 0; row < DictionariesLIST->count(); ++row)
         if (isTicked(row))
+            ++n;
+    return n;
+}
+
+int SelectDictionariesWD::bookCount() const
+{
+    int n = 0;
+    for (int row = 0; row < DictionariesLIST->count(); ++row)
+        if (isBookRow(row))
             ++n;
     return n;
 }
@@ -146,23 +148,19 @@ void SelectDictionariesWD::DictionariesLIST_CellClick(int row, bool optionDown)
 void SelectDictionariesWD::OkBTN_Action()
 {
     QList<qint32> chosen;
-    if (CountSelected() < nDics_) {
-        for (int row = 0; row < recIDs_.size(); ++row)
+    if (CountSelected() < bookCount()) {
+        for (int row = 0; row < DictionariesLIST->count(); ++row)
             if (isTicked(row))
-                chosen.append(recIDs_.at(row));
+                chosen.append(bookId(row));
         std::sort(chosen.begin(), chosen.end());
     }
-    // One step: a lookup sees the old choice or the new one.
-    if (selected_)
-        selected_->arr = chosen;
-    emit choiceDone();
+    emit booksChosen(chosen);
     accept();
     close();
 }
 
 void SelectDictionariesWD::CancelBTN_Action()
 {
-    emit choiceDone();
     QDialog::reject();
     close();
 }

@@ -41,7 +41,8 @@ class SpeechChannel;
 // Edit > Preferences shows it modally; the update window's Disable Checking
 // shows it on its Updates page (showPage). While it is open the accessor
 // returns the same window with the user's unsaved choices. Closing it ends
-// it: the next opening starts again from the settings.
+// it: the next opening starts again from the settings. Its controls are
+// its own; each carries an object name.
 class PreferencesWD : public QDialog, public ProgramWindow, public SingleWindow<PreferencesWD> {
     Q_OBJECT
 public:
@@ -57,34 +58,9 @@ public:
     // last check; runs each time the window becomes active.
     void RefreshControls();
 
-    // The controls, by name.
-    QToolBar *PrefToolbar = nullptr;
-    QStackedWidget *Panel = nullptr;
-    QPushButton *CheckBTN = nullptr;
-    QPushButton *RestoreButton = nullptr;
-    QPushButton *CancelBTN = nullptr;
-    QPushButton *SaveBTN = nullptr;
-    QLabel *LastCheckTEXT = nullptr;
-    QProgressBar *ChasingArrows1 = nullptr;
-    QCheckBox *AllowCHK = nullptr;
-    QList<QLabel *> text;   // 0 "Speed:", 1 "Voices:", 2 the Updates page's description
-    QListWidget *SpeechVoicesLIST = nullptr;
-    QSlider *SpeechSpeedSLIDE = nullptr;
-    QWidget *SpeechSpeedNOTCH = nullptr;
-    QFrame *Separator1 = nullptr;
-    QPushButton *TryBTN = nullptr;
-    QComboBox *FontsPOPUP = nullptr;
-    QComboBox *SizePOPUP = nullptr;
-    QFrame *PreviewRECT = nullptr;
-    QLabel *PreviewTEXT = nullptr;
-    QList<QLabel *> AccKeyTEXT;   // "Show &text as:" and "&Size:", whose keys focus the two popups
-
-    // The toolbar's buttons, in page order.
-    QList<QAction *> toolbarItems() const { return toolbarItems_; }
-
     // The channel of the last Try, none before the first and after a
     // failed one.
-    std::unique_ptr<platform::SpeechChannel> TestVoice;
+    const platform::SpeechChannel *tryVoice() const { return TestVoice.get(); }
 
     // Ends the window by OK (accepted) or Cancel, Escape or the close box
     // (rejected); a check of its own that is running is dropped first.
@@ -137,8 +113,35 @@ private:
     void CancelBTN_Action();
     void SaveBTN_Action();
 
-    PreferencesServices preferences_;
+    // The controls, each with its name as object name; the toolbar's
+    // buttons are named after their pages (General, Speech, Update).
+    QToolBar *PrefToolbar = nullptr;
+    QStackedWidget *Panel = nullptr;
+    QPushButton *CheckBTN = nullptr;
+    QPushButton *RestoreButton = nullptr;
+    QPushButton *CancelBTN = nullptr;
+    QPushButton *SaveBTN = nullptr;
+    QLabel *LastCheckTEXT = nullptr;
+    QProgressBar *ChasingArrows1 = nullptr;
+    QCheckBox *AllowCHK = nullptr;
+    QList<QLabel *> text;   // text0 "Speed:", text1 "Voices:", text2 the Updates page's description
+    QListWidget *SpeechVoicesLIST = nullptr;
+    QSlider *SpeechSpeedSLIDE = nullptr;
+    QWidget *SpeechSpeedNOTCH = nullptr;
+    QFrame *Separator1 = nullptr;
+    QPushButton *TryBTN = nullptr;
+    QComboBox *FontsPOPUP = nullptr;
+    QComboBox *SizePOPUP = nullptr;
+    QFrame *PreviewRECT = nullptr;
+    QLabel *PreviewTEXT = nullptr;
+    // AccKeyTEXT0 "Show &text as:" and AccKeyTEXT1 "&Size:", whose keys
+    // focus the two popups.
+    QList<QLabel *> AccKeyTEXT;
+    // The toolbar's buttons, in page order.
     QList<QAction *> toolbarItems_;
+
+    std::unique_ptr<platform::SpeechChannel> TestVoice;
+    PreferencesServices preferences_;
     // The font popup's rows, as the popup shows them.
     QStringList fontRows_;
     bool speechLoaded_ = false;

@@ -12,22 +12,12 @@ class QPlainTextEdit;
 // only, a sample entry of the chosen book: headword, translation and keys.
 // The new-entry window fills it. Closing it stores its place and announces
 // itself (closed), so that the new-entry window offers its Example button
-// again.
+// again. Its controls are its own; each carries an object name.
 class ExampleWD : public QWidget, public ProgramWindow, public SingleWindow<ExampleWD> {
     Q_OBJECT
 public:
     // Sets the three fields; the translation breaks its lines with CR.
     void setEntry(const QString &headword, const QString &translation, const QString &keys);
-
-    // Controls.
-    QWidget *Sfondo = nullptr;   // the white panel behind the fields
-    QPlainTextEdit *WordtoTranslate = nullptr;
-    QPlainTextEdit *WordTranslate = nullptr;
-    QPlainTextEdit *Keys = nullptr;
-    QLabel *KeysLabel = nullptr;
-    QLabel *WordTranslateLabel = nullptr;
-    QLabel *WordtoTranslateLabel = nullptr;
-    QLabel *TitleLabel = nullptr;
 
     static constexpr int kWidth = 300;
     static constexpr int kHeight = 445;
@@ -47,4 +37,14 @@ private:
     // its right edge.
     ExampleWD(const WindowServices &services, QWidget *beside);
     void CreateControls();
+
+    // The controls, each with its name as object name.
+    QWidget *Sfondo = nullptr;   // the white panel behind the fields
+    QPlainTextEdit *WordtoTranslate = nullptr;
+    QPlainTextEdit *WordTranslate = nullptr;
+    QPlainTextEdit *Keys = nullptr;
+    QLabel *KeysLabel = nullptr;
+    QLabel *WordTranslateLabel = nullptr;
+    QLabel *WordtoTranslateLabel = nullptr;
+    QLabel *TitleLabel = nullptr;
 };

@@ -21,7 +21,7 @@ VersionCheckResultsWD::VersionCheckResultsWD(const WindowServices &services, con
     CreateControls();
     UpdateLABEL->setText(title);
     UpdateTEXT->setPlainText(updatewindow::normalizeLineBreaks(text));
-    updateURL = url;
+    updateURL_ = url;
 }
 
 void VersionCheckResultsWD::Layout()
@@ -125,7 +125,7 @@ void VersionCheckResultsWD::showIcon(updatewindow::Icon icon)
 void VersionCheckResultsWD::VersChecResWDokBTN_Action()
 {
     // Only a web address goes to the browser.
-    if (const std::optional<QUrl> address = updatewindow::downloadAddress(updateURL))
+    if (const std::optional<QUrl> address = updatewindow::downloadAddress(updateURL_))
         system().openUrl(*address);
     accept();
 }

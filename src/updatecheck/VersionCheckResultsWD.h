@@ -19,13 +19,38 @@ class QTimer;
 // Every update found gets a window of its own, shown modally through the
 // system services (services().system->execModal(window)); the window
 // deletes itself when it closes, by any button or its close box. Whoever
-// waits for it connects to QDialog::finished.
+// waits for it connects to QDialog::finished. Its controls are its own;
+// each carries an object name.
 class VersionCheckResultsWD : public QDialog, public ProgramWindow {
     Q_OBJECT
 public:
     VersionCheckResultsWD(const WindowServices &services, const QString &url, const QString &title,
                           const QString &text);
 
+    // The download address as the versions file gave it.
+    const QString &updateURL() const { return updateURL_; }
+
+    // The picture the icon shows now.
+    updatewindow::Icon icon() const { return icon_; }
+
+signals:
+    // Disable Checking was pressed: the preferences window should open on
+    // its Update page. The window closes right after.
+    void disableCheckingRequested();
+
+private:
+    void Layout();
+    void CreateControls();
+    // One tick of the icon: the next update picture.
+    void Timer1_Action();
+    void VersChecResWDdisableBTN_Action();
+    void VersChecResWDdisableBTN_Open();
+    void VersChecResWDcancBTN_Action();
+    void VersChecResWDokBTN_Action();
+    void Canvas1_Open();
+    void showIcon(updatewindow::Icon icon);
+
+    // The controls, each with its name as object name.
     QPushButton *VersChecResWDdisableBTN = nullptr;
     QPushButton *VersChecResWDcancBTN = nullptr;
     QPushButton *VersChecResWDokBTN = nullptr;
@@ -36,30 +61,7 @@ public:
     // Timer1_Action.
     QTimer *Timer1 = nullptr;
 
-    // The download address as the versions file gave it.
-    QString updateURL;
-
-    // The picture the icon shows now.
-    updatewindow::Icon icon() const { return icon_; }
-
-    // One tick of the icon: the next update picture.
-    void Timer1_Action();
-
-signals:
-    // Disable Checking was pressed: the preferences window should open on
-    // its Update page. The window closes right after.
-    void disableCheckingRequested();
-
-private:
-    void Layout();
-    void CreateControls();
-    void VersChecResWDdisableBTN_Action();
-    void VersChecResWDdisableBTN_Open();
-    void VersChecResWDcancBTN_Action();
-    void VersChecResWDokBTN_Action();
-    void Canvas1_Open();
-    void showIcon(updatewindow::Icon icon);
-
+    QString updateURL_;
     // The application icon in the shape of its mask: a copy, so that the
     // program's shared picture stays as it is.
     QImage applicationIcon_;

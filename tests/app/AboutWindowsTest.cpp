@@ -7,9 +7,11 @@
 #include "platform/core/DataDirectory.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
+#include "support/Controls.h"
 #include "support/RecordingServices.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -39,6 +41,33 @@ struct Geometry {
     QRect rect;   // in window coordinates
 };
 
+// The about window's controls, found by name.
+BackdropCanvas *picture(const AboutBox *box)
+{
+    return testsupport::control<BackdropCanvas>(box, QStringLiteral("Canvas1"));
+}
+QPushButton *button(const AboutBox *box, const char *name)
+{
+    return testsupport::control<QPushButton>(box, QString::fromLatin1(name));
+}
+// 0 the rights notice, 1 the version line, 2 the acknowledgement.
+QLabel *label(const AboutBox *box, int i)
+{
+    return testsupport::control<QLabel>(box, QStringLiteral("text%1").arg(i));
+}
+QLabel *hotSpot(const AboutBox *box)
+{
+    return testsupport::control<QLabel>(box, QStringLiteral("UrlTarvex"));
+}
+// The labels text0, text1, ... the window has.
+int labelCount(const AboutBox *box)
+{
+    int n = 0;
+    while (box->findChild<QLabel *>(QStringLiteral("text%1").arg(n)))
+        ++n;
+    return n;
+}
+
 QRect inWindow(QWidget *w)
 {
     return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
@@ -62,17 +91,17 @@ TEST_F(AboutWindows, AboutBoxLayoutTitleAndVersionLine)
                   {"CreditsBTN", QRect(319, 276, 100, 20)}, {"text0", QRect(30, 279, 273, 16)},
                   {"text1", QRect(30, 241, 287, 20)}, {"UrlTarvex", QRect(348, 20, 148, 27)}});
     EXPECT_EQ(box->windowTitle(), kName);
-    EXPECT_EQ(box->text.size(), 2);
-    EXPECT_EQ(box->text[1]->text(), QStringLiteral("Version " PROGRAM_VERSION));
+    EXPECT_EQ(labelCount(box), 2);
+    EXPECT_EQ(label(box, 1)->text(), QStringLiteral("Version " PROGRAM_VERSION));
     EXPECT_EQ(AboutBox::versionLine(QString()), QStringLiteral("Version "));
-    EXPECT_EQ(box->OKBTN->text(), QStringLiteral("OK"));
-    EXPECT_EQ(box->CreditsBTN->text(), QStringLiteral("Credits..."));
-    EXPECT_TRUE(box->OKBTN->isDefault());
+    EXPECT_EQ(button(box, "OKBTN")->text(), QStringLiteral("OK"));
+    EXPECT_EQ(button(box, "CreditsBTN")->text(), QStringLiteral("Credits..."));
+    EXPECT_TRUE(button(box, "OKBTN")->isDefault());
     EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
 #if defined(EDITION_EG902)
-    EXPECT_EQ(box->Canvas1->backdrop().get(), ResourceItems::SplashScreen_deu().get());
+    EXPECT_EQ(picture(box)->backdrop().get(), ResourceItems::SplashScreen_deu().get());
 #endif
-    EXPECT_FALSE(box->Canvas1->backdrop()->isNull());
+    EXPECT_FALSE(picture(box)->backdrop()->isNull());
     // The accessor finds the open window.
     EXPECT_EQ(AboutBox::instance(kName), box);
 }
@@ -86,27 +115,29 @@ TEST_F(AboutWindows, JapaneseEnglishAboutBoxIsTallerWithTheAcknowledgement)
                   {"text1", QRect(30, 241, 287, 20)}, {"UrlTarvex", QRect(348, 20, 148, 27)},
                   {"text2", QRect(30, 297, 466, 44)}});
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Japanese-English Dictionary"));
-    ASSERT_EQ(box->text.size(), 3);
-    EXPECT_EQ(box->text[2]->text(), Locales::kAboutBoxWDCopryrightTEXT());
-    EXPECT_EQ(box->Canvas1->backdrop().get(), ResourceItems::SplashScreen_jap().get());
+    ASSERT_EQ(labelCount(box), 3);
+    EXPECT_EQ(label(box, 2)->text(), Locales::kAboutBoxWDCopryrightTEXT());
+    EXPECT_EQ(picture(box)->backdrop().get(), ResourceItems::SplashScreen_jap().get());
 }
 
 TEST_F(AboutWindows, HotSpotOpensTheSiteAndTheWindowStaysOpen)
 {
     AboutBox *box = AboutBox::instance(kName);
     box->show();
-    QTest::mouseClick(box->UrlTarvex, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(hotSpot(box), Qt::LeftButton, {}, QPoint(10, 10));
     ASSERT_EQ(services.urls.size(), 1);
     EXPECT_EQ(services.urls[0], QUrl(Locales::OurSiteURL()));
     EXPECT_TRUE(box->isVisible());
     // A press elsewhere on the picture does nothing.
-    QTest::mouseClick(box->Canvas1, Qt::LeftButton, {}, QPoint(50, 150));
+    QTest::mouseClick(picture(box), Qt::LeftButton, {}, QPoint(50, 150));
     EXPECT_EQ(services.urls.size(), 1);
     // Pointer over the hot spot: the pointing hand; off it: the arrow.
-    box->UrlTarvex_MouseEnter();
-    EXPECT_EQ(box->UrlTarvex->cursor().shape(), Qt::BitmapCursor);
-    box->UrlTarvex_MouseExit();
-    EXPECT_EQ(box->UrlTarvex->cursor().shape(), Qt::ArrowCursor);
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QApplication::sendEvent(hotSpot(box), &enter);
+    EXPECT_EQ(hotSpot(box)->cursor().shape(), Qt::BitmapCursor);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(hotSpot(box), &leave);
+    EXPECT_EQ(hotSpot(box)->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(AboutWindows, ReturnPressesOkAndEscapeDoesNot)
@@ -124,14 +155,14 @@ TEST_F(AboutWindows, ReturnPressesOkAndEscapeDoesNot)
     // About again: a fresh window with the same title and version line.
     AboutBox *again = AboutBox::instance(kName);
     EXPECT_EQ(again->windowTitle(), kName);
-    EXPECT_EQ(again->text[1]->text(), QStringLiteral("Version " PROGRAM_VERSION));
+    EXPECT_EQ(label(again, 1)->text(), QStringLiteral("Version " PROGRAM_VERSION));
 }
 
 TEST_F(AboutWindows, CreditsOpensAboveTheAboutWindowAndOkClosesIt)
 {
     AboutBox *box = AboutBox::instance(kName);
     box->show();
-    box->CreditsBTN->click();
+    button(box, "CreditsBTN")->click();
     CreditsWindow *credits = CreditsWindow::instance();
     QPointer<CreditsWindow> creditsAlive(credits);
     EXPECT_TRUE(credits->isVisible());
@@ -172,8 +203,8 @@ TEST_F(AboutWindows, AMissingPictureLeavesThePlainGround)
     ResourceItems::releaseResourceItems();
     AboutBox *box = AboutBox::instance(kName);
     box->show();
-    EXPECT_TRUE(box->Canvas1->backdrop()->isNull());
-    EXPECT_FALSE(box->Canvas1->grab().isNull());   // paints without a picture
+    EXPECT_TRUE(picture(box)->backdrop()->isNull());
+    EXPECT_FALSE(picture(box)->grab().isNull());   // paints without a picture
     delete box;
     ResourceItems::releaseResourceItems();
 }

@@ -23,7 +23,7 @@
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/SingleInstance.h"
 #include "prefs/PrefKeys.h"
-#include "prefs/PrefsIntArray.h"
+#include "prefswindow/PreferencesControls.h"
 #include "resources/Locales.h"
 #include "suggestions/ExampleWD.h"
 #include "suggestions/ModifyEntryWD.h"
@@ -36,6 +36,7 @@
 #include "support/FakeMail.h"
 #include "support/LoopbackServer.h"
 #include "support/VersionsFileSample.h"
+#include "updatecheck/UpdateWindowControls.h"
 #include "support/FakeSpeech.h"
 #include "support/OpenWindow.h"
 #include "support/RecordingServices.h"
@@ -947,7 +948,7 @@ TEST_F(Startup, EveryWindowShowsExactlyItsOwnTitle)
         {"book selection",
          [w] {
              SelectDictionariesWD *sheet = SelectDictionariesWD::instance();
-             sheet->prompt(w, {QStringLiteral("Main Dictionary")}, {1}, std::make_shared<PrefsIntArray>());
+             sheet->prompt(w, {QStringLiteral("Main Dictionary")}, {1}, {});
              return sheet;
          },
          QStringLiteral("Select the Dictionaries")},
@@ -1081,12 +1082,12 @@ TEST_F(Startup, PreferencesReachTheMainWindowAndTheTimer)
     menus.choose(QStringLiteral("MENUEditPreferences"), w);
     PreferencesWD *preferences = PreferencesWD::existing();
     ASSERT_NE(preferences, nullptr);
-    EXPECT_EQ(preferences->SpeechSpeedSLIDE->value(), qRound(w->voice()->rate()));
-    preferences->toolbarItems().at(preferences::Update)->trigger();
-    preferences->AllowCHK->setChecked(false);
-    preferences->RestoreButton->click();
-    EXPECT_TRUE(preferences->AllowCHK->isChecked());
-    preferences->CancelBTN->click();
+    EXPECT_EQ(prefcontrols::speedSlider(preferences)->value(), qRound(w->voice()->rate()));
+    prefcontrols::pageButton(preferences, preferences::Update)->trigger();
+    prefcontrols::allowCheck(preferences)->setChecked(false);
+    prefcontrols::restoreButton(preferences)->click();
+    EXPECT_TRUE(prefcontrols::allowCheck(preferences)->isChecked());
+    prefcontrols::cancelButton(preferences)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(PreferencesWD::existing(), nullptr);
     EXPECT_EQ(app->CheckTimer->mode(), Cron::ModeMultiple);
@@ -1095,13 +1096,13 @@ TEST_F(Startup, PreferencesReachTheMainWindowAndTheTimer)
     preferences = PreferencesWD::existing();
     ASSERT_NE(preferences, nullptr);
     calls.clear();
-    preferences->toolbarItems().at(preferences::General)->trigger();
-    preferences->RestoreButton->click();
+    prefcontrols::pageButton(preferences, preferences::General)->trigger();
+    prefcontrols::restoreButton(preferences)->click();
     EXPECT_EQ(calls, QStringList{"theme:"});
-    preferences->SpeechVoicesLIST->setCurrentRow(2);
-    preferences->SpeechSpeedSLIDE->setValue(222);
-    preferences->AllowCHK->setChecked(false);
-    preferences->SaveBTN->click();
+    prefcontrols::voicesList(preferences)->setCurrentRow(2);
+    prefcontrols::speedSlider(preferences)->setValue(222);
+    prefcontrols::allowCheck(preferences)->setChecked(false);
+    prefcontrols::okButton(preferences)->click();
     EXPECT_EQ(app->CheckTimer->mode(), Cron::ModeOff);
     ASSERT_NE(w->voice(), nullptr);
     EXPECT_EQ(w->voice()->voice(), 3);
@@ -1132,7 +1133,7 @@ TEST_F(Startup, PreferencesAlreadyOpenComeToTheFront)
     EXPECT_TRUE(preferences->isVisible());
     EXPECT_EQ(preferences->pos(), place);
     EXPECT_TRUE(QTest::qWaitForWindowActive(preferences));
-    preferences->CancelBTN->click();
+    prefcontrols::cancelButton(preferences)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(PreferencesWD::existing(), nullptr);
 }
@@ -1250,7 +1251,7 @@ TEST_F(Startup, TheMenuCheckShowsAnUpdateAndStaysDisabledUntilItsWindowCloses)
     VersionCheckResultsWD *window = openUpdateWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
-    EXPECT_EQ(window->UpdateLABEL->text(), QStringLiteral("Version 9.0.3"));
+    EXPECT_EQ(updatecontrols::title(window)->text(), QStringLiteral("Version 9.0.3"));
     EXPECT_FALSE(app->settings.lastUpdateCheck().isNever());
     EXPECT_TRUE(services.messages.isEmpty());
     EXPECT_EQ(services.beeps, 0);
@@ -1263,7 +1264,7 @@ TEST_F(Startup, TheMenuCheckShowsAnUpdateAndStaysDisabledUntilItsWindowCloses)
     QTest::qWait(50);
     EXPECT_EQ(server.requests(), 1) << "no second check while one runs";
 
-    window->VersChecResWDdisableBTN->click();
+    updatecontrols::disableButton(window)->click();
     QTest::qWait(1);
     EXPECT_EQ(openUpdateWindow(), nullptr);
     const PreferencesWD *preferences = PreferencesWD::existing();
@@ -1271,7 +1272,7 @@ TEST_F(Startup, TheMenuCheckShowsAnUpdateAndStaysDisabledUntilItsWindowCloses)
     EXPECT_TRUE(preferences->isVisible());
     EXPECT_FALSE(preferences->isModal()) << "shown, not run modally";
     EXPECT_EQ(preferences->page(), preferences::Update);
-    EXPECT_TRUE(preferences->toolbarItems().at(preferences::Update)->isChecked());
+    EXPECT_TRUE(prefcontrols::pageButton(preferences, preferences::Update)->isChecked());
     EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
     EXPECT_FALSE(app->updateCheck->isRunning());
     EXPECT_TRUE(Menu::MenuFileCheckUpdates()->enabled()) << "at once, before the next enabling pass";

@@ -5,6 +5,7 @@
 #include "mainwindow/SafePopupMenu.h"
 #include "mainwindow/SelectAllEditField.h"
 #include "mainwindow/Select_Clicked_Word.h"
+#include "support/Controls.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -13,19 +14,11 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include <gtest/gtest.h>
-
 // The main window's controls, found by their object names as a user's
 // script would find them.
 namespace mwcontrols {
 
-template <class Control>
-Control *control(const MainWindow *w, const QString &name)
-{
-    Control *found = w->findChild<Control *>(name);
-    EXPECT_NE(found, nullptr) << "no control " << name.toStdString();
-    return found;
-}
+using testsupport::control;
 
 inline Select_Clicked_Word *resultsView(const MainWindow *w)
 {

@@ -1,3 +1,5 @@
+#include "BooksSheetControls.h"
+
 #include "dictionary/BooksTable.h"
 #include "dictionary/EIdb.h"
 #include "mainwindow/DictionaryChoice.h"
@@ -25,6 +27,8 @@
 
 namespace {
 
+using namespace sheetcontrols;
+
 // The book list: two built-in books, a separator, two more books.
 const QStringList kNames = {QStringLiteral("Phrase Book"), QStringLiteral("Main Dictionary"),
                             QStringLiteral("-"), QStringLiteral("Biology"), QStringLiteral("Law")};
@@ -49,34 +53,37 @@ protected:
     {
         delete alive.data();
     }
-    SelectDictionariesWD *open(QList<qint32> stored)
+    SelectDictionariesWD *open(const QList<qint32> &stored, const QStringList &names = kNames,
+                               const QList<qint32> &ids = kIds)
     {
-        selected->arr = std::move(stored);
         sheet = SelectDictionariesWD::instance();
         alive = sheet;
-        done = std::make_unique<QSignalSpy>(sheet, &SelectDictionariesWD::choiceDone);
-        sheet->prompt(&window, kNames, kIds, selected);
+        chosen = std::make_unique<QSignalSpy>(sheet, &SelectDictionariesWD::booksChosen);
+        done = std::make_unique<QSignalSpy>(sheet, &QDialog::finished);
+        sheet->prompt(&window, names, ids, stored);
         return sheet;
     }
     QList<int> tickedRows() const
     {
         QList<int> rows;
-        for (int row = 0; row < sheet->DictionariesLIST->count(); ++row)
-            if (sheet->isTicked(row))
+        for (int row = 0; row < bookList(sheet)->count(); ++row)
+            if (isTicked(sheet, row))
                 rows << row;
         return rows;
     }
-    void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
+    // The books each booksChosen handed on.
+    QList<QList<qint32>> handedOn() const
     {
-        QListWidget *list = sheet->DictionariesLIST;
-        const QRect rect = list->visualItemRect(list->item(row));
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers, rect.center());
+        QList<QList<qint32>> lists;
+        for (const QList<QVariant> &arguments : *chosen)
+            lists << arguments.at(0).value<QList<qint32>>();
+        return lists;
     }
 
     QMainWindow window;
-    std::shared_ptr<PrefsIntArray> selected = std::make_shared<PrefsIntArray>();
     SelectDictionariesWD *sheet = nullptr;
     QPointer<SelectDictionariesWD> alive;
+    std::unique_ptr<QSignalSpy> chosen;
     std::unique_ptr<QSignalSpy> done;
 };
 
@@ -99,21 +106,29 @@ TEST_F(SelectDictionariesTest, OpensWindowModalOnTheWindowWithTheStoredTicks)
         EXPECT_TRUE(sheet->isVisible());
         EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
         EXPECT_EQ(sheet->parentWidget(), &window);
-        EXPECT_EQ(sheet->myWin(), &window);
-        EXPECT_EQ(sheet->nDics(), 4);
-        EXPECT_EQ(sheet->RecIDs(), kIds);
+        QList<qint32> ids;
+        int books = 0;
+        for (int row = 0; row < bookList(sheet)->count(); ++row) {
+            ids << bookId(sheet, row);
+            if (bookList(sheet)->item(row)->data(Qt::CheckStateRole).isValid())
+                ++books;
+        }
+        EXPECT_EQ(books, 4);
+        EXPECT_EQ(ids, kIds);
         EXPECT_EQ(tickedRows(), c.ticked);
         // The separator row: no text, no check box.
-        QListWidgetItem *separator = sheet->DictionariesLIST->item(kSeparatorRow);
+        QListWidgetItem *separator = bookList(sheet)->item(kSeparatorRow);
         EXPECT_TRUE(separator->text().isEmpty());
         EXPECT_FALSE(separator->data(Qt::CheckStateRole).isValid());
-        EXPECT_TRUE(sheet->OkBTN->isEnabled());
-        sheet->CancelBTN_Action();
+        EXPECT_TRUE(button(sheet, "OkBTN")->isEnabled());
+        button(sheet, "CancelBTN")->click();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(alive.isNull());   // closing discards the sheet
     }
 }
 
+// OK hands on the ticked books; Cancel hands on nothing. Either way the
+// sheet finishes once and goes.
 TEST_F(SelectDictionariesTest, ClicksAndButtonsThenOkOrCancel)
 {
     enum Step { Click, OptionClick, All, None };
@@ -123,12 +138,12 @@ TEST_F(SelectDictionariesTest, ClicksAndButtonsThenOkOrCancel)
         QList<std::pair<Step, int>> steps;
         bool okEnabled;
         bool pressOk;
-        QList<qint32> stored_after;
+        QList<qint32> chosen;   // what OK hands on
     };
     const QList<Case> cases = {
-        {"OK with every book ticked stores the empty list", {4}, {{All, 0}}, true, true, {}},
-        {"OK with one book ticked stores its id", {}, {{None, 0}, {Click, 4}}, true, true, {3}},
-        {"OK with two books stores them ascending", {}, {{None, 0}, {Click, 4}, {Click, 0}}, true, true, {2, 3}},
+        {"OK with every book ticked hands on the empty list", {4}, {{All, 0}}, true, true, {}},
+        {"OK with one book ticked hands on its id", {}, {{None, 0}, {Click, 4}}, true, true, {3}},
+        {"OK with two books hands them on ascending", {}, {{None, 0}, {Click, 4}, {Click, 0}}, true, true, {2, 3}},
         {"a click unticks a book", {}, {{Click, 1}}, true, true, {2, 3, 4}},
         {"Option-click on a ticked row unticks every book", {}, {{OptionClick, 1}}, false, false, {}},
         {"Option-click on an unticked row ticks every book", {4}, {{OptionClick, 0}}, true, true, {}},
@@ -137,28 +152,31 @@ TEST_F(SelectDictionariesTest, ClicksAndButtonsThenOkOrCancel)
         {"separator click with one book unticked", {}, {{Click, 3}, {Click, kSeparatorRow}}, true, true, {1, 2, 3}},
         {"None disables OK", {}, {{None, 0}}, false, false, {}},
         {"All enables OK again", {}, {{None, 0}, {All, 0}}, true, true, {}},
-        {"a click that leaves no book disables OK", {2}, {{Click, 0}}, false, false, {2}},
+        {"a click that leaves no book disables OK", {2}, {{Click, 0}}, false, false, {}},
         {"a click that leaves one enables OK", {2}, {{Click, 0}, {Click, 1}}, true, true, {1}},
-        {"Cancel keeps the list", {1, 3}, {{Click, 0}, {Click, 3}}, true, false, {1, 3}},
+        {"Cancel hands on nothing", {1, 3}, {{Click, 0}, {Click, 3}}, true, false, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         open(c.stored);
         for (const auto &[step, row] : c.steps) {
             switch (step) {
-            case Click: clickRow(row); break;
-            case OptionClick: clickRow(row, Qt::AltModifier); break;
-            case All: QTest::mouseClick(sheet->SelectAllBTN, Qt::LeftButton); break;
-            case None: QTest::mouseClick(sheet->DeselectAllBTN, Qt::LeftButton); break;
+            case Click: clickRow(sheet, row); break;
+            case OptionClick: clickRow(sheet, row, Qt::AltModifier); break;
+            case All: QTest::mouseClick(button(sheet, "SelectAllBTN"), Qt::LeftButton); break;
+            case None: QTest::mouseClick(button(sheet, "DeselectAllBTN"), Qt::LeftButton); break;
             }
         }
-        EXPECT_EQ(sheet->OkBTN->isEnabled(), c.okEnabled);
+        EXPECT_EQ(button(sheet, "OkBTN")->isEnabled(), c.okEnabled);
         if (c.pressOk)
-            QTest::mouseClick(sheet->OkBTN, Qt::LeftButton);
+            QTest::mouseClick(button(sheet, "OkBTN"), Qt::LeftButton);
         else
-            QTest::mouseClick(sheet->CancelBTN, Qt::LeftButton);
+            QTest::mouseClick(button(sheet, "CancelBTN"), Qt::LeftButton);
         EXPECT_EQ(done->count(), 1);
-        EXPECT_EQ(selected->arr, c.stored_after);
+        if (c.pressOk)
+            EXPECT_EQ(handedOn(), QList<QList<qint32>>{c.chosen});
+        else
+            EXPECT_TRUE(handedOn().isEmpty());
         EXPECT_FALSE(isShown(alive.data()));
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -167,21 +185,18 @@ TEST_F(SelectDictionariesTest, ClicksAndButtonsThenOkOrCancel)
 TEST_F(SelectDictionariesTest, EscapeActsAsCancel)
 {
     open({1, 3});
-    clickRow(0);
+    clickRow(sheet, 0);
     QTest::keyClick(sheet, Qt::Key_Escape);
     EXPECT_EQ(done->count(), 1);
-    EXPECT_EQ(selected->arr, (QList<qint32>{1, 3}));
+    EXPECT_TRUE(handedOn().isEmpty());
 }
 
-TEST_F(SelectDictionariesTest, AnEmptyBookListGivesAnEmptySheetAndOkStoresAllBooks)
+TEST_F(SelectDictionariesTest, AnEmptyBookListGivesAnEmptySheetAndOkChoosesAllBooks)
 {
-    selected->arr = {5};
-    sheet = SelectDictionariesWD::instance();
-    alive = sheet;
-    sheet->prompt(&window, {}, {}, selected);
-    EXPECT_EQ(sheet->DictionariesLIST->count(), 0);
-    sheet->OkBTN_Action();
-    EXPECT_TRUE(selected->arr.isEmpty());
+    open({5}, {}, {});
+    EXPECT_EQ(bookList(sheet)->count(), 0);
+    button(sheet, "OkBTN")->click();
+    EXPECT_EQ(handedOn(), QList<QList<qint32>>{QList<qint32>{}});
 }
 
 class DictionaryPopupTest : public ::testing::Test {

@@ -1,3 +1,4 @@
+#include "BooksSheetControls.h"
 #include "MainWindowFixture.h"
 
 #include "mainwindow/DictionaryChoice.h"
@@ -183,16 +184,16 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
     SelectDictionariesWD *sheet = SelectDictionariesWD::instance();
     ASSERT_NE(sheet, nullptr);
     ASSERT_TRUE(sheet->isVisible());
-    EXPECT_EQ(sheet->myWin(), w);
-    sheet->DeselectAllBTN_Action();
+    EXPECT_EQ(sheet->parentWidget(), w);
+    sheetcontrols::button(sheet, "DeselectAllBTN")->click();
     int idioms = -1;
-    for (int row = 0; row < sheet->DictionariesLIST->count(); ++row)
-        if (sheet->DictionariesLIST->item(row)->text() == QLatin1String("Idioms"))
+    for (int row = 0; row < sheetcontrols::bookList(sheet)->count(); ++row)
+        if (sheetcontrols::bookList(sheet)->item(row)->text() == QLatin1String("Idioms"))
             idioms = row;
     ASSERT_GE(idioms, 0);
-    sheet->DictionariesLIST_CellClick(idioms, false);
-    const qint32 idiomsId = sheet->RecIDs().at(idioms);
-    sheet->OkBTN_Action();
+    sheetcontrols::clickRow(sheet, idioms);
+    const qint32 idiomsId = sheetcontrols::bookId(sheet, idioms);
+    sheetcontrols::button(sheet, "OkBTN")->click();
     QCoreApplication::processEvents();
 
     EXPECT_EQ(settings.selectedBooks(), QList<qint32>{idiomsId});
@@ -220,6 +221,37 @@ TEST_F(MainWindowTest, OneBookTickedInTheSheetRestrictsTheNextLookup)
     popup->setListIndex(DictionaryChoice::kAllRow);
     emit popup->activated(DictionaryChoice::kAllRow);
     EXPECT_TRUE(settings.selectedBooks().isEmpty());
+}
+
+// Leaving the sheet without OK keeps the stored books, and the popup shows
+// them again instead of "some dictionaries".
+TEST_F(MainWindowTest, LeavingTheSheetWithoutOkKeepsTheStoredBooks)
+{
+    start();
+    SafePopupMenu *popup = booksPopup(w);
+    popup->setListIndex(DictionaryChoice::kFirstBookRow);
+    emit popup->activated(DictionaryChoice::kFirstBookRow);
+    const QList<qint32> stored = settings.selectedBooks();
+    ASSERT_EQ(stored.size(), 1);
+
+    enum Way { Cancel, Escape, CloseBox };
+    for (const Way way : {Cancel, Escape, CloseBox}) {
+        SCOPED_TRACE(int(way));
+        popup->setListIndex(DictionaryChoice::kSomeRow);
+        emit popup->activated(DictionaryChoice::kSomeRow);
+        SelectDictionariesWD *sheet = SelectDictionariesWD::instance();
+        ASSERT_TRUE(sheet->isVisible());
+        sheetcontrols::button(sheet, "SelectAllBTN")->click();
+        switch (way) {
+        case Cancel: sheetcontrols::button(sheet, "CancelBTN")->click(); break;
+        case Escape: QTest::keyClick(sheet, Qt::Key_Escape); break;
+        case CloseBox: sheet->close(); break;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(SelectDictionariesWD::existing(), nullptr);
+        EXPECT_EQ(settings.selectedBooks(), stored);
+        EXPECT_EQ(popup->ListIndex(), DictionaryChoice::kFirstBookRow);
+    }
 }
 
 TEST_F(MainWindowTest, FindInTheResultsViewSelectsTheText)

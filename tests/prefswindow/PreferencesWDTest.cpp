@@ -2,6 +2,7 @@
 #include "prefs/Settings.h"
 #include "prefs/TarvexPrefs.h"
 #include "prefswindow/PreferencesChoices.h"
+#include "prefswindow/PreferencesControls.h"
 #include "prefswindow/PreferencesWD.h"
 #include "resources/AppTypeConst.h"
 #include "resources/Locales.h"
@@ -12,6 +13,7 @@
 #include "support/VersionsFileSample.h"
 #include "updatecheck/UpdateCheckReporter.h"
 #include "updatecheck/UpdateChecker.h"
+#include "updatecheck/UpdateWindowControls.h"
 #include "updatecheck/VersionCheckResultsWD.h"
 #include "windowbase/ChasingArrows.h"
 
@@ -36,6 +38,7 @@
 
 using testsupport::LoopbackServer;
 using testsupport::SpeechLog;
+using namespace prefcontrols;
 
 namespace {
 
@@ -139,13 +142,13 @@ struct PreferencesTest : ::testing::Test {
     static QStringList pushed(const PreferencesWD *w)
     {
         QStringList names;
-        for (const QAction *item : w->toolbarItems())
+        for (const QAction *item : pageButtons(w))
             if (item->isChecked())
                 names << item->objectName();
         return names;
     }
 
-    void clickPage(PreferencesWD *w, int page) { w->toolbarItems().at(page)->trigger(); }
+    void clickPage(PreferencesWD *w, int page) { pageButton(w, page)->trigger(); }
 
     // Every key of the store with its value, to compare a store before and
     // after.
@@ -184,9 +187,9 @@ TEST_F(PreferencesTest, OpensOnTheStoredPageWithItsButtonPushed)
             store.removeValue(key(PrefKeys::kLastPanel));
         PreferencesWD *w = open();
         EXPECT_EQ(w->page(), c.page);
-        EXPECT_EQ(w->Panel->currentIndex(), c.page);
+        EXPECT_EQ(pages(w)->currentIndex(), c.page);
         EXPECT_EQ(pushed(w), QStringList{QString::fromLatin1(c.button)});
-        w->CancelBTN->click();
+        cancelButton(w)->click();
         ASSERT_TRUE(gone());
     }
 }
@@ -197,19 +200,19 @@ TEST_F(PreferencesTest, TitleToolbarAndButtons)
     EXPECT_EQ(w->windowTitle(), edition.ApplicationName + QStringLiteral(" Preferences"));
     EXPECT_FALSE(w->windowTitle().contains(QStringLiteral("%a")));
     QStringList captions;
-    for (const QAction *item : w->toolbarItems()) {
+    for (const QAction *item : pageButtons(w)) {
         captions << item->text();
         EXPECT_TRUE(item->isCheckable());
         EXPECT_FALSE(item->icon().isNull()) << item->objectName().toStdString();
     }
     EXPECT_EQ(captions, (QStringList{"General", "Speech", "Updates"}));
-    EXPECT_EQ(w->SaveBTN->text(), QStringLiteral("OK"));
-    EXPECT_TRUE(w->SaveBTN->isDefault());
-    EXPECT_EQ(w->CancelBTN->text(), QStringLiteral("Cancel"));
-    EXPECT_EQ(w->RestoreButton->text(), QStringLiteral("Restore Initial Settings"));
-    EXPECT_EQ(w->RestoreButton->geometry(), QRect(20, 273, 190, 20));
-    EXPECT_EQ(w->Panel->geometry(), QRect(0, 0, 642, 250));
-    EXPECT_EQ(w->Panel->parentWidget()->size(), QSize(643, 313));
+    EXPECT_EQ(okButton(w)->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(okButton(w)->isDefault());
+    EXPECT_EQ(cancelButton(w)->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(restoreButton(w)->text(), QStringLiteral("Restore Initial Settings"));
+    EXPECT_EQ(restoreButton(w)->geometry(), QRect(20, 273, 190, 20));
+    EXPECT_EQ(pages(w)->geometry(), QRect(0, 0, 642, 250));
+    EXPECT_EQ(pages(w)->parentWidget()->size(), QSize(643, 313));
 }
 
 TEST_F(PreferencesTest, ToolbarClicksShowTheirPages)
@@ -224,23 +227,23 @@ TEST_F(PreferencesTest, ToolbarClicksShowTheirPages)
     clickPage(w, preferences::Update);
     EXPECT_EQ(w->page(), 2);
     EXPECT_EQ(pushed(w), QStringList{"Update"});
-    EXPECT_TRUE(w->CheckBTN->isVisibleTo(w));
-    EXPECT_FALSE(w->FontsPOPUP->isVisibleTo(w));
+    EXPECT_TRUE(checkButton(w)->isVisibleTo(w));
+    EXPECT_FALSE(fontsPopup(w)->isVisibleTo(w));
 }
 
 TEST_F(PreferencesTest, CancelAfterChangesStoresNothing)
 {
     const QStringList before = snapshot();
     PreferencesWD *w = open();
-    w->FontsPOPUP->setCurrentIndex(rows(w->FontsPOPUP).indexOf("Times"));
-    w->SizePOPUP->setCurrentIndex(8);
+    fontsPopup(w)->setCurrentIndex(rows(fontsPopup(w)).indexOf("Times"));
+    sizePopup(w)->setCurrentIndex(8);
     clickPage(w, preferences::Speech);
-    w->SpeechVoicesLIST->setCurrentRow(2);
-    w->SpeechSpeedSLIDE->setValue(300);
+    voicesList(w)->setCurrentRow(2);
+    speedSlider(w)->setValue(300);
     clickPage(w, preferences::Update);
-    w->AllowCHK->setChecked(false);
-    w->RestoreButton->click();   // checks the box again; the timer waits for OK
-    w->CancelBTN->click();
+    allowCheck(w)->setChecked(false);
+    restoreButton(w)->click();   // checks the box again; the timer waits for OK
+    cancelButton(w)->click();
     ASSERT_TRUE(gone());
     EXPECT_EQ(snapshot(), before);
     EXPECT_TRUE(timerModes.isEmpty()) << "Restore then Cancel leaves the timer as it was";
@@ -248,24 +251,24 @@ TEST_F(PreferencesTest, CancelAfterChangesStoresNothing)
     // The next opening starts from the store again.
     w = open();
     EXPECT_EQ(w->page(), 0);
-    EXPECT_EQ(w->FontsPOPUP->currentText(), QStringLiteral("Baskerville"));
+    EXPECT_EQ(fontsPopup(w)->currentText(), QStringLiteral("Baskerville"));
 }
 
 TEST_F(PreferencesTest, ASecondOpeningReturnsTheOpenWindowWithTheUnsavedChoices)
 {
     PreferencesWD *w = open();
-    w->FontsPOPUP->setCurrentIndex(rows(w->FontsPOPUP).indexOf("Arial"));
-    w->SizePOPUP->setCurrentIndex(0);
+    fontsPopup(w)->setCurrentIndex(rows(fontsPopup(w)).indexOf("Arial"));
+    sizePopup(w)->setCurrentIndex(0);
     clickPage(w, preferences::Speech);
-    w->SpeechVoicesLIST->setCurrentRow(2);
-    w->SpeechSpeedSLIDE->setValue(42);
+    voicesList(w)->setCurrentRow(2);
+    speedSlider(w)->setValue(42);
 
     EXPECT_EQ(open(), w);
     EXPECT_EQ(w->page(), 1) << "not opened again on the stored page";
-    EXPECT_EQ(w->FontsPOPUP->currentText(), QStringLiteral("Arial"));
-    EXPECT_EQ(w->SizePOPUP->currentText(), QStringLiteral("8"));
-    EXPECT_EQ(w->SpeechVoicesLIST->currentRow(), 2);
-    EXPECT_EQ(w->SpeechSpeedSLIDE->value(), 42);
+    EXPECT_EQ(fontsPopup(w)->currentText(), QStringLiteral("Arial"));
+    EXPECT_EQ(sizePopup(w)->currentText(), QStringLiteral("8"));
+    EXPECT_EQ(voicesList(w)->currentRow(), 2);
+    EXPECT_EQ(speedSlider(w)->value(), 42);
 }
 
 // Another window (the update window's Disable Checking) shows the
@@ -279,7 +282,7 @@ TEST_F(PreferencesTest, ShowPageShowsThePageWithItsButtonPushed)
     EXPECT_FALSE(w->isModal());
     EXPECT_EQ(w->page(), 2);
     EXPECT_EQ(pushed(w), QStringList{"Update"});
-    w->CancelBTN->click();
+    cancelButton(w)->click();
     ASSERT_TRUE(gone());
 
     open()->showPage(preferences::Update);
@@ -318,16 +321,16 @@ TEST_F(PreferencesTest, OkStoresTheKeyTable)
         timerModes.clear();
         PreferencesWD *w = open();
         if (c.voiceRow >= 0)
-            w->SpeechVoicesLIST->setCurrentRow(c.voiceRow);
+            voicesList(w)->setCurrentRow(c.voiceRow);
         else
-            w->SpeechVoicesLIST->clearSelection();
-        EXPECT_EQ(w->TryBTN->isEnabled(), c.voiceRow >= 0);
-        w->SpeechSpeedSLIDE->setValue(250);
+            voicesList(w)->clearSelection();
+        EXPECT_EQ(tryButton(w)->isEnabled(), c.voiceRow >= 0);
+        speedSlider(w)->setValue(250);
         if (c.showGeneral)
-            w->FontsPOPUP->setCurrentIndex(rows(w->FontsPOPUP).indexOf("Helvetica"));
+            fontsPopup(w)->setCurrentIndex(rows(fontsPopup(w)).indexOf("Helvetica"));
         clickPage(w, preferences::Update);
-        w->AllowCHK->setChecked(false);
-        w->SaveBTN->click();
+        allowCheck(w)->setChecked(false);
+        okButton(w)->click();
         ASSERT_TRUE(gone());
 
         EXPECT_FALSE(store.getBoolValue(key(PrefKeys::kAutoCheckForUpdates)));
@@ -349,8 +352,8 @@ TEST_F(PreferencesTest, OkOnTheSpeechPageReopensThere)
 {
     PreferencesWD *w = open();
     clickPage(w, preferences::Speech);
-    w->AllowCHK->setChecked(true);
-    w->SaveBTN->click();
+    allowCheck(w)->setChecked(true);
+    okButton(w)->click();
     ASSERT_TRUE(gone());
     EXPECT_EQ(store.getIntValue(key(PrefKeys::kLastPanel)), 1);
     EXPECT_EQ(timerModes, QList<bool>{true});
@@ -368,7 +371,7 @@ TEST_F(PreferencesTest, OkReportsAFileThatCannotBeWritten)
     const QByteArray before = [&] { QFile f(path); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
     PreferencesWD *w = open();
     clickPage(w, preferences::Speech);
-    w->SaveBTN->click();
+    okButton(w)->click();
     ASSERT_TRUE(gone());
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages.at(0).message, Locales::kErrorPrefNotSaved());
@@ -384,7 +387,7 @@ TEST_F(PreferencesTest, OkReportsAFileThatCannotBeWritten)
 
     // Saved: nothing to report.
     services.messages.clear();
-    open()->SaveBTN->click();
+    okButton(open())->click();
     ASSERT_TRUE(gone());
     EXPECT_TRUE(services.messages.isEmpty());
     EXPECT_FALSE(store.isChanged());
@@ -403,15 +406,15 @@ TEST_F(PreferencesTest, RestoreResetsTheShownPage)
         store.setValue(key(PrefKeys::kLastPanel), 0);
         appearanceRefreshes = 0;
         PreferencesWD *w = open();
-        ASSERT_EQ(w->FontsPOPUP->currentText(), QStringLiteral("Times"));
-        w->RestoreButton->click();
+        ASSERT_EQ(fontsPopup(w)->currentText(), QStringLiteral("Times"));
+        restoreButton(w)->click();
         EXPECT_EQ(appearanceRefreshes, 1);
-        EXPECT_EQ(w->FontsPOPUP->currentIndex(), c.baskerville ? rows(w->FontsPOPUP).indexOf("Baskerville") : -1);
-        EXPECT_EQ(w->SizePOPUP->currentText(), QStringLiteral("16"));
-        EXPECT_EQ(w->SizePOPUP->currentIndex(), 6);
-        EXPECT_EQ(w->PreviewTEXT->font().pixelSize(), 16) << "the preview follows";
+        EXPECT_EQ(fontsPopup(w)->currentIndex(), c.baskerville ? rows(fontsPopup(w)).indexOf("Baskerville") : -1);
+        EXPECT_EQ(sizePopup(w)->currentText(), QStringLiteral("16"));
+        EXPECT_EQ(sizePopup(w)->currentIndex(), 6);
+        EXPECT_EQ(previewText(w)->font().pixelSize(), 16) << "the preview follows";
         // OK keeps the stored font when no font is selected.
-        w->SaveBTN->click();
+        okButton(w)->click();
         ASSERT_TRUE(gone());
         EXPECT_EQ(store.getStrValue(key(PrefKeys::kMainWDTextFont)),
                   c.baskerville ? QStringLiteral("Baskerville") : QStringLiteral("Times"));
@@ -423,20 +426,20 @@ TEST_F(PreferencesTest, RestoreResetsTheShownPage)
     store.setValue(key(PrefKeys::kVOICEindex), 3);
     PreferencesWD *w = open();
     clickPage(w, preferences::Speech);
-    w->SpeechSpeedSLIDE->setValue(20);
-    w->RestoreButton->click();
-    EXPECT_EQ(w->SpeechVoicesLIST->currentRow(), 0);
-    EXPECT_EQ(w->SpeechVoicesLIST->selectedItems().size(), 1);
-    EXPECT_EQ(w->SpeechSpeedSLIDE->value(), 175);
+    speedSlider(w)->setValue(20);
+    restoreButton(w)->click();
+    EXPECT_EQ(voicesList(w)->currentRow(), 0);
+    EXPECT_EQ(voicesList(w)->selectedItems().size(), 1);
+    EXPECT_EQ(speedSlider(w)->value(), 175);
     EXPECT_EQ(w->page(), 1);
 
     // Update: the box checked; the timer follows only at OK.
     clickPage(w, preferences::Update);
-    w->AllowCHK->setChecked(false);
-    w->RestoreButton->click();
-    EXPECT_TRUE(w->AllowCHK->isChecked());
+    allowCheck(w)->setChecked(false);
+    restoreButton(w)->click();
+    EXPECT_TRUE(allowCheck(w)->isChecked());
     EXPECT_TRUE(timerModes.isEmpty());
-    w->SaveBTN->click();
+    okButton(w)->click();
     EXPECT_EQ(timerModes, QList<bool>{true});
 }
 
@@ -447,16 +450,16 @@ TEST_F(PreferencesTest, TheFontListIsSortedOnceAndFilledWhenThePageIsFirstShown)
     fonts = {"b", "a", "Z", "a"};
     store.setValue(key(PrefKeys::kLastPanel), 1);
     PreferencesWD *w = open();
-    EXPECT_EQ(w->FontsPOPUP->count(), 0) << "not before the page is shown";
+    EXPECT_EQ(fontsPopup(w)->count(), 0) << "not before the page is shown";
     clickPage(w, preferences::General);
-    EXPECT_EQ(rows(w->FontsPOPUP), (QStringList{"Z", "a", "b"}));
+    EXPECT_EQ(rows(fontsPopup(w)), (QStringList{"Z", "a", "b"}));
     // Back on the page later: neither refilled nor reselected.
-    w->FontsPOPUP->setCurrentIndex(2);
+    fontsPopup(w)->setCurrentIndex(2);
     fonts = {"other"};
     clickPage(w, preferences::Speech);
     clickPage(w, preferences::General);
-    EXPECT_EQ(rows(w->FontsPOPUP), (QStringList{"Z", "a", "b"}));
-    EXPECT_EQ(w->FontsPOPUP->currentText(), QStringLiteral("b"));
+    EXPECT_EQ(rows(fontsPopup(w)), (QStringList{"Z", "a", "b"}));
+    EXPECT_EQ(fontsPopup(w)->currentText(), QStringLiteral("b"));
 }
 
 TEST_F(PreferencesTest, TheStoredFontAndSizeAreSelected)
@@ -482,11 +485,11 @@ TEST_F(PreferencesTest, TheStoredFontAndSizeAreSelected)
         store.setValue(key(PrefKeys::kMainWDTextFont), QString::fromUtf8(c.storedFont));
         store.setValue(key(PrefKeys::kMainWDTextSize), c.storedSize);
         PreferencesWD *w = open();
-        EXPECT_EQ(w->FontsPOPUP->currentText(), QString::fromUtf8(c.font));
-        EXPECT_EQ(w->FontsPOPUP->currentIndex() == -1, *c.font == '\0');
-        EXPECT_EQ(w->SizePOPUP->currentText(), QString::fromUtf8(c.size));
-        EXPECT_EQ(w->SizePOPUP->currentIndex() == -1, *c.size == '\0');
-        w->CancelBTN->click();
+        EXPECT_EQ(fontsPopup(w)->currentText(), QString::fromUtf8(c.font));
+        EXPECT_EQ(fontsPopup(w)->currentIndex() == -1, *c.font == '\0');
+        EXPECT_EQ(sizePopup(w)->currentText(), QString::fromUtf8(c.size));
+        EXPECT_EQ(sizePopup(w)->currentIndex() == -1, *c.size == '\0');
+        cancelButton(w)->click();
         ASSERT_TRUE(gone());
     }
 }
@@ -498,10 +501,10 @@ TEST_F(PreferencesTest, FamiliesOfSeveralFoundriesShowAndStoreByTheirOwnName)
     fonts = {"Z003 [urw]", "Z003 [UKWN]", "C059 [UKWN]", "C059 [urw]", "Nimbus Mono PS [UKWN]", "Nimbus Mono PS [urw]"};
     store.setValue(key(PrefKeys::kMainWDTextFont), QStringLiteral("Z003"));
     PreferencesWD *w = open();
-    EXPECT_EQ(rows(w->FontsPOPUP), (QStringList{"C059", "Nimbus Mono PS", "Z003"}));
-    EXPECT_EQ(w->FontsPOPUP->currentText(), QStringLiteral("Z003"));
-    w->FontsPOPUP->setCurrentIndex(rows(w->FontsPOPUP).indexOf("Nimbus Mono PS"));
-    w->SaveBTN->click();
+    EXPECT_EQ(rows(fontsPopup(w)), (QStringList{"C059", "Nimbus Mono PS", "Z003"}));
+    EXPECT_EQ(fontsPopup(w)->currentText(), QStringLiteral("Z003"));
+    fontsPopup(w)->setCurrentIndex(rows(fontsPopup(w)).indexOf("Nimbus Mono PS"));
+    okButton(w)->click();
     ASSERT_TRUE(gone());
     EXPECT_EQ(store.getStrValue(key(PrefKeys::kMainWDTextFont)), QStringLiteral("Nimbus Mono PS"));
 }
@@ -510,22 +513,22 @@ TEST_F(PreferencesTest, ThePreviewShowsTheChosenFontAtTheChosenSize)
 {
     store.setValue(key(PrefKeys::kMainWDTextFont), QStringLiteral("Times"));
     PreferencesWD *w = open();
-    EXPECT_EQ(w->PreviewTEXT->text(), QStringLiteral("Times"));
-    EXPECT_EQ(w->PreviewTEXT->font().family(), QStringLiteral("Times"));
-    EXPECT_EQ(w->PreviewTEXT->font().pixelSize(), 16);
+    EXPECT_EQ(previewText(w)->text(), QStringLiteral("Times"));
+    EXPECT_EQ(previewText(w)->font().family(), QStringLiteral("Times"));
+    EXPECT_EQ(previewText(w)->font().pixelSize(), 16);
 
-    w->SizePOPUP->setCurrentIndex(rows(w->SizePOPUP).indexOf("24"));
-    EXPECT_EQ(w->PreviewTEXT->font().pixelSize(), 24);
-    w->FontsPOPUP->setCurrentIndex(rows(w->FontsPOPUP).indexOf("Arial"));
-    EXPECT_EQ(w->PreviewTEXT->text(), QStringLiteral("Arial"));
-    EXPECT_EQ(w->PreviewTEXT->font().family(), QStringLiteral("Arial"));
-    EXPECT_EQ(w->PreviewTEXT->font().pixelSize(), 24);
+    sizePopup(w)->setCurrentIndex(rows(sizePopup(w)).indexOf("24"));
+    EXPECT_EQ(previewText(w)->font().pixelSize(), 24);
+    fontsPopup(w)->setCurrentIndex(rows(fontsPopup(w)).indexOf("Arial"));
+    EXPECT_EQ(previewText(w)->text(), QStringLiteral("Arial"));
+    EXPECT_EQ(previewText(w)->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(previewText(w)->font().pixelSize(), 24);
 
     // Neither font nor size chosen: no name, the label's own size.
-    w->FontsPOPUP->setCurrentIndex(-1);
-    w->SizePOPUP->setCurrentIndex(-1);
-    EXPECT_EQ(w->PreviewTEXT->text(), QString());
-    EXPECT_EQ(w->PreviewTEXT->font().pixelSize(), 12);
+    fontsPopup(w)->setCurrentIndex(-1);
+    sizePopup(w)->setCurrentIndex(-1);
+    EXPECT_EQ(previewText(w)->text(), QString());
+    EXPECT_EQ(previewText(w)->font().pixelSize(), 12);
     EXPECT_TRUE(store.getStrValue(key(PrefKeys::kMainWDTextFont)) == QStringLiteral("Times")) << "nothing stored";
 }
 
@@ -538,12 +541,12 @@ TEST_F(PreferencesTest, ThePreviewShowsItsLinesWholeAtEverySize)
     PreferencesWD *w = open();
     const QRect designText(152, 114, 239, 31);
     const QRect designFrame(152, 114, 239, 30);
-    for (int row = 0; row < w->SizePOPUP->count(); ++row) {
-        w->SizePOPUP->setCurrentIndex(row);
-        SCOPED_TRACE(w->SizePOPUP->currentText().toStdString());
-        const QRect text = w->PreviewTEXT->geometry();
-        const QRect frame = w->PreviewRECT->geometry();
-        const int lines = QFontMetrics(w->PreviewTEXT->font()).height();
+    for (int row = 0; row < sizePopup(w)->count(); ++row) {
+        sizePopup(w)->setCurrentIndex(row);
+        SCOPED_TRACE(sizePopup(w)->currentText().toStdString());
+        const QRect text = previewText(w)->geometry();
+        const QRect frame = previewFrame(w)->geometry();
+        const int lines = QFontMetrics(previewText(w)->font()).height();
         EXPECT_LE(lines + 2, frame.height());
         EXPECT_EQ(text.height(), frame.height() + 1);
         EXPECT_TRUE(frame.contains(designFrame));
@@ -553,8 +556,8 @@ TEST_F(PreferencesTest, ThePreviewShowsItsLinesWholeAtEverySize)
             EXPECT_EQ(frame, designFrame);
         }
     }
-    w->SizePOPUP->setCurrentIndex(rows(w->SizePOPUP).indexOf("36"));
-    EXPECT_GT(w->PreviewRECT->height(), designFrame.height()) << "36 pixels need more than the design's 30";
+    sizePopup(w)->setCurrentIndex(rows(sizePopup(w)).indexOf("36"));
+    EXPECT_GT(previewFrame(w)->height(), designFrame.height()) << "36 pixels need more than the design's 30";
 }
 
 TEST_F(PreferencesTest, TheLabelsKeysFocusThePopups)
@@ -563,16 +566,16 @@ TEST_F(PreferencesTest, TheLabelsKeysFocusThePopups)
     w->show();
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    EXPECT_EQ(w->AccKeyTEXT.at(0)->text(), QStringLiteral("Show &text as:"));
-    EXPECT_EQ(w->AccKeyTEXT.at(1)->text(), QStringLiteral("&Size:"));
-    EXPECT_EQ(w->AccKeyTEXT.at(0)->buddy(), w->FontsPOPUP);
-    EXPECT_EQ(w->AccKeyTEXT.at(1)->buddy(), w->SizePOPUP);
+    EXPECT_EQ(accessKeyLabel(w, 0)->text(), QStringLiteral("Show &text as:"));
+    EXPECT_EQ(accessKeyLabel(w, 1)->text(), QStringLiteral("&Size:"));
+    EXPECT_EQ(accessKeyLabel(w, 0)->buddy(), fontsPopup(w));
+    EXPECT_EQ(accessKeyLabel(w, 1)->buddy(), sizePopup(w));
     QTest::keyClick(w, Qt::Key_T, Qt::AltModifier);
-    EXPECT_TRUE(w->FontsPOPUP->hasFocus());
+    EXPECT_TRUE(fontsPopup(w)->hasFocus());
     QTest::keyClick(w, Qt::Key_S, Qt::AltModifier);
-    EXPECT_TRUE(w->SizePOPUP->hasFocus());
+    EXPECT_TRUE(sizePopup(w)->hasFocus());
     QTest::keyClick(w, Qt::Key_T, Qt::AltModifier);
-    EXPECT_TRUE(w->FontsPOPUP->hasFocus());
+    EXPECT_TRUE(fontsPopup(w)->hasFocus());
 }
 
 // --- Speech page ------------------------------------------------------------------
@@ -582,14 +585,14 @@ TEST_F(PreferencesTest, TheSpeechPageShowsTheVoicesAndTheRateInForce)
     store.setValue(key(PrefKeys::kVOICEindex), 2);
     store.setValue(key(PrefKeys::kVOICErate), 120.0);
     PreferencesWD *w = open();
-    EXPECT_EQ(rows(w->SpeechVoicesLIST), (QStringList{"Anna", "Bruno", "Carla"}));
-    EXPECT_EQ(w->SpeechVoicesLIST->currentRow(), 1);
-    EXPECT_EQ(w->SpeechVoicesLIST->selectedItems().size(), 1);
-    EXPECT_EQ(w->SpeechSpeedSLIDE->value(), 180) << "the main window's channel, not the stored rate";
-    EXPECT_EQ(w->SpeechSpeedSLIDE->minimum(), 1);
-    EXPECT_EQ(w->SpeechSpeedSLIDE->maximum(), 350);
-    EXPECT_EQ(w->SpeechSpeedSLIDE->pageStep(), 20);
-    EXPECT_TRUE(w->TryBTN->isEnabled());
+    EXPECT_EQ(rows(voicesList(w)), (QStringList{"Anna", "Bruno", "Carla"}));
+    EXPECT_EQ(voicesList(w)->currentRow(), 1);
+    EXPECT_EQ(voicesList(w)->selectedItems().size(), 1);
+    EXPECT_EQ(speedSlider(w)->value(), 180) << "the main window's channel, not the stored rate";
+    EXPECT_EQ(speedSlider(w)->minimum(), 1);
+    EXPECT_EQ(speedSlider(w)->maximum(), 350);
+    EXPECT_EQ(speedSlider(w)->pageStep(), 20);
+    EXPECT_TRUE(tryButton(w)->isEnabled());
 }
 
 TEST_F(PreferencesTest, TrySpeaksWithTheChosenVoiceAndRateAndStoresNothing)
@@ -597,18 +600,18 @@ TEST_F(PreferencesTest, TrySpeaksWithTheChosenVoiceAndRateAndStoresNothing)
     store.setValue(key(PrefKeys::kVOICEindex), 1);
     const QStringList before = snapshot();
     PreferencesWD *w = open();
-    w->SpeechSpeedSLIDE->setValue(350);
-    w->TryBTN->click();
+    speedSlider(w)->setValue(350);
+    tryButton(w)->click();
     EXPECT_EQ(speech.spoken, QStringList{"Hello, I'm Anna, your english assistant"});
-    ASSERT_NE(w->TestVoice, nullptr);
-    EXPECT_EQ(w->TestVoice->voice(), 1);
-    EXPECT_DOUBLE_EQ(w->TestVoice->rate(), 350.0);
-    w->SpeechVoicesLIST->setCurrentRow(2);
-    w->TryBTN->click();
+    ASSERT_NE(w->tryVoice(), nullptr);
+    EXPECT_EQ(w->tryVoice()->voice(), 1);
+    EXPECT_DOUBLE_EQ(w->tryVoice()->rate(), 350.0);
+    voicesList(w)->setCurrentRow(2);
+    tryButton(w)->click();
     EXPECT_EQ(speech.spoken.last(), QStringLiteral("Hello, I'm Carla, your english assistant"));
-    EXPECT_EQ(w->TestVoice->voice(), 3);
+    EXPECT_EQ(w->tryVoice()->voice(), 3);
     EXPECT_TRUE(services.messages.isEmpty());
-    w->CancelBTN->click();
+    cancelButton(w)->click();
     ASSERT_TRUE(gone());
     EXPECT_EQ(snapshot(), before);
 }
@@ -627,15 +630,15 @@ TEST_F(PreferencesTest, ASpeakFailureIsShownInAnAlert)
         speech.refuse = c.refuse;
         speech.engine = c.engine;
         PreferencesWD *w = open();
-        w->TryBTN->click();
+        tryButton(w)->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !services.messages.isEmpty(); }, kWaitMs));
         EXPECT_EQ(services.messages.size(), 1);
         EXPECT_EQ(services.messages[0].message, Locales::kMainWindowSpeakErrorTEXT());
         EXPECT_EQ(services.messages[0].explanation, QString());
         EXPECT_EQ(services.messages[0].icon, platform::MessageIcon(platform::AlertType::Stop));
         EXPECT_EQ(services.messages[0].defaultButton, QString());
-        EXPECT_EQ(w->TestVoice, nullptr);
-        w->CancelBTN->click();
+        EXPECT_EQ(w->tryVoice(), nullptr);
+        cancelButton(w)->click();
         ASSERT_TRUE(gone());
     }
 }
@@ -658,18 +661,18 @@ TEST_F(PreferencesTest, TheSpeechPageWithoutAVoice)
         channelRate = c.rate;
         store.setValue(key(PrefKeys::kVOICEindex), c.storedVoice);
         PreferencesWD *w = open();
-        EXPECT_EQ(w->SpeechVoicesLIST->count(), c.rows);
-        EXPECT_TRUE(w->SpeechVoicesLIST->selectedItems().isEmpty());
-        EXPECT_FALSE(w->TryBTN->isEnabled());
-        EXPECT_EQ(w->SpeechSpeedSLIDE->value(), c.rate ? 180 : 175);
-        w->TryBTN->click();
+        EXPECT_EQ(voicesList(w)->count(), c.rows);
+        EXPECT_TRUE(voicesList(w)->selectedItems().isEmpty());
+        EXPECT_FALSE(tryButton(w)->isEnabled());
+        EXPECT_EQ(speedSlider(w)->value(), c.rate ? 180 : 175);
+        tryButton(w)->click();
         EXPECT_TRUE(speech.spoken.isEmpty());
         EXPECT_TRUE(services.messages.isEmpty());
-        w->RestoreButton->click();   // on the General page
+        restoreButton(w)->click();   // on the General page
         clickPage(w, preferences::Speech);
-        w->RestoreButton->click();
-        EXPECT_EQ(w->TryBTN->isEnabled(), c.rows > 0) << "Restore selects the first voice when there is one";
-        w->CancelBTN->click();
+        restoreButton(w)->click();
+        EXPECT_EQ(tryButton(w)->isEnabled(), c.rows > 0) << "Restore selects the first voice when there is one";
+        cancelButton(w)->click();
         ASSERT_TRUE(gone());
     }
 }
@@ -679,21 +682,21 @@ TEST_F(PreferencesTest, SpeechThatBecomesReadyFillsTheOpenPage)
     synthesizer->setStarting();
     channelRate = std::nullopt;
     PreferencesWD *w = open();
-    EXPECT_EQ(w->SpeechVoicesLIST->count(), 0);
+    EXPECT_EQ(voicesList(w)->count(), 0);
     channelRate = 200.0;
     synthesizer->becomeReady();
-    EXPECT_EQ(rows(w->SpeechVoicesLIST), (QStringList{"Anna", "Bruno", "Carla"}));
-    EXPECT_EQ(w->SpeechVoicesLIST->currentRow(), 0);
-    EXPECT_EQ(w->SpeechSpeedSLIDE->value(), 200);
+    EXPECT_EQ(rows(voicesList(w)), (QStringList{"Anna", "Bruno", "Carla"}));
+    EXPECT_EQ(voicesList(w)->currentRow(), 0);
+    EXPECT_EQ(speedSlider(w)->value(), 200);
 }
 
 TEST_F(PreferencesTest, TheTickMarksAreDrawnUnderTheSlider)
 {
     PreferencesWD *w = open();
     clickPage(w, preferences::Speech);
-    EXPECT_EQ(w->SpeechSpeedNOTCH->geometry(), QRect(321, 141, 230, 8));
-    const QImage image = w->SpeechSpeedNOTCH->grab().toImage();
-    const QRgb dark = w->SpeechSpeedNOTCH->palette().color(QPalette::Dark).rgba();
+    EXPECT_EQ(speedNotches(w)->geometry(), QRect(321, 141, 230, 8));
+    const QImage image = speedNotches(w)->grab().toImage();
+    const QRgb dark = speedNotches(w)->palette().color(QPalette::Dark).rgba();
     QList<int> marked;
     const qreal ratio = image.devicePixelRatio();
     for (int x = 0; x < 230; ++x)
@@ -709,20 +712,20 @@ TEST_F(PreferencesTest, TheUpdatePageShowsTheStoredSettings)
 {
     store.setValue(key(PrefKeys::kLastPanel), 2);
     PreferencesWD *w = open();
-    EXPECT_TRUE(w->AllowCHK->isChecked());
-    EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: never run."));
-    EXPECT_EQ(w->text.at(2)->text(), Locales::kPrefWDDescriptTEXT());
-    EXPECT_FALSE(w->ChasingArrows1->isVisibleTo(w));
+    EXPECT_TRUE(allowCheck(w)->isChecked());
+    EXPECT_EQ(lastCheckText(w)->text(), QStringLiteral("Status: never run."));
+    EXPECT_EQ(description(w)->text(), Locales::kPrefWDDescriptTEXT());
+    EXPECT_FALSE(busyArrows(w)->isVisibleTo(w));
 
     const QDateTime when(QDate(2024, 7, 9), QTime(15, 4), QTimeZone::systemTimeZone());
     settings.setLastUpdateCheck(PrefDate::fromDateTime(when));
     w->RefreshControls();
-    EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: version checking was last run at 15:04 on 09.07.24"));
+    EXPECT_EQ(lastCheckText(w)->text(), QStringLiteral("Status: version checking was last run at 15:04 on 09.07.24"));
 
     // A value that is no date (a hand-edited file) tells of no check.
     store.setValue(key(PrefKeys::kLastUpdateCheck), QStringLiteral("15:04 09.07.24"));
     w->RefreshControls();
-    EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: never run."));
+    EXPECT_EQ(lastCheckText(w)->text(), QStringLiteral("Status: never run."));
 }
 
 // The user's unsaved choice of the box survives the window's coming back to
@@ -731,13 +734,13 @@ TEST_F(PreferencesTest, ActivationRefreshesTheStatusLineOnly)
 {
     store.setValue(key(PrefKeys::kLastPanel), 2);
     PreferencesWD *w = open();
-    w->AllowCHK->setChecked(false);
+    allowCheck(w)->setChecked(false);
     settings.setLastUpdateCheck(PrefDate::fromDateTime(QDateTime(QDate(2024, 1, 2), QTime(8, 30))));
     w->show();
     QApplication::setActiveWindow(w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    EXPECT_FALSE(w->AllowCHK->isChecked());
-    EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: version checking was last run at 08:30 on 02.01.24"));
+    EXPECT_FALSE(allowCheck(w)->isChecked());
+    EXPECT_EQ(lastCheckText(w)->text(), QStringLiteral("Status: version checking was last run at 08:30 on 02.01.24"));
 }
 
 // The update page against a loopback server, with the update window and
@@ -763,14 +766,14 @@ struct UpdatePage : PreferencesTest {
     // The busy indicator turns while the window shows it.
     static bool turning(const PreferencesWD *w)
     {
-        const auto *arrows = qobject_cast<const ChasingArrows *>(w->ChasingArrows1);
+        const auto *arrows = qobject_cast<const ChasingArrows *>(busyArrows(w));
         return arrows && arrows->isTurning();
     }
 
     static bool busy(const PreferencesWD *w)
     {
-        return !w->CheckBTN->isEnabled() && !w->AllowCHK->isEnabled() && !w->SaveBTN->isEnabled()
-            && !w->CancelBTN->isEnabled() && w->ChasingArrows1->isVisibleTo(w)
+        return !checkButton(w)->isEnabled() && !allowCheck(w)->isEnabled() && !okButton(w)->isEnabled()
+            && !cancelButton(w)->isEnabled() && busyArrows(w)->isVisibleTo(w)
             && turning(w) == w->isVisible();
     }
 
@@ -778,8 +781,8 @@ struct UpdatePage : PreferencesTest {
     // or whose update is shown.
     static bool idle(const PreferencesWD *w, bool checkNow = true)
     {
-        return w->CheckBTN->isEnabled() == checkNow && w->AllowCHK->isEnabled() && w->SaveBTN->isEnabled()
-            && w->CancelBTN->isEnabled() && !w->ChasingArrows1->isVisibleTo(w) && !turning(w);
+        return checkButton(w)->isEnabled() == checkNow && allowCheck(w)->isEnabled() && okButton(w)->isEnabled()
+            && cancelButton(w)->isEnabled() && !busyArrows(w)->isVisibleTo(w) && !turning(w);
     }
 };
 
@@ -787,7 +790,7 @@ TEST_F(UpdatePage, ACheckWithoutAnUpdateShowsItsOutcome)
 {
     server.setReply({{LoopbackServer::okReply(testsupport::versionsFile("902"))}});
     PreferencesWD *w = openOnUpdatePage();
-    w->CheckBTN->click();
+    checkButton(w)->click();
     EXPECT_TRUE(busy(w));
     EXPECT_TRUE(updateCheck.isRunning());
     EXPECT_EQ(updateCheck.origin(), UpdateChecker::Origin::Preferences);
@@ -796,30 +799,30 @@ TEST_F(UpdatePage, ACheckWithoutAnUpdateShowsItsOutcome)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !updateCheck.isRunning(); }, kWaitMs));
     EXPECT_TRUE(idle(w));
     EXPECT_EQ(services.beeps, 1);
-    EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: no updates available."));
+    EXPECT_EQ(lastCheckText(w)->text(), QStringLiteral("Status: no updates available."));
     EXPECT_FALSE(settings.lastUpdateCheck().isNever());
     EXPECT_TRUE(services.modalRuns.isEmpty());
     // The next activation writes the last-run phrase.
     w->RefreshControls();
-    EXPECT_TRUE(w->LastCheckTEXT->text().startsWith(QStringLiteral("Status: version checking was last run at ")));
+    EXPECT_TRUE(lastCheckText(w)->text().startsWith(QStringLiteral("Status: version checking was last run at ")));
 }
 
 TEST_F(UpdatePage, AFailedCheckBeepsAndShowsTheCode)
 {
     PreferencesWD *w = openOnUpdatePage();
     updateCheck.check().sitePort = LoopbackServer::closedPort();
-    w->CheckBTN->click();
+    checkButton(w)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !updateCheck.isRunning(); }, kWaitMs));
     EXPECT_TRUE(idle(w));
     EXPECT_EQ(services.beeps, 1);
-    EXPECT_EQ(w->LastCheckTEXT->text(), QStringLiteral("Status: error opening connection."));
+    EXPECT_EQ(lastCheckText(w)->text(), QStringLiteral("Status: error opening connection."));
 }
 
 TEST_F(UpdatePage, AnUpdateFoundOpensTheUpdateWindowWhoseDisableCheckingShowsThisPage)
 {
     server.setReply({{LoopbackServer::okReply(testsupport::versionsFile("903"))}});
     PreferencesWD *w = openOnUpdatePage();
-    w->CheckBTN->click();
+    checkButton(w)->click();
     ASSERT_TRUE(QTest::qWaitFor([] { return openUpdateWindow() != nullptr; }, kWaitMs));
     EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
     EXPECT_TRUE(idle(w, false)) << "idle before the update window opens";
@@ -828,7 +831,7 @@ TEST_F(UpdatePage, AnUpdateFoundOpensTheUpdateWindowWhoseDisableCheckingShowsThi
     EXPECT_FALSE(settings.lastUpdateCheck().isNever());
 
     clickPage(w, preferences::Speech);
-    openUpdateWindow()->VersChecResWDdisableBTN->click();
+    updatecontrols::disableButton(openUpdateWindow())->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(openUpdateWindow(), nullptr);
     EXPECT_FALSE(updateCheck.isRunning());
@@ -845,7 +848,7 @@ TEST_F(UpdatePage, ClosingTheWindowDuringACheck)
     server.setReply({});   // never answers
     PreferencesWD *w = openOnUpdatePage();
     w->show();
-    w->CheckBTN->click();
+    checkButton(w)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests() == 1; }, kWaitMs));
     EXPECT_TRUE(busy(w));
     // Escape presses the disabled Cancel: nothing happens.
@@ -870,14 +873,14 @@ TEST_F(UpdatePage, CheckNowWaitsWhileAnotherCheckRuns)
     ASSERT_TRUE(updateCheck.start(UpdateChecker::Origin::Schedule));
     PreferencesWD *w = openOnUpdatePage();
     EXPECT_TRUE(idle(w, false));
-    w->CheckBTN->click();
+    checkButton(w)->click();
     EXPECT_EQ(updateCheck.origin(), UpdateChecker::Origin::Schedule);
-    const QString status = w->LastCheckTEXT->text();
+    const QString status = lastCheckText(w)->text();
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !updateCheck.isRunning(); }, kWaitMs));
     EXPECT_TRUE(idle(w));
     EXPECT_EQ(services.beeps, 0);
-    EXPECT_EQ(w->LastCheckTEXT->text(), status);
+    EXPECT_EQ(lastCheckText(w)->text(), status);
     EXPECT_EQ(server.requests(), 1);
 
     // A check that starts while the window is open.

@@ -5,6 +5,7 @@
 #include "resources/Locales.h"
 #include "support/EnvironmentVariable.h"
 #include "support/FakeMail.h"
+#include "support/Controls.h"
 #include "support/LoopbackServer.h"
 
 #include <QApplication>
@@ -29,6 +30,16 @@ const QChar CR(13);
 QString fieldText(const QPlainTextEdit *field)
 {
     return EntryForm::fromFieldText(field->toPlainText());
+}
+
+// The example window's fields and captions, found by name.
+QPlainTextEdit *exampleField(const ExampleWD *example, const char *name)
+{
+    return testsupport::control<QPlainTextEdit>(example, QString::fromLatin1(name));
+}
+QLabel *exampleCaption(const ExampleWD *example, const char *name)
+{
+    return testsupport::control<QLabel>(example, QString::fromLatin1(name));
 }
 
 } // namespace
@@ -79,12 +90,12 @@ TEST_F(SuggestionsTest, NewEntryOpensAtItsSizeWithTheMainDictionaryAndItsExample
     EXPECT_EQ(example->size(), QSize(300, 445));
     EXPECT_EQ(example->geometry().top(), w->geometry().top());
     EXPECT_EQ(example->geometry().left(), w->geometry().left() + 616 + 4);
-    EXPECT_EQ(example->WordtoTranslate->toPlainText(), QStringLiteral("back"));
-    EXPECT_EQ(fieldText(example->WordTranslate).count(CR), 4);
-    EXPECT_TRUE(example->WordTranslate->toPlainText().startsWith(QStringLiteral("(n) parte posteriore\n")));
-    EXPECT_TRUE(example->WordTranslate->toPlainText().endsWith(QStringLiteral("\n(vt, vi) indietreggiare")));
-    EXPECT_EQ(example->Keys->toPlainText(), QStringLiteral("backs posteriori"));
-    EXPECT_TRUE(example->WordtoTranslate->isReadOnly());
+    EXPECT_EQ(exampleField(example, "WordtoTranslate")->toPlainText(), QStringLiteral("back"));
+    EXPECT_EQ(fieldText(exampleField(example, "WordTranslate")).count(CR), 4);
+    EXPECT_TRUE(exampleField(example, "WordTranslate")->toPlainText().startsWith(QStringLiteral("(n) parte posteriore\n")));
+    EXPECT_TRUE(exampleField(example, "WordTranslate")->toPlainText().endsWith(QStringLiteral("\n(vt, vi) indietreggiare")));
+    EXPECT_EQ(exampleField(example, "Keys")->toPlainText(), QStringLiteral("backs posteriori"));
+    EXPECT_TRUE(exampleField(example, "WordtoTranslate")->isReadOnly());
     EXPECT_FALSE(w->ExampleBTN->isEnabled());
 
     // A second call returns the same window unchanged.
@@ -114,9 +125,9 @@ TEST_F(SuggestionsTest, TheExampleFollowsTheBookAndTheExampleButtonFollowsTheExa
     };
     for (const auto &r : rows) {
         w->PopupDictionary->setCurrentIndex(r.row);
-        EXPECT_EQ(example->WordtoTranslate->toPlainText(), QString::fromLatin1(r.headword)) << r.row;
-        EXPECT_EQ(example->WordTranslate->toPlainText(), QString::fromLatin1(r.translation)) << r.row;
-        EXPECT_TRUE(example->Keys->toPlainText().isEmpty()) << r.row;
+        EXPECT_EQ(exampleField(example, "WordtoTranslate")->toPlainText(), QString::fromLatin1(r.headword)) << r.row;
+        EXPECT_EQ(exampleField(example, "WordTranslate")->toPlainText(), QString::fromLatin1(r.translation)) << r.row;
+        EXPECT_TRUE(exampleField(example, "Keys")->toPlainText().isEmpty()) << r.row;
     }
 
     example->move(example->pos() + QPoint(-30, 40));
@@ -135,7 +146,7 @@ TEST_F(SuggestionsTest, TheExampleFollowsTheBookAndTheExampleButtonFollowsTheExa
     ASSERT_NE(example, nullptr);
     EXPECT_TRUE(example->isVisible());
     EXPECT_EQ(example->geometry().topLeft(), closedAt.topLeft());
-    EXPECT_EQ(example->WordtoTranslate->toPlainText(), QStringLiteral("administration department"));
+    EXPECT_EQ(exampleField(example, "WordtoTranslate")->toPlainText(), QStringLiteral("administration department"));
     EXPECT_FALSE(w->ExampleBTN->isEnabled());
 }
 
@@ -148,7 +159,7 @@ TEST_F(SuggestionsTest, AShortBookListOpensOnARowItHas)
     EXPECT_EQ(w->PopupDictionary->currentIndex(), -1);
     ExampleWD *example = ExampleWD::existing();
     ASSERT_NE(example, nullptr);
-    EXPECT_TRUE(example->WordtoTranslate->toPlainText().isEmpty());
+    EXPECT_TRUE(exampleField(example, "WordtoTranslate")->toPlainText().isEmpty());
     w->close();
     settle();
 
@@ -158,7 +169,7 @@ TEST_F(SuggestionsTest, AShortBookListOpensOnARowItHas)
     EXPECT_EQ(w->PopupDictionary->currentIndex(), 0);
     example = ExampleWD::existing();
     ASSERT_NE(example, nullptr);
-    EXPECT_EQ(example->WordtoTranslate->toPlainText(), QStringLiteral("A first-class compartment"));
+    EXPECT_EQ(exampleField(example, "WordtoTranslate")->toPlainText(), QStringLiteral("A first-class compartment"));
 }
 
 // The suggestion windows name the edition's own languages.
@@ -181,8 +192,8 @@ TEST_F(SuggestionsTest, CaptionsOfEveryEdition)
         ASSERT_NE(example, nullptr);
         EXPECT_EQ(w->WordtoTranslateLabel->text(), QString::fromLatin1(c.headword)) << c.code;
         EXPECT_EQ(w->WordTranslateLabel->text(), QString::fromLatin1(c.translation)) << c.code;
-        EXPECT_EQ(example->WordtoTranslateLabel->text(), QString::fromLatin1(c.headword)) << c.code;
-        EXPECT_EQ(example->WordTranslateLabel->text(), QString::fromLatin1(c.translation)) << c.code;
+        EXPECT_EQ(exampleCaption(example, "WordtoTranslateLabel")->text(), QString::fromLatin1(c.headword)) << c.code;
+        EXPECT_EQ(exampleCaption(example, "WordTranslateLabel")->text(), QString::fromLatin1(c.translation)) << c.code;
         // The correction window too (the Japanese-English edition's not
         // "Italian translation:").
         ModifyEntryWD *correction = ModifyEntryWD::instance(windowServices());
@@ -320,7 +331,7 @@ TEST_F(SuggestionsTest, EscapeClosesTheWindowOnlyWhenTypedInTheWindowItself)
             ASSERT_NE(example, nullptr) << c.what;
             example->activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(example)) << c.what;
-            target = example->WordTranslate;
+            target = exampleField(example, "WordTranslate");
             break;
         }
         }

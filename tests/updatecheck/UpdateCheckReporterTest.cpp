@@ -1,4 +1,5 @@
 #include "UpdateCheckFixture.h"
+#include "UpdateWindowControls.h"
 
 #include "support/LoopbackServer.h"
 #include "support/VersionsFileSample.h"
@@ -192,9 +193,9 @@ TEST_F(Reporting, ANewerVersionOpensTheUpdateWindowAndTheCheckEndsWhenItCloses)
         EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"}) << which;
         VersionCheckResultsWD *window = openUpdateWindow();
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->UpdateLABEL->text(), QStringLiteral("Version 9.0.3"));
-        EXPECT_EQ(window->UpdateTEXT->toPlainText(), QStringLiteral("Faster lookups."));
-        EXPECT_EQ(window->updateURL, QStringLiteral("https://dictionary.example.org/download"));
+        EXPECT_EQ(updatecontrols::title(window)->text(), QStringLiteral("Version 9.0.3"));
+        EXPECT_EQ(updatecontrols::text(window)->toPlainText(), QStringLiteral("Faster lookups."));
+        EXPECT_EQ(window->updateURL(), QStringLiteral("https://dictionary.example.org/download"));
         EXPECT_FALSE(settings.lastUpdateCheck().isNever());
         EXPECT_TRUE(services.messages.isEmpty());
         EXPECT_EQ(services.beeps, 0);
@@ -203,7 +204,7 @@ TEST_F(Reporting, ANewerVersionOpensTheUpdateWindowAndTheCheckEndsWhenItCloses)
         EXPECT_TRUE(checker.isRunning()) << which << ": while the update window is open";
 
         if (origin == Origin::Menu) {
-            window->VersChecResWDdisableBTN->click();
+            updatecontrols::disableButton(window)->click();
             EXPECT_EQ(disable.size(), 1);
         } else {
             window->close();

@@ -1,4 +1,5 @@
 #include "UpdateCheckFixture.h"
+#include "UpdateWindowControls.h"
 
 #include "platform/core/DataDirectory.h"
 #include "resources/LocalizedTexts.h"
@@ -59,14 +60,14 @@ TEST_F(UpdateWindow, ShowsTheTitleAndTheTextWithPlainLineBreaks)
     EXPECT_TRUE(w->isModal());
     EXPECT_EQ(w->size(), QSize(505, 348));
     EXPECT_EQ(w->windowTitle(), QString());
-    EXPECT_EQ(w->UpdateLABEL->text(), QStringLiteral("Version 9.0.3\ris out"));
-    EXPECT_EQ(w->UpdateTEXT->toPlainText(), QStringLiteral("New:\n- faster\n- smaller\nEnd"));
-    EXPECT_TRUE(w->UpdateTEXT->isReadOnly());
-    EXPECT_EQ(w->VersChecResWDokBTN->text(), QStringLiteral("Download"));
-    EXPECT_EQ(w->VersChecResWDcancBTN->text(), QStringLiteral("Later"));
-    EXPECT_EQ(w->VersChecResWDdisableBTN->text(), QStringLiteral("Disable Checking"));
-    EXPECT_EQ(w->VersChecResWDdisableBTN->geometry(), QRect(20, 306, 138, 20));
-    EXPECT_TRUE(w->VersChecResWDokBTN->isDefault());
+    EXPECT_EQ(updatecontrols::title(w)->text(), QStringLiteral("Version 9.0.3\ris out"));
+    EXPECT_EQ(updatecontrols::text(w)->toPlainText(), QStringLiteral("New:\n- faster\n- smaller\nEnd"));
+    EXPECT_TRUE(updatecontrols::text(w)->isReadOnly());
+    EXPECT_EQ(updatecontrols::downloadButton(w)->text(), QStringLiteral("Download"));
+    EXPECT_EQ(updatecontrols::laterButton(w)->text(), QStringLiteral("Later"));
+    EXPECT_EQ(updatecontrols::disableButton(w)->text(), QStringLiteral("Disable Checking"));
+    EXPECT_EQ(updatecontrols::disableButton(w)->geometry(), QRect(20, 306, 138, 20));
+    EXPECT_TRUE(updatecontrols::downloadButton(w)->isDefault());
 }
 
 // A fixed size with a close box and a minimize box, and no maximize box:
@@ -103,7 +104,7 @@ TEST_F(UpdateWindow, DownloadOpensOnlyAWebAddress)
     for (const Case &c : cases) {
         services.urls.clear();
         VersionCheckResultsWD *w = open(QString::fromLatin1(c.url));
-        press(w, w->VersChecResWDokBTN);
+        press(w, updatecontrols::downloadButton(w));
         if (c.opened) {
             ASSERT_EQ(services.urls.size(), 1) << c.url;
             EXPECT_EQ(services.urls[0], QUrl(QString::fromLatin1(c.url)));
@@ -117,7 +118,7 @@ TEST_F(UpdateWindow, LaterClosesAndOpensNothing)
 {
     VersionCheckResultsWD *w = open();
     QSignalSpy disable(w, &VersionCheckResultsWD::disableCheckingRequested);
-    press(w, w->VersChecResWDcancBTN);
+    press(w, updatecontrols::laterButton(w));
     EXPECT_TRUE(services.urls.isEmpty());
     EXPECT_TRUE(disable.isEmpty());
 }
@@ -143,7 +144,7 @@ TEST_F(UpdateWindow, DisableCheckingAsksForThePreferencesAndCloses)
 {
     VersionCheckResultsWD *w = open();
     QSignalSpy disable(w, &VersionCheckResultsWD::disableCheckingRequested);
-    press(w, w->VersChecResWDdisableBTN);
+    press(w, updatecontrols::disableButton(w));
     EXPECT_EQ(disable.size(), 1);
     EXPECT_TRUE(services.urls.isEmpty());
 }
@@ -156,24 +157,24 @@ TEST_F(UpdateWindow, TheIconShowsTheUpdatePicturesInTurnAndLeavesTheSharedIconAl
     VersionCheckResultsWD *w = open();
     EXPECT_EQ(*shared, before) << "the mask is drawn into a copy";
     EXPECT_EQ(w->icon(), Icon::Application);
-    ASSERT_FALSE(w->Canvas1->pixmap().isNull());
+    ASSERT_FALSE(updatecontrols::icon(w)->pixmap().isNull());
     // The English-Italian application icon in the shape of its mask, in
     // every edition.
-    EXPECT_EQ(w->Canvas1->pixmap().toImage(),
+    EXPECT_EQ(updatecontrols::icon(w)->pixmap().toImage(),
               QPixmap::fromImage(ResourceItems::maskedCopy(shared, ResourceItems::AppIconMask())).toImage());
 
-    EXPECT_EQ(w->Timer1->interval(), 2500);
-    EXPECT_FALSE(w->Timer1->isSingleShot());
-    EXPECT_TRUE(w->Timer1->isActive());
+    EXPECT_EQ(updatecontrols::iconTimer(w)->interval(), 2500);
+    EXPECT_FALSE(updatecontrols::iconTimer(w)->isSingleShot());
+    EXPECT_TRUE(updatecontrols::iconTimer(w)->isActive());
 
     // The timer's ticks, driven here instead of waiting for them.
     QList<Icon> shown;
     for (int tick = 0; tick < 5; ++tick) {
-        w->Timer1_Action();
+        updatecontrols::tick(w);
         shown << w->icon();
     }
     EXPECT_EQ(shown, (QList<Icon>{Icon::Update1, Icon::Update2, Icon::Update1, Icon::Update2, Icon::Update1}));
-    EXPECT_EQ(w->Canvas1->pixmap().toImage(),
+    EXPECT_EQ(updatecontrols::icon(w)->pixmap().toImage(),
               QPixmap::fromImage(*ResourceItems::UpdateIcon1()).toImage());
     EXPECT_EQ(*shared, before);
 }
@@ -197,7 +198,7 @@ TEST_F(UpdateWindow, TheDisableButtonIsWiderInGermanAndSpanish)
         resources::setInterfaceLanguage(QStringLiteral("zz"));
         resources::reloadLocalizedTexts();
         VersionCheckResultsWD *w = open();
-        EXPECT_EQ(w->VersChecResWDdisableBTN->geometry(), QRect(20, 306, c.width, 20)) << c.language;
+        EXPECT_EQ(updatecontrols::disableButton(w)->geometry(), QRect(20, 306, c.width, 20)) << c.language;
         delete w;
     }
     resources::setInterfaceLanguage(QString());
