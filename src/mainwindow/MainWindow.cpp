@@ -83,11 +83,10 @@ MainWindow::MainWindow(const WindowServices &services, std::unique_ptr<LookupSes
     AddMenuHandlers();
     // A voice or rate chosen elsewhere (the preferences window) is used
     // from the next Speak on.
-    if (services_.settings)
-        connect(services_.settings, &Settings::changed, this, [this](const QString &key) {
-            if (key == QLatin1String(PrefKeys::kVOICEindex) || key == QLatin1String(PrefKeys::kVOICErate))
-                useStoredVoice();
-        });
+    connect(&services_.settings, &Settings::changed, this, [this](const QString &key) {
+        if (key == QLatin1String(PrefKeys::kVOICEindex) || key == QLatin1String(PrefKeys::kVOICErate))
+            useStoredVoice();
+    });
 }
 
 MainWindow::~MainWindow()
@@ -137,8 +136,8 @@ void MainWindow::useStoredVoice()
     platform::SpeechSynthesizer *speech = services_.speech;
     std::unique_ptr<platform::SpeechChannel> channel;
     if (speech && speech->available()) {
-        const Settings *settings = services_.settings;
-        const int stored = settings ? settings->voiceIndex() : 0;
+        const Settings &settings = services_.settings;
+        const int stored = settings.voiceIndex();
         // The channel of the stored voice is kept: a new rate makes none.
         if (SpeechVoice && SpeechVoice->voice() == stored)
             channel = std::move(SpeechVoice);
@@ -147,7 +146,7 @@ void MainWindow::useStoredVoice()
         // A voice that is no longer installed falls back to the default voice.
         if (!channel)
             channel = speech->newChannel(speech->defaultVoice());
-        const double rate = settings ? settings->voiceRate() : 0.0;
+        const double rate = settings.voiceRate();
         if (channel && rate > 0)
             channel->setRate(rate);
     }
@@ -431,18 +430,17 @@ void MainWindow::Event_Open()
         StartupStateFile::editionDefaultCounts(edition));
     session_->restoreStartState();
 
-    Settings *settings = services_.settings;
-    session_->setKindOfSearch(settings ? settings->kindOfSearch() : 0);
+    Settings &settings = services_.settings;
+    session_->setKindOfSearch(settings.kindOfSearch());
     kindOfSearchPOP->setCurrentIndex(session_->kindOfSearch());
 
     // Geometry: the saved frame when a height was saved (and lies on a
     // screen), else the default. The stored height is the window's height
     // below the menu bar.
-    const std::optional<QRect> frame = settings
-        ? settings->windowFrame(Settings::Frame::MainWindow, QRect(geometry().topLeft(), QSize(width(), windowHeight())))
-        : std::nullopt;
+    const std::optional<QRect> frame =
+        settings.windowFrame(Settings::Frame::MainWindow, QRect(geometry().topLeft(), QSize(width(), windowHeight())));
     if (frame) {
-        const bool showLinks = settings->showLinks();
+        const bool showLinks = settings.showLinks();
         setGeometry(frame->left(), frame->top(), frame->width(), geometry().height());
         // The panel's minimum instead of the design's: a window saved lower
         // than the design's minimum comes back at its saved height.
@@ -544,9 +542,8 @@ void MainWindow::Event_Resized()
 
 bool MainWindow::Event_CancelClose(bool quitting)
 {
-    if (Settings *settings = services_.settings)
-        settings->setWindowFrame(Settings::Frame::MainWindow,
-                                 QRect(geometry().topLeft(), QSize(width(), windowHeight())));
+    services_.settings.setWindowFrame(Settings::Frame::MainWindow,
+                                      QRect(geometry().topLeft(), QSize(width(), windowHeight())));
     const QString failure = session_->saveStartState();
     // Reported at quit, like the settings: the next start would show an
     // older view. A close that only hides the window writes again at quit.
@@ -566,9 +563,9 @@ bool MainWindow::Event_CancelClose(bool quitting)
 
 void MainWindow::Event_Close()
 {
-    if (Settings *settings = services_.settings; settings && session_->database()) {
-        settings->setShowLinks(linksOpen());
-        settings->setKindOfSearch(session_->kindOfSearch());
+    if (session_->database()) {
+        services_.settings.setShowLinks(linksOpen());
+        services_.settings.setKindOfSearch(session_->kindOfSearch());
     }
     leaveWindowMenu();
 }
@@ -607,7 +604,7 @@ bool MainWindow::_MenuEditUndo_Action()
 
 void MainWindow::findInResults(const QString &wanted)
 {
-    FindInField::findField(*MainFLD, wanted, MainFLD->avoidClickWord);
+    FindInField::findField(*MainFLD, wanted, MainFLD->avoidClickWord, system());
     searchedString_ = wanted;
 }
 
@@ -625,7 +622,7 @@ bool MainWindow::_MenuEditFind_Action()
         anecdote.icon = platform::DialogIcon::Note;
         system().showMessage(anecdote);
     }
-    if (FindInField::prepareFindFieldWindow(*MainFLD) == FindInField::Outcome::Empty)
+    if (FindInField::prepareFindFieldWindow(*MainFLD, system()) == FindInField::Outcome::Empty)
         return false;
     FindFieldWindow::open(this, searchedString_, [this](const QString &t) { findInResults(t); });
     return false;
@@ -633,7 +630,7 @@ bool MainWindow::_MenuEditFind_Action()
 
 bool MainWindow::_MenuEditFindAgain_Action()
 {
-    if (FindInField::findAgain(*MainFLD, searchedString_, MainFLD->avoidClickWord)
+    if (FindInField::findAgain(*MainFLD, searchedString_, MainFLD->avoidClickWord, system())
         == FindInField::Outcome::OpenDialog)
         FindFieldWindow::open(this, searchedString_, [this](const QString &t) { findInResults(t); });
     return false;
@@ -665,12 +662,10 @@ bool MainWindow::_MENUEditFindClipboard_Action()
 
 void MainWindow::chooseDictFilePOP_Change()
 {
-    Settings *settings = services_.settings;
-    if (!settings)
-        return;
-    PrefsIntArray books(settings->selectedBooks());
+    Settings &settings = services_.settings;
+    PrefsIntArray books(settings.selectedBooks());
     const DictionaryChoice::Choice choice = DictionaryChoice::chooseDictFilePOP_Change(*chooseDictFilePOP, books);
-    settings->setSelectedBooks(books.arr);
+    settings.setSelectedBooks(books.arr);
     if (choice != DictionaryChoice::Choice::OpenSheet)
         return;
     const EIdb *database = session_->database();
@@ -685,16 +680,15 @@ void MainWindow::chooseDictFilePOP_Change()
 void MainWindow::sheetChoiceDone()
 {
     // OK wrote the ticked books into the sheet's list; Cancel left it.
-    if (sheetChoice_ && services_.settings)
-        services_.settings->setSelectedBooks(sheetChoice_->arr);
+    if (sheetChoice_)
+        services_.settings.setSelectedBooks(sheetChoice_->arr);
     sheetChoice_.reset();
     setChooseFileDictPopSelection();
 }
 
 void MainWindow::setChooseFileDictPopSelection()
 {
-    DictionaryChoice::setChooseFileDictPopSelection(
-        *chooseDictFilePOP, services_.settings ? services_.settings->selectedBooks() : QList<qint32>());
+    DictionaryChoice::setChooseFileDictPopSelection(*chooseDictFilePOP, services_.settings.selectedBooks());
 }
 
 void MainWindow::updateChooseDictFilePOP()
@@ -703,13 +697,12 @@ void MainWindow::updateChooseDictFilePOP()
     QList<qint32> ids;
     if (const EIdb *database = session_->database(); database && database->booksT)
         database->booksT->getList(names, ids);
-    QList<qint32> selected = services_.settings ? services_.settings->selectedBooks() : QList<qint32>();
+    QList<qint32> selected = services_.settings.selectedBooks();
     // A stored book that the dictionary no longer holds is dropped: the
     // popup and the lookups then agree on what is chosen.
     if (!ids.isEmpty()) {
         selected.removeIf([&ids](qint32 id) { return id < 0 || !ids.contains(id); });
-        if (services_.settings)
-            services_.settings->setSelectedBooks(selected);
+        services_.settings.setSelectedBooks(selected);
     }
     DictionaryChoice::updateChooseDictFilePOP(*chooseDictFilePOP, names, ids, selected);
 }
@@ -850,11 +843,10 @@ void MainWindow::runLookup()
 {
     LookupSession::Request request;
     request.word = FindWordFLD->text();
-    if (const Settings *settings = services_.settings) {
-        request.books = settings->selectedBooks();
-        request.fontName = settings->resultsFont();
-        request.fontSize = settings->resultsSize();
-    }
+    const Settings &settings = services_.settings;
+    request.books = settings.selectedBooks();
+    request.fontName = settings.resultsFont();
+    request.fontSize = settings.resultsSize();
     session_->lookUp(request);
 }
 
@@ -922,8 +914,8 @@ void MainWindow::lookupAnswered()
 QUrl MainWindow::searchUrl(const QString &word, bool images) const
 {
     QString host = QString::fromLatin1(kDefaultSearchHost);
-    if (const Settings *settings = services_.settings; settings && !settings->searchHost(images).isEmpty())
-        host = settings->searchHost(images);
+    if (const QString stored = services_.settings.searchHost(images); !stored.isEmpty())
+        host = stored;
     // The word is percent-encoded whole: it can never add a parameter.
     const QByteArray q = QUrl::toPercentEncoding(word);
     const QByteArray address = "https://" + QUrl::toAce(host)
