@@ -22,10 +22,14 @@
 //   --each prints one line per lookup (query, us, really, plan) before the
 //   summary.
 //   --no-index makes every lookup a full scan (the engine's plain path).
+//   The file is read ahead on a worker first; stderr tells the time of the
+//   open after it, of the reading and of building the search index.
 #include "common/OffscreenTool.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"
+#include "platform/engine/DatabaseKey.h"
+#include "platform/engine/ImageReadAhead.h"
 #include "platform/engine/VException.h"
 
 #include <QElapsedTimer>
@@ -40,6 +44,7 @@
 #include <arpa/inet.h>
 #include <cstdio>
 #include <netinet/in.h>
+#include <memory>
 #include <netinet/tcp.h>
 #include <string>
 #include <sys/socket.h>
@@ -518,9 +523,16 @@ int main(int argc, char **argv)
         EIdb db;
         // Set before Open, so that a full-scan run builds nothing.
         db.setUseIndex(!o.noIndex);
+        // The file is read ahead on a worker, as the program reads it while
+        // its splash shows; the open's own time is what the calling thread
+        // (the program's GUI thread) spends once the worker is done.
         QElapsedTimer opening;
         opening.start();
-        db.Open(o.db);
+        auto readAhead = std::make_unique<ImageReadAhead>(o.db, DatabaseKey::value());
+        readAhead->wait();
+        const qint64 readMs = opening.elapsed();
+        opening.restart();
+        db.Open(o.db, std::move(readAhead));
         const qint64 openMs = opening.elapsed();
         // The search index and the order of the records (which Open builds
         // on a worker thread) are complete before the first lookup, so that
@@ -528,8 +540,8 @@ int main(int argc, char **argv)
         opening.restart();
         if (!o.noIndex)
             db.prepareSearch();
-        QTextStream(stderr) << "lookup-bench: open " << openMs << " ms, search index and order " << opening.elapsed()
-                            << " ms\n";
+        QTextStream(stderr) << "lookup-bench: open " << openMs << " ms (after reading ahead for " << readMs
+                            << " ms), search index and order " << opening.elapsed() << " ms\n";
         if (o.compare)
             return compareQueries(db, o);
         if (o.queriesFile.isEmpty()) {

@@ -1,7 +1,9 @@
 #include "platform/engine/ImageReadAhead.h"
 
 #include "platform/core/RegularFile.h"
+#include "platform/engine/PageTrees.h"
 #include "platform/engine/SealedImage.h"
+#include "platform/engine/VDatabase.h"
 #include "platform/engine/VException.h"
 
 #include <QFile>
@@ -42,14 +44,14 @@ qsizetype databaseImageSize(const QByteArray &head)
 
 } // namespace
 
-ImageReadAhead::Image::Image(unsigned char *data, qsizetype size, qsizetype capacity)
-    : data_(data), size_(size), capacity_(capacity)
+ImageReadAhead::Image::Image(unsigned char *data, qsizetype size, qsizetype capacity, std::shared_ptr<PageTrees> trees)
+    : data_(data), size_(size), capacity_(capacity), trees_(std::move(trees))
 {
 }
 
 ImageReadAhead::Image::Image(Image &&other) noexcept
     : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0))
+      capacity_(std::exchange(other.capacity_, 0)), trees_(std::move(other.trees_))
 {
 }
 
@@ -60,12 +62,15 @@ ImageReadAhead::Image &ImageReadAhead::Image::operator=(Image &&other) noexcept
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         capacity_ = std::exchange(other.capacity_, 0);
+        trees_ = std::move(other.trees_);
     }
     return *this;
 }
 
 ImageReadAhead::Image::~Image()
 {
+    // (The trees point into the buffer: they go first.)
+    trees_.reset();
     if (data_) {
         // Only the image's bytes were ever written: the rest of the buffer
         // is untouched memory, which wiping would only bring in.
@@ -78,6 +83,7 @@ unsigned char *ImageReadAhead::Image::release()
 {
     size_ = 0;
     capacity_ = 0;
+    trees_.reset();
     return std::exchange(data_, nullptr);
 }
 
@@ -153,5 +159,7 @@ ImageReadAhead::Image ImageReadAhead::read(const QString &file, const QByteArray
     // (A failure of the unsealing wipes what it wrote itself.)
     Image image(buffer, 0, imageSize);
     const qsizetype size = SealedImage::openInto(sealed, sealedSize, key, buffer, imageSize, stop);
-    return Image(image.release(), size, imageSize);
+    Image unsealed(image.release(), size, imageSize);
+    std::shared_ptr<PageTrees> trees = PageTrees::walkedAhead(buffer, size, VDatabase::kMaxValueBytes);
+    return Image(unsealed.release(), size, imageSize, std::move(trees));
 }

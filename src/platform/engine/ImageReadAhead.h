@@ -5,12 +5,18 @@
 
 #include <atomic>
 #include <future>
+#include <memory>
+
+class PageTrees;
 
 // A sealed database file read and unsealed on a worker thread from the
-// moment this is made, so that VDatabase::Open, given it later, only takes
-// the finished image (waiting for the rest) instead of reading the file
-// itself. A failure of the reading is raised by take, that is by the Open
-// that takes the image, as the same VException that Open would raise.
+// moment this is made, and the trees of its image walked there
+// (PageTrees::walkedAhead), so that VDatabase::Open, given it later, only
+// takes the finished image (waiting for the rest) instead of reading the
+// file and walking its trees itself. A failure of the reading is raised
+// by take, that is by the Open that takes the image, as the same
+// VException that Open would raise; a fault of the trees is raised by
+// Open where it walks that tree.
 //
 // Destroying it before the image is taken stops the worker at its next
 // chunk, waits for it and frees what it read.
@@ -18,12 +24,12 @@ class ImageReadAhead {
 public:
     // The unsealed image in a buffer of capacity bytes, allocated so that
     // SQLite can take it over (sqlite3_malloc64), of which size bytes hold
-    // the image. Unless released, those size bytes are wiped and the
-    // buffer freed.
+    // the image, with its trees walked ahead. Unless released, those size
+    // bytes are wiped and the buffer freed.
     class Image {
     public:
         Image() = default;
-        Image(unsigned char *data, qsizetype size, qsizetype capacity);
+        Image(unsigned char *data, qsizetype size, qsizetype capacity, std::shared_ptr<PageTrees> trees = nullptr);
         Image(Image &&other) noexcept;
         Image &operator=(Image &&other) noexcept;
         Image(const Image &) = delete;
@@ -32,13 +38,17 @@ public:
 
         qsizetype size() const { return size_; }
         qsizetype capacity() const { return capacity_; }
-        // The buffer, now the caller's to free with sqlite3_free.
+        // The trees of the image; they point into the buffer.
+        const std::shared_ptr<PageTrees> &trees() const { return trees_; }
+        // The buffer, now the caller's to free with sqlite3_free, and the
+        // trees with it.
         unsigned char *release();
 
     private:
         unsigned char *data_ = nullptr;
         qsizetype size_ = 0;
         qsizetype capacity_ = 0;
+        std::shared_ptr<PageTrees> trees_;
     };
 
     // Starts reading the file with the key derived from keyText. Without a
@@ -60,10 +70,11 @@ public:
     // edition's (some 140 MB).
     static constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 
-    // Reads and unseals the file now; VException with the reason. Only a
-    // regular file of at most kMaxFileBytes is read, and before the
-    // image's memory is taken its start is checked: the first chunk must
-    // unseal into the start of an SQLite database whose size is the file's.
+    // Reads and unseals the file now, and walks the image's trees ahead;
+    // VException with the reason. Only a regular file of at most
+    // kMaxFileBytes is read, and before the image's memory is taken its
+    // start is checked: the first chunk must unseal into the start of an
+    // SQLite database whose size is the file's.
     // stop, when given and set, ends the reading between two chunks.
     static Image read(const QString &file, const QByteArray &key, const std::atomic<bool> *stop = nullptr);
 

@@ -2,18 +2,6 @@
 
 namespace {
 
-// The deepest table tree walked: far deeper than any tree of a file the
-// engine reads can be.
-constexpr size_t kMostDepth = 40;
-
-uint32_t bigEndian(const unsigned char *p, int bytes)
-{
-    uint32_t v = 0;
-    for (int k = 0; k < bytes; ++k)
-        v = (v << 8) | p[k];
-    return v;
-}
-
 // An SQLite varint at p (at most nine bytes, high group first), up to end.
 bool readVarint(const unsigned char *&p, const unsigned char *end, uint64_t &v)
 {
@@ -45,102 +33,35 @@ bool lengthOf(uint64_t serialType, size_t &length)
 
 } // namespace
 
-ImageRecords::ImageRecords(const unsigned char *image, size_t size, uint32_t rootPage, std::shared_ptr<const void> owner)
-    : image_(image), size_(size), owner_(std::move(owner))
+ImageRecords::ImageRecords(std::shared_ptr<const PageTrees> trees, uint32_t root, std::shared_ptr<const void> owner)
+    : trees_(std::move(trees)), owner_(std::move(owner)), leaves_(trees_->leavesOf(root))
 {
-    done_ = true;
-    if (!image_ || size_ < 100)
-        return;
-    const uint32_t pageSize = bigEndian(image_ + 16, 2);
-    pageSize_ = pageSize == 1 ? 65536 : pageSize;
-    if (pageSize_ < 512 || (pageSize_ & (pageSize_ - 1)) != 0 || image_[20] > pageSize_ - 480)
-        return;
-    usable_ = pageSize_ - image_[20];
-    pageCount_ = uint32_t(size_ / pageSize_);
-    if (!page(rootPage))
-        return;
-    path_.push_back({rootPage, 0});
-    done_ = false;
-}
-
-const unsigned char *ImageRecords::page(uint32_t number) const
-{
-    if (number == 0 || number > pageCount_)
-        return nullptr;
-    return image_ + size_t(number - 1) * pageSize_;
-}
-
-const unsigned char *ImageRecords::header(uint32_t number) const
-{
-    const unsigned char *start = page(number);
-    return start ? start + (number == 1 ? 100 : 0) : nullptr;
+    done_ = !leaves_;
 }
 
 bool ImageRecords::nextCell()
 {
-    while (!path_.empty()) {
-        Step &step = path_.back();
-        const unsigned char *start = page(step.page);
-        const unsigned char *h = header(step.page);
-        const unsigned char *usableEnd = start + usable_;
-        if (h + 12 > usableEnd)
-            return false;
-        const unsigned char type = h[0];
-        const uint32_t cells = bigEndian(h + 3, 2);
-        const size_t headerSize = type == 0x05 ? 12 : 8;
-        if ((type != 0x05 && type != 0x0D) || h + headerSize + 2 * size_t(cells) > usableEnd)
-            return false;
-        const unsigned char *pointers = h + headerSize;
-        if (type == 0x0D) {
-            if (step.nextCell >= cells) {
-                path_.pop_back();
-                continue;
-            }
-            const uint32_t at = bigEndian(pointers + 2 * step.nextCell++, 2);
-            const unsigned char *p = start + at;
-            uint64_t payloadSize = 0;
-            uint64_t id = 0;
-            if (at >= usable_ || !readVarint(p, usableEnd, payloadSize) || !readVarint(p, usableEnd, id))
-                return false;
-            id_ = static_cast<long long>(id);
-            // A payload longer than this spills onto overflow pages.
-            const bool whole = payloadSize <= usable_ - 35 && payloadSize <= size_t(usableEnd - p);
-            payload_ = whole ? p : nullptr;
-            payloadEnd_ = whole ? p + payloadSize : nullptr;
+    for (; leaf_ < leaves_->size(); ++leaf_, nextCell_ = 0) {
+        const uint32_t page = (*leaves_)[leaf_];
+        if (nextCell_ < trees_->cellCount(page)) {
+            cell_ = trees_->cell(page, nextCell_++);
             return true;
         }
-        uint32_t child = 0;
-        if (step.nextCell < cells) {
-            const uint32_t at = bigEndian(pointers + 2 * step.nextCell, 2);
-            if (at + 4 > usable_)
-                return false;
-            child = bigEndian(start + at, 4);
-        } else if (step.nextCell == cells) {
-            child = bigEndian(h + 8, 4);
-        } else {
-            path_.pop_back();
-            continue;
-        }
-        ++step.nextCell;
-        // A tree that loops visits more pages than the image holds.
-        if (!page(child) || path_.size() >= kMostDepth || ++pagesVisited_ > pageCount_)
-            return false;
-        path_.push_back({child, 0});
     }
     return false;
 }
 
 const unsigned char *ImageRecords::payloadOf(long long id, const unsigned char **end)
 {
-    while (!done_ && (!started_ || id_ < id)) {
+    while (!done_ && (!started_ || cell_.id < id)) {
         started_ = true;
         if (!nextCell())
             done_ = true;
     }
-    if (done_ || id_ != id || !payload_)
+    if (done_ || cell_.id != id || !cell_.payload)
         return nullptr;
-    *end = payloadEnd_;
-    return payload_;
+    *end = cell_.end;
+    return cell_.payload;
 }
 
 bool ImageRecords::values(const unsigned char *payload, const unsigned char *end, const std::vector<int> &fields,

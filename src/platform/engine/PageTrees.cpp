@@ -1,5 +1,6 @@
 #include "platform/engine/PageTrees.h"
 
+#include "platform/engine/ImageRecords.h"
 #include "platform/engine/VException.h"
 
 #include <algorithm>
@@ -48,11 +49,36 @@ uint32_t payloadLength(const unsigned char *p, int length)
     return value;
 }
 
+// A record's id as SQLite reads it from a cell: up to eight groups of 7
+// bits and then a whole byte, in 64 bits (the varint ends before the end
+// of the page: the walk made sure of it).
+long long recordId(const unsigned char *p)
+{
+    uint64_t value = 0;
+    for (int n = 0; n < 8; ++n) {
+        value = value << 7 | (p[n] & 0x7F);
+        if (p[n] < 0x80)
+            return static_cast<long long>(value);
+    }
+    return static_cast<long long>(value << 8 | p[8]);
+}
+
 } // namespace
 
 PageTrees::PageTrees(const unsigned char *image, qsizetype size, qint64 longestRecord)
     : image_(image), longestRecord_(longestRecord)
 {
+    try {
+        readHeader(size);
+    } catch (const VException &fault) {
+        headerFault_ = fault;
+        pages_ = 0;
+    }
+}
+
+void PageTrees::readHeader(qsizetype size)
+{
+    const unsigned char *image = image_;
     static constexpr char kMagic[] = "SQLite format 3";
     if (size < kHeaderSize || std::memcmp(image, kMagic, sizeof kMagic) != 0)
         throw VException(QStringLiteral("the file is not a dictionary database"));
@@ -78,7 +104,12 @@ const unsigned char *PageTrees::take(uint32_t page)
     if (taken_[page])
         damaged(QStringLiteral("page %1 is used twice").arg(page));
     taken_[page] = true;
-    return image_ + qsizetype(page - 1) * pageSize_;
+    return pageAt(page);
+}
+
+uint32_t PageTrees::headerAt(uint32_t page)
+{
+    return page == 1 ? kHeaderSize : 0;
 }
 
 void PageTrees::walkOverflow(uint32_t next, qint64 bytes)
@@ -89,23 +120,95 @@ void PageTrees::walkOverflow(uint32_t next, qint64 bytes)
         next = bigEndian(take(next), 4);
 }
 
+std::unique_ptr<PageTrees> PageTrees::walkedAhead(const unsigned char *image, qsizetype size, qint64 longestRecord)
+{
+    auto trees = std::make_unique<PageTrees>(image, size, longestRecord);
+    // The root page of a table is the fourth field of its record in the
+    // schema ("type, name, tbl_name, rootpage, sql"); a root outside the
+    // pages is page 0, which no tree has.
+    const std::vector<int> rootField{3};
+    const auto walkTables = [&] {
+        for (const uint32_t leaf : *trees->leavesOf(1)) {
+            for (uint32_t k = 0; k < trees->cellCount(leaf); ++k) {
+                const Cell record = trees->cell(leaf, k);
+                ImageRecords::Value root;
+                if (!record.payload || !ImageRecords::values(record.payload, record.end, rootField, &root)
+                    || !ImageRecords::isInteger(root.serialType))
+                    return;
+                const int64_t page = ImageRecords::integerOf(root);
+                trees->walk(page > 0 && page <= UINT32_MAX ? uint32_t(page) : 0);
+            }
+        }
+    };
+    try {
+        trees->walk(1);
+        walkTables();
+    } catch (const VException &) {
+        // Raised again when the opening asks for that tree.
+    }
+    trees->asked_ = 0;
+    return trees;
+}
+
 void PageTrees::walk(uint32_t root)
 {
+    if (headerFault_)
+        throw *headerFault_;
+    if (asked_ < walks_.size()) {
+        const Walk &ahead = walks_[asked_];
+        if (ahead.root == root) {
+            ++asked_;
+            if (ahead.fault)
+                throw *ahead.fault;
+            return;
+        }
+        // Asked for in another order than walked ahead: the walks asked
+        // for so far are made again, and the others dropped.
+        std::vector<uint32_t> asked;
+        for (size_t k = 0; k < asked_; ++k)
+            asked.push_back(walks_[k].root);
+        walks_.clear();
+        asked_ = 0;
+        leaves_.clear();
+        taken_.assign(taken_.size(), false);
+        for (const uint32_t again : asked)
+            walkNow(again);
+    }
+    walkNow(root);
+}
+
+void PageTrees::walkNow(uint32_t root)
+{
+    try {
+        walkPages(root);
+    } catch (const VException &fault) {
+        walks_.push_back({root, fault});
+        asked_ = walks_.size();
+        throw;
+    }
+    walks_.push_back({root, std::nullopt});
+    asked_ = walks_.size();
+}
+
+void PageTrees::walkPages(uint32_t root)
+{
     // The limits on the records kept within a leaf page of a table.
-    const uint32_t mostLocal = usable_ - 35;
+    const uint32_t mostLocal = mostLocalBytes();
     const uint32_t leastLocal = (usable_ - 12) * 32 / 255 - 23;
+    // The pages are walked right to left, so the leaves come in the
+    // reverse order of their records.
+    std::vector<uint32_t> leaves;
     std::vector<uint32_t> pending{root};
     while (!pending.empty()) {
         const uint32_t number = pending.back();
         pending.pop_back();
         const unsigned char *page = take(number);
-        const uint32_t headerAt = number == 1 ? kHeaderSize : 0;
-        const unsigned char *header = page + headerAt;
+        const unsigned char *header = page + headerAt(number);
         const bool interior = header[0] == kTableInterior;
         if (!interior && header[0] != kTableLeaf)
             damaged(QStringLiteral("page %1 is not a page of a table").arg(number));
         const uint32_t cells = bigEndian(header + 3, 2);
-        const uint32_t pointersAt = headerAt + (interior ? 12 : 8);
+        const uint32_t pointersAt = headerAt(number) + (interior ? 12 : 8);
         const uint32_t cellsAt = pointersAt + 2 * cells;
         if (cellsAt > usable_)
             damaged(QStringLiteral("page %1 holds more cells than it can").arg(number));
@@ -150,5 +253,38 @@ void PageTrees::walk(uint32_t root)
             damaged(QStringLiteral("the cells of page %1 overlap").arg(number));
         if (interior)
             pending.push_back(bigEndian(header + 8, 4));
+        else
+            leaves.push_back(number);
     }
+    std::reverse(leaves.begin(), leaves.end());
+    leaves_[root] = std::move(leaves);
+}
+
+const std::vector<uint32_t> *PageTrees::leavesOf(uint32_t root) const
+{
+    const auto found = leaves_.find(root);
+    return found == leaves_.end() ? nullptr : &found->second;
+}
+
+uint32_t PageTrees::cellCount(uint32_t leaf) const
+{
+    return bigEndian(pageAt(leaf) + headerAt(leaf) + 3, 2);
+}
+
+PageTrees::Cell PageTrees::cell(uint32_t leaf, uint32_t k) const
+{
+    // What the walk checked of the cell is read here without checks.
+    const unsigned char *start = pageAt(leaf);
+    const unsigned char *at = start + bigEndian(start + headerAt(leaf) + 8 + 2 * k, 2);
+    const unsigned char *end = start + usable_;
+    const int lengthBytes = varintLength(at, end);
+    const int key = varintLength(at + lengthBytes, end);
+    const uint32_t length = payloadLength(at, lengthBytes);
+    Cell out;
+    out.id = recordId(at + lengthBytes);
+    if (length <= mostLocalBytes()) {
+        out.payload = at + lengthBytes + key;
+        out.end = out.payload + length;
+    }
+    return out;
 }

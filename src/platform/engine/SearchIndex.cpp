@@ -502,21 +502,26 @@ std::vector<uint32_t> SearchIndex::decode(uint32_t bucket) const
 std::optional<std::vector<uint32_t>> SearchIndex::specialMatches(const std::vector<uint32_t> &ordinals,
                                                                  const QStringList &patterns) const
 {
-    // REGEX, compiled to machine code once there are many texts to match.
-    std::vector<std::unique_ptr<platform::RegEx>> regexes(patterns.size());
-    size_t regexChecks = 0;
-    constexpr size_t kChecksBeforeJit = 1024;
+    // REGEX: each pattern compiled to machine code once it has many texts
+    // to match (its own uses counted: a pattern after the first matches
+    // only the texts that those before it did not).
+    struct Matcher {
+        std::unique_ptr<platform::RegEx> regex;
+        size_t uses = 0;
+    };
+    std::vector<Matcher> matchers(size_t(patterns.size()));
+    constexpr size_t kUsesBeforeJit = 1024;
     std::vector<uint32_t> matched;
     for (const uint32_t ordinal : ordinals) {
         const size_t k = size_t(std::lower_bound(special_.begin(), special_.end(), ordinal) - special_.begin());
         const uint32_t start = k ? specialEnds_[k - 1] : 0;
         for (qsizetype p = 0; p < patterns.size(); ++p) {
-            std::unique_ptr<platform::RegEx> &regex = regexes[size_t(p)];
-            if (!regex || regexChecks == kChecksBeforeJit)
-                regex = std::make_unique<platform::RegEx>(
-                    patterns.at(p), platform::RegEx::Options{.jit = regexChecks >= kChecksBeforeJit});
-            ++regexChecks;
-            const int result = regex->matches(specialTexts_.data() + start, specialEnds_[k] - start);
+            Matcher &matcher = matchers[size_t(p)];
+            if (!matcher.regex || matcher.uses == kUsesBeforeJit)
+                matcher.regex = std::make_unique<platform::RegEx>(
+                    patterns.at(p), platform::RegEx::Options{.jit = matcher.uses >= kUsesBeforeJit});
+            ++matcher.uses;
+            const int result = matcher.regex->matches(specialTexts_.data() + start, specialEnds_[k] - start);
             if (result < 0)
                 return std::nullopt;
             if (result) {

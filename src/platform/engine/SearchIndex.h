@@ -112,13 +112,13 @@ private:
     std::optional<Matches> decideExactly(const std::vector<const FoldedPattern *> &forms, const QStringList &patterns,
                                          const std::vector<uint32_t> *candidates) const;
     std::vector<uint32_t> decode(uint32_t bucket) const;
-    // Of the records that are not plain (ordinals, in order), those that
-    // any of the patterns matches; nullopt when REGEX failed.
     // The record ids, in order, of the plain records (lists of ordinals
     // that follow each other in order) and of the others (ordinals, in
     // order), all decided.
     Matches exactMatches(const std::vector<const std::vector<uint32_t> *> &plain,
                          const std::vector<uint32_t> &special) const;
+    // Of the records that are not plain (ordinals, in order), those that
+    // any of the patterns matches; nullopt when REGEX failed.
     std::optional<std::vector<uint32_t>> specialMatches(const std::vector<uint32_t> &ordinals,
                                                         const QStringList &patterns) const;
 

@@ -246,6 +246,7 @@ void VDatabase::Open(const QString &file, std::unique_ptr<ImageReadAhead> readAh
         sqlite3 *db = handle();
         const qsizetype imageSize = image.size();
         const qsizetype capacity = image.capacity();
+        std::shared_ptr<PageTrees> trees = image.trees();
         // SQLite owns the buffer from here, even when this call fails; it
         // stays where it is while the connection is open.
         unsigned char *bytes = image.release();
@@ -253,11 +254,14 @@ void VDatabase::Open(const QString &file, std::unique_ptr<ImageReadAhead> readAh
                                            SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
         if (rc != SQLITE_OK)
             raise(db);
-        // The trees of the schema and then of the tables are walked before
-        // any statement reads a record of them: a file whose records share
-        // pages or whose tree loops never opens.
-        PageTrees trees(bytes, imageSize, kMaxValueBytes);
-        trees.walk(1);
+        // The trees of the schema and then of the tables pass before any
+        // statement reads a record of them: a file whose records share
+        // pages or whose tree loops never opens. They were walked where
+        // the image was read (on the read-ahead's worker when there is
+        // one), and what each walk found is raised here in its turn: the
+        // schema's faults before the schema is read, the tables' after
+        // the schema is found to be ours.
+        trees->walk(1);
         // Pages are read where they lie in the image instead of being
         // copied into the page cache first.
         const QByteArray mmap = "PRAGMA mmap_size = " + QByteArray::number(capacity);
@@ -265,7 +269,8 @@ void VDatabase::Open(const QString &file, std::unique_ptr<ImageReadAhead> readAh
         file_ = file;
         readOnly_ = true;
         for (const uint32_t root : checkSchema())
-            trees.walk(root);
+            trees->walk(root);
+        trees_ = std::move(trees);
         tablesOpened();
     } catch (...) {
         Close();
@@ -451,6 +456,7 @@ void VDatabase::Close()
         t->finalizeStatements();
     statements_.reset();
     connection_.reset();
+    trees_.reset();
     std::lock_guard lock(mutex_);
     indexes_.clear();
     orders_.clear();
@@ -848,13 +854,11 @@ std::shared_ptr<const RowStore> VDatabase::rowsOf(const QString &table, const QS
 std::shared_ptr<ImageRecords> VDatabase::recordsInImage(const QString &table, const QStringList &columns,
                                                          std::vector<int> &fields)
 {
-    // The image SQLite reads in place (it never moves: the database is
-    // read-only).
-    sqlite3 *db = handle();
-    sqlite3_int64 size = 0;
-    const unsigned char *image = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
-    if (!image)
+    // The trees of the image SQLite reads in place (it never moves: the
+    // database is read-only), walked when the file opened.
+    if (!trees_)
         return nullptr;
+    sqlite3 *db = handle();
     // The table's first page, and the record field of each column: its
     // place among the table's columns, as long as none is computed at each
     // reading (such a column is not stored in its place).
@@ -889,7 +893,7 @@ std::shared_ptr<ImageRecords> VDatabase::recordsInImage(const QString &table, co
             return nullptr;
         fields.push_back(int(at - names.begin()));
     }
-    return std::make_shared<ImageRecords>(image, size_t(size), uint32_t(rootPage), connection_);
+    return std::make_shared<ImageRecords>(trees_, uint32_t(rootPage), connection_);
 }
 
 std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &table, const QStringList &columns,

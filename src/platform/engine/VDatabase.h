@@ -18,6 +18,7 @@
 #include <vector>
 
 class ImageRecords;
+class PageTrees;
 class RowStore;
 class SearchIndex;
 class StatementPool;
@@ -42,19 +43,22 @@ class VTable;
 // however it was made, cannot make a statement read more than it stores,
 // nor compute more than that.
 //
-// Threads: the thread that opens the database (the GUI thread in the
-// program) also closes and destroys it, and makes its settings while it is
-// closed. While it is open, its statements (SqlSelect, Search and the
-// cursors they return, the tables' RecordCount, prepareIndex,
-// prepareOrder, prepareSearch) run on one thread at a time, which need not
-// be the opening thread: in the program, the lookup thread. Alongside them
-// runs only Open's worker, which shares the connection (SQLite serializes
-// its calls) and the indexes and orders (under the object's mutex). The
-// object keeps nothing of one statement for the next: which plan served a
-// statement is told by its cursor (VCursor::plan). What the tables keep
-// when the file opens (the book list) is read without a statement, on any
-// thread. A created database takes its records on one
-// thread.
+// Threads: the database object is used by one thread at a time. The
+// thread that opens the database (the GUI thread in the program) also
+// closes and destroys it, and makes its settings while it is closed. While
+// it is open, its statements (SqlSelect, Search and the cursors they
+// return, the tables' RecordCount, prepareIndex, prepareOrder,
+// prepareSearch) run on one thread at a time, which need not be the
+// opening thread: in the program, the lookup thread. Alongside them runs
+// only Open's worker, which shares the connection (SQLite serializes its
+// calls) and the indexes and orders (under the object's mutex). The walk
+// of the image's trees that Open requires is made where the image is read:
+// on the read-ahead's worker when Open is given one, which never touches
+// this object (the walked trees come with the image). The object keeps
+// nothing of one statement for the next: which plan served a statement is
+// told by its cursor (VCursor::plan). What the tables keep when the file
+// opens (the book list) is read without a statement, on any thread. A
+// created database takes its records on one thread.
 class VDatabase {
 public:
     // The longest text or record the engine writes or reads, in bytes:
@@ -202,6 +206,8 @@ private:
     QString file_;
     bool readOnly_ = false;
     std::shared_ptr<sqlite3> connection_;
+    // The trees of the open file's image, walked when it opened.
+    std::shared_ptr<const PageTrees> trees_;
     // The row statements of searches, kept prepared while the connection
     // is open (taken and given back under the thread rule above).
     std::shared_ptr<StatementPool> statements_;

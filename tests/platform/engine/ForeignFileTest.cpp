@@ -1,7 +1,11 @@
 #include "EngineTestDatabase.h"
+#include "platform/engine/ImageReadAhead.h"
 #include "platform/engine/VException.h"
 #include "support/CaseName.h"
 #include "support/CraftedImage.h"
+#include "support/DamagedImage.h"
+
+#include <QRegularExpression>
 
 // Files sealed with our key but made by another program: only our schema
 // opens, and no text longer than the engine writes is ever read whole.
@@ -158,4 +162,47 @@ TEST(EngineLimitsOfFiles, AStoredTextLongerThanTheLimitIsRefusedWhenTheFileOpens
         EXPECT_TRUE(e.message().contains(QStringLiteral("is longer than 1048576 bytes"))) << e.message().toStdString();
     }
     EXPECT_FALSE(db.IsOpen());
+}
+
+// The trees of a file are walked where its image is read, ahead of the
+// open, which raises what the walks found in its own order: a fault of a
+// table's tree only once the schema is found to be ours, so that a foreign
+// file is told as foreign however damaged its trees. The same with the
+// image read ahead and without.
+TEST(DamagedTrees, AForeignSchemaIsToldBeforeTheFaultsOfItsTrees)
+{
+    const WordsTable ours;
+    const QString insert = QStringLiteral("INSERT INTO Words (word) VALUES (printf('%.*c', %1, 'x'))");
+    const struct {
+        const char *name;
+        QStringList schema;
+        const char *refusal;
+    } cases[] = {
+        {"ours", {ours.createStatement()}, "the dictionary database is damaged \\(page [0-9]+ is used twice\\)"},
+        {"a further table",
+         {ours.createStatement(), QStringLiteral("CREATE TABLE More (x TEXT)")},
+         "the file is not a dictionary database \\(its table More is not ours\\)"},
+        {"an index",
+         {ours.createStatement(), QStringLiteral("CREATE INDEX ByNote ON Words (note)")},
+         "the file is not a dictionary database \\(its index ByNote is not ours\\)"},
+    };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("damaged.vdb"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::DamagedImage damaged{c.schema, QStringLiteral("Words"), insert};
+        testsupport::writeSealedImage(file, damaged.treeLeadingIntoItself(), kKey);
+        for (const bool readAhead : {false, true}) {
+            SCOPED_TRACE(readAhead ? "read ahead" : "read by the open");
+            WordsDb db;
+            try {
+                db.Open(file, readAhead ? std::make_unique<ImageReadAhead>(file, kKey) : nullptr);
+                ADD_FAILURE() << "the file opened";
+            } catch (const VException &e) {
+                EXPECT_TRUE(QRegularExpression(QLatin1String(c.refusal)).match(e.message()).hasMatch())
+                    << e.message().toStdString();
+            }
+            EXPECT_FALSE(db.IsOpen());
+        }
+    }
 }
