@@ -7,7 +7,6 @@
 #include "edition/Edition.h"
 #include "links/LinkLabel.h"
 #include "links/LinksPanelModel.h"
-#include "links/PanelHeight.h"
 #include "mainwindow/DictionaryChoice.h"
 #include "mainwindow/FindFieldWindow.h"
 #include "mainwindow/FindInField.h"
@@ -50,7 +49,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -76,9 +74,15 @@ MainWindow::MainWindow(const WindowServices &services, std::unique_ptr<LookupSes
     installMenuBar();
     CreateControls();
     ToolbarDict_Open();
-    setWindowHeight(MainWindowLayout::kDesignHeight + toolbarHeight());
+    // The chrome is measured again whenever the toolbar or the menu bar
+    // changes.
+    ToolbarDict->installEventFilter(this);
+    if (QWidget *bar = menuWidget())
+        bar->installEventFilter(this);
+    measureChrome(true);
+    setWindowHeight(MainWindowHeights::openingHeight(chrome_));
     setMinimumSize(MainWindowLayout::kDesignWidth,
-                   MainWindowLayout::kDesignMinimumHeight - toolbarHeight() + chromeHeight());
+                   MainWindowHeights::widgetHeight(MainWindowHeights::kDesignMinimumHeight, chrome_));
     setMaximumSize(32000, 32000);
     AddMenuHandlers();
     // A voice or rate chosen elsewhere (the preferences window) is used
@@ -447,14 +451,13 @@ void MainWindow::Event_Open()
         CheckMinSize();
         // Saved with the links hidden: the height before the links close,
         // so that closing them gives back the saved height.
-        const int h = frame->height();
-        setWindowHeight(showLinks ? h : h + linksHeight());
+        setWindowHeight(MainWindowHeights::restoredHeight(frame->height(), showLinks, linksHeight()));
         if (linksOpen() != showLinks)
             setLinksOpen(showLinks);
     } else {
         // The default: the design's size, centred on the main screen.
         resize(MainWindowLayout::kDesignWidth, height());
-        setWindowHeight(MainWindowLayout::kDesignHeight + toolbarHeight());
+        setWindowHeight(MainWindowHeights::openingHeight(chrome_));
         if (const QList<QRect> areas = Settings::screenAreas(); !areas.isEmpty()) {
             // With the title bar and borders once they are known (not
             // before the window is first shown).
@@ -472,39 +475,36 @@ void MainWindow::Event_Open()
     joinWindowMenu();
 }
 
-void MainWindow::settleLayout() const
+void MainWindow::settleLayout()
 {
-    // Lays the window out now, also while it is hidden, so that the heights
-    // below are those of the current size.
     if (QLayout *l = layout()) {
         l->invalidate();
         l->activate();
     }
 }
 
-int MainWindow::chromeHeight() const
+void MainWindow::measureChrome(bool settle)
 {
-    settleLayout();
-    return height() - centralWidget()->height();
+    if (settle)
+        settleLayout();
+    // As the layout counts them: a hidden bar takes no room.
+    const QWidget *bar = menuWidget();
+    chrome_.menuBar = bar && !bar->isHidden() && !bar->isWindow() ? bar->height() : 0;
+    chrome_.toolbar = ToolbarDict->isHidden() ? 0 : ToolbarDict->height();
+    chrome_.toolbarEnabled = ToolbarDict->isEnabled();
 }
 
 int MainWindow::windowHeight() const
 {
-    settleLayout();
-    return centralWidget()->height() + ToolbarDict->height();
+    return MainWindowHeights::windowHeight(height(), chrome_);
 }
 
 void MainWindow::setWindowHeight(int h)
 {
-    resize(width(), h - toolbarHeight() + chromeHeight());
+    resize(width(), MainWindowHeights::widgetHeight(h, chrome_));
+    // The content takes its size now, also while the window is hidden.
     settleLayout();
     Event_Resized();
-}
-
-int MainWindow::toolbarHeight() const
-{
-    settleLayout();
-    return ToolbarDict ? ToolbarDict->height() : 0;
 }
 
 int MainWindow::linksHeight() const
@@ -514,6 +514,21 @@ int MainWindow::linksHeight() const
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == ToolbarDict || (watched && watched == menuWidget())) {
+        switch (event->type()) {
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+        case QEvent::EnabledChange:
+            measureChrome(true);
+            break;
+        case QEvent::Resize:
+            // The layout is placing the bar: the height it gives is the one.
+            measureChrome(false);
+            break;
+        default:
+            break;
+        }
+    }
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         Event_Resized();
     // A contextual click on the search bar's background shows nothing.
@@ -773,9 +788,8 @@ void MainWindow::AbbreviationsTRIANGLE_Action()
     for (int i = 1; i <= kLinkLabels; ++i)
         AbbreviationsTEXT[i]->setVisible(open);
     AbbreviationsTEXT[0]->setVisible(true);
-    const ScreenRoom room = screenRoom();
-    const links::PanelResize resized =
-        links::resizeForPanel(open, before, linksHeight(), minimumToolbarHeight(), room.top, room.bottom);
+    const MainWindowHeights::PanelResize resized =
+        MainWindowHeights::resizeForPanel(open, before, linksHeight(), chrome_, screenRoom());
     IsWindowToExpand = resized.windowToExpand;
     if (resized.height != windowHeight())
         setWindowHeight(resized.height);
@@ -1021,22 +1035,19 @@ void MainWindow::showSpeakError()
 void MainWindow::expandCollapse()
 {
     resize(MainWindowLayout::kDesignWidth, height());
-    const bool expand = IsWindowToExpand;
-    // The panel's minimum, not the design's, which would hold the window
-    // above the small size before the panel has ever been folded.
-    if (!expand)
-        CheckMinSize();
-    const int height = expand ? MainWindowLayout::kDesignHeight
-                              : MainWindowLayout::collapsedHeight(linksHeight(), toolbarHeight());
-    setWindowHeight(heightOnScreen(height));
+    const MainWindowHeights::ExpandCollapse step =
+        MainWindowHeights::expandCollapse(IsWindowToExpand, linksOpen(), linksHeight(), chrome_);
+    if (step.minimumHeight)
+        setMinimumWindowHeight(*step.minimumHeight);
+    setWindowHeight(MainWindowHeights::heightOnScreen(step.height, screenRoom(), minimumWindowHeight()));
     // The window is given at once what fits below its top; the flag is
     // decided, as ever, from the height asked for: the panel's triangle asks
     // for its own, and the last check is made on the height the window has.
-    if (linksOpen() != expand) {
-        setLinksOpen(expand);
+    if (linksOpen() != step.linksOpen) {
+        setLinksOpen(step.linksOpen);
         CheckExpandCollapseStatus();
     } else {
-        CheckExpandCollapseStatus(height);
+        CheckExpandCollapseStatus(step.height);
     }
 }
 
@@ -1047,50 +1058,35 @@ void MainWindow::CheckExpandCollapseStatus()
 
 void MainWindow::CheckExpandCollapseStatus(int height)
 {
-    IsWindowToExpand = links::isWindowToExpand(height);
-    const int fitted = heightOnScreen(height);
-    if (fitted != windowHeight())
-        setWindowHeight(fitted);
-}
-
-MainWindow::ScreenRoom MainWindow::screenRoom() const
-{
-    // The screen the window is on, whose bottom the window must not pass.
-    QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!isVisible() || !shownOn)
-        return {0, std::numeric_limits<int>::max()};
-    const QRect area = shownOn->availableGeometry();
-    const int menuBar = chromeHeight() - toolbarHeight();
-    // The whole frame stays above the bottom, its border below the content
-    // too: the desktop would push a window that passes it up, away from
-    // its top.
-    const int border = frameGeometry().bottom() - geometry().bottom();
-    return {geometry().top() + menuBar, area.top() + area.height() - border};
-}
-
-int MainWindow::heightOnScreen(int height) const
-{
-    if (!isVisible())
-        return height;
-    const ScreenRoom room = screenRoom();
-    return links::heightOnScreen(room.top, height, room.bottom, minimumWindowHeight());
-}
-
-int MainWindow::minimumWindowHeight() const
-{
-    return minimumHeight() - (chromeHeight() - toolbarHeight());
+    const MainWindowHeights::ExpandStatus status =
+        MainWindowHeights::expandStatus(height, screenRoom(), minimumWindowHeight());
+    IsWindowToExpand = status.windowToExpand;
+    if (status.height != windowHeight())
+        setWindowHeight(status.height);
 }
 
 void MainWindow::CheckMinSize()
 {
-    // The minimum counts the menu bar where it stands inside the window.
-    const int menuBar = chromeHeight() - toolbarHeight();
-    setMinimumHeight(links::panelMinimumHeight(linksOpen(), minimumToolbarHeight()) + menuBar);
+    setMinimumWindowHeight(MainWindowHeights::minimumHeight(linksOpen(), chrome_));
 }
 
-int MainWindow::minimumToolbarHeight() const
+int MainWindow::minimumWindowHeight() const
 {
-    return ToolbarDict->isEnabled() ? toolbarHeight() : 0;
+    return MainWindowHeights::windowHeight(minimumHeight(), chrome_);
+}
+
+void MainWindow::setMinimumWindowHeight(int h)
+{
+    setMinimumHeight(MainWindowHeights::widgetHeight(h, chrome_));
+}
+
+MainWindowHeights::ScreenRoom MainWindow::screenRoom() const
+{
+    // The screen the window is on, whose bottom the window must not pass.
+    QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!isVisible() || !shownOn)
+        return {};
+    return MainWindowHeights::screenRoom(geometry(), frameGeometry(), shownOn->availableGeometry(), chrome_);
 }
 
 void MainWindow::iconize()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dictionary/LookupSession.h"
+#include "mainwindow/MainWindowHeights.h"
 #include "platform/gui/SpeechSynthesizer.h"
 #include "windowbase/ProgramWindow.h"
 #include "windowbase/SingleWindow.h"
@@ -35,7 +36,8 @@ struct LookupTexts;
 // Clipboard, expand/collapse, iconize). The lookups, their history and the
 // start-up state are its session's: the window forwards what the user does
 // to the session and shows what the session announces. Its controls are its
-// own; each carries an object name. Where they stand is MainWindowLayout's.
+// own; each carries an object name. Where they stand is MainWindowLayout's,
+// how high the window is MainWindowHeights'.
 // One exists for the whole run; closing it only hides it unless the
 // application quits.
 class MainWindow : public QMainWindow, public ProgramWindow, public SingleWindow<MainWindow> {
@@ -93,9 +95,8 @@ public:
     // The window's height without an in-window menu bar (toolbar included).
     int windowHeight() const;
     void setWindowHeight(int h);
-    int toolbarHeight() const;
-    // Menu bar and toolbar: the window's height less its content's.
-    int chromeHeight() const;
+    // The menu bar and the toolbar above the content, as last measured.
+    const MainWindowHeights::Chrome &chrome() const { return chrome_; }
     // The heights of link labels 1 to 3: one column of the panel.
     int linksHeight() const;
 
@@ -151,7 +152,11 @@ private:
     void leaveWindowMenu();
     // Joins or leaves the Window menu; a failure is reported, not thrown.
     void changeWindowMenu(void (WindowMenuItem::*change)(QWidget *), const char *verb);
-    void settleLayout() const;
+    // Lays the window out now, also while it is hidden.
+    void settleLayout();
+    // Takes the heights of the menu bar and the toolbar; with `settle`,
+    // lays the window out first (not while the layout is placing them).
+    void measureChrome(bool settle);
 
     // Lookups: the session's announcements applied to the controls.
     static LookupTexts lookupTexts();
@@ -178,7 +183,8 @@ private:
     // Shows the stored book choice in the popup (after the selection sheet).
     void setChooseFileDictPopSelection();
 
-    // Size: expand/collapse and the panel's triangle.
+    // Size: expand/collapse and the panel's triangle, applying what
+    // MainWindowHeights computes.
     void expandCollapse();
     // Sets IsWindowToExpand from the window's height and cuts the window
     // where it would pass the bottom of the screen's available area; the
@@ -189,20 +195,9 @@ private:
     void CheckMinSize();
     // The window's minimum height, counted as windowHeight() counts.
     int minimumWindowHeight() const;
-    // The height at which the visible window, keeping its top, ends with
-    // its frame at the bottom of the screen's available area, when it
-    // would pass it; never below the minimum.
-    int heightOnScreen(int height) const;
-    // The top of the window's content (below a menu bar in the window) and
-    // the lowest y the content may reach so that the frame stays on the
-    // screen's available area; no bottom while the window is hidden.
-    struct ScreenRoom {
-        int top = 0;
-        int bottom = 0;
-    };
-    ScreenRoom screenRoom() const;
-    // The toolbar's part of the minimum height: its height while enabled.
-    int minimumToolbarHeight() const;
+    void setMinimumWindowHeight(int h);
+    // The visible window's room on its screen; no bottom while hidden.
+    MainWindowHeights::ScreenRoom screenRoom() const;
     // Places the controls for the current size.
     void Event_Resized();
     // Runs at every change of the triangle's state, a click or the
@@ -248,6 +243,7 @@ private:
 
     std::unique_ptr<platform::SpeechChannel> SpeechVoice;
     QString searchedString_;
+    MainWindowHeights::Chrome chrome_;
     bool IsWindowToExpand = false;
     std::optional<QCursor> linkCursor_;
 

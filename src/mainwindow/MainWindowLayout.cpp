@@ -43,11 +43,6 @@ Placement place(QSize content, bool linksOpen)
     return p;
 }
 
-int collapsedHeight(int columnHeight, int toolbarHeight)
-{
-    return kDesignMinimumHeight + columnHeight - kCollapsedTrim - toolbarHeight;
-}
-
 QRect placeOnScreen(const QRect &frame, const QList<QRect> &available)
 {
     if (available.isEmpty())

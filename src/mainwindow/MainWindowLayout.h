@@ -16,11 +16,6 @@ namespace MainWindowLayout {
 // The design size of the content area below the toolbar.
 inline constexpr int kDesignWidth = 680;
 inline constexpr int kDesignHeight = 520;
-// The design's smallest window, toolbar included.
-inline constexpr int kDesignMinimumHeight = 260;
-// The collapsed window keeps the results' first lines: the design's
-// smallest window with one column of link labels, less this.
-inline constexpr int kCollapsedTrim = 60;
 
 // The search bar, at the design width.
 inline constexpr QRect kBooksCaption{5, 13, 25, 21};
@@ -59,10 +54,6 @@ struct Placement {
 
 // The controls for a content area of this size, the panel open or closed.
 Placement place(QSize content, bool linksOpen);
-
-// The height, toolbar included, of the collapsed window: `columnHeight` is
-// the height of one column of link labels.
-int collapsedHeight(int columnHeight, int toolbarHeight);
 
 // The frame moved onto the screens' available areas (the first is the main
 // screen's). A frame that shows less than a grip of itself on every screen

@@ -41,15 +41,6 @@ TEST(MainWindowLayout, TheControlsFollowTheContentsSize)
     }
 }
 
-TEST(MainWindowLayout, TheCollapsedHeightKeepsTheResultsFirstLines)
-{
-    const struct {
-        int column, toolbar, height;
-    } cases[] = {{48, 28, 220}, {48, 0, 248}, {57, 40, 217}};
-    for (const auto &c : cases)
-        EXPECT_EQ(collapsedHeight(c.column, c.toolbar), c.height) << c.column << " " << c.toolbar;
-}
-
 TEST(PlaceOnScreen, ClampsFramesOntoTheScreen)
 {
     const QList<QRect> screens{QRect(0, 22, 1440, 850), QRect(1440, 0, 1024, 768)};

@@ -244,8 +244,26 @@ TEST_F(MainWindowTest, CollapsingOnTheFirstRunReachesTheSmallSize)
     ASSERT_FALSE(w->linksOpen());
     // 200 plus the column less the toolbar, then the column off; never below
     // the closed panel's minimum.
-    const int tb = w->toolbarHeight();
+    const int tb = w->chrome().toolbar;
     EXPECT_EQ(w->windowHeight(), std::max(200 - tb, 136 + tb));
+}
+
+// A toolbar the user hides takes no room: the window's heights count it
+// no more, and again once it is shown.
+TEST_F(MainWindowTest, AHiddenToolbarCountsInNoHeight)
+{
+    start();
+    const QWidget *content = w->centralWidget();
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        toolbar(w)->setVisible(shown);
+        const int bars = w->height() - content->height();   // the menu bar and a shown toolbar
+        EXPECT_EQ(w->windowHeight(), content->height() + (shown ? toolbar(w)->height() : 0));
+        // The panel's minimum for its new state counts what stands above
+        // the content.
+        triangle(w)->click();
+        EXPECT_EQ(w->minimumHeight(), (w->linksOpen() ? 183 : 136) + bars);
+    }
 }
 
 TEST_F(MainWindowTest, IconizeShowsTheMiniWindow)

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "mainwindow/MainWindowLayout.h"
+
+#include <QRect>
+
+#include <limits>
+#include <optional>
+
+// The main window's heights, worked out without widgets: the window
+// measures its chrome whenever that changes and applies what these compute.
+// A window height, as the window stores, restores and compares it, counts
+// the toolbar and the content below it; a menu bar standing inside the
+// window comes on top of it.
+namespace MainWindowHeights {
+
+// The expanded window: the design's content height, the toolbar inside it.
+inline constexpr int kExpandedHeight = MainWindowLayout::kDesignHeight;
+// The design's smallest window, toolbar included: the minimum until the
+// links panel first sets its own.
+inline constexpr int kDesignMinimumHeight = 260;
+// The collapsed window keeps the results' first lines: the design's
+// smallest window with one column of link labels, less this.
+inline constexpr int kCollapsedTrim = 60;
+// The smallest window with the links panel open or closed, the toolbar
+// not counted.
+inline constexpr int kMinimumLinksOpen = 183;
+inline constexpr int kMinimumLinksClosed = 136;
+// A window lower than this is expanded (not collapsed) by the next click
+// on the toolbar's expand/collapse button.
+inline constexpr int kExpandBelowHeight = 424;
+
+// What stands above the content, as the window last measured it.
+struct Chrome {
+    int menuBar = 0;   // a menu bar inside the window; 0 where the desktop shows the menus
+    int toolbar = 0;   // 0 while the toolbar is hidden
+    bool toolbarEnabled = true;
+
+    int height() const { return menuBar + toolbar; }
+    // The toolbar's part of the minimum height: its height while enabled.
+    int minimumToolbar() const { return toolbarEnabled ? toolbar : 0; }
+};
+
+// The window height of a window whose widget is `widgetHeight` high, and
+// the widget's height for a window height.
+int windowHeight(int widgetHeight, const Chrome &chrome);
+int widgetHeight(int windowHeight, const Chrome &chrome);
+
+// A window opened without a saved frame: the design's content below the
+// toolbar.
+int openingHeight(const Chrome &chrome);
+
+// The height a window saved `savedHeight` high is given before its links
+// panel takes the saved state: one column of link labels more when the
+// links were hidden, so that hiding them gives the saved height back.
+int restoredHeight(int savedHeight, bool linksShown, int columnHeight);
+
+// The window's minimum height with the links panel open or closed.
+int minimumHeight(bool linksOpen, const Chrome &chrome);
+
+// Whether the next click on the expand/collapse button expands a window of
+// this height.
+bool isWindowToExpand(int height);
+
+// Where a shown window may reach: its top (below a menu bar inside the
+// window) and the lowest y that keeps its frame, the border below the
+// content too, on the screen's available area. A hidden window has no
+// bottom.
+struct ScreenRoom {
+    int top = 0;
+    int bottom = std::numeric_limits<int>::max();
+};
+ScreenRoom screenRoom(const QRect &geometry, const QRect &frame, const QRect &available, const Chrome &chrome);
+
+// The height at which a window fits its room, keeping its top: its own
+// height when it fits, never below `minimumHeight`.
+int heightOnScreen(int height, const ScreenRoom &room, int minimumHeight);
+
+// The expand/collapse flag and the window's height once it is fitted to
+// its room; the flag is decided from the height before the fitting.
+struct ExpandStatus {
+    bool windowToExpand = false;
+    int height = 0;
+};
+ExpandStatus expandStatus(int height, const ScreenRoom &room, int minimumHeight);
+
+// The window after the panel's triangle turned to `open`: it first gets the
+// minimum height of the new state, then grows or shrinks by one column of
+// link labels (`columnHeight`: the heights of link labels 1, 2 and 3), and
+// is then fitted to its room. `height` is the window's height before.
+struct PanelResize {
+    int minimumHeight = 0;
+    int height = 0;
+    bool windowToExpand = false;   // decided before the height is fitted to the room
+};
+PanelResize resizeForPanel(bool open, int height, int columnHeight, const Chrome &chrome, const ScreenRoom &room);
+
+// The collapsed window's height for one column of link labels this high.
+int collapsedHeight(int columnHeight, const Chrome &chrome);
+
+// A click on the expand/collapse button, before the panel's triangle turns:
+// collapsing first takes the minimum of the panel as it is (the design's
+// would hold the window above the collapsed height), then the window asks
+// for the expanded or collapsed height and the triangle turns open or
+// closed.
+struct ExpandCollapse {
+    std::optional<int> minimumHeight;
+    int height = 0;
+    bool linksOpen = false;
+};
+ExpandCollapse expandCollapse(bool windowToExpand, bool linksOpen, int columnHeight, const Chrome &chrome);
+
+} // namespace MainWindowHeights

@@ -1,0 +1,181 @@
+#include "mainwindow/MainWindowHeights.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace MainWindowHeights;
+
+// A toolbar of this height, enabled, below no menu bar.
+Chrome toolbarOf(int height)
+{
+    return Chrome{0, height, true};
+}
+
+TEST(MainWindowHeights, WindowAndWidgetHeightsDifferByAMenuBarInsideTheWindow)
+{
+    const struct {
+        const char *what;
+        Chrome chrome;
+        int widget, window;
+    } cases[] = {
+        {"no menu bar in the window", {0, 40, true}, 600, 600},
+        {"a menu bar in the window", {22, 40, true}, 600, 578},
+        {"a hidden toolbar", {22, 0, true}, 300, 278},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(windowHeight(c.widget, c.chrome), c.window) << c.what;
+        EXPECT_EQ(widgetHeight(c.window, c.chrome), c.widget) << c.what;
+    }
+}
+
+TEST(MainWindowHeights, OpeningAndRestoredHeights)
+{
+    // Without a saved frame: the design's content below the toolbar.
+    EXPECT_EQ(openingHeight(toolbarOf(40)), 560);
+    EXPECT_EQ(openingHeight(Chrome{22, 58, true}), 578);
+    EXPECT_EQ(openingHeight(Chrome{}), 520);
+
+    const struct {
+        int saved;
+        bool linksShown;
+        int column, height;
+    } cases[] = {{500, true, 48, 500}, {500, false, 48, 548}, {183, false, 57, 240}};
+    for (const auto &c : cases)
+        EXPECT_EQ(restoredHeight(c.saved, c.linksShown, c.column), c.height) << c.saved << " " << c.linksShown;
+}
+
+TEST(MainWindowHeights, TheMinimumFollowsThePanelAndAnEnabledToolbar)
+{
+    const struct {
+        const char *what;
+        bool linksOpen;
+        Chrome chrome;
+        int minimum;
+    } cases[] = {
+        {"open, no toolbar", true, {}, 183},
+        {"closed, no toolbar", false, {}, 136},
+        {"closed, a toolbar of 28", false, toolbarOf(28), 164},
+        {"open, a toolbar of 40", true, toolbarOf(40), 223},
+        {"a disabled toolbar does not count", false, {0, 40, false}, 136},
+        {"a menu bar in the window does not count", true, {22, 40, true}, 223},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(minimumHeight(c.linksOpen, c.chrome), c.minimum) << c.what;
+}
+
+TEST(MainWindowHeights, TheExpandFlagAndTheScreensRoom)
+{
+    EXPECT_TRUE(isWindowToExpand(423));
+    EXPECT_FALSE(isWindowToExpand(424));
+
+    const struct {
+        const char *what;
+        int height;
+        ScreenRoom room;
+        int minimum;
+        ExpandStatus expected;
+    } cases[] = {
+        {"fits", 500, {100, 1000}, 136, {false, 500}},
+        {"cut at the bottom", 500, {600, 1000}, 136, {false, 400}},
+        {"cut, and the flag from the height before", 430, {700, 1000}, 136, {false, 300}},
+        {"never below the minimum", 423, {900, 1000}, 183, {true, 183}},
+        {"a hidden window has no bottom", 400, {}, 136, {true, 400}},
+        {"nor is it below its minimum", 100, {}, 136, {true, 136}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(heightOnScreen(c.height, c.room, c.minimum), c.expected.height) << c.what;
+        const ExpandStatus s = expandStatus(c.height, c.room, c.minimum);
+        EXPECT_EQ(s.windowToExpand, c.expected.windowToExpand) << c.what;
+        EXPECT_EQ(s.height, c.expected.height) << c.what;
+    }
+}
+
+TEST(MainWindowHeights, TheRoomKeepsTheFrameOnTheScreensAvailableArea)
+{
+    const QRect available(0, 22, 1440, 850);
+    // Content at y 200, with a title bar above and a border of 5 below.
+    const QRect geometry(100, 200, 680, 560);
+    const QRect frame(95, 170, 690, 595);
+    const ScreenRoom bare = screenRoom(geometry, frame, available, toolbarOf(40));
+    EXPECT_EQ(bare.top, 200);
+    EXPECT_EQ(bare.bottom, 867);
+    // A menu bar inside the window: the toolbar starts below it.
+    const ScreenRoom withMenuBar = screenRoom(geometry, frame, available, Chrome{22, 40, true});
+    EXPECT_EQ(withMenuBar.top, 222);
+    EXPECT_EQ(withMenuBar.bottom, 867);
+}
+
+struct ResizeCase {
+    const char *name;
+    bool open;
+    int height;
+    int toolbar;
+    int top;
+    int screenBottom;
+    PanelResize expected;
+};
+
+TEST(MainWindowHeights, TheTriangleResizesTheWindowByOneColumnOfLinks)
+{
+    const int column = 48;   // three link labels of 16 pixels
+    const ResizeCase cases[] = {
+        {"close at 520", false, 520, 0, 40, 1000, {136, 472, false}},
+        {"open again at 472", true, 472, 0, 40, 1000, {183, 520, false}},
+        {"close at 460: expand next", false, 460, 0, 40, 1000, {136, 412, true}},
+        {"open at 400: still expand next", true, 376, 0, 40, 1000, {183, 424, false}},
+        {"toolbar counts in the minimum", false, 200, 30, 40, 1000, {166, 166, true}},
+        {"open below the screen's bottom", true, 520, 0, 500, 1000, {183, 500, false}},
+        {"never below the minimum on a small screen", true, 400, 0, 900, 1000, {183, 183, false}},
+    };
+    for (const ResizeCase &c : cases) {
+        const PanelResize r =
+            resizeForPanel(c.open, c.height, column, toolbarOf(c.toolbar), ScreenRoom{c.top, c.screenBottom});
+        EXPECT_EQ(r.minimumHeight, c.expected.minimumHeight) << c.name;
+        EXPECT_EQ(r.height, c.expected.height) << c.name;
+        EXPECT_EQ(r.windowToExpand, c.expected.windowToExpand) << c.name;
+    }
+}
+
+TEST(MainWindowHeights, TheExpandFlagIsDecidedBeforeTheWindowIsFittedToTheScreen)
+{
+    // 460 + 48 = 508 is not below 424; the screen then cuts it to 380.
+    const PanelResize r = resizeForPanel(true, 460, 48, Chrome{}, ScreenRoom{620, 1000});
+    EXPECT_EQ(r.height, 380);
+    EXPECT_FALSE(r.windowToExpand);
+}
+
+TEST(MainWindowHeights, TheCollapsedHeightKeepsTheResultsFirstLines)
+{
+    const struct {
+        int column, toolbar, height;
+    } cases[] = {{48, 28, 220}, {48, 0, 248}, {57, 40, 217}};
+    for (const auto &c : cases)
+        EXPECT_EQ(collapsedHeight(c.column, toolbarOf(c.toolbar)), c.height) << c.column << " " << c.toolbar;
+}
+
+TEST(MainWindowHeights, ExpandOrCollapseBeforeTheTriangleTurns)
+{
+    const struct {
+        const char *what;
+        bool toExpand, linksOpen;
+        Chrome chrome;
+        std::optional<int> minimum;
+        int height;
+    } cases[] = {
+        {"expand", true, false, toolbarOf(40), std::nullopt, 520},
+        {"expand with the panel open", true, true, toolbarOf(40), std::nullopt, 520},
+        {"collapse with the panel open: its minimum first", false, true, toolbarOf(40), 223, 208},
+        {"collapse with the panel closed", false, false, toolbarOf(40), 176, 208},
+        {"collapse below a disabled toolbar", false, false, {0, 40, false}, 136, 208},
+        {"collapse below a menu bar", false, true, {22, 28, true}, 211, 220},
+    };
+    for (const auto &c : cases) {
+        const ExpandCollapse step = expandCollapse(c.toExpand, c.linksOpen, 48, c.chrome);
+        EXPECT_EQ(step.minimumHeight, c.minimum) << c.what;
+        EXPECT_EQ(step.height, c.height) << c.what;
+        EXPECT_EQ(step.linksOpen, c.toExpand) << c.what;
+    }
+}
+
+} // namespace
