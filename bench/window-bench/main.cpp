@@ -105,10 +105,10 @@ int main(int argc, char **argv)
     testsupport::RecordingServices services;
     platform::setDataDirectory(dataDir);
     App::Hooks hooks = App::Hooks::defaults();
-    hooks.showSplash = [] {};
-    hooks.showAbout = [](const QString &) {};
+    hooks.showSplash = [](platform::SystemServices &) {};
+    hooks.showAbout = [](const QString &, platform::SystemServices &) {};
     hooks.makeSpeech = []() -> std::unique_ptr<platform::SpeechSynthesizer> { return nullptr; };
-    auto app = std::make_unique<App>(hooks);
+    auto app = std::make_unique<App>(services, hooks);
     app->mainWindow();
     if (app->Event_Open() != App::StartResult::Running || !MainWindow::existing()) {
         QTextStream(stderr) << "window-bench: the program did not start on " << dataDir << "\n";

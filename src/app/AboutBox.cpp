@@ -43,8 +43,8 @@ QLabel *makeLabel(QWidget *parent, const QRect &geometry, const QFont &font, con
 
 } // namespace
 
-AboutBox::AboutBox(Variant variant, const QString &applicationName)
-    : variant_(variant), applicationName_(applicationName)
+AboutBox::AboutBox(Variant variant, const QString &applicationName, platform::SystemServices &system)
+    : variant_(variant), applicationName_(applicationName), system_(system)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -172,7 +172,7 @@ void AboutBox::CreditsBTN_Action()
 
 bool AboutBox::UrlTarvex_MouseDown(int, int)
 {
-    platform::SystemServices::current().openUrl(QUrl(Locales::OurSiteURL()));
+    system_.openUrl(QUrl(Locales::OurSiteURL()));
     return false;
 }
 

@@ -9,6 +9,10 @@ class BackdropCanvas;
 class QLabel;
 class QPushButton;
 
+namespace platform {
+class SystemServices;
+}
+
 // The about window of the English-Italian, English-German and
 // English-Spanish editions: the edition's picture, the version line, the
 // rights notice, Credits and OK. An invisible hot spot over the upper right
@@ -18,16 +22,20 @@ class QPushButton;
 // carries an object name.
 class AboutBox : public QDialog, public SingleWindow<AboutBox> {
 public:
-    // instance(applicationName): the open about window, or a new one;
-    // applicationName fills the "%a" of the title.
+    // instance(applicationName, system): the open about window, or a new
+    // one; applicationName fills the "%a" of the title, and the site link
+    // opens through system.
 
     // The version line: "Version " and the program's short version.
     static QString versionLine(const QString &shortVersion);
 
 protected:
     enum class Variant { Brindlet, NoBrindlet };
-    AboutBox(Variant variant, const QString &applicationName);
-    explicit AboutBox(const QString &applicationName) : AboutBox(Variant::Brindlet, applicationName) {}
+    AboutBox(Variant variant, const QString &applicationName, platform::SystemServices &system);
+    AboutBox(const QString &applicationName, platform::SystemServices &system)
+        : AboutBox(Variant::Brindlet, applicationName, system)
+    {
+    }
     friend SingleWindow<AboutBox>;
 
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -58,4 +66,5 @@ private:
 
     Variant variant_;
     QString applicationName_;
+    platform::SystemServices &system_;
 };

@@ -1,7 +1,7 @@
 #include "app/AboutBoxNOBrindlet.h"
 
-AboutBoxNOBrindlet::AboutBoxNOBrindlet(const QString &applicationName)
-    : AboutBox(Variant::NoBrindlet, applicationName)
+AboutBoxNOBrindlet::AboutBoxNOBrindlet(const QString &applicationName, platform::SystemServices &system)
+    : AboutBox(Variant::NoBrindlet, applicationName, system)
 {
     setObjectName(QStringLiteral("AboutBoxNOBrindlet"));
 }

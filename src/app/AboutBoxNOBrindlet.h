@@ -12,5 +12,5 @@ public:
 
 private:
     friend SingleWindow<AboutBoxNOBrindlet>;
-    explicit AboutBoxNOBrindlet(const QString &applicationName);
+    AboutBoxNOBrindlet(const QString &applicationName, platform::SystemServices &system);
 };

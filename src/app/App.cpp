@@ -68,12 +68,12 @@ App::Hooks App::Hooks::defaults()
 {
     Hooks h;
     // The splash closes itself after one second; the modal run returns then.
-    h.showSplash = [] { platform::SystemServices::current().execModal(EISplashScreenWD::instance()); };
-    h.showAbout = [](const QString &name) {
+    h.showSplash = [](platform::SystemServices &system) { system.execModal(EISplashScreenWD::instance()); };
+    h.showAbout = [](const QString &name, platform::SystemServices &system) {
         if constexpr (kJapaneseEnglishEdition)
-            AboutBoxNOBrindlet::instance(name)->show();
+            AboutBoxNOBrindlet::instance(name, system)->show();
         else
-            AboutBox::instance(name)->show();
+            AboutBox::instance(name, system)->show();
     };
     h.setThemeProperties = [](const QString &which) { AppearanceModule::SetThemeProperties(which); };
     h.startEngine = [](qint64 bytes) {
@@ -87,8 +87,9 @@ App::Hooks App::Hooks::defaults()
     return h;
 }
 
-App::App(Hooks hooks, QObject *parent)
-    : QObject(parent), AppType(std::make_unique<AppTypeConst>()), hooks_(std::move(hooks)), lookups_(settings)
+App::App(platform::SystemServices &system, Hooks hooks, QObject *parent)
+    : QObject(parent), AppType(std::make_unique<AppTypeConst>()), system_(system), hooks_(std::move(hooks)),
+      lookups_(settings)
 {
     Q_ASSERT(!anAppExists);
     anAppExists = true;
@@ -163,13 +164,11 @@ App::~App()
 
 WindowServices App::windowServices()
 {
-    WindowServices s;
-    s.settings = &settings;
+    WindowServices s(settings, system_);
     s.edition = AppType.get();
     s.menus = dispatcher_.get();
     s.windowMenu = Menu::instance()->windowMenu();
     s.speech = theSpeech.get();
-    s.system = &platform::SystemServices::current();
     s.dataFolder = EIFolder2;
     s.suggestions = &suggestions_;
     return s;
@@ -254,7 +253,7 @@ App::StartResult App::runStartup()
         request.message = QStringLiteral("No Dict available!");
         request.icon = platform::DialogIcon::Note;
         request.defaultButton = Locales::kSorryNoAvailableDictsQuitBTN();
-        platform::SystemServices::current().showMessage(request);
+        system_.showMessage(request);
         quit(1);
         return StartResult::NoDictionary;
     }
@@ -270,7 +269,7 @@ App::StartResult App::runStartup()
     steps_ << QStringLiteral("menu-texts");
 
     // 4. Splash, shown modally for one second.
-    hooks_.showSplash();
+    hooks_.showSplash(system_);
     steps_ << QStringLiteral("splash");
 
     // 5. Colours: the lookup's own (LookupFormat), nothing to set here.
@@ -543,7 +542,7 @@ bool App::Event_HandleAppleEvent(const QString &eventClass, const QString &event
 
 bool App::_MENUAppleAboutThisApplication_Action()
 {
-    hooks_.showAbout(AppType->ApplicationName);
+    hooks_.showAbout(AppType->ApplicationName, system_);
     return false;
 }
 
@@ -559,7 +558,7 @@ bool App::_MENUEditPreferences_Action()
         window->hide();
         window->move(place);
     }
-    platform::SystemServices::current().execModal(window);
+    system_.execModal(window);
     return false;
 }
 
@@ -577,7 +576,7 @@ bool App::_MENUFileQuit_Action()
     for (const SuggestionForm *form : {static_cast<const SuggestionForm *>(ModifyEntryWD::existing()),
                                        static_cast<const SuggestionForm *>(NewEntryWD::existing())}) {
         if (form && form->isSending()) {
-            platform::SystemServices::current().beep();
+            system_.beep();
             return false;
         }
     }
@@ -607,7 +606,7 @@ QString App::preferencesFolder()
     return editionFolderIn(platform::preferencesFolder(), AppTypeConst());
 }
 
-bool App::claimTheRun(platform::SingleInstance &guard)
+bool App::claimTheRun(platform::SingleInstance &guard, platform::SystemServices &system)
 {
     using Role = platform::SingleInstance::Role;
     const Role role = guard.start(QStringLiteral("reopen"));
@@ -633,7 +632,7 @@ bool App::claimTheRun(platform::SingleInstance &guard)
     request.message = edition.addAppName(Locales::kAnotherCopyRunsTEXT());
     request.explanation = Locales::kAnotherCopyRunsTEXT2();
     request.icon = platform::AlertType::Caution;
-    platform::SystemServices::current().showMessage(request);
+    system.showMessage(request);
     return false;
 }
 
@@ -641,7 +640,7 @@ bool App::_MENUHelp_Action()
 {
     const QString url = helpPageUrl(QStringLiteral(EDITION_CODE));
     if (!url.isEmpty())
-        platform::SystemServices::current().openUrl(QUrl(url));
+        system_.openUrl(QUrl(url));
     return false;
 }
 
@@ -653,7 +652,7 @@ void App::showMessageBox(const QString &message, const QString &explanation, pla
     request.explanation = explanation;
     request.icon = alertType;
     request.defaultButton = defaultButton;
-    platform::SystemServices::current().showMessage(request);
+    system_.showMessage(request);
 }
 
 bool App::eventFilter(QObject *watched, QEvent *event)

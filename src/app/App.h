@@ -29,6 +29,7 @@ enum class AlertType;
 class MenuDispatcher;
 class MenuItem;
 class SingleInstance;
+class SystemServices;
 }
 
 // The application object: what the whole program shares for the whole run
@@ -41,12 +42,12 @@ class App : public QObject, public platform::MenuCommandTarget {
     Q_OBJECT
 public:
     // What the start-up asks of the rest of the desktop; tests replace any
-    // of them. The defaults show the splash and about windows, refresh the
-    // appearance values, start the database engine and the Qt speech
-    // synthesizer.
+    // of them. The defaults show the splash and about windows (through the
+    // application's system services), refresh the appearance values, start
+    // the database engine and the Qt speech synthesizer.
     struct Hooks {
-        std::function<void()> showSplash;
-        std::function<void(const QString &applicationName)> showAbout;
+        std::function<void(platform::SystemServices &system)> showSplash;
+        std::function<void(const QString &applicationName, platform::SystemServices &system)> showAbout;
         std::function<void(const QString &)> setThemeProperties;
         std::function<qint64(qint64 cacheBytes)> startEngine;  // the cache size, 0 when it failed
         std::function<void()> shutDownEngine;
@@ -61,8 +62,10 @@ public:
 
     // Creates the application object with its menu bar, binds the
     // application's menu commands and derives the edition constants and the
-    // per-user folders' places (made by the start-up). One at a time.
-    explicit App(Hooks hooks = Hooks::defaults(), QObject *parent = nullptr);
+    // per-user folders' places (made by the start-up). One at a time. The
+    // system services outlive it; the application and every window it makes
+    // use them for beeps, messages, the browser and modal runs.
+    explicit App(platform::SystemServices &system, Hooks hooks = Hooks::defaults(), QObject *parent = nullptr);
     ~App() override;
 
     // Shared properties.
@@ -141,7 +144,7 @@ public:
     // to the running copy and ends; one that cannot reach it says that a
     // copy runs, in a message, and ends. What the guard lacks goes to
     // standard error.
-    static bool claimTheRun(platform::SingleInstance &guard);
+    static bool claimTheRun(platform::SingleInstance &guard, platform::SystemServices &system);
 
     // What the start-up did, in order (for the tests of its order).
     const QStringList &startupSteps() const { return steps_; }
@@ -165,6 +168,7 @@ private:
     void speechChanged();
     void iconizeMainWindow();
 
+    platform::SystemServices &system_;
     Hooks hooks_;
     // The lookup session over `settings`, made before any window and opened
     // by the start-up. Its life covers the main window's: the windows are

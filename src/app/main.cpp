@@ -3,6 +3,7 @@
 #include "edition/Edition.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/gui/SingleInstance.h"
+#include "platform/gui/SystemServices.h"
 #include "resources/ResourceItems.h"
 
 #include <QApplication>
@@ -105,18 +106,22 @@ int main(int argc, char **argv)
     // Closing the main window only hides it; the program ends by Quit.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // The desktop's services: the run's messages, beeps, links and modal
+    // windows go through this one instance.
+    platform::SystemServices system;
+
     // One copy per user and edition, whatever the environment: the lock in
     // the edition's preferences folder decides. A second launch asks the
     // running copy to reopen its main window, or says that a copy runs, and
     // ends.
     platform::SingleInstance single(
         platform::SingleInstance::placeFor(QStringLiteral(EDITION_CODE), App::preferencesFolder()));
-    if (!App::claimTheRun(single))
+    if (!App::claimTheRun(single, system))
         return 0;
     // Drawn on a worker while the main window is made.
     std::future<void> pictures = std::async(std::launch::async, preparePictures);
 
-    App app;
+    App app(system);
     app.mainWindow();   // the default window, opened by the start-up
 
     QObject::connect(&single, &platform::SingleInstance::messageReceived, &app, [&app](const QString &message) {

@@ -18,13 +18,14 @@ QString documentText(const QTextEdit &view)
     return view.document()->toRawText();
 }
 
-Outcome searchFrom(QTextEdit &view, const QString &text, int from, AvoidClickWord &guard)
+Outcome searchFrom(QTextEdit &view, const QString &text, int from, AvoidClickWord &guard,
+                   platform::SystemServices &system)
 {
     const AvoidClickWord::Holder hold(guard);
     const QString all = documentText(view);
     const qsizetype at = text.isEmpty() ? -1 : all.indexOf(text, std::max(0, from), Qt::CaseInsensitive);
     if (at < 0) {
-        platform::SystemServices::current().beep();
+        system.beep();
         return Outcome::NotFound;
     }
     QTextCursor cursor(view.document());
@@ -37,26 +38,27 @@ Outcome searchFrom(QTextEdit &view, const QString &text, int from, AvoidClickWor
 
 } // namespace
 
-Outcome findField(QTextEdit &view, const QString &text, AvoidClickWord &guard)
+Outcome findField(QTextEdit &view, const QString &text, AvoidClickWord &guard, platform::SystemServices &system)
 {
     // From the character numbered (from 1) by the caret's offset: the one
     // before the caret, or the first one when the caret stands at 0.
     const int caret = view.textCursor().selectionStart();
-    return searchFrom(view, text, caret - 1, guard);
+    return searchFrom(view, text, caret - 1, guard, system);
 }
 
-Outcome findAgain(QTextEdit &view, const QString &searchedString, AvoidClickWord &guard)
+Outcome findAgain(QTextEdit &view, const QString &searchedString, AvoidClickWord &guard,
+                  platform::SystemServices &system)
 {
     if (searchedString.isEmpty())
         return Outcome::OpenDialog;
     // From the first character after the current selection.
-    return searchFrom(view, searchedString, view.textCursor().selectionEnd(), guard);
+    return searchFrom(view, searchedString, view.textCursor().selectionEnd(), guard, system);
 }
 
-Outcome prepareFindFieldWindow(QTextEdit &view)
+Outcome prepareFindFieldWindow(QTextEdit &view, platform::SystemServices &system)
 {
     if (view.document()->isEmpty()) {
-        platform::SystemServices::current().beep();
+        system.beep();
         return Outcome::Empty;
     }
     QTextCursor cursor(view.document());

@@ -102,11 +102,10 @@ MainWindow::MainWindow(const WindowServices &services, LookupSession &session)
     AddMenuHandlers();
     // A voice or rate chosen elsewhere (the preferences window) is used
     // from the next Speak on.
-    if (services_.settings)
-        connect(services_.settings, &Settings::changed, this, [this](const QString &key) {
-            if (key == QLatin1String(PrefKeys::kVOICEindex) || key == QLatin1String(PrefKeys::kVOICErate))
-                useStoredVoice();
-        });
+    connect(&services_.settings, &Settings::changed, this, [this](const QString &key) {
+        if (key == QLatin1String(PrefKeys::kVOICEindex) || key == QLatin1String(PrefKeys::kVOICErate))
+            useStoredVoice();
+    });
 }
 
 MainWindow::~MainWindow()
@@ -156,8 +155,8 @@ void MainWindow::useStoredVoice()
     platform::SpeechSynthesizer *speech = services_.speech;
     std::unique_ptr<platform::SpeechChannel> channel;
     if (speech && speech->available()) {
-        const Settings *settings = services_.settings;
-        const int stored = settings ? settings->voiceIndex() : 0;
+        const Settings &settings = services_.settings;
+        const int stored = settings.voiceIndex();
         // The channel of the stored voice is kept: a new rate makes none.
         if (SpeechVoice && SpeechVoice->voice() == stored)
             channel = std::move(SpeechVoice);
@@ -166,7 +165,7 @@ void MainWindow::useStoredVoice()
         // A voice that is no longer installed falls back to the default voice.
         if (!channel)
             channel = speech->newChannel(speech->defaultVoice());
-        const double rate = settings ? settings->voiceRate() : 0.0;
+        const double rate = settings.voiceRate();
         if (channel && rate > 0)
             channel->setRate(rate);
     }
@@ -438,16 +437,15 @@ void MainWindow::Event_Open()
     session_.restoreStartState();
     kindOfSearchPOP->setCurrentIndex(session_.kindOfSearch());
 
-    Settings *settings = services_.settings;
+    Settings &settings = services_.settings;
 
     // Geometry: the saved frame when a height was saved (and lies on a
     // screen), else the default. The stored height is the window's height
     // below the menu bar.
-    const std::optional<QRect> frame = settings
-        ? settings->windowFrame(Settings::Frame::MainWindow, QRect(geometry().topLeft(), QSize(width(), windowHeight())))
-        : std::nullopt;
+    const std::optional<QRect> frame =
+        settings.windowFrame(Settings::Frame::MainWindow, QRect(geometry().topLeft(), QSize(width(), windowHeight())));
     if (frame) {
-        const bool showLinks = settings->showLinks();
+        const bool showLinks = settings.showLinks();
         setGeometry(frame->left(), frame->top(), frame->width(), geometry().height());
         // The panel's minimum instead of the design's: a window saved lower
         // than the design's minimum comes back at its saved height.
@@ -560,9 +558,8 @@ void MainWindow::Event_Resized()
 
 bool MainWindow::Event_CancelClose(bool quitting)
 {
-    if (Settings *settings = services_.settings)
-        settings->setWindowFrame(Settings::Frame::MainWindow,
-                                 QRect(geometry().topLeft(), QSize(width(), windowHeight())));
+    services_.settings.setWindowFrame(Settings::Frame::MainWindow,
+                                      QRect(geometry().topLeft(), QSize(width(), windowHeight())));
     const QString failure = session_.saveStartState();
     // Reported at quit, like the settings: the next start would show an
     // older view. A close that only hides the window writes again at quit.
@@ -582,9 +579,10 @@ bool MainWindow::Event_CancelClose(bool quitting)
 
 void MainWindow::Event_Close()
 {
-    // (The kind of search is stored as it changes.)
-    if (Settings *settings = services_.settings; settings && session_.database())
-        settings->setShowLinks(linksOpen());
+    if (session_.database()) {
+        services_.settings.setShowLinks(linksOpen());
+        services_.settings.setKindOfSearch(session_.kindOfSearch());
+    }
     leaveWindowMenu();
 }
 
@@ -622,7 +620,7 @@ bool MainWindow::_MenuEditUndo_Action()
 
 void MainWindow::findInResults(const QString &wanted)
 {
-    FindInField::findField(*MainFLD, wanted, MainFLD->avoidClickWord);
+    FindInField::findField(*MainFLD, wanted, MainFLD->avoidClickWord, system());
     searchedString_ = wanted;
 }
 
@@ -640,7 +638,7 @@ bool MainWindow::_MenuEditFind_Action()
         anecdote.icon = platform::DialogIcon::Note;
         system().showMessage(anecdote);
     }
-    if (FindInField::prepareFindFieldWindow(*MainFLD) == FindInField::Outcome::Empty)
+    if (FindInField::prepareFindFieldWindow(*MainFLD, system()) == FindInField::Outcome::Empty)
         return false;
     FindFieldWindow::open(this, searchedString_, [this](const QString &t) { findInResults(t); });
     return false;
@@ -648,7 +646,7 @@ bool MainWindow::_MenuEditFind_Action()
 
 bool MainWindow::_MenuEditFindAgain_Action()
 {
-    if (FindInField::findAgain(*MainFLD, searchedString_, MainFLD->avoidClickWord)
+    if (FindInField::findAgain(*MainFLD, searchedString_, MainFLD->avoidClickWord, system())
         == FindInField::Outcome::OpenDialog)
         FindFieldWindow::open(this, searchedString_, [this](const QString &t) { findInResults(t); });
     return false;
@@ -680,12 +678,10 @@ bool MainWindow::_MENUEditFindClipboard_Action()
 
 void MainWindow::chooseDictFilePOP_Change()
 {
-    Settings *settings = services_.settings;
-    if (!settings)
-        return;
-    PrefsIntArray books(settings->selectedBooks());
+    Settings &settings = services_.settings;
+    PrefsIntArray books(settings.selectedBooks());
     const DictionaryChoice::Choice choice = DictionaryChoice::chooseDictFilePOP_Change(*chooseDictFilePOP, books);
-    settings->setSelectedBooks(books.arr);
+    settings.setSelectedBooks(books.arr);
     if (choice != DictionaryChoice::Choice::OpenSheet)
         return;
     const EIdb *database = session_.database();
@@ -700,14 +696,12 @@ void MainWindow::chooseDictFilePOP_Change()
 
 void MainWindow::sheetBooksChosen(const QList<qint32> &books)
 {
-    if (services_.settings)
-        services_.settings->setSelectedBooks(books);
+    services_.settings.setSelectedBooks(books);
 }
 
 void MainWindow::setChooseFileDictPopSelection()
 {
-    DictionaryChoice::setChooseFileDictPopSelection(
-        *chooseDictFilePOP, services_.settings ? services_.settings->selectedBooks() : QList<qint32>());
+    DictionaryChoice::setChooseFileDictPopSelection(*chooseDictFilePOP, services_.settings.selectedBooks());
 }
 
 void MainWindow::updateChooseDictFilePOP()
@@ -716,7 +710,7 @@ void MainWindow::updateChooseDictFilePOP()
     QStringList names;
     QList<qint32> ids;
     session_.bookList(names, ids);
-    const QList<qint32> selected = services_.settings ? services_.settings->selectedBooks() : QList<qint32>();
+    const QList<qint32> selected = services_.settings.selectedBooks();
     DictionaryChoice::updateChooseDictFilePOP(*chooseDictFilePOP, names, ids, selected);
 }
 
@@ -905,8 +899,8 @@ void MainWindow::lookupAnswered()
 QUrl MainWindow::searchUrl(const QString &word, bool images) const
 {
     QString host = QString::fromLatin1(kDefaultSearchHost);
-    if (const Settings *settings = services_.settings; settings && !settings->searchHost(images).isEmpty())
-        host = settings->searchHost(images);
+    if (const QString stored = services_.settings.searchHost(images); !stored.isEmpty())
+        host = stored;
     // The word is percent-encoded whole: it can never add a parameter.
     const QByteArray q = QUrl::toPercentEncoding(word);
     const QByteArray address = "https://" + QUrl::toAce(host)

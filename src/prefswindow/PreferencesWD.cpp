@@ -305,10 +305,10 @@ void PreferencesWD::Event_Open()
             if (!speechLoaded_)
                 LoadInitialSpeechPref();
         });
-    const Settings *settings = services().settings;
-    AllowCHK->setChecked(settings && settings->autoCheckForUpdates());
+    const Settings &settings = services().settings;
+    AllowCHK->setChecked(settings.autoCheckForUpdates());
     RefreshControls();
-    setPage(preferences::openingPage(settings ? settings->lastPanel() : 0));
+    setPage(preferences::openingPage(settings.lastPanel()));
 }
 
 void PreferencesWD::changeEvent(QEvent *event)
@@ -369,13 +369,13 @@ void PreferencesWD::Panel_Change()
         return;
     fontRows_ = preferences::fontRows(preferences_.installedFonts ? preferences_.installedFonts()
                                                                   : QFontDatabase::families());
-    const Settings *settings = services().settings;
+    const Settings &settings = services().settings;
     {
         const QSignalBlocker blockFonts(FontsPOPUP);
         const QSignalBlocker blockSizes(SizePOPUP);
         FontsPOPUP->addItems(fontRows_);
-        FontsPOPUP->setCurrentIndex(preferences::fontRow(fontRows_, settings ? settings->resultsFont() : QString()));
-        SizePOPUP->setCurrentIndex(preferences::sizeRow(settings ? settings->resultsSize() : 0));
+        FontsPOPUP->setCurrentIndex(preferences::fontRow(fontRows_, settings.resultsFont()));
+        SizePOPUP->setCurrentIndex(preferences::sizeRow(settings.resultsSize()));
     }
     UpdateTextPreview();
 }
@@ -413,7 +413,7 @@ void PreferencesWD::LoadInitialSpeechPref()
     for (int number = 1; number <= speech->voiceCount(); ++number)
         SpeechVoicesLIST->addItem(speech->voiceName(number));
     // The stored voice, shown first; none for a number that names no voice.
-    const int row = (services().settings ? services().settings->voiceIndex() : 0) - 1;
+    const int row = services().settings.voiceIndex() - 1;
     if (QListWidgetItem *item = row >= 0 ? SpeechVoicesLIST->item(row) : nullptr) {
         SpeechVoicesLIST->setCurrentItem(item);
         SpeechVoicesLIST->scrollToItem(item, QAbstractItemView::PositionAtTop);
@@ -473,8 +473,7 @@ void PreferencesWD::showTryFailure(const platform::SpeechChannel *channel)
 
 void PreferencesWD::RefreshControls()
 {
-    const Settings *settings = services().settings;
-    LastCheckTEXT->setText(preferences::statusLine(settings ? settings->lastUpdateCheck() : PrefDate(), QLocale()));
+    LastCheckTEXT->setText(preferences::statusLine(services().settings.lastUpdateCheck(), QLocale()));
 }
 
 void PreferencesWD::setChecking(bool checking)
@@ -572,18 +571,17 @@ void PreferencesWD::SaveBTN_Action()
             choices.size = Globals::CInt(SizePOPUP->currentText());
     }
     choices.page = page();
-    if (Settings *settings = services().settings) {
-        preferences::store(*settings, choices);
-        // A file that cannot be written is told at once, not first at the
-        // quit: the choices hold for this run, and the quit tries again.
-        if (TarvexPrefs *store = settings->store()) {
-            if (const PrefsWriteResult written = store->writeToFile(); !written.ok()) {
-                platform::MessageRequest request;
-                request.message = Locales::kErrorPrefNotSaved();
-                request.explanation = written.message;
-                request.icon = platform::AlertType::Stop;   // a failure, as at the quit
-                system().showMessage(request);
-            }
+    Settings &settings = services().settings;
+    preferences::store(settings, choices);
+    // A file that cannot be written is told at once, not first at the quit:
+    // the choices hold for this run, and the quit tries again.
+    if (TarvexPrefs *store = settings.store()) {
+        if (const PrefsWriteResult written = store->writeToFile(); !written.ok()) {
+            platform::MessageRequest request;
+            request.message = Locales::kErrorPrefNotSaved();
+            request.explanation = written.message;
+            request.icon = platform::AlertType::Stop;   // a failure, as at the quit
+            system().showMessage(request);
         }
     }
     if (preferences_.setAutomaticChecks)

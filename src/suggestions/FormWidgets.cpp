@@ -18,14 +18,12 @@ QFont smallFont(const QFont &base)
     return small;
 }
 
-QFont resultsFont(const Settings *settings, const QFont &fallback)
+QFont resultsFont(const Settings &settings, const QFont &fallback)
 {
     QFont font = fallback;
-    if (!settings)
-        return font;
-    if (const QString name = settings->resultsFont(); !name.isEmpty())
+    if (const QString name = settings.resultsFont(); !name.isEmpty())
         font.setFamily(name);
-    if (const int size = settings->resultsSize(); size > 0)
+    if (const int size = settings.resultsSize(); size > 0)
         font.setPixelSize(size);
     return font;
 }

@@ -21,7 +21,7 @@ inline const QColor kExampleGrey(127, 127, 127);
 QFont smallFont(const QFont &base);
 // The font of the results text (name and pixel size from the settings),
 // for the fields in which entries are typed.
-QFont resultsFont(const Settings *settings, const QFont &fallback);
+QFont resultsFont(const Settings &settings, const QFont &fallback);
 
 // The top left of a frame of this size centred on the main screen's
 // available area (at the area's top left when larger than the area).

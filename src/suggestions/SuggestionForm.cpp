@@ -154,7 +154,7 @@ bool SuggestionForm::formKeyPressed(QWidget *window, QKeyEvent *event)
     }
 }
 
-void SuggestionForm::applyResultsFont(const Settings *settings)
+void SuggestionForm::applyResultsFont(const Settings &settings)
 {
     QFont headword = FormWidgets::resultsFont(settings, WordtoTranslate->font());
     headword.setBold(true);

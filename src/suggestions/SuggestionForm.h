@@ -66,7 +66,7 @@ public:
     bool formKeyPressed(QWidget *window, QKeyEvent *event);
     // The results' font and size for the headword (in bold) and the
     // translation; the keys keep the system font.
-    void applyResultsFont(const Settings *settings);
+    void applyResultsFont(const Settings &settings);
 
     // Lets the window's mailer report to it: a failure ends the sending
     // and shows one alert (once the mailer has returned); a confirmed

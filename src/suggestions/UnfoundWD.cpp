@@ -69,7 +69,7 @@ void UnfoundWD::Event_Open()
     setGeometry(QRect(FormWidgets::centredOnMainScreen(minimumSize()), minimumSize()));
     restoreFrame(Settings::Frame::UnfoundWords);
 
-    const QStringList words = services_.settings ? services_.settings->unfoundWords() : QStringList();
+    const QStringList words = services_.settings.unfoundWords();
     ListBoxUnfoundWords->addItems(words.first(std::min<qsizetype>(words.size(), kShownWords)));
     showCount(words.size());
     show();
@@ -100,8 +100,7 @@ void UnfoundWD::ListBoxUnfoundWords_CellClick(QListWidgetItem *item)
 
 void UnfoundWD::ClearUnfoundedBTN_Action()
 {
-    if (services_.settings)
-        services_.settings->setUnfoundWords({});
+    services_.settings.setUnfoundWords({});
     ListBoxUnfoundWords->clear();
     showCount(0);
 }

@@ -21,14 +21,14 @@ void UpdateCheckReporter::showUpdate()
     connect(window, &VersionCheckResultsWD::disableCheckingRequested, this,
             &UpdateCheckReporter::disableCheckingRequested);
     connect(window, &QDialog::finished, &checker_, &UpdateChecker::updateShown);
-    services_.systemServices().execModal(window);
+    services_.system.execModal(window);
 }
 
 void UpdateCheckReporter::reportFailure(UpdateChecker::Origin origin, int code)
 {
     if (origin != UpdateChecker::Origin::Menu)
         return;
-    platform::SystemServices &system = services_.systemServices();
+    platform::SystemServices &system = services_.system;
     system.beep();
     platform::MessageRequest message;
     if (code == VersionCheckClass::kNoUpdate) {

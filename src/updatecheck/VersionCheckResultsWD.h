@@ -17,7 +17,7 @@ class QTimer;
 // Checking (asks for the preferences window's Update page).
 //
 // Every update found gets a window of its own, shown modally through the
-// system services (services().system->execModal(window)); the window
+// system services (services().system.execModal(window)); the window
 // deletes itself when it closes, by any button or its close box. Whoever
 // waits for it connects to QDialog::finished. Its controls are its own;
 // each carries an object name.

@@ -2,7 +2,6 @@
 
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/MenuNames.h"
-#include "platform/gui/SystemServices.h"
 
 #include <QMainWindow>
 
@@ -12,11 +11,6 @@ ProgramWindow::ProgramWindow(QWidget *window, const WindowServices &services)
 }
 
 ProgramWindow::~ProgramWindow() = default;
-
-platform::SystemServices &ProgramWindow::system() const
-{
-    return services_.systemServices();
-}
 
 void ProgramWindow::installMenuBar()
 {
@@ -34,9 +28,7 @@ void ProgramWindow::closeOnFileClose()
 
 bool ProgramWindow::restoreFrame(Settings::Frame id)
 {
-    if (!services_.settings)
-        return false;
-    const std::optional<QRect> frame = services_.settings->windowFrame(id, window_->geometry());
+    const std::optional<QRect> frame = services_.settings.windowFrame(id, window_->geometry());
     if (!frame)
         return false;
     window_->setGeometry(*frame);
@@ -45,6 +37,5 @@ bool ProgramWindow::restoreFrame(Settings::Frame id)
 
 void ProgramWindow::storeFrame(Settings::Frame id)
 {
-    if (services_.settings)
-        services_.settings->setWindowFrame(id, window_->geometry());
+    services_.settings.setWindowFrame(id, window_->geometry());
 }

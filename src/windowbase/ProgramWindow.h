@@ -16,9 +16,8 @@ public:
     ~ProgramWindow() override;
 
     const WindowServices &services() const { return services_; }
-    // The desktop's services: the handed-in ones, or the installed ones for
-    // a window made without them.
-    platform::SystemServices &system() const;
+    // The desktop's services the window was handed.
+    platform::SystemServices &system() const { return services_.system; }
 
 protected:
     ProgramWindow(QWidget *window, const WindowServices &services);

@@ -85,7 +85,7 @@ void expectLayout(AboutBox *box, QSize size, const std::vector<Geometry> &expect
 
 TEST_F(AboutWindows, AboutBoxLayoutTitleAndVersionLine)
 {
-    AboutBox *box = AboutBox::instance(kName);
+    AboutBox *box = AboutBox::instance(kName, services);
     expectLayout(box, QSize(517, 316),
                  {{"Canvas1", QRect(12, 11, 494, 229)}, {"OKBTN", QRect(430, 276, 68, 20)},
                   {"CreditsBTN", QRect(319, 276, 100, 20)}, {"text0", QRect(30, 279, 273, 16)},
@@ -103,12 +103,12 @@ TEST_F(AboutWindows, AboutBoxLayoutTitleAndVersionLine)
 #endif
     EXPECT_FALSE(picture(box)->backdrop()->isNull());
     // The accessor finds the open window.
-    EXPECT_EQ(AboutBox::instance(kName), box);
+    EXPECT_EQ(AboutBox::instance(kName, services), box);
 }
 
 TEST_F(AboutWindows, JapaneseEnglishAboutBoxIsTallerWithTheAcknowledgement)
 {
-    AboutBoxNOBrindlet *box = AboutBoxNOBrindlet::instance(QStringLiteral("Japanese-English Dictionary"));
+    AboutBoxNOBrindlet *box = AboutBoxNOBrindlet::instance(QStringLiteral("Japanese-English Dictionary"), services);
     expectLayout(box, QSize(517, 393),
                  {{"Canvas1", QRect(12, 11, 494, 229)}, {"OKBTN", QRect(428, 353, 68, 20)},
                   {"CreditsBTN", QRect(317, 353, 100, 20)}, {"text0", QRect(30, 273, 273, 16)},
@@ -122,7 +122,7 @@ TEST_F(AboutWindows, JapaneseEnglishAboutBoxIsTallerWithTheAcknowledgement)
 
 TEST_F(AboutWindows, HotSpotOpensTheSiteAndTheWindowStaysOpen)
 {
-    AboutBox *box = AboutBox::instance(kName);
+    AboutBox *box = AboutBox::instance(kName, services);
     box->show();
     QTest::mouseClick(hotSpot(box), Qt::LeftButton, {}, QPoint(10, 10));
     ASSERT_EQ(services.urls.size(), 1);
@@ -142,7 +142,7 @@ TEST_F(AboutWindows, HotSpotOpensTheSiteAndTheWindowStaysOpen)
 
 TEST_F(AboutWindows, ReturnPressesOkAndEscapeDoesNot)
 {
-    AboutBox *box = AboutBox::instance(kName);
+    AboutBox *box = AboutBox::instance(kName, services);
     QPointer<AboutBox> boxAlive(box);
     box->show();
     QTest::keyClick(box, Qt::Key_Escape);
@@ -153,14 +153,14 @@ TEST_F(AboutWindows, ReturnPressesOkAndEscapeDoesNot)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(boxAlive.isNull());
     // About again: a fresh window with the same title and version line.
-    AboutBox *again = AboutBox::instance(kName);
+    AboutBox *again = AboutBox::instance(kName, services);
     EXPECT_EQ(again->windowTitle(), kName);
     EXPECT_EQ(label(again, 1)->text(), QStringLiteral("Version " PROGRAM_VERSION));
 }
 
 TEST_F(AboutWindows, CreditsOpensAboveTheAboutWindowAndOkClosesIt)
 {
-    AboutBox *box = AboutBox::instance(kName);
+    AboutBox *box = AboutBox::instance(kName, services);
     box->show();
     button(box, "CreditsBTN")->click();
     CreditsWindow *credits = CreditsWindow::instance();
@@ -201,7 +201,7 @@ TEST_F(AboutWindows, AMissingPictureLeavesThePlainGround)
 {
     platform::setDataDirectory(QStringLiteral("/nonexistent"));
     ResourceItems::releaseResourceItems();
-    AboutBox *box = AboutBox::instance(kName);
+    AboutBox *box = AboutBox::instance(kName, services);
     box->show();
     EXPECT_TRUE(picture(box)->backdrop()->isNull());
     EXPECT_FALSE(picture(box)->grab().isNull());   // paints without a picture
@@ -226,7 +226,7 @@ TEST_F(AboutWindows, SplashShowsTheEditionPictureAndClosesAtTheFirstTick)
 #endif
     EXPECT_EQ(EISplashScreenWD::instance(), splash);
 
-    platform::SystemServices::current().execModal(splash);
+    services.execModal(splash);   // as the start-up shows it
     EXPECT_EQ(services.modalRuns, QStringList{QStringLiteral("EISplashScreenWD")});
     EXPECT_TRUE(splash->isVisible());
     // Closes by itself, without any user action.

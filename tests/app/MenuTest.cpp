@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/Menu.h"
+#include "support/RecordingServices.h"
 #include "windowmenu/WindowMenuItem.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,8 @@ TEST(MenuBar, AccessorsFindTheirItemsAndKinds)
 
 TEST(MenuBar, ApplicationBindsOnlyItsFourCommands)
 {
-    App app;
+    testsupport::RecordingServices services;
+    App app(services);
     const QStringList bound = app.menuHandlers().names();
     for (const char *name : {"MENUAppleAboutThisApplication", "MENUEditPreferences", "MenuFileCheckUpdates", "MENUHelp"})
         EXPECT_TRUE(bound.contains(QString::fromLatin1(name))) << name;

@@ -111,8 +111,8 @@ struct Startup : ::testing::Test {
     App::Hooks hooks()
     {
         App::Hooks h;
-        h.showSplash = [this] { calls << "splash"; };
-        h.showAbout = [this](const QString &) { calls << "about"; };
+        h.showSplash = [this](platform::SystemServices &) { calls << "splash"; };
+        h.showAbout = [this](const QString &, platform::SystemServices &) { calls << "about"; };
         h.setThemeProperties = [this](const QString &id) { calls << "theme:" + id; };
         h.startEngine = [this](qint64 bytes) {
             calls << "engine:" + QString::number(bytes);
@@ -134,7 +134,7 @@ struct Startup : ::testing::Test {
 
     App::StartResult start()
     {
-        app = std::make_unique<App>(hooks());
+        app = std::make_unique<App>(services, hooks());
         app->mainWindow();
         return app->Event_Open();
     }
@@ -356,7 +356,7 @@ TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMai
         }
         App::Hooks h = hooks();
         bool readAheadBeforeSplash = false;
-        h.showSplash = [&] {
+        h.showSplash = [&](platform::SystemServices &) {
             calls << "splash";
             readAheadBeforeSplash = app->databaseReadAhead != nullptr;
             if (!c.replacement.isNull() && app->databaseReadAhead) {
@@ -366,7 +366,7 @@ TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMai
                 f.write(c.replacement);
             }
         };
-        app = std::make_unique<App>(h);
+        app = std::make_unique<App>(services, h);
         app->mainWindow();
         const App::StartResult result = app->Event_Open();
         EXPECT_TRUE(readAheadBeforeSplash);
@@ -540,7 +540,7 @@ TEST_F(Startup, TheEndOfTheRunLeavesNoWindow)
 TEST_F(Startup, EveryWindowCarriesTheEditionsIcon)
 {
     platform::setDataDirectory(QStringLiteral(BUILD_DATA_DIR));
-    app = std::make_unique<App>(hooks());
+    app = std::make_unique<App>(services, hooks());
     const QIcon icon = QApplication::windowIcon();
     ASSERT_FALSE(icon.isNull());
     EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("dictionary"));
@@ -942,7 +942,7 @@ TEST_F(Startup, EveryWindowShowsExactlyItsOwnTitle)
     };
     const QList<Window> windows = {
         {"main", [w] { return w; }, name},
-        {"about", [&] { AboutBox *box = AboutBox::instance(name); box->show(); return box; }, name},
+        {"about", [&] { AboutBox *box = AboutBox::instance(name, services); box->show(); return box; }, name},
         {"credits", [] { CreditsWindow *credits = CreditsWindow::instance(); credits->show(); return credits; },
          QStringLiteral("Credits")},
         {"book selection",
@@ -1510,11 +1510,11 @@ TEST(Launch, OneCopyRunsAndALaterLaunchShowsItOrSaysThatItRuns)
     QTemporaryDir dir;
     const QString lock = dir.filePath("prefs/dictionary.lock");
     platform::SingleInstance running(Place{dir.filePath("first"), lock, QString()});
-    ASSERT_TRUE(App::claimTheRun(running));
+    ASSERT_TRUE(App::claimTheRun(running, services));
     QStringList received;
     QObject::connect(&running, &platform::SingleInstance::messageReceived, [&received](const QString &m) { received << m; });
     platform::SingleInstance reaching(Place{dir.filePath("elsewhere"), lock, QString()});
-    EXPECT_FALSE(App::claimTheRun(reaching));
+    EXPECT_FALSE(App::claimTheRun(reaching, services));
     QElapsedTimer timer;
     timer.start();
     while (received.isEmpty() && timer.elapsed() < 5000)
@@ -1525,9 +1525,9 @@ TEST(Launch, OneCopyRunsAndALaterLaunchShowsItOrSaysThatItRuns)
     // A copy without a socket cannot be reached.
     const QString otherLock = dir.filePath("other prefs/dictionary.lock");
     platform::SingleInstance unreachable(Place{QString(), otherLock, QString()});
-    ASSERT_TRUE(App::claimTheRun(unreachable));
+    ASSERT_TRUE(App::claimTheRun(unreachable, services));
     platform::SingleInstance refused(Place{dir.filePath("third"), otherLock, QString()});
-    EXPECT_FALSE(App::claimTheRun(refused));
+    EXPECT_FALSE(App::claimTheRun(refused, services));
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages[0].message, AppTypeConst().addAppName(Locales::kAnotherCopyRunsTEXT()));
     EXPECT_EQ(services.messages[0].explanation, Locales::kAnotherCopyRunsTEXT2());

@@ -48,7 +48,7 @@ protected:
     FindFieldWindow::FindAction onFind()
     {
         return [this](const QString &text) {
-            FindInField::findField(view, text, avoid);
+            FindInField::findField(view, text, avoid, services);
             searchedString = text;
         };
     }
@@ -61,16 +61,16 @@ protected:
 
 TEST_F(FindTest, FindThenFindAgainWalksTheOccurrencesAndNeverWraps)
 {
-    ASSERT_EQ(FindInField::prepareFindFieldWindow(view), Outcome::Found);
-    EXPECT_EQ(FindInField::findField(view, QStringLiteral("ab"), avoid), Outcome::Found);
+    ASSERT_EQ(FindInField::prepareFindFieldWindow(view, services), Outcome::Found);
+    EXPECT_EQ(FindInField::findField(view, QStringLiteral("ab"), avoid, services), Outcome::Found);
     EXPECT_EQ(selection(), std::make_pair(0, 2));
     EXPECT_TRUE(view.hasFocus());
-    EXPECT_EQ(FindInField::findAgain(view, QStringLiteral("ab"), avoid), Outcome::Found);
+    EXPECT_EQ(FindInField::findAgain(view, QStringLiteral("ab"), avoid, services), Outcome::Found);
     EXPECT_EQ(selection(), std::make_pair(3, 2));
-    EXPECT_EQ(FindInField::findAgain(view, QStringLiteral("ab"), avoid), Outcome::Found);
+    EXPECT_EQ(FindInField::findAgain(view, QStringLiteral("ab"), avoid, services), Outcome::Found);
     EXPECT_EQ(selection(), std::make_pair(6, 2));
     EXPECT_EQ(services.beeps, 0);
-    EXPECT_EQ(FindInField::findAgain(view, QStringLiteral("ab"), avoid), Outcome::NotFound);
+    EXPECT_EQ(FindInField::findAgain(view, QStringLiteral("ab"), avoid, services), Outcome::NotFound);
     EXPECT_EQ(services.beeps, 1);
     EXPECT_EQ(selection(), std::make_pair(6, 2));   // the selection stays
     EXPECT_FALSE(avoid.isSet());
@@ -85,17 +85,17 @@ TEST_F(FindTest, FindStartsAtTheCharacterBeforeTheCaret)
     for (const Case &c : {Case{0, 0}, Case{1, 0}, Case{2, 3}, Case{4, 3}, Case{5, 6}, Case{7, 6}}) {
         SCOPED_TRACE(c.caret);
         placeCaret(c.caret);
-        EXPECT_EQ(FindInField::findField(view, QStringLiteral("ab"), avoid), Outcome::Found);
+        EXPECT_EQ(FindInField::findField(view, QStringLiteral("ab"), avoid, services), Outcome::Found);
         EXPECT_EQ(selection(), std::make_pair(c.found, 2));
     }
     placeCaret(8);
-    EXPECT_EQ(FindInField::findField(view, QStringLiteral("ab"), avoid), Outcome::NotFound);
+    EXPECT_EQ(FindInField::findField(view, QStringLiteral("ab"), avoid, services), Outcome::NotFound);
 }
 
 TEST_F(FindTest, NotFoundBeepsAndKeepsTheSelection)
 {
     placeCaret(3);
-    EXPECT_EQ(FindInField::findField(view, QStringLiteral("xyz"), avoid), Outcome::NotFound);
+    EXPECT_EQ(FindInField::findField(view, QStringLiteral("xyz"), avoid, services), Outcome::NotFound);
     EXPECT_EQ(services.beeps, 1);
     EXPECT_EQ(selection(), std::make_pair(3, 0));
 }
@@ -104,24 +104,24 @@ TEST_F(FindTest, AccentedTextAndLetterCase)
 {
     view.setPlainText(QStringLiteral("Haus\rcafé Straße\rCAFÉ naïve\r"));
     placeCaret(0);
-    EXPECT_EQ(FindInField::findField(view, QStringLiteral("café"), avoid), Outcome::Found);
+    EXPECT_EQ(FindInField::findField(view, QStringLiteral("café"), avoid, services), Outcome::Found);
     EXPECT_EQ(view.textCursor().selectedText(), QStringLiteral("café"));
-    EXPECT_EQ(FindInField::findAgain(view, QStringLiteral("café"), avoid), Outcome::Found);
+    EXPECT_EQ(FindInField::findAgain(view, QStringLiteral("café"), avoid, services), Outcome::Found);
     EXPECT_EQ(view.textCursor().selectedText(), QStringLiteral("CAFÉ"));
     placeCaret(0);
-    EXPECT_EQ(FindInField::findField(view, QStringLiteral("naïve"), avoid), Outcome::Found);
+    EXPECT_EQ(FindInField::findField(view, QStringLiteral("naïve"), avoid, services), Outcome::Found);
     EXPECT_EQ(selection().second, 5);   // exactly as long as the search text
     placeCaret(0);
-    EXPECT_EQ(FindInField::findField(view, QStringLiteral("Straße"), avoid), Outcome::Found);
+    EXPECT_EQ(FindInField::findField(view, QStringLiteral("Straße"), avoid, services), Outcome::Found);
     placeCaret(0);
     // An accent is a different letter.
-    EXPECT_EQ(FindInField::findField(view, QStringLiteral("naive"), avoid), Outcome::NotFound);
+    EXPECT_EQ(FindInField::findField(view, QStringLiteral("naive"), avoid, services), Outcome::NotFound);
 }
 
 TEST_F(FindTest, FindAgainWithoutSearchedTextAsksForTheDialog)
 {
     placeCaret(4);
-    EXPECT_EQ(FindInField::findAgain(view, QString(), avoid), Outcome::OpenDialog);
+    EXPECT_EQ(FindInField::findAgain(view, QString(), avoid, services), Outcome::OpenDialog);
     EXPECT_EQ(selection(), std::make_pair(4, 0));
     EXPECT_EQ(services.beeps, 0);
 }
@@ -129,7 +129,7 @@ TEST_F(FindTest, FindAgainWithoutSearchedTextAsksForTheDialog)
 TEST_F(FindTest, AnEmptyResultsViewBeepsAndOpensNoDialog)
 {
     view.clear();
-    EXPECT_EQ(FindInField::prepareFindFieldWindow(view), Outcome::Empty);
+    EXPECT_EQ(FindInField::prepareFindFieldWindow(view, services), Outcome::Empty);
     EXPECT_EQ(services.beeps, 1);
 }
 
@@ -142,11 +142,11 @@ TEST_F(FindTest, AFindDuringALookupKeepsClicksOffUntilTheLookupEnds)
     });
     {
         const AvoidClickWord::Holder lookup(avoid);   // a lookup writes the view
-        FindInField::findField(view, QStringLiteral("ab"), avoid);
+        FindInField::findField(view, QStringLiteral("ab"), avoid, services);
         EXPECT_TRUE(avoid.isSet());                    // still held by the lookup
     }
     EXPECT_FALSE(avoid.isSet());
-    FindInField::findAgain(view, QStringLiteral("ab"), avoid);
+    FindInField::findAgain(view, QStringLiteral("ab"), avoid, services);
     EXPECT_EQ(seenWhileSelecting, 2);   // each selection change came while the flag was set
 }
 
@@ -154,7 +154,7 @@ TEST_F(FindTest, TheDialogOpensWithTheSearchedTextAndFindsFromTheStart)
 {
     searchedString = QStringLiteral("ab");
     placeCaret(5);
-    ASSERT_EQ(FindInField::prepareFindFieldWindow(view), Outcome::Found);
+    ASSERT_EQ(FindInField::prepareFindFieldWindow(view, services), Outcome::Found);
     FindFieldWindow *dialog = FindFieldWindow::open(&view, searchedString, onFind());
     QPointer<FindFieldWindow> alive(dialog);
     EXPECT_TRUE(dialog->isVisible());

@@ -68,13 +68,11 @@ struct MainWindowTest : ::testing::Test {
 
     WindowServices windowServices()
     {
-        WindowServices s;
-        s.settings = &settings;
+        WindowServices s(settings, services);
         s.edition = &edition;
         s.menus = menus.get();
         s.windowMenu = Menu::instance()->windowMenu();
         s.speech = synthesizer.get();
-        s.system = &services;
         s.dataFolder = dataFolder();
         return s;
     }

@@ -122,11 +122,9 @@ struct PreferencesTest : ::testing::Test {
 
     WindowServices windowServices()
     {
-        WindowServices s;
-        s.settings = &settings;
+        WindowServices s(settings, services);
         s.edition = &edition;
         s.speech = synthesizer.get();
-        s.system = &services;
         return s;
     }
 

@@ -84,12 +84,10 @@ struct SuggestionsTest : ::testing::Test {
 
     WindowServices windowServices()
     {
-        WindowServices s;
-        s.settings = &settings;
+        WindowServices s(settings, system);
         s.edition = edition.get();
         s.menus = menus.get();
         s.windowMenu = Menu::instance()->windowMenu();
-        s.system = &system;
         s.suggestions = &suggestions;
         return s;
     }

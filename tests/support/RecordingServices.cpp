@@ -4,16 +4,6 @@
 
 namespace testsupport {
 
-RecordingServices::RecordingServices()
-{
-    platform::SystemServices::install(this);
-}
-
-RecordingServices::~RecordingServices()
-{
-    platform::SystemServices::install(nullptr);
-}
-
 void RecordingServices::beep()
 {
     ++beeps;

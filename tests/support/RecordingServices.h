@@ -9,12 +9,10 @@
 namespace testsupport {
 
 // Records beeps, opened URLs, messages and modal runs instead of reaching
-// the desktop. Installs itself on construction and uninstalls on destruction.
+// the desktop: the test hands it to what it makes, as the program hands its
+// desktop services.
 class RecordingServices : public platform::SystemServices {
 public:
-    RecordingServices();
-    ~RecordingServices() override;
-
     void beep() override;
     void openUrl(const QUrl &url) override;
     void showMessage(const platform::MessageRequest &request) override;

@@ -30,12 +30,11 @@ struct UpdateCheckTest : ::testing::Test {
 
     void SetUp() override { settings.attach(&store); }
 
-    WindowServices windowServices()
+    WindowServices windowServices() { return windowServices(services); }
+    WindowServices windowServices(platform::SystemServices &system)
     {
-        WindowServices s;
-        s.settings = &settings;
+        WindowServices s(settings, system);
         s.edition = &edition;
-        s.system = &services;
         return s;
     }
 

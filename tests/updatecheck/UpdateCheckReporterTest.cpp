@@ -29,6 +29,8 @@ using Origin = UpdateChecker::Origin;
 struct Reporting : updtest::UpdateCheckTest {
     UpdateChecker checker{settings, edition};
     std::unique_ptr<UpdateCheckReporter> reporter;
+    // The services whose modal runs end a run's wait.
+    testsupport::RecordingServices *watched = &services;
 
     void SetUp() override
     {
@@ -45,7 +47,7 @@ struct Reporting : updtest::UpdateCheckTest {
         checker.check().sitePort = port;
         checker.check().siteTimeout = timeoutMs;
         ASSERT_TRUE(checker.start(origin));
-        (void)QTest::qWaitFor([this] { return !checker.isRunning() || !services.modalRuns.isEmpty(); }, kWaitMs);
+        (void)QTest::qWaitFor([this] { return !checker.isRunning() || !watched->modalRuns.isEmpty(); }, kWaitMs);
     }
 
     // The check has ended, and its time was stored.
@@ -157,22 +159,26 @@ TEST_F(Reporting, MenuChecksAgainstAServer)
     }
 }
 
-// Services handed over without the desktop's: the outcomes are reported
-// through the installed ones.
-TEST_F(Reporting, ReportsMadeWithoutSystemServicesUseTheInstalledOnes)
+// The outcomes are reported through the services the reporter was handed,
+// and through no others.
+TEST_F(Reporting, ReportsGoThroughTheServicesTheReporterWasHanded)
 {
-    WindowServices without = windowServices();
-    without.system = nullptr;
-    report(without);
+    testsupport::RecordingServices handed;
+    report(windowServices(handed));
+    watched = &handed;
 
     emit checker.failed(Origin::Menu, VersionCheckClass::kNoUpdate);
-    ASSERT_EQ(services.messages.size(), 1);
-    expectMessage(services.messages[0], kUpToDate, VersionCheckClass::kNoUpdate);
+    ASSERT_EQ(handed.messages.size(), 1);
+    expectMessage(handed.messages[0], kUpToDate, VersionCheckClass::kNoUpdate);
+    EXPECT_EQ(handed.beeps, 1);
 
     LoopbackServer server;
     server.setReply({{LoopbackServer::okReply(versionsFile("903"))}});
     run(Origin::Schedule, server.port());
-    EXPECT_EQ(services.modalRuns, QStringList{"VersionCheckResultsWD"});
+    EXPECT_EQ(handed.modalRuns, QStringList{"VersionCheckResultsWD"});
+    EXPECT_TRUE(services.messages.isEmpty());
+    EXPECT_EQ(services.beeps, 0);
+    EXPECT_TRUE(services.modalRuns.isEmpty());
     VersionCheckResultsWD *window = openUpdateWindow();
     ASSERT_NE(window, nullptr);
     window->close();
@@ -234,9 +240,7 @@ public:
 TEST_F(Reporting, OneOutcomeEvenWhileItsMessageIsOpen)
 {
     ModalMessages modal;
-    WindowServices with = windowServices();
-    with.system = &modal;
-    report(with);
+    report(windowServices(modal));
     QSignalSpy failures(&checker, &UpdateChecker::failed);
     QSignalSpy updates(&checker, &UpdateChecker::updateAvailable);
     for (const bool refused : {false, true}) {

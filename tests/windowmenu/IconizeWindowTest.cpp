@@ -4,6 +4,7 @@
 #include "prefs/TarvexPrefs.h"
 #include "resources/ApplicationIcon.h"
 #include "resources/ResourceItems.h"
+#include "support/RecordingServices.h"
 #include "support/TestEnvironment.h"
 #include "windowmenu/IconizeWindow.h"
 #include "windowmenu/WindowMenuRules.h"
@@ -28,6 +29,7 @@ const QString kLeft = QString::fromLatin1(PrefKeys::kICONleft);
 // The mini window made from its services, on the shipped pictures.
 struct MiniWindow : ::testing::Test {
     testsupport::TestEnvironment env;
+    testsupport::RecordingServices system;
     std::unique_ptr<TarvexPrefs> store;
     Settings settings;
 
@@ -51,9 +53,7 @@ struct MiniWindow : ::testing::Test {
 
     IconizeWindow *open()
     {
-        WindowServices services;
-        services.settings = &settings;
-        IconizeWindow *window = IconizeWindow::instance(services);
+        IconizeWindow *window = IconizeWindow::instance(WindowServices(settings, system));
         window->show();
         return window;
     }

@@ -10,7 +10,6 @@
 namespace platform {
 
 namespace {
-SystemServices *installed = nullptr;
 
 QMessageBox::Icon qtIcon(AlertType type)
 {
@@ -106,17 +105,6 @@ int SystemServices::execModal(QDialog *dialog)
 Qt::KeyboardModifiers SystemServices::keyboardModifiers() const
 {
     return QGuiApplication::queryKeyboardModifiers();
-}
-
-SystemServices &SystemServices::current()
-{
-    static SystemServices desktop;
-    return installed ? *installed : desktop;
-}
-
-void SystemServices::install(SystemServices *services)
-{
-    installed = services;
 }
 
 } // namespace platform

@@ -30,8 +30,9 @@ struct MessageRequest {
 
 // What the program asks of the desktop that a test must observe without a
 // person: the system beep, the browser, message dialogs, the clipboard and
-// modal windows. The program uses the installed instance; tests install a
-// recorder (tests/support) so that nothing blocks or reaches the desktop.
+// modal windows. The program makes one instance and hands it to the
+// application object, which hands it to every window; tests hand a recorder
+// (tests/support) instead, so that nothing blocks or reaches the desktop.
 class SystemServices {
 public:
     virtual ~SystemServices();
@@ -49,10 +50,6 @@ public:
     virtual int execModal(QDialog *dialog);
     // The modifier keys held down now (Alt stands for the Option key).
     virtual Qt::KeyboardModifiers keyboardModifiers() const;
-
-    static SystemServices &current();
-    // Installs services (not owned); nullptr restores the desktop's.
-    static void install(SystemServices *services);
 
     // The message of openUrl's alert (the program gives its localized
     // text at start-up).
