@@ -17,14 +17,6 @@
 // pages is reported as not found, and a caller keeps its own copy of it.
 class ImageRecords {
 public:
-    // A stored value of a record: its SQLite serial type and its bytes in
-    // the image (none for null, 0 and 1).
-    struct Value {
-        uint64_t serialType = 0;
-        const unsigned char *bytes = nullptr;
-        size_t length = 0;
-    };
-
     // The table whose tree begins at root, a tree the trees walked without
     // fault. owner keeps the image alive as long as this and what points
     // into it.
@@ -34,16 +26,6 @@ public:
     // payload (up to *end); null when it is not found there. Ids are asked
     // for in ascending order.
     const unsigned char *payloadOf(long long id, const unsigned char **end);
-    // The values of the record fields (field numbers, the first 0) of the
-    // payload that ends at end, into out (one a field); false when the
-    // payload does not hold them.
-    static bool values(const unsigned char *payload, const unsigned char *end, const std::vector<int> &fields,
-                       Value *out);
-    // Whether a value of the serial type is an integer, and which; the
-    // bits of a real (serial type 7).
-    static bool isInteger(uint64_t serialType);
-    static int64_t integerOf(const Value &value);
-    static uint64_t bitsOf(const Value &value);
 
     const unsigned char *image() const { return trees_->image(); }
     size_t size() const { return size_t(trees_->size()); }

@@ -1,6 +1,6 @@
 #include "platform/engine/PageTrees.h"
 
-#include "platform/engine/ImageRecords.h"
+#include "platform/engine/RecordValues.h"
 #include "platform/engine/VException.h"
 
 #include <algorithm>
@@ -131,11 +131,11 @@ std::unique_ptr<PageTrees> PageTrees::walkedAhead(const unsigned char *image, qs
         for (const uint32_t leaf : *trees->leavesOf(1)) {
             for (uint32_t k = 0; k < trees->cellCount(leaf); ++k) {
                 const Cell record = trees->cell(leaf, k);
-                ImageRecords::Value root;
-                if (!record.payload || !ImageRecords::values(record.payload, record.end, rootField, &root)
-                    || !ImageRecords::isInteger(root.serialType))
+                RecordValues::Value root;
+                if (!record.payload || !RecordValues::values(record.payload, record.end, rootField, &root)
+                    || !RecordValues::isInteger(root.serialType))
                     return;
-                const int64_t page = ImageRecords::integerOf(root);
+                const int64_t page = RecordValues::integerOf(root);
                 trees->walk(page > 0 && page <= UINT32_MAX ? uint32_t(page) : 0);
             }
         }

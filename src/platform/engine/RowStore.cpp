@@ -1,6 +1,7 @@
 #include "platform/engine/RowStore.h"
 
 #include "platform/engine/ImageRecords.h"
+#include "platform/engine/RecordValues.h"
 #include "platform/engine/Varint.h"
 #include "platform/engine/VException.h"
 
@@ -86,25 +87,25 @@ std::shared_ptr<const RowStore> RowStore::build(sqlite3_stmt *stmt, const std::a
 
 bool RowStore::sameValues(sqlite3_stmt *stmt, const unsigned char *payload, const unsigned char *end) const
 {
-    ImageRecords::Value stored[kMostImageColumns];
-    if (!ImageRecords::values(payload, end, fields_, stored))
+    RecordValues::Value stored[kMostImageColumns];
+    if (!RecordValues::values(payload, end, fields_, stored))
         return false;
     for (int c = 0; c < columnCount_; ++c) {
-        const ImageRecords::Value &v = stored[c];
+        const RecordValues::Value &v = stored[c];
         switch (sqlite3_column_type(stmt, c + 1)) {
         case SQLITE_NULL:
             if (v.serialType != 0)
                 return false;
             break;
         case SQLITE_INTEGER:
-            if (!ImageRecords::isInteger(v.serialType) || ImageRecords::integerOf(v) != sqlite3_column_int64(stmt, c + 1))
+            if (!RecordValues::isInteger(v.serialType) || RecordValues::integerOf(v) != sqlite3_column_int64(stmt, c + 1))
                 return false;
             break;
         case SQLITE_FLOAT: {
             const double value = sqlite3_column_double(stmt, c + 1);
             uint64_t bits;
             std::memcpy(&bits, &value, 8);
-            if (v.serialType != 7 || ImageRecords::bitsOf(v) != bits)
+            if (v.serialType != 7 || RecordValues::bitsOf(v) != bits)
                 return false;
             break;
         }
@@ -146,17 +147,17 @@ bool RowStore::appendRow(long long id, std::vector<CursorValue> &values) const
     const uint32_t offset = offsets_[size_t(id)];
     if (offset & kInImage) {
         // (Checked against the statement's values when the store was built.)
-        ImageRecords::Value stored[kMostImageColumns];
+        RecordValues::Value stored[kMostImageColumns];
         const unsigned char *image = image_->image();
-        ImageRecords::values(image + (offset & ~kInImage), image + image_->size(), fields_, stored);
+        RecordValues::values(image + (offset & ~kInImage), image + image_->size(), fields_, stored);
         for (int c = 0; c < columnCount_; ++c) {
-            const ImageRecords::Value &v = stored[c];
+            const RecordValues::Value &v = stored[c];
             if (v.serialType == 0)
                 values.emplace_back();
-            else if (ImageRecords::isInteger(v.serialType))
-                values.emplace_back(qint64(ImageRecords::integerOf(v)));
+            else if (RecordValues::isInteger(v.serialType))
+                values.emplace_back(qint64(RecordValues::integerOf(v)));
             else if (v.serialType == 7)
-                values.emplace_back(std::bit_cast<double>(ImageRecords::bitsOf(v)));
+                values.emplace_back(std::bit_cast<double>(RecordValues::bitsOf(v)));
             else
                 values.emplace_back(QByteArray::fromRawData(reinterpret_cast<const char *>(v.bytes), qsizetype(v.length)));
         }

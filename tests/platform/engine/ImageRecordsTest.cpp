@@ -1,5 +1,6 @@
 #include "platform/engine/ImageRecords.h"
 #include "platform/engine/PageTrees.h"
+#include "platform/engine/RecordValues.h"
 #include "platform/engine/VDatabase.h"
 #include "support/CraftedImage.h"
 
@@ -61,8 +62,8 @@ TEST(ImageRecords, RecordsAreFoundOnTheLeavesTheWalkFoundAndThoseOverOverflowPag
             continue;
         }
         ASSERT_NE(payload, nullptr);
-        ImageRecords::Value value;
-        ASSERT_TRUE(ImageRecords::values(payload, end, {0}, &value));
+        RecordValues::Value value;
+        ASSERT_TRUE(RecordValues::values(payload, end, {0}, &value));
         EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(value.bytes), qsizetype(value.length)), *found->second);
     }
     // A tree that was not walked has no records to find.

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// The values of an SQLite record as they lie in its payload (a header of
+// serial types, then the values' bytes), read without copying them.
+namespace RecordValues {
+
+// A stored value of a record: its SQLite serial type and its bytes in the
+// payload (none for null, 0 and 1).
+struct Value {
+    uint64_t serialType = 0;
+    const unsigned char *bytes = nullptr;
+    size_t length = 0;
+};
+
+// The values of the record fields (field numbers, the first 0) of the
+// payload that ends at end, into out (one a field); false when the payload
+// does not hold them.
+bool values(const unsigned char *payload, const unsigned char *end, const std::vector<int> &fields, Value *out);
+// Whether a value of the serial type is an integer, and which; the bits of
+// a real (serial type 7).
+bool isInteger(uint64_t serialType);
+int64_t integerOf(const Value &value);
+uint64_t bitsOf(const Value &value);
+
+} // namespace RecordValues
