@@ -49,20 +49,6 @@ uint32_t payloadLength(const unsigned char *p, int length)
     return value;
 }
 
-// A record's id as SQLite reads it from a cell: up to eight groups of 7
-// bits and then a whole byte, in 64 bits (the varint ends before the end
-// of the page: the walk made sure of it).
-long long recordId(const unsigned char *p)
-{
-    uint64_t value = 0;
-    for (int n = 0; n < 8; ++n) {
-        value = value << 7 | (p[n] & 0x7F);
-        if (p[n] < 0x80)
-            return static_cast<long long>(value);
-    }
-    return static_cast<long long>(value << 8 | p[8]);
-}
-
 } // namespace
 
 PageTrees::PageTrees(const unsigned char *image, qsizetype size, qint64 longestRecord)
@@ -278,12 +264,14 @@ PageTrees::Cell PageTrees::cell(uint32_t leaf, uint32_t k) const
     const unsigned char *at = start + bigEndian(start + headerAt(leaf) + 8 + 2 * k, 2);
     const unsigned char *end = start + usable_;
     const int lengthBytes = varintLength(at, end);
-    const int key = varintLength(at + lengthBytes, end);
     const uint32_t length = payloadLength(at, lengthBytes);
+    const unsigned char *payload = at + lengthBytes;
+    uint64_t id = 0;
+    RecordValues::readVarint(payload, end, id);
     Cell out;
-    out.id = recordId(at + lengthBytes);
+    out.id = static_cast<long long>(id);
     if (length <= mostLocalBytes()) {
-        out.payload = at + lengthBytes + key;
+        out.payload = payload;
         out.end = out.payload + length;
     }
     return out;

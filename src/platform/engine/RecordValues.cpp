@@ -2,7 +2,21 @@
 
 namespace {
 
-// An SQLite varint at p (at most nine bytes, high group first), up to end.
+// The bytes a value of the serial type takes in a record; false for the
+// types no record holds.
+bool lengthOf(uint64_t serialType, size_t &length)
+{
+    static constexpr unsigned char kFixed[12] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
+    if (serialType == 10 || serialType == 11)
+        return false;
+    length = serialType < 12 ? kFixed[serialType] : size_t((serialType - 12) / 2);
+    return true;
+}
+
+} // namespace
+
+namespace RecordValues {
+
 bool readVarint(const unsigned char *&p, const unsigned char *end, uint64_t &v)
 {
     v = 0;
@@ -20,23 +34,7 @@ bool readVarint(const unsigned char *&p, const unsigned char *end, uint64_t &v)
     return true;
 }
 
-// The bytes a value of the serial type takes in a record; false for the
-// types no record holds.
-bool lengthOf(uint64_t serialType, size_t &length)
-{
-    static constexpr unsigned char kFixed[12] = {0, 1, 2, 3, 4, 6, 8, 8, 0, 0, 0, 0};
-    if (serialType == 10 || serialType == 11)
-        return false;
-    length = serialType < 12 ? kFixed[serialType] : size_t((serialType - 12) / 2);
-    return true;
-}
-
-} // namespace
-
-namespace RecordValues {
-
-bool values(const unsigned char *payload, const unsigned char *end, const std::vector<int> &fields,
-                          Value *out)
+bool values(const unsigned char *payload, const unsigned char *end, const std::vector<int> &fields, Value *out)
 {
     const unsigned char *p = payload;
     uint64_t headerSize = 0;

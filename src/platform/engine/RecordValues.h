@@ -8,6 +8,11 @@
 // serial types, then the values' bytes), read without copying them.
 namespace RecordValues {
 
+// Reads the SQLite varint at p (at most nine bytes, high group first,
+// the ninth a whole byte) into v and moves p past it; false when it does
+// not end before end.
+bool readVarint(const unsigned char *&p, const unsigned char *end, uint64_t &v);
+
 // A stored value of a record: its SQLite serial type and its bytes in the
 // payload (none for null, 0 and 1).
 struct Value {
