@@ -469,6 +469,19 @@ TEST_F(Startup, StartUpTaskFillsTheDictionaryPopupAfterTheStartUpReturned)
     EXPECT_EQ(popup->currentIndex(), 0);   // no selected books: all of them
 }
 
+// The stored books that the dictionary lacks are dropped as the dictionary
+// opens, within the start-up: the book popup and the first lookup agree.
+TEST_F(Startup, TheStoredBooksAreHeldToTheDictionarysAsItOpens)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    app->settings.setSelectedBooks({3, 99999});
+    stop();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    EXPECT_EQ(booksPopup(app->mainWindow())->count(), 0) << "the start-up task has not run yet";
+    EXPECT_EQ(app->settings.selectedBooks(), QList<qint32>{3});
+}
+
 TEST_F(Startup, LaterRunRestoresTheSavedState)
 {
     addDictionary();
