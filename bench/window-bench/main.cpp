@@ -115,7 +115,7 @@ int main(int argc, char **argv)
         return 1;
     }
     MainWindow *w = MainWindow::existing();
-    LookupSession &session = app->lookupSession();
+    LookupSession &session = *app->findChild<LookupSession *>();
     w->show();
     QCoreApplication::processEvents();
     auto waitForLookup = [&] {

@@ -4,7 +4,7 @@
 #include "app/AboutBoxNOBrindlet.h"
 #include "app/AppearanceModule.h"
 #include "app/EISplashScreenWD.h"
-#include "app/Globals.h"
+#include "app/MainWindowStart.h"
 #include "app/Menu.h"
 #include "dictionary/FontRegistry.h"
 #include "edition/Edition.h"
@@ -89,7 +89,7 @@ App::Hooks App::Hooks::defaults()
 
 App::App(platform::SystemServices &system, Hooks hooks, QObject *parent)
     : QObject(parent), AppType(std::make_unique<AppTypeConst>()), system_(system), hooks_(std::move(hooks)),
-      lookups_(settings)
+      lookups_(settings, this)
 {
     Q_ASSERT(!anAppExists);
     anAppExists = true;
@@ -350,40 +350,19 @@ App::StartResult App::runStartup()
     // the settings' own (empty on the first run).
     steps_ << QStringLiteral("globals");
 
-    // 12. The main window.
-    // The dictionary opens with it: an engine failure ends the start-up here.
-    MainWindow *window = mainWindow();
-    lookups_.open(percorsoDB, std::move(databaseReadAhead), EIFolder2, AppType.get());
-    window->setSpeech(theSpeech.get());
-    window->Show();
-    steps_ << QStringLiteral("main-window");
-
-    // 13. First run: a word to start with.
-    if (firstRun)
-        window->proposeQuery(QStringLiteral("apple"));
-
-    // 14. First-run values, or the saved state. The speech values are
-    // stored and the main window gets its voice once the synthesizer is
-    // ready, at once when it already is.
-    if (prefs->isEmpty()) {
-        hooks_.setThemeProperties(QString());
-        // The default voice's channel, which the window keeps, gives the
-        // stored rate.
-        window->useStoredVoice();
-        PrefKeys::setFirstRunDefaults(*prefs, speechDefaults());
-        steps_ << QStringLiteral("first-run-defaults");
-    } else {
-        steps_ << QStringLiteral("restored-state");
-    }
+    // 12. to 15. The main window with the dictionary open, the first run's
+    // word and values or the saved state, its voice, and the start-up task
+    // that fills the book popup once the start-up has returned. An engine
+    // failure ends the start-up here. The speech values are stored and the
+    // main window gets its voice once the synthesizer is ready, at once when
+    // it already is.
     if (theSpeech) {
         connect(theSpeech.get(), &platform::SpeechSynthesizer::ready, this, &App::speechChanged);
         connect(theSpeech.get(), &platform::SpeechSynthesizer::failed, this, &App::speechChanged);
     }
-    speechChanged();
-
-    // 15. The start-up task: the dictionary popup, once the start-up returned.
-    startCheckPlugins();
-    steps_ << QStringLiteral("start-up-task");
+    MainWindowStart{*mainWindow(), lookups_, settings, theSpeech.get()}.run(
+        {percorsoDB, std::move(databaseReadAhead), EIFolder2, AppType.get()}, firstRun,
+        [this] { hooks_.setThemeProperties(QString()); }, &steps_);
 
     // 16. The update-check timer: a tick that finds the daily check due
     // starts it.
@@ -396,56 +375,12 @@ App::StartResult App::runStartup()
     return StartResult::Running;
 }
 
-std::optional<PrefKeys::SpeechDefaults> App::speechDefaults() const
-{
-    if (!theSpeech || !theSpeech->available())
-        return std::nullopt;
-    // The main window's channel, of the default voice while none is stored,
-    // has the default rate; without the window a channel is made for it.
-    const MainWindow *window = MainWindow::existing();
-    const platform::SpeechChannel *channel = window ? window->voice() : nullptr;
-    std::unique_ptr<platform::SpeechChannel> own;
-    if (!channel) {
-        own = theSpeech->newChannel(theSpeech->defaultVoice());
-        channel = own.get();
-    }
-    const int voice = channel ? channel->voice() : theSpeech->defaultVoice();
-    PrefKeys::SpeechDefaults d;
-    d.voiceIndex = Globals::getVoiceIndex(theSpeech.get(), theSpeech->voiceName(voice));
-    d.rate = channel ? channel->rate() : 0.0;
-    return d;
-}
-
 void App::speechChanged()
 {
     if (quitting_ || !prefs)
         return;
-    // The main window takes the stored voice, the default voice while none
-    // is stored: the one channel of this change.
     if (MainWindow *window = MainWindow::existing())
-        window->useStoredVoice();
-    // Speech that became ready after the first run's defaults were stored
-    // stores its default voice and rate now, those of that channel, which
-    // the window keeps.
-    if (prefs->getVariantValue(key(PrefKeys::kVOICEindex)))
-        return;
-    if (const std::optional<PrefKeys::SpeechDefaults> d = speechDefaults()) {
-        settings.setVoiceIndex(d->voiceIndex);
-        settings.setVoiceRate(d->rate);
-    }
-}
-
-void App::startCheckPlugins()
-{
-    // Queued on the event loop: it runs once the start-up has returned;
-    // nothing to fill when the program quit before the task ran.
-    QTimer::singleShot(0, this, [this] {
-        MainWindow *window = MainWindow::existing();
-        if (window && !quitting_) {
-            lookups_.session().dropBooksNotInDictionary();
-            window->updateChooseDictFilePOP();
-        }
-    });
+        MainWindowStart{*window, lookups_, settings, theSpeech.get()}.speechChanged();
 }
 
 void App::makeFolder(const QString &path)

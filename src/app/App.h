@@ -88,9 +88,6 @@ public:
     std::unique_ptr<UpdateChecker> updateCheck;
     bool chiusura = false;
 
-    // The lookups of the run, which the main window shows.
-    LookupSession &lookupSession() { return lookups_.session(); }
-
     platform::MenuDispatcher &menuDispatcher() { return *dispatcher_; }
     // What a window is made with.
     WindowServices windowServices();
@@ -157,12 +154,6 @@ private:
     void _ApplicationAddMenuHandlers();
     void makeFolder(const QString &path);
     void fail(const QString &message, const QString &explanation, const QString &button);
-    // The start-up task: the stored books held to the dictionary's and the
-    // main window's dictionary popup filled, once the start-up has returned.
-    void startCheckPlugins();
-    // The default voice and rate of a ready synthesizer, none otherwise;
-    // asked while no voice is stored, once the main window took its voice.
-    std::optional<PrefKeys::SpeechDefaults> speechDefaults() const;
     // The synthesizer became ready or failed: the main window takes the
     // stored voice, or goes without speech.
     void speechChanged();
@@ -171,8 +162,9 @@ private:
     platform::SystemServices &system_;
     Hooks hooks_;
     // The lookup session over `settings`, made before any window and opened
-    // by the start-up. Its life covers the main window's: the windows are
-    // deleted in the destructor's body, before the members go.
+    // by the start-up; a child of the application object (it goes with the
+    // member, before the object). Its life covers the main window's: the
+    // windows are deleted in the destructor's body, before the members go.
     SessionSetup lookups_;
     std::unique_ptr<platform::MenuDispatcher> dispatcher_;
     // The book list and the main window for the suggestion windows.

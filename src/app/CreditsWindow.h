@@ -12,9 +12,6 @@ class QPushButton;
 // waiting; OK (or Return) closes and deletes it.
 class CreditsWindow : public QDialog, public SingleWindow<CreditsWindow> {
 public:
-    QLabel *CreditsTEXT = nullptr;
-    QPushButton *PushButton1 = nullptr;
-
     void PushButton1_Action();
 
     // The Japanese-English edition's text and its 50 pixels shorter layout;
@@ -32,4 +29,8 @@ private:
     void _CreateControls0();
     void CreditsTEXT_Open();
     void AddMenuHandlers() {}
+
+    // Controls, each with its name as object name.
+    QLabel *CreditsTEXT = nullptr;
+    QPushButton *PushButton1 = nullptr;
 };

@@ -21,9 +21,6 @@ public:
     // Ticks still to come before the window closes; 1 when it opens.
     int theCountDownNumber = 0;
 
-    BackdropCanvas *EISplashScreenCanvas = nullptr;
-    QTimer *Timer1 = nullptr;
-
     // The timer's action: counts down, and closes the window at 1.
     void Timer1_Action();
 
@@ -36,4 +33,8 @@ private:
     void EISplashScreenCanvas_Open();
     void AddMenuHandlers() {}
     void Event_Open();
+
+    // Controls, each with its name as object name.
+    BackdropCanvas *EISplashScreenCanvas = nullptr;
+    QTimer *Timer1 = nullptr;
 };

@@ -1,6 +1,5 @@
 #include "app/SessionSetup.h"
 
-#include "dictionary/BooksTable.h"
 #include "dictionary/StartupStateFile.h"
 #include "platform/core/DataDirectory.h"
 #include "platform/engine/ImageReadAhead.h"
@@ -25,8 +24,8 @@ LookupTexts lookupTexts()
 }
 } // namespace
 
-SessionSetup::SessionSetup(Settings &settings)
-    : settings_(settings), session_(settings_)
+SessionSetup::SessionSetup(Settings &settings, QObject *owner)
+    : settings_(settings), session_(settings_, owner)
 {
     session_.setTexts(lookupTexts());
 }
@@ -36,8 +35,9 @@ void SessionSetup::open(const QString &dictionaryPath, std::unique_ptr<ImageRead
 {
     session_.setDictionaryFile(dictionaryPath, std::move(readAhead));
     session_.openDictionary();
-    // The built-in books are listed under their names in the interface language.
-    BooksTable::setBuiltInLabels(Locales::kMainWDchooseDictFilePOP2(), Locales::kMainWDchooseDictFilePOP3());
+    // The stored books that the dictionary does not hold are dropped, so
+    // that the book popup and the lookups agree on what is chosen.
+    session_.dropBooksNotInDictionary();
 
     // The view kept from the last run: the user's start-up state file, or
     // the default copy beside the dictionary.

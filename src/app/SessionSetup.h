@@ -3,6 +3,7 @@
 #include "dictionary/LookupSession.h"
 #include "dictionary/LookupSettings.h"
 
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -21,13 +22,15 @@ class Settings;
 // The settings outlive the setup, and the setup every window it is shown in.
 class SessionSetup {
 public:
-    explicit SessionSetup(Settings &settings);
+    // The session is made a child of `owner` when one is given, where
+    // tools that look into the owner find it.
+    explicit SessionSetup(Settings &settings, QObject *owner = nullptr);
 
     LookupSession &session() { return session_; }
     const LookupSession &session() const { return session_; }
 
-    // Opens the dictionary (with its image when a worker has read it ahead)
-    // and points the session at the start-up state files: the user's in
+    // Opens the dictionary (with its image when a worker has read it ahead),
+    // holds the stored books to the dictionary's, and points the session at the start-up state files: the user's in
     // `dataFolder` (none without one: nothing is then kept) and the default
     // copy in the data directory, with the edition's counts. An engine
     // failure is thrown to the caller (VException).

@@ -5,41 +5,12 @@
 
 #include <QFileInfo>
 
-namespace {
-QString &phraseLabel()
-{
-    static QString label = QString::fromLatin1(BooksTable::kPhraseBook);
-    return label;
-}
-QString &mainLabel()
-{
-    static QString label = QString::fromLatin1(BooksTable::kMainDictionary);
-    return label;
-}
-} // namespace
-
 BooksTable::BooksTable()
     : VTable(QStringLiteral("books")),
       bookName(*this, QStringLiteral("bookName"), 50),
       fileName(*this, QStringLiteral("fileName"), 50),
       modifyDate(*this, QStringLiteral("modifyDate"))
 {
-}
-
-void BooksTable::setBuiltInLabels(const QString &phraseBook, const QString &mainDictionary)
-{
-    phraseLabel() = phraseBook;
-    mainLabel() = mainDictionary;
-}
-
-QString BooksTable::phraseBookLabel()
-{
-    return phraseLabel();
-}
-
-QString BooksTable::mainDictionaryLabel()
-{
-    return mainLabel();
 }
 
 qint64 BooksTable::add(const QFileInfo &file)
@@ -112,7 +83,7 @@ QString BooksTable::nameOf(qint32 id) const
     return at < 0 ? QString() : names_.at(at);
 }
 
-void BooksTable::getList(QStringList &names, QList<qint32> &ids) const
+void BooksTable::getList(QStringList &names, QList<qint32> &ids, const BuiltInLabels &labels) const
 {
     const VDatabase *db = Database();
     if (!db)
@@ -130,7 +101,7 @@ void BooksTable::getList(QStringList &names, QList<qint32> &ids) const
             }
             names << book.name;
         } else {
-            names << (book.kind == Book::Kind::PhraseBook ? phraseBookLabel() : mainDictionaryLabel());
+            names << (book.kind == Book::Kind::PhraseBook ? labels.phraseBook : labels.mainDictionary);
             separatorDue = true;
         }
         ids << book.id;

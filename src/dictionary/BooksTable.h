@@ -34,27 +34,30 @@ public:
     // are not files.
     qint64 add(const QString &name, const QDateTime &modified);
 
+    // The names the list gives the two built-in books; English unless the
+    // caller hands in its own.
+    struct BuiltInLabels {
+        QString phraseBook = QString::fromLatin1(kPhraseBook);
+        QString mainDictionary = QString::fromLatin1(kMainDictionary);
+    };
+
     // Appends the book list for popups and lists to names and ids (never
     // clears them): the built-in books that the database holds ("Phrase
-    // Book" first, then "Main Dictionary", under their labels), then, when
+    // Book" first, then "Main Dictionary", under `labels`), then, when
     // there are other books, a separator row ("-", -1) and the other books
     // by name in dictionary order with their ids. A database without
     // built-in books lists its other books without a separator.
     // The books are read when the database opens its file (and again after
     // each add): the list runs no statement, so the GUI thread may ask for
     // it while a lookup runs on the database.
-    void getList(QStringList &names, QList<qint32> &ids) const;
+    void getList(QStringList &names, QList<qint32> &ids, const BuiltInLabels &labels) const;
+    // The list with the English names.
+    void getList(QStringList &names, QList<qint32> &ids) const { getList(names, ids, BuiltInLabels()); }
 
     // Every book's id, in record order, and a book's name (empty for an id
     // of no book); read with the list, without a statement.
     const QList<qint32> &ids() const { return ids_; }
     QString nameOf(qint32 id) const;
-
-    // The labels of the built-in books in the list; English unless the
-    // program installs its localized texts.
-    static void setBuiltInLabels(const QString &phraseBook, const QString &mainDictionary);
-    static QString phraseBookLabel();
-    static QString mainDictionaryLabel();
 
 protected:
     void opened() override;

@@ -41,6 +41,11 @@ void LookupSession::openDictionary()
     thread_->setDatabase(database_.get());
 }
 
+bool LookupSession::isOpen() const
+{
+    return database_ && database_->IsOpen();
+}
+
 void LookupSession::dropBooksNotInDictionary()
 {
     QStringList names;
@@ -57,7 +62,7 @@ void LookupSession::dropBooksNotInDictionary()
 void LookupSession::bookList(QStringList &names, QList<qint32> &ids) const
 {
     if (database_ && database_->booksT)
-        database_->booksT->getList(names, ids);
+        database_->booksT->getList(names, ids, {texts_.phraseBook, texts_.mainDictionary});
 }
 
 void LookupSession::setStartupFiles(const QString &userPath, const QString &defaultPath,

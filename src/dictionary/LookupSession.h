@@ -62,13 +62,16 @@ public:
     void setDictionaryFile(const QString &path, std::unique_ptr<ImageReadAhead> readAhead);
     void openDictionary();
     EIdb *database() const { return database_.get(); }
-    // The books of the open dictionary as the book lists show them (-1
-    // marks a separator row); nothing before the dictionary is open.
+    // Whether the dictionary is open.
+    bool isOpen() const;
+    // The books of the open dictionary as the book lists show them, the
+    // built-in books under the texts' names for them (-1 marks a separator
+    // row); nothing before the dictionary is open.
     void bookList(QStringList &names, QList<qint32> &ids) const;
     // Drops from the selected books those the open dictionary does not
     // hold, so that the book popup and the lookups agree on what is chosen.
-    // The start-up's task does it once, before it fills the book popup,
-    // which then only reads them.
+    // Done once, as the dictionary opens; the book popup then only reads
+    // them.
     void dropBooksNotInDictionary();
 
     // The start-up state file: the user's copy, the default copy beside the

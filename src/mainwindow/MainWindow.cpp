@@ -1,7 +1,5 @@
 #include "mainwindow/MainWindow.h"
 
-#include "dictionary/BooksTable.h"
-#include "dictionary/EIdb.h"
 #include "dictionary/LookupQuery.h"
 #include "edition/Edition.h"
 #include "links/LinkLabel.h"
@@ -579,10 +577,9 @@ bool MainWindow::Event_CancelClose(bool quitting)
 
 void MainWindow::Event_Close()
 {
-    if (session_.database()) {
+    // The kind of search is stored by the session at each change.
+    if (session_.isOpen())
         services_.settings.setShowLinks(linksOpen());
-        services_.settings.setKindOfSearch(session_.kindOfSearch());
-    }
     leaveWindowMenu();
 }
 
@@ -684,14 +681,16 @@ void MainWindow::chooseDictFilePOP_Change()
     settings.setSelectedBooks(books.arr);
     if (choice != DictionaryChoice::Choice::OpenSheet)
         return;
-    const EIdb *database = session_.database();
-    if (!database || !database->booksT)
+    if (!session_.isOpen())
         return;
+    QStringList names;
+    QList<qint32> ids;
+    session_.bookList(names, ids);
     auto *sheet = SelectDictionariesWD::instance();
     connect(sheet, &SelectDictionariesWD::booksChosen, this, &MainWindow::sheetBooksChosen, Qt::UniqueConnection);
     // OK or Cancel: the popup shows the stored choice again.
     connect(sheet, &QDialog::finished, this, &MainWindow::setChooseFileDictPopSelection, Qt::UniqueConnection);
-    sheet->prompt(this, *database->booksT, books.arr);
+    sheet->prompt(this, names, ids, books.arr);
 }
 
 void MainWindow::sheetBooksChosen(const QList<qint32> &books)

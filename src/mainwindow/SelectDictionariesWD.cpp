@@ -1,6 +1,5 @@
 #include "mainwindow/SelectDictionariesWD.h"
 
-#include "dictionary/BooksTable.h"
 #include "resources/Locales.h"
 
 #include <QFrame>
@@ -55,14 +54,6 @@ SelectDictionariesWD::SelectDictionariesWD(QWidget *parent) : QDialog(parent)
     connect(DeselectAllBTN, &QPushButton::clicked, this, &SelectDictionariesWD::DeselectAllBTN_Action);
     connect(CancelBTN, &QPushButton::clicked, this, &SelectDictionariesWD::CancelBTN_Action);
     connect(OkBTN, &QPushButton::clicked, this, &SelectDictionariesWD::OkBTN_Action);
-}
-
-void SelectDictionariesWD::prompt(QWidget *window, const BooksTable &books, const QList<qint32> &chosen)
-{
-    QStringList names;
-    QList<qint32> ids;
-    books.getList(names, ids);
-    prompt(window, names, ids, chosen);
 }
 
 void SelectDictionariesWD::prompt(QWidget *window, const QStringList &names, const QList<qint32> &ids,

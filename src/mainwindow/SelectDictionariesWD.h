@@ -6,7 +6,6 @@
 #include <QList>
 #include <QStringList>
 
-class BooksTable;
 class QListWidget;
 class QPushButton;
 
@@ -24,10 +23,9 @@ public:
     // instance(): the open sheet, or a new one when none is open. Closing
     // the sheet deletes it.
 
-    // Fills the sheet with the books, the chosen ones ticked (every book
-    // when none is chosen), and shows it attached to the window; returns
-    // at once.
-    void prompt(QWidget *window, const BooksTable &books, const QList<qint32> &chosen);
+    // Fills the sheet with the books of a book list (names and ids, -1 on
+    // the separator), the chosen ones ticked (every book when none is
+    // chosen), and shows it attached to the window; returns at once.
     void prompt(QWidget *window, const QStringList &names, const QList<qint32> &ids, const QList<qint32> &chosen);
 
 signals:

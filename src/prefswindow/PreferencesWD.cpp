@@ -258,17 +258,26 @@ void PreferencesWD::createUpdatePage(QWidget *page)
                         kSmallFontSize);
     text[2]->setWordWrap(true);
 
-    // Check Now waits while any check runs; the outcomes reach the page
-    // only for the check that it started.
+    // Check Now waits while any check runs; the page is busy, and the
+    // outcomes reach it, only for the check that it started.
     if (UpdateChecker *check = preferences_.updateCheck) {
-        connect(check, &UpdateChecker::started, this, &PreferencesWD::enableCheckButton);
-        connect(check, &UpdateChecker::finished, this, &PreferencesWD::enableCheckButton);
-        connect(check, &UpdateChecker::failed, this, [this](UpdateChecker::Origin, int code) {
-            if (checking_)
+        const auto ours = [](UpdateChecker::Origin origin) { return origin == UpdateChecker::Origin::Preferences; };
+        connect(check, &UpdateChecker::started, this, [this, ours](UpdateChecker::Origin origin) {
+            if (ours(origin))
+                setChecking(true);
+            enableCheckButton();
+        });
+        connect(check, &UpdateChecker::finished, this, [this, ours](UpdateChecker::Origin origin) {
+            if (ours(origin))
+                setChecking(false);
+            enableCheckButton();
+        });
+        connect(check, &UpdateChecker::failed, this, [this, ours](UpdateChecker::Origin origin, int code) {
+            if (ours(origin))
                 UpdateCheck_CallError(code);
         });
-        connect(check, &UpdateChecker::updateAvailable, this, [this] {
-            if (checking_)
+        connect(check, &UpdateChecker::updateAvailable, this, [this, ours](UpdateChecker::Origin origin) {
+            if (ours(origin))
                 UpdateCheck_CallUpdateAvailable();
         });
     }
@@ -478,7 +487,6 @@ void PreferencesWD::RefreshControls()
 
 void PreferencesWD::setChecking(bool checking)
 {
-    checking_ = checking;
     for (QWidget *control : {static_cast<QWidget *>(AllowCHK), static_cast<QWidget *>(SaveBTN),
                              static_cast<QWidget *>(CancelBTN)})
         control->setEnabled(!checking);
@@ -488,7 +496,7 @@ void PreferencesWD::setChecking(bool checking)
 
 void PreferencesWD::enableCheckButton()
 {
-    CheckBTN->setEnabled(!checking_ && !(preferences_.updateCheck && preferences_.updateCheck->isRunning()));
+    CheckBTN->setEnabled(!(preferences_.updateCheck && preferences_.updateCheck->isRunning()));
 }
 
 void PreferencesWD::CheckBTN_Action()
@@ -496,7 +504,6 @@ void PreferencesWD::CheckBTN_Action()
     UpdateChecker *check = preferences_.updateCheck;
     if (!check || check->isRunning())
         return;
-    setChecking(true);
     check->start(UpdateChecker::Origin::Preferences, Locales::kLangCurrent());
 }
 
@@ -516,10 +523,10 @@ void PreferencesWD::UpdateCheck_CallUpdateAvailable()
 
 void PreferencesWD::abortCheck()
 {
-    if (!checking_)
-        return;
-    setChecking(false);
-    preferences_.updateCheck->abort();
+    // A check whose outcome has arrived is not ended (abort does nothing).
+    UpdateChecker *check = preferences_.updateCheck;
+    if (check && check->isRunning() && check->origin() == UpdateChecker::Origin::Preferences)
+        check->abort();
 }
 
 // --- The buttons below the pages ---------------------------------------------

@@ -101,8 +101,8 @@ private:
     void UpdateCheck_CallError(int code);
     void UpdateCheck_CallUpdateAvailable();
     // The page busy (its controls and OK and Cancel disabled, the busy
-    // indicator shown) or idle; Check Now also waits while any other check
-    // runs.
+    // indicator shown) or idle, while the check that Check Now started
+    // waits for its outcome; Check Now waits while any check runs.
     void setChecking(bool checking);
     void enableCheckButton();
     // Ends the check that Check Now started while its outcome has not
@@ -145,6 +145,4 @@ private:
     // The font popup's rows, as the popup shows them.
     QStringList fontRows_;
     bool speechLoaded_ = false;
-    // The check that Check Now started waits for its outcome.
-    bool checking_ = false;
 };

@@ -47,9 +47,6 @@ public:
     // The mailer that sends this window's correction.
     SuggestionMailer &mailer() { return mailer_; }
 
-    // Controls besides the form's.
-    QLabel *SelectedDictionaryLabel = nullptr;   // hidden: the entry's book
-
     // The entry as it was found (translation lines separated by CR).
     QString OldWord;
     QString OldTranslate;
@@ -68,4 +65,6 @@ private:
     void Event_Open();
 
     SuggestionMailer mailer_;
+    // Controls besides the form's.
+    QLabel *SelectedDictionaryLabel = nullptr;   // hidden: the entry's book
 };

@@ -108,6 +108,13 @@ void NewEntryWD::PopulatePopupMenu()
     PopupDictionary->setCurrentIndex(EntryForm::initialBookRow(PopupDictionary->count()));
 }
 
+void NewEntryWD::proposeHeadword(const QString &word)
+{
+    WordtoTranslate->setText(word);
+    WordTranslate->clear();
+    Keys->clear();
+}
+
 void NewEntryWD::PopupDictionary_Change()
 {
     if (exampleOpen())

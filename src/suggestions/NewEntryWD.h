@@ -55,10 +55,9 @@ public:
     // The mailer that sends this window's suggestion.
     SuggestionMailer &mailer() { return mailer_; }
 
-    // Controls besides the form's.
-    QLabel *TitleLabel = nullptr;
-    ElidingPopup *PopupDictionary = nullptr;
-    QPushButton *ExampleBTN = nullptr;
+    // An unfound word to propose: it becomes the headword, the translation
+    // and the keys are emptied.
+    void proposeHeadword(const QString &word);
 
 protected:
     // Escape closes the window; Return (outside the translation and the
@@ -78,4 +77,8 @@ private:
     void closeExample();
 
     SuggestionMailer mailer_;
+    // Controls besides the form's.
+    QLabel *TitleLabel = nullptr;
+    ElidingPopup *PopupDictionary = nullptr;
+    QPushButton *ExampleBTN = nullptr;
 };

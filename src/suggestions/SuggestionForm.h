@@ -95,7 +95,9 @@ public:
     // presses it.
     static QPushButton *button(QWidget *parent, const char *name, const QRect &geometry, const QString &caption);
 
-    // Controls.
+protected:
+    // Controls, each with its name as object name (the legend's labels
+    // "Abbreviation0" and on).
     QList<QLabel *> Abbreviation;   // the legend, three items each
     QFrame *SeparatorTextButton = nullptr;
     QPushButton *OtherActionButton = nullptr;

@@ -93,9 +93,7 @@ void UnfoundWD::ListBoxUnfoundWords_CellClick(QListWidgetItem *item)
         ListBoxUnfoundWords->clearSelection();
         return;
     }
-    window->WordtoTranslate->setText(item->text());
-    window->WordTranslate->clear();
-    window->Keys->clear();
+    window->proposeHeadword(item->text());
 }
 
 void UnfoundWD::ClearUnfoundedBTN_Action()

@@ -30,10 +30,6 @@ public:
     // Lays the controls out for the content area's size.
     void Event_Resized();
 
-    // Controls.
-    QListWidget *ListBoxUnfoundWords = nullptr;
-    QPushButton *ClearUnfoundedBTN = nullptr;
-    QLabel *LabelShowWords = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -45,4 +41,9 @@ private:
     void CreateControls();
     void Event_Open();
     void showCount(qsizetype stored);
+
+    // Controls.
+    QListWidget *ListBoxUnfoundWords = nullptr;
+    QPushButton *ClearUnfoundedBTN = nullptr;
+    QLabel *LabelShowWords = nullptr;
 };

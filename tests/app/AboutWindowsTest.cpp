@@ -59,6 +59,23 @@ QLabel *hotSpot(const AboutBox *box)
 {
     return testsupport::control<QLabel>(box, QStringLiteral("UrlTarvex"));
 }
+// The credits' text and OK button, the splash's canvas and timer.
+QLabel *creditsText(const CreditsWindow *credits)
+{
+    return testsupport::control<QLabel>(credits, QStringLiteral("CreditsTEXT"));
+}
+QPushButton *creditsOk(const CreditsWindow *credits)
+{
+    return testsupport::control<QPushButton>(credits, QStringLiteral("PushButton1"));
+}
+BackdropCanvas *splashCanvas(const EISplashScreenWD *splash)
+{
+    return testsupport::control<BackdropCanvas>(splash, QStringLiteral("EISplashScreenCanvas"));
+}
+QTimer *splashTimer(const EISplashScreenWD *splash)
+{
+    return testsupport::control<QTimer>(splash, QStringLiteral("Timer1"));
+}
 // The labels text0, text1, ... the window has.
 int labelCount(const AboutBox *box)
 {
@@ -170,14 +187,14 @@ TEST_F(AboutWindows, CreditsOpensAboveTheAboutWindowAndOkClosesIt)
     EXPECT_EQ(credits->windowTitle(), QStringLiteral("Credits"));
 #if !defined(EDITION_JE902)
     EXPECT_EQ(credits->size(), QSize(398, 363));
-    EXPECT_EQ(inWindow(credits->PushButton1), QRect(298, 323, 80, 20));
-    EXPECT_EQ(inWindow(credits->CreditsTEXT), QRect(20, 16, 358, 295));
-    EXPECT_TRUE(credits->CreditsTEXT->text().startsWith(QStringLiteral("Software Engineering\n")));
+    EXPECT_EQ(inWindow(creditsOk(credits)), QRect(298, 323, 80, 20));
+    EXPECT_EQ(inWindow(creditsText(credits)), QRect(20, 16, 358, 295));
+    EXPECT_TRUE(creditsText(credits)->text().startsWith(QStringLiteral("Software Engineering\n")));
     // The dictionary data and its licence are acknowledged under the credits.
-    EXPECT_TRUE(credits->CreditsTEXT->text().endsWith(Locales::kAboutBoxWDCopryrightTEXT()));
-    EXPECT_TRUE(credits->CreditsTEXT->text().contains(QStringLiteral("GNU GPL")));
+    EXPECT_TRUE(creditsText(credits)->text().endsWith(Locales::kAboutBoxWDCopryrightTEXT()));
+    EXPECT_TRUE(creditsText(credits)->text().contains(QStringLiteral("GNU GPL")));
 #endif
-    EXPECT_TRUE(credits->PushButton1->isDefault());
+    EXPECT_TRUE(creditsOk(credits)->isDefault());
     QTest::keyClick(credits, Qt::Key_Escape);
     EXPECT_TRUE(credits->isVisible());
     QTest::keyClick(credits, Qt::Key_Return);
@@ -191,10 +208,10 @@ TEST_F(AboutWindows, JapaneseEnglishCreditsAreFiftyPixelsShorter)
     CreditsWindow *credits = CreditsWindow::instance();
     credits->useJapaneseEnglishLayout();
     EXPECT_EQ(credits->size(), QSize(398, 313));
-    EXPECT_EQ(inWindow(credits->CreditsTEXT), QRect(20, 16, 358, 245));
-    EXPECT_EQ(inWindow(credits->PushButton1), QRect(298, 273, 80, 20));
-    EXPECT_TRUE(credits->CreditsTEXT->text().contains(QStringLiteral("Software Design\n")));
-    EXPECT_FALSE(credits->CreditsTEXT->text().contains(QStringLiteral("Quality Engineering")));
+    EXPECT_EQ(inWindow(creditsText(credits)), QRect(20, 16, 358, 245));
+    EXPECT_EQ(inWindow(creditsOk(credits)), QRect(298, 273, 80, 20));
+    EXPECT_TRUE(creditsText(credits)->text().contains(QStringLiteral("Software Design\n")));
+    EXPECT_FALSE(creditsText(credits)->text().contains(QStringLiteral("Quality Engineering")));
 }
 
 TEST_F(AboutWindows, AMissingPictureLeavesThePlainGround)
@@ -216,13 +233,13 @@ TEST_F(AboutWindows, SplashShowsTheEditionPictureAndClosesAtTheFirstTick)
     EXPECT_EQ(splash->size(), QSize(495, 219));
     EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(splash->theCountDownNumber, 1);
-    EXPECT_EQ(splash->Timer1->interval(), 1000);
-    EXPECT_TRUE(splash->Timer1->isActive());
-    EXPECT_EQ(inWindow(splash->EISplashScreenCanvas), QRect(0, 0, 495, 219));
+    EXPECT_EQ(splashTimer(splash)->interval(), 1000);
+    EXPECT_TRUE(splashTimer(splash)->isActive());
+    EXPECT_EQ(inWindow(splashCanvas(splash)), QRect(0, 0, 495, 219));
 #if defined(EDITION_EG902)
-    EXPECT_EQ(splash->EISplashScreenCanvas->backdrop().get(), ResourceItems::SplashScreen_deu().get());
+    EXPECT_EQ(splashCanvas(splash)->backdrop().get(), ResourceItems::SplashScreen_deu().get());
 #elif defined(EDITION_JE902)
-    EXPECT_EQ(splash->EISplashScreenCanvas->backdrop().get(), ResourceItems::SplashScreen_ita().get());
+    EXPECT_EQ(splashCanvas(splash)->backdrop().get(), ResourceItems::SplashScreen_ita().get());
 #endif
     EXPECT_EQ(EISplashScreenWD::instance(), splash);
 
@@ -239,7 +256,7 @@ TEST_F(AboutWindows, ACountOfNClosesAtTheNthTick)
 {
     EISplashScreenWD *splash = EISplashScreenWD::instance();
     QPointer<EISplashScreenWD> splashAlive(splash);
-    splash->Timer1->stop();
+    splashTimer(splash)->stop();
     splash->theCountDownNumber = 3;
     splash->Timer1_Action();
     splash->Timer1_Action();

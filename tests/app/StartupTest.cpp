@@ -1,4 +1,5 @@
 #include <functional>
+#include "suggestions/SuggestionControls.h"
 #include <optional>
 #include "app/AboutBox.h"
 #include "app/CreditsWindow.h"
@@ -74,6 +75,7 @@
 #include <gtest/gtest.h>
 
 using namespace mwcontrols;
+using namespace sgcontrols;
 
 namespace {
 
@@ -131,6 +133,9 @@ struct Startup : ::testing::Test {
         };
         return h;
     }
+
+    // The application's lookup session, its child.
+    LookupSession &session() const { return *app->findChild<LookupSession *>(); }
 
     App::StartResult start()
     {
@@ -390,8 +395,8 @@ TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMai
         } else {
             EXPECT_EQ(result, App::StartResult::Running);
             EXPECT_TRUE(services.messages.isEmpty());
-            ASSERT_NE(app->lookupSession().database(), nullptr);
-            EXPECT_TRUE(app->lookupSession().database()->IsOpen());
+            ASSERT_NE(session().database(), nullptr);
+            EXPECT_TRUE(session().database()->IsOpen());
         }
         stop();
         QFile::remove(path);
@@ -464,11 +469,25 @@ TEST_F(Startup, StartUpTaskFillsTheDictionaryPopupAfterTheStartUpReturned)
     EXPECT_EQ(popup->currentIndex(), 0);   // no selected books: all of them
 }
 
+// The stored books that the dictionary lacks are dropped as the dictionary
+// opens, within the start-up: the book popup and the first lookup agree.
+TEST_F(Startup, TheStoredBooksAreHeldToTheDictionarysAsItOpens)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    app->settings.setSelectedBooks({3, 99999});
+    stop();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    EXPECT_EQ(booksPopup(app->mainWindow())->count(), 0) << "the start-up task has not run yet";
+    EXPECT_EQ(app->settings.selectedBooks(), QList<qint32>{3});
+}
+
 TEST_F(Startup, LaterRunRestoresTheSavedState)
 {
     addDictionary();
     ASSERT_EQ(start(), App::StartResult::Running);
-    app->settings.setSelectedBooks({5, 7});
+    // Two books of the dictionary (the start-up drops the others).
+    app->settings.setSelectedBooks({3, 4});
     app->settings.setUnfoundWords({QStringLiteral("xyzzy")});
     app->prefs->setValue(key(PrefKeys::kVOICEindex), 3);
     app->prefs->setValue(key(PrefKeys::kVOICErate), 200.0);
@@ -485,7 +504,7 @@ TEST_F(Startup, LaterRunRestoresTheSavedState)
     ASSERT_NE(w->voice(), nullptr);
     EXPECT_EQ(w->voice()->voice(), 3);
     EXPECT_DOUBLE_EQ(w->voice()->rate(), 200.0);
-    EXPECT_EQ(app->settings.selectedBooks(), (QList<qint32>{5, 7}));
+    EXPECT_EQ(app->settings.selectedBooks(), (QList<qint32>{3, 4}));
     EXPECT_EQ(app->settings.unfoundWords(), QStringList{"xyzzy"});
     // The settings are the lists the store holds.
     EXPECT_EQ(app->settings.selectedBooks(), app->prefs->getIntArrValue(key(PrefKeys::kSelectedDictionaries))->arr);
@@ -514,7 +533,7 @@ TEST_F(Startup, TheEndOfTheRunLeavesNoWindow)
 {
     addDictionary();
     ASSERT_EQ(start(), App::StartResult::Running);
-    NewEntryWD::instance(app->windowServices())->OtherActionButton->click();
+    OtherActionButton(NewEntryWD::instance(app->windowServices()))->click();
     ASSERT_NE(UnfoundWD::existing(), nullptr);
     app->mainWindow()->iconize();
     IconizeWindow *mini = IconizeWindow::existing();
@@ -562,22 +581,22 @@ TEST_F(Startup, SuggestionWindowsUseTheOpenDictionaryAndReachTheFileAtQuit)
     ASSERT_EQ(start(), App::StartResult::Running);
     app->settings.setUnfoundWords({QStringLiteral("xyzzy"), QStringLiteral("frobnicate")});
     NewEntryWD *entry = NewEntryWD::instance(app->windowServices());
-    ASSERT_GT(entry->PopupDictionary->count(), 2);
-    EXPECT_EQ(entry->PopupDictionary->itemText(0), Locales::kMainWDchooseDictFilePOP2());
-    EXPECT_EQ(entry->PopupDictionary->currentText(), Locales::kMainWDchooseDictFilePOP3());
+    ASSERT_GT(PopupDictionary(entry)->count(), 2);
+    EXPECT_EQ(PopupDictionary(entry)->itemText(0), Locales::kMainWDchooseDictFilePOP2());
+    EXPECT_EQ(PopupDictionary(entry)->currentText(), Locales::kMainWDchooseDictFilePOP3());
 
     app->mainWindow()->hide();
-    entry->CancelButton->click();
+    CancelButton(entry)->click();
     EXPECT_TRUE(app->mainWindow()->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(NewEntryWD::existing(), nullptr);
 
     entry = NewEntryWD::instance(app->windowServices());
-    entry->OtherActionButton->click();
+    OtherActionButton(entry)->click();
     UnfoundWD *list = UnfoundWD::existing();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->ListBoxUnfoundWords->count(), 2);
-    list->ClearUnfoundedBTN->click();
+    EXPECT_EQ(ListBoxUnfoundWords(list)->count(), 2);
+    ClearUnfoundedBTN(list)->click();
     const int top = entry->geometry().top();
     stop();
     TarvexPrefs onDisk(prefsFile(), key(PrefKeys::kVersionName));
@@ -602,7 +621,7 @@ TEST_F(Startup, ACorrectionLinkShowsTheCorrectionSheetFilledWithItsEntry)
     ASSERT_NE(w, nullptr);
     ASSERT_GE(resultsView(w)->Text().indexOf(QStringLiteral("Suggest a Correction")), 0)
         << "the start-up view holds the links";
-    ASSERT_GE(app->lookupSession().resultMap().count(), 4);
+    ASSERT_GE(session().resultMap().count(), 4);
     EXPECT_EQ(ModifyEntryWD::existing(), nullptr);
 
     ModifyEntryWD *sheet = clickCorrectionLink(w);
@@ -611,24 +630,24 @@ TEST_F(Startup, ACorrectionLinkShowsTheCorrectionSheetFilledWithItsEntry)
     EXPECT_EQ(sheet->parentWidget(), w);
     EXPECT_EQ(sheet->windowType(), Qt::Sheet);
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
-    const QString translation = app->lookupSession().resultMap().item(2).second;
+    const QString translation = session().resultMap().item(2).second;
     ASSERT_TRUE(translation.contains(QStringLiteral("; ")));
-    EXPECT_EQ(sheet->WordtoTranslate->text(), app->lookupSession().resultMap().item(1).second);
-    EXPECT_EQ(sheet->WordTranslate->toPlainText(), QString(translation).replace(QStringLiteral("; "), QStringLiteral("\n")));
-    EXPECT_EQ(sheet->Keys->text(), app->lookupSession().resultMap().item(3).second);
-    EXPECT_EQ(sheet->OldWord, app->lookupSession().resultMap().item(1).second);
+    EXPECT_EQ(WordtoTranslate(sheet)->text(), session().resultMap().item(1).second);
+    EXPECT_EQ(WordTranslate(sheet)->toPlainText(), QString(translation).replace(QStringLiteral("; "), QStringLiteral("\n")));
+    EXPECT_EQ(Keys(sheet)->text(), session().resultMap().item(3).second);
+    EXPECT_EQ(sheet->OldWord, session().resultMap().item(1).second);
     EXPECT_EQ(sheet->OldTranslate, QString(translation).replace(QStringLiteral("; "), QStringLiteral("\r")));
-    EXPECT_EQ(sheet->OldKeys, app->lookupSession().resultMap().item(3).second);
-    EXPECT_EQ(sheet->SelectedDictionaryLabel->text(), app->lookupSession().resultMap().item(4).second);
+    EXPECT_EQ(sheet->OldKeys, session().resultMap().item(3).second);
+    EXPECT_EQ(SelectedDictionaryLabel(sheet)->text(), session().resultMap().item(4).second);
 
     // "Suggest New Entry..." leads on to the new-entry window, which offers
     // the open dictionary's books.
-    sheet->OtherActionButton->click();
+    OtherActionButton(sheet)->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(ModifyEntryWD::existing(), nullptr);
     NewEntryWD *entry = NewEntryWD::existing();
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->PopupDictionary->currentText(), Locales::kMainWDchooseDictFilePOP3());
+    EXPECT_EQ(PopupDictionary(entry)->currentText(), Locales::kMainWDchooseDictFilePOP3());
     entry->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
@@ -657,7 +676,7 @@ TEST_F(Startup, AStoredCorrectionLinkOf146Times257OpensTheCorrectionSheet)
     ModifyEntryWD *sheet = clickCorrectionLink(w);
     ASSERT_NE(sheet, nullptr);
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_EQ(sheet->WordtoTranslate->text(), app->lookupSession().resultMap().item(1).second);
+    EXPECT_EQ(WordtoTranslate(sheet)->text(), session().resultMap().item(1).second);
 }
 
 // File > Quit while a correction is under way is refused with a beep: the
@@ -678,7 +697,7 @@ TEST_F(Startup, QuitIsRefusedWhileASuggestionIsUnderWay)
     ASSERT_NE(sheet, nullptr);
     const QPointer<ModifyEntryWD> alive(sheet);
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
-    sheet->SubmitButton->click();
+    SubmitButton(sheet)->click();
     ASSERT_TRUE(sheet->mailer().isBusy());
 
     app->menuDispatcher().choose(QStringLiteral("MENUFileChiudiProgramma"), sheet);
@@ -855,7 +874,7 @@ TEST_F(Startup, TheCorrectionSheetGoesAndComesBackWithTheMainWindow)
         ModifyEntryWD *sheet = nullptr;
         ASSERT_NO_FATAL_FAILURE(startWithActiveCorrectionSheet(w, sheet));
         const QPointer<ModifyEntryWD> alive(sheet);
-        sheet->WordtoTranslate->setText(QStringLiteral("Hausboot"));
+        WordtoTranslate(sheet)->setText(QStringLiteral("Hausboot"));
 
         // Ctrl+Alt+M in the sheet.
         app->menuDispatcher().choose(QStringLiteral("WindowIconizeWindow"), sheet);
@@ -871,7 +890,7 @@ TEST_F(Startup, TheCorrectionSheetGoesAndComesBackWithTheMainWindow)
         ASSERT_FALSE(alive.isNull());
         EXPECT_TRUE(QTest::qWaitFor([&] { return sheet->isVisible() && QApplication::activeWindow() == sheet; }))
             << "the main window comes back without its sheet in front";
-        EXPECT_EQ(sheet->WordtoTranslate->text(), QStringLiteral("Hausboot"));
+        EXPECT_EQ(WordtoTranslate(sheet)->text(), QStringLiteral("Hausboot"));
         stop();
     }
 }
@@ -905,19 +924,19 @@ TEST_F(Startup, TheSheetStaysActiveWhenItsMainWindowIsBroughtForward)
         MainWindow *w = nullptr;
         ModifyEntryWD *sheet = nullptr;
         ASSERT_NO_FATAL_FAILURE(startWithActiveCorrectionSheet(w, sheet));
-        sheet->WordtoTranslate->setFocus();
-        sheet->WordtoTranslate->end(false);
-        const QString typed = sheet->WordtoTranslate->text();
+        WordtoTranslate(sheet)->setFocus();
+        WordtoTranslate(sheet)->end(false);
+        const QString typed = WordtoTranslate(sheet)->text();
         QTest::keyClick(QGuiApplication::focusWindow(), ' ');
         QTest::keyClick(QGuiApplication::focusWindow(), 'A');
-        ASSERT_EQ(sheet->WordtoTranslate->text(), typed + QStringLiteral(" A"));
+        ASSERT_EQ(WordtoTranslate(sheet)->text(), typed + QStringLiteral(" A"));
 
         way.bringForward(*app, w, sheet);
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == sheet; }))
             << "the main window is active behind its own sheet";
         QTest::keyClick(QGuiApplication::focusWindow(), 'B');
-        EXPECT_EQ(sheet->WordtoTranslate->text(), typed + QStringLiteral(" AB"));
+        EXPECT_EQ(WordtoTranslate(sheet)->text(), typed + QStringLiteral(" AB"));
         QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Q, Qt::ControlModifier);
         EXPECT_TRUE(app->isQuitting());
         stop();
@@ -1433,7 +1452,7 @@ TEST_F(Startup, FontNumbersAreKeptInThePerUserFolder)
     MainWindow *w = app->mainWindow();
     searchField(w)->setText(QStringLiteral("Haus"));
     findButton(w)->click();
-    app->lookupSession().waitForDone();
+    session().waitForDone();
     QCoreApplication::processEvents();
     const QString numbers = QDir(app->EIFolder2).filePath(QLatin1String(FontRegistry::kStorageFileName));
     stop();
@@ -1471,7 +1490,7 @@ TEST_F(Startup, NoFileOfTheUsersCanBeReadByOthers)
         MainWindow *w = app->mainWindow();
         searchField(w)->setText(QStringLiteral("Haus"));
         findButton(w)->click();
-        app->lookupSession().waitForDone();
+        session().waitForDone();
         QCoreApplication::processEvents();
         const QString prefsFolder = app->EIFolder;
         const QString dataFolder = app->EIFolder2;

@@ -16,7 +16,7 @@ struct List {
 };
 
 // A database with the given books, added in this order (ids 1, 2, ...).
-List bookList(const QStringList &books, int calls = 1)
+List bookList(const QStringList &books, int calls = 1, const BooksTable::BuiltInLabels &labels = {})
 {
     if (qEnvironmentVariableIsEmpty(DatabaseKey::kEnvironmentVariable))
         qputenv("DICTIONARY_DATA_DIR", BUILD_DATA_DIR);
@@ -26,7 +26,7 @@ List bookList(const QStringList &books, int calls = 1)
         db.booksT->add(b, QDateTime::currentDateTime());
     List list;
     for (int i = 0; i < calls; ++i)
-        db.booksT->getList(list.names, list.ids);
+        db.booksT->getList(list.names, list.ids, labels);
     return list;
 }
 } // namespace
@@ -70,9 +70,8 @@ TEST(BookList, AppendsWithoutClearing)
 
 TEST(BookList, BuiltInBooksShowTheirLabels)
 {
-    BooksTable::setBuiltInLabels(QStringLiteral("Frasario"), QStringLiteral("Dizionario principale"));
-    const List list = bookList({"Main Dictionary", "Phrase Book"});
-    BooksTable::setBuiltInLabels(QStringLiteral("Phrase Book"), QStringLiteral("Main Dictionary"));
+    const List list = bookList({"Main Dictionary", "Phrase Book"}, 1,
+                               {QStringLiteral("Frasario"), QStringLiteral("Dizionario principale")});
     EXPECT_EQ(list.names, (QStringList{"Frasario", "Dizionario principale"}));
 }
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 // The lookup session on the fixture database (tests/fixtures/fixture.tsv),
 // with no window: what it announces is recorded as the window would apply it.
@@ -329,6 +330,33 @@ TEST_F(LookupSessionTest, TheKindOfSearchIsHeldToARowThatRuns)
     session->setKindOfSearch(LookupQuery::Contain);
     lookUp(QStringLiteral("arm"));
     EXPECT_EQ(session->foundDisplayed(), 3);
+}
+
+// Each session lists the built-in books under the names of its own texts,
+// also while another session with other texts is open.
+TEST_F(LookupSessionTest, EachSessionListsTheBuiltInBooksUnderItsOwnNames)
+{
+    const struct {
+        const char *phraseBook;
+        const char *mainDictionary;
+    } languages[] = {{"Frasario", "Dizionario principale"}, {"Sprachführer", "Hauptwörterbuch"}};
+    std::vector<std::unique_ptr<LookupSession>> sessions;
+    for (const auto &language : languages) {
+        LookupTexts texts;
+        texts.phraseBook = QString::fromUtf8(language.phraseBook);
+        texts.mainDictionary = QString::fromUtf8(language.mainDictionary);
+        sessions.push_back(makeSession());
+        sessions.back()->setTexts(texts);
+    }
+    for (size_t k = 0; k < sessions.size(); ++k) {
+        QStringList names;
+        QList<qint32> ids;
+        sessions[k]->bookList(names, ids);
+        EXPECT_EQ(names, (QStringList{QString::fromUtf8(languages[k].phraseBook),
+                                      QString::fromUtf8(languages[k].mainDictionary), "-", "Idioms",
+                                      "Technical Terms"}))
+            << "session " << k;
+    }
 }
 
 TEST_F(LookupSessionTest, ALinkAsksForItsEntrysCorrectionOrSearch)

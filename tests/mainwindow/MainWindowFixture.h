@@ -2,6 +2,7 @@
 
 #include "MainWindowControls.h"
 #include "app/App.h"
+#include "app/MainWindowStart.h"
 #include "app/Menu.h"
 #include "app/SessionSetup.h"
 #include "dictionary/CStyleData.h"
@@ -41,8 +42,8 @@ using testsupport::SpeechLog;
 // The main window made from the services it needs, on the fixture
 // dictionary, without the application object: the fixture plays the
 // application's part (the preferences read at start and written at the
-// end, the first run's defaults, the speech channel, the popup's refill),
-// and its lookup session is put together as the application's is.
+// end), puts its lookup session together as the application's is, and
+// starts the window with the application's own start-up of it.
 // start() and stop() may alternate to try what a restart keeps.
 struct MainWindowTest : ::testing::Test {
     testsupport::TestEnvironment env;
@@ -88,23 +89,8 @@ struct MainWindowTest : ::testing::Test {
 
         lookups = std::make_unique<SessionSetup>(settings);
         w = MainWindow::instance(windowServices(), lookups->session());
-        lookups->open(data.dictionaryPath(), nullptr, dataFolder(), &edition);
-        w->setSpeech(synthesizer.get());
-        w->Show();
-        if (firstRun) {
-            searchField(w)->setText(QStringLiteral("apple"));
-            searchField(w)->selectAll();
-            std::optional<PrefKeys::SpeechDefaults> defaults;
-            if (synthesizer)
-                defaults = PrefKeys::SpeechDefaults{1, 180.0};
-            PrefKeys::setFirstRunDefaults(*store, defaults);
-        }
-        w->useStoredVoice();
-        // The start-up's task: the dictionary popup, once the start-up returned.
-        QTimer::singleShot(0, w, [this] {
-            session().dropBooksNotInDictionary();
-            w->updateChooseDictFilePOP();
-        });
+        MainWindowStart{*w, *lookups, settings, synthesizer.get()}.run(
+            {data.dictionaryPath(), nullptr, dataFolder(), &edition}, firstRun);
         QCoreApplication::processEvents();
     }
 

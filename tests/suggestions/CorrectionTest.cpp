@@ -1,4 +1,5 @@
 #include "suggestions/EntryForm.h"
+#include "SuggestionControls.h"
 #include "SuggestionsFixture.h"
 
 #include "platform/gui/MenuNames.h"
@@ -14,6 +15,8 @@
 #include <QTest>
 
 #include <cstdlib>
+
+using namespace sgcontrols;
 
 using suggtest::SuggestionsTest;
 
@@ -37,44 +40,44 @@ TEST_F(SuggestionsTest, CorrectionWindowLayoutCaptionsAndLegend)
         QWidget *control;
         QRect geometry;
     } layout[] = {
-        {w->Abbreviation.at(0), {20, 282, 140, 55}},  {w->Abbreviation.at(1), {166, 282, 140, 55}},
-        {w->Abbreviation.at(2), {312, 282, 140, 55}}, {w->Abbreviation.at(3), {456, 282, 140, 55}},
-        {w->WordtoTranslate, {20, 46, 576, 26}},      {w->WordTranslate, {20, 108, 576, 133}},
-        {w->OtherActionButton, {20, 473, 194, 20}},   {w->CancelButton, {427, 473, 75, 20}},
-        {w->SubmitButton, {514, 473, 82, 20}},        {w->AbbreviationsLabel, {20, 253, 401, 20}},
-        {w->WordTranslateLabel, {20, 80, 214, 20}},   {w->WordtoTranslateLabel, {20, 18, 214, 20}},
-        {w->KeysLabel, {20, 342, 214, 20}},           {w->InfokeysLabel, {20, 401, 576, 44}},
-        {w->Keys, {20, 367, 576, 22}},
+        {Abbreviation(w, 0), {20, 282, 140, 55}},  {Abbreviation(w, 1), {166, 282, 140, 55}},
+        {Abbreviation(w, 2), {312, 282, 140, 55}}, {Abbreviation(w, 3), {456, 282, 140, 55}},
+        {WordtoTranslate(w), {20, 46, 576, 26}},      {WordTranslate(w), {20, 108, 576, 133}},
+        {OtherActionButton(w), {20, 473, 194, 20}},   {CancelButton(w), {427, 473, 75, 20}},
+        {SubmitButton(w), {514, 473, 82, 20}},        {AbbreviationsLabel(w), {20, 253, 401, 20}},
+        {WordTranslateLabel(w), {20, 80, 214, 20}},   {WordtoTranslateLabel(w), {20, 18, 214, 20}},
+        {KeysLabel(w), {20, 342, 214, 20}},           {InfokeysLabel(w), {20, 401, 576, 44}},
+        {Keys(w), {20, 367, 576, 22}},
     };
     for (const auto &c : layout)
         EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->objectName().toStdString();
 
     // The captions, the spelling of the help text mended.
-    EXPECT_EQ(w->OtherActionButton->text(), QStringLiteral("Suggest New Entry..."));
-    EXPECT_EQ(w->CancelButton->text(), QStringLiteral("Cancel"));
-    EXPECT_EQ(w->SubmitButton->text(), QStringLiteral("Submit"));
-    EXPECT_TRUE(w->SubmitButton->isDefault());
-    EXPECT_EQ(w->AbbreviationsLabel->text(), QStringLiteral("Abbreviations to use in translation field:"));
-    EXPECT_EQ(w->KeysLabel->text(), QStringLiteral("More keys:"));
-    EXPECT_EQ(w->InfokeysLabel->text(),
+    EXPECT_EQ(OtherActionButton(w)->text(), QStringLiteral("Suggest New Entry..."));
+    EXPECT_EQ(CancelButton(w)->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(SubmitButton(w)->text(), QStringLiteral("Submit"));
+    EXPECT_TRUE(SubmitButton(w)->isDefault());
+    EXPECT_EQ(AbbreviationsLabel(w)->text(), QStringLiteral("Abbreviations to use in translation field:"));
+    EXPECT_EQ(KeysLabel(w)->text(), QStringLiteral("More keys:"));
+    EXPECT_EQ(InfokeysLabel(w)->text(),
               QStringLiteral("Enter here eventually words not included in the other two fields (for example plural "
                              "versions of a term). They will not be shown in the result but help the searching. "
                              "The words have to be separated by spaces."));
-    for (const QLabel *grey : {w->AbbreviationsLabel, w->InfokeysLabel, w->Abbreviation.at(0), w->Abbreviation.at(3)})
+    for (const QLabel *grey : {AbbreviationsLabel(w), InfokeysLabel(w), Abbreviation(w, 0), Abbreviation(w, 3)})
         EXPECT_EQ(textColour(grey), QColor(147, 147, 147)) << grey->objectName().toStdString();
-    EXPECT_EQ(textColour(w->KeysLabel), QColor(Qt::black));
+    EXPECT_EQ(textColour(KeysLabel(w)), QColor(Qt::black));
 
     // The legend of the edition, three items a label.
     const QStringList legend = EntryForm::legendLabels(edition->getAbbreviations());
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(w->Abbreviation.at(k)->text(), EntryForm::toFieldText(legend.at(k))) << k;
-    EXPECT_FALSE(w->Abbreviation.at(0)->text().trimmed().isEmpty()) << "the edition has a legend";
+        EXPECT_EQ(Abbreviation(w, k)->text(), EntryForm::toFieldText(legend.at(k))) << k;
+    EXPECT_FALSE(Abbreviation(w, 0)->text().trimmed().isEmpty()) << "the edition has a legend";
 
     // The book's label is storage, never seen.
-    EXPECT_FALSE(w->SelectedDictionaryLabel->isVisible());
-    EXPECT_TRUE(w->WordtoTranslate->text().isEmpty());
-    EXPECT_TRUE(w->WordTranslate->toPlainText().isEmpty());
-    EXPECT_TRUE(w->Keys->text().isEmpty());
+    EXPECT_FALSE(SelectedDictionaryLabel(w)->isVisible());
+    EXPECT_TRUE(WordtoTranslate(w)->text().isEmpty());
+    EXPECT_TRUE(WordTranslate(w)->toPlainText().isEmpty());
+    EXPECT_TRUE(Keys(w)->text().isEmpty());
     EXPECT_FALSE(w->mailer().isBusy());
 }
 
@@ -85,15 +88,15 @@ TEST_F(SuggestionsTest, CorrectionFieldsTakeTheResultsFontButTheKeysDoNot)
     settings.setResultsFont(QStringLiteral("DejaVu Serif"));
     settings.setResultsSize(23);
     ModifyEntryWD *w = correction();
-    EXPECT_EQ(w->WordtoTranslate->font().family(), QStringLiteral("DejaVu Serif"));
-    EXPECT_EQ(w->WordtoTranslate->font().pixelSize(), 23);
-    EXPECT_TRUE(w->WordtoTranslate->font().bold());
-    EXPECT_EQ(w->WordTranslate->font().family(), QStringLiteral("DejaVu Serif"));
-    EXPECT_EQ(w->WordTranslate->font().pixelSize(), 23);
-    EXPECT_FALSE(w->WordTranslate->font().bold());
-    EXPECT_EQ(w->Keys->font(), w->font());
-    EXPECT_NE(w->Keys->font().family(), QStringLiteral("DejaVu Serif"));
-    EXPECT_NE(w->Keys->font().pixelSize(), 23);
+    EXPECT_EQ(WordtoTranslate(w)->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(WordtoTranslate(w)->font().pixelSize(), 23);
+    EXPECT_TRUE(WordtoTranslate(w)->font().bold());
+    EXPECT_EQ(WordTranslate(w)->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(WordTranslate(w)->font().pixelSize(), 23);
+    EXPECT_FALSE(WordTranslate(w)->font().bold());
+    EXPECT_EQ(Keys(w)->font(), w->font());
+    EXPECT_NE(Keys(w)->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_NE(Keys(w)->font().pixelSize(), 23);
 }
 
 // The entry fills the fields, its senses one a line, and is kept as the old
@@ -103,21 +106,21 @@ TEST_F(SuggestionsTest, CorrectionWindowIsFilledWithTheEntry)
     ModifyEntryWD *w = correction();
     w->setEntry(QStringLiteral("Haus"), QStringLiteral("a; b; c"), QStringLiteral("Häuser"),
                 QStringLiteral("Main Dictionary"));
-    EXPECT_EQ(w->WordtoTranslate->text(), QStringLiteral("Haus"));
-    EXPECT_EQ(w->WordTranslate->toPlainText(), QStringLiteral("a\nb\nc"));
-    EXPECT_EQ(w->Keys->text(), QStringLiteral("Häuser"));
+    EXPECT_EQ(WordtoTranslate(w)->text(), QStringLiteral("Haus"));
+    EXPECT_EQ(WordTranslate(w)->toPlainText(), QStringLiteral("a\nb\nc"));
+    EXPECT_EQ(Keys(w)->text(), QStringLiteral("Häuser"));
     EXPECT_EQ(w->OldWord, QStringLiteral("Haus"));
     EXPECT_EQ(w->OldTranslate, QStringLiteral("a\rb\rc"));
     EXPECT_EQ(w->OldKeys, QStringLiteral("Häuser"));
-    EXPECT_EQ(w->SelectedDictionaryLabel->text(), QStringLiteral("Main Dictionary"));
+    EXPECT_EQ(SelectedDictionaryLabel(w)->text(), QStringLiteral("Main Dictionary"));
 
     // Untouched, nothing differs; the user's changes are the new entry.
     Suggestion s = w->suggestion();
     EXPECT_EQ(s.kind, Suggestion::Correction);
     EXPECT_EQ(s.translation, s.oldTranslation);
     EXPECT_TRUE(suggestionmail::body(s).contains(QStringLiteral("Word: no\nTranslation: no\nKeys: no\n")));
-    w->WordTranslate->setPlainText(QStringLiteral("a\nb\nd"));
-    w->Keys->clear();
+    WordTranslate(w)->setPlainText(QStringLiteral("a\nb\nd"));
+    Keys(w)->clear();
     s = w->suggestion();
     EXPECT_EQ(s.word, QStringLiteral("Haus"));
     EXPECT_EQ(s.translation, QStringLiteral("a\rb\rd"));
@@ -144,9 +147,9 @@ TEST_F(SuggestionsTest, CorrectionWindowIsASheetOfItsParent)
     EXPECT_EQ(w->frameGeometry().top(), parent.geometry().top());
     // Centred across it (within the frame's margins, known once shown).
     EXPECT_LE(std::abs(w->geometry().center().x() - parent.geometry().center().x()), 2);
-    EXPECT_FALSE(w->WordtoTranslate->hasFocus());
-    EXPECT_FALSE(w->WordTranslate->hasFocus());
-    EXPECT_FALSE(w->Keys->hasFocus());
+    EXPECT_FALSE(WordtoTranslate(w)->hasFocus());
+    EXPECT_FALSE(WordTranslate(w)->hasFocus());
+    EXPECT_FALSE(Keys(w)->hasFocus());
     // The sheet goes with its window.
     delete w;
 }
@@ -175,21 +178,21 @@ TEST_F(SuggestionsTest, EveryWayOfClosingTheCorrectionWindow)
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << c.what;
         switch (c.way) {
-        case Way::EscapeInHeadword: QTest::keyClick(w->WordtoTranslate, Qt::Key_Escape); break;
+        case Way::EscapeInHeadword: QTest::keyClick(WordtoTranslate(w), Qt::Key_Escape); break;
         case Way::EscapeInTranslation:
-            w->WordTranslate->setFocus();
-            QTest::keyClick(w->WordTranslate, Qt::Key_Escape);
+            WordTranslate(w)->setFocus();
+            QTest::keyClick(WordTranslate(w), Qt::Key_Escape);
             break;
         case Way::EscapeInKeys:
-            w->Keys->setFocus();
-            QTest::keyClick(w->Keys, Qt::Key_Escape);
+            Keys(w)->setFocus();
+            QTest::keyClick(Keys(w), Qt::Key_Escape);
             break;
         case Way::EscapeOnAButton:
-            w->SubmitButton->setFocus();
-            QTest::keyClick(w->SubmitButton, Qt::Key_Escape);
+            SubmitButton(w)->setFocus();
+            QTest::keyClick(SubmitButton(w), Qt::Key_Escape);
             break;
         case Way::EscapeInWindow: QTest::keyClick(w, Qt::Key_Escape); break;
-        case Way::Cancel: w->CancelButton->click(); break;
+        case Way::Cancel: CancelButton(w)->click(); break;
         case Way::FileClose: EXPECT_TRUE(menus->choose(MenuName::MenuFileClose, w)) << c.what; break;
         }
         settle();
@@ -198,7 +201,7 @@ TEST_F(SuggestionsTest, EveryWayOfClosingTheCorrectionWindow)
     }
     // The next one is a fresh window.
     ModifyEntryWD *w = correction();
-    EXPECT_TRUE(w->WordtoTranslate->text().isEmpty());
+    EXPECT_TRUE(WordtoTranslate(w)->text().isEmpty());
     EXPECT_TRUE(w->OldWord.isEmpty());
 }
 
@@ -212,11 +215,11 @@ TEST_F(SuggestionsTest, EscapeInAnotherWindowLeavesTheCorrectionWindowOpen)
     list->show();
     list->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(list));
-    QTest::keyClick(list->ListBoxUnfoundWords, Qt::Key_Escape);
+    QTest::keyClick(ListBoxUnfoundWords(list), Qt::Key_Escape);
     settle();
     ASSERT_EQ(ModifyEntryWD::existing(), w);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_EQ(w->WordtoTranslate->text(), QStringLiteral("Haus"));
+    EXPECT_EQ(WordtoTranslate(w)->text(), QStringLiteral("Haus"));
 }
 
 // "Suggest New Entry..." opens the new-entry window as it opens by itself,
@@ -228,15 +231,15 @@ TEST_F(SuggestionsTest, SuggestNewEntryOpensTheNewEntryWindowAndCloses)
     w->setEntry(QStringLiteral("Haus"), QStringLiteral("house"), QStringLiteral("Häuser"),
                 QStringLiteral("Main Dictionary"));
     QPointer<ModifyEntryWD> alive(w);
-    w->OtherActionButton->click();
+    OtherActionButton(w)->click();
     settle();
     EXPECT_TRUE(alive.isNull());
     NewEntryWD *entry = NewEntryWD::existing();
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->isVisible());
-    EXPECT_TRUE(entry->WordtoTranslate->text().isEmpty());
-    EXPECT_TRUE(entry->WordTranslate->toPlainText().isEmpty());
-    EXPECT_TRUE(entry->Keys->text().isEmpty());
+    EXPECT_TRUE(WordtoTranslate(entry)->text().isEmpty());
+    EXPECT_TRUE(WordTranslate(entry)->toPlainText().isEmpty());
+    EXPECT_TRUE(Keys(entry)->text().isEmpty());
     EXPECT_NE(ExampleWD::existing(), nullptr);
     EXPECT_TRUE(system.messages.isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "suggestions/EntryForm.h"
+#include "SuggestionControls.h"
 #include "SuggestionsFixture.h"
 
 #include "platform/gui/MenuNames.h"
@@ -20,6 +21,8 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QToolTip>
+
+using namespace sgcontrols;
 
 using suggtest::SuggestionsTest;
 
@@ -56,31 +59,31 @@ TEST_F(SuggestionsTest, NewEntryOpensAtItsSizeWithTheMainDictionaryAndItsExample
         QWidget *control;
         QRect geometry;
     } layout[] = {
-        {w->Abbreviation.at(0), {20, 309, 140, 55}},      {w->Abbreviation.at(1), {166, 309, 140, 55}},
-        {w->Abbreviation.at(2), {312, 309, 140, 55}},     {w->Abbreviation.at(3), {456, 309, 140, 55}},
-        {w->OtherActionButton, {20, 497, 192, 20}},       {w->CancelButton, {427, 497, 75, 20}},
-        {w->SubmitButton, {514, 497, 82, 20}},            {w->WordtoTranslate, {20, 81, 576, 26}},
-        {w->WordTranslate, {20, 136, 576, 133}},          {w->PopupDictionary, {202, 13, 175, 20}},
-        {w->Keys, {20, 391, 576, 22}},                    {w->ExampleBTN, {520, 14, 76, 22}},
-        {w->InfokeysLabel, {20, 425, 576, 44}},           {w->AbbreviationsLabel, {20, 281, 401, 20}},
+        {Abbreviation(w, 0), {20, 309, 140, 55}},      {Abbreviation(w, 1), {166, 309, 140, 55}},
+        {Abbreviation(w, 2), {312, 309, 140, 55}},     {Abbreviation(w, 3), {456, 309, 140, 55}},
+        {OtherActionButton(w), {20, 497, 192, 20}},       {CancelButton(w), {427, 497, 75, 20}},
+        {SubmitButton(w), {514, 497, 82, 20}},            {WordtoTranslate(w), {20, 81, 576, 26}},
+        {WordTranslate(w), {20, 136, 576, 133}},          {PopupDictionary(w), {202, 13, 175, 20}},
+        {Keys(w), {20, 391, 576, 22}},                    {ExampleBTN(w), {520, 14, 76, 22}},
+        {InfokeysLabel(w), {20, 425, 576, 44}},           {AbbreviationsLabel(w), {20, 281, 401, 20}},
     };
     for (const auto &c : layout)
         EXPECT_EQ(c.control->geometry(), c.geometry) << c.control->objectName().toStdString();
 
     // The book list with its separator row; the main dictionary chosen.
-    ASSERT_EQ(w->PopupDictionary->count(), 6);
-    EXPECT_EQ(w->PopupDictionary->currentIndex(), 1);
-    EXPECT_EQ(w->PopupDictionary->currentText(), QStringLiteral("Main Dictionary"));
-    EXPECT_EQ(w->PopupDictionary->itemData(1).toInt(), 2);
-    EXPECT_EQ(w->PopupDictionary->itemData(3).toInt(), 4);
-    EXPECT_TRUE(w->WordtoTranslate->text().isEmpty());
-    EXPECT_TRUE(w->WordTranslate->toPlainText().isEmpty());
-    EXPECT_TRUE(w->Keys->text().isEmpty());
+    ASSERT_EQ(PopupDictionary(w)->count(), 6);
+    EXPECT_EQ(PopupDictionary(w)->currentIndex(), 1);
+    EXPECT_EQ(PopupDictionary(w)->currentText(), QStringLiteral("Main Dictionary"));
+    EXPECT_EQ(PopupDictionary(w)->itemData(1).toInt(), 2);
+    EXPECT_EQ(PopupDictionary(w)->itemData(3).toInt(), 4);
+    EXPECT_TRUE(WordtoTranslate(w)->text().isEmpty());
+    EXPECT_TRUE(WordTranslate(w)->toPlainText().isEmpty());
+    EXPECT_TRUE(Keys(w)->text().isEmpty());
 
     // The legend of the edition, three items a label.
     const QStringList legend = EntryForm::legendLabels(edition->getAbbreviations());
     for (int k = 0; k < 4; ++k)
-        EXPECT_EQ(w->Abbreviation.at(k)->text(), EntryForm::toFieldText(legend.at(k))) << k;
+        EXPECT_EQ(Abbreviation(w, k)->text(), EntryForm::toFieldText(legend.at(k))) << k;
 
     // The example window opens beside it with the main dictionary's sample,
     // and the Example button waits until it closes.
@@ -96,12 +99,12 @@ TEST_F(SuggestionsTest, NewEntryOpensAtItsSizeWithTheMainDictionaryAndItsExample
     EXPECT_TRUE(exampleField(example, "WordTranslate")->toPlainText().endsWith(QStringLiteral("\n(vt, vi) indietreggiare")));
     EXPECT_EQ(exampleField(example, "Keys")->toPlainText(), QStringLiteral("backs posteriori"));
     EXPECT_TRUE(exampleField(example, "WordtoTranslate")->isReadOnly());
-    EXPECT_FALSE(w->ExampleBTN->isEnabled());
+    EXPECT_FALSE(ExampleBTN(w)->isEnabled());
 
     // A second call returns the same window unchanged.
-    w->WordtoTranslate->setText(QStringLiteral("house"));
+    WordtoTranslate(w)->setText(QStringLiteral("house"));
     EXPECT_EQ(newEntry(), w);
-    EXPECT_EQ(w->WordtoTranslate->text(), QStringLiteral("house"));
+    EXPECT_EQ(WordtoTranslate(w)->text(), QStringLiteral("house"));
 }
 
 // The example follows the chosen book while it is open; closed, it stays
@@ -124,7 +127,7 @@ TEST_F(SuggestionsTest, TheExampleFollowsTheBookAndTheExampleButtonFollowsTheExa
         {3, "Can I bum an apple?", "Posso scroccarti una mela?"},
     };
     for (const auto &r : rows) {
-        w->PopupDictionary->setCurrentIndex(r.row);
+        PopupDictionary(w)->setCurrentIndex(r.row);
         EXPECT_EQ(exampleField(example, "WordtoTranslate")->toPlainText(), QString::fromLatin1(r.headword)) << r.row;
         EXPECT_EQ(exampleField(example, "WordTranslate")->toPlainText(), QString::fromLatin1(r.translation)) << r.row;
         EXPECT_TRUE(exampleField(example, "Keys")->toPlainText().isEmpty()) << r.row;
@@ -135,19 +138,19 @@ TEST_F(SuggestionsTest, TheExampleFollowsTheBookAndTheExampleButtonFollowsTheExa
     example->close();
     settle();
     EXPECT_EQ(ExampleWD::existing(), nullptr);
-    EXPECT_TRUE(w->ExampleBTN->isEnabled());
+    EXPECT_TRUE(ExampleBTN(w)->isEnabled());
     EXPECT_FALSE(w->exampleOpen());
 
-    w->PopupDictionary->setCurrentIndex(4);
+    PopupDictionary(w)->setCurrentIndex(4);
     EXPECT_EQ(ExampleWD::existing(), nullptr) << "a change of book leaves it closed";
 
-    w->ExampleBTN->click();
+    ExampleBTN(w)->click();
     example = ExampleWD::existing();
     ASSERT_NE(example, nullptr);
     EXPECT_TRUE(example->isVisible());
     EXPECT_EQ(example->geometry().topLeft(), closedAt.topLeft());
     EXPECT_EQ(exampleField(example, "WordtoTranslate")->toPlainText(), QStringLiteral("administration department"));
-    EXPECT_FALSE(w->ExampleBTN->isEnabled());
+    EXPECT_FALSE(ExampleBTN(w)->isEnabled());
 }
 
 // With fewer than two books the popup chooses a row it has.
@@ -155,8 +158,8 @@ TEST_F(SuggestionsTest, AShortBookListOpensOnARowItHas)
 {
     books = {};
     NewEntryWD *w = newEntry();
-    EXPECT_EQ(w->PopupDictionary->count(), 0);
-    EXPECT_EQ(w->PopupDictionary->currentIndex(), -1);
+    EXPECT_EQ(PopupDictionary(w)->count(), 0);
+    EXPECT_EQ(PopupDictionary(w)->currentIndex(), -1);
     ExampleWD *example = ExampleWD::existing();
     ASSERT_NE(example, nullptr);
     EXPECT_TRUE(exampleField(example, "WordtoTranslate")->toPlainText().isEmpty());
@@ -165,8 +168,8 @@ TEST_F(SuggestionsTest, AShortBookListOpensOnARowItHas)
 
     books = {QStringLiteral("Phrase Book")};
     w = newEntry();
-    EXPECT_EQ(w->PopupDictionary->count(), 1);
-    EXPECT_EQ(w->PopupDictionary->currentIndex(), 0);
+    EXPECT_EQ(PopupDictionary(w)->count(), 1);
+    EXPECT_EQ(PopupDictionary(w)->currentIndex(), 0);
     example = ExampleWD::existing();
     ASSERT_NE(example, nullptr);
     EXPECT_EQ(exampleField(example, "WordtoTranslate")->toPlainText(), QStringLiteral("A first-class compartment"));
@@ -190,15 +193,15 @@ TEST_F(SuggestionsTest, CaptionsOfEveryEdition)
         NewEntryWD *w = newEntry();
         ExampleWD *example = ExampleWD::existing();
         ASSERT_NE(example, nullptr);
-        EXPECT_EQ(w->WordtoTranslateLabel->text(), QString::fromLatin1(c.headword)) << c.code;
-        EXPECT_EQ(w->WordTranslateLabel->text(), QString::fromLatin1(c.translation)) << c.code;
+        EXPECT_EQ(WordtoTranslateLabel(w)->text(), QString::fromLatin1(c.headword)) << c.code;
+        EXPECT_EQ(WordTranslateLabel(w)->text(), QString::fromLatin1(c.translation)) << c.code;
         EXPECT_EQ(exampleCaption(example, "WordtoTranslateLabel")->text(), QString::fromLatin1(c.headword)) << c.code;
         EXPECT_EQ(exampleCaption(example, "WordTranslateLabel")->text(), QString::fromLatin1(c.translation)) << c.code;
         // The correction window too (the Japanese-English edition's not
         // "Italian translation:").
         ModifyEntryWD *correction = ModifyEntryWD::instance(windowServices());
-        EXPECT_EQ(correction->WordtoTranslateLabel->text(), QString::fromLatin1(c.headword)) << c.code;
-        EXPECT_EQ(correction->WordTranslateLabel->text(), QString::fromLatin1(c.translation)) << c.code;
+        EXPECT_EQ(WordtoTranslateLabel(correction)->text(), QString::fromLatin1(c.headword)) << c.code;
+        EXPECT_EQ(WordTranslateLabel(correction)->text(), QString::fromLatin1(c.translation)) << c.code;
         correction->close();
         w->close();
         settle();
@@ -228,10 +231,10 @@ TEST_F(SuggestionsTest, EveryWayOfClosingTakesTheExampleAlong)
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << c.what;
         switch (c.way) {
-        case Way::Escape: QTest::keyClick(w->WordtoTranslate, Qt::Key_Escape); break;
+        case Way::Escape: QTest::keyClick(WordtoTranslate(w), Qt::Key_Escape); break;
         case Way::CloseBox: w->close(); break;
         case Way::FileClose: EXPECT_TRUE(menus->choose(MenuName::MenuFileClose, w)) << c.what; break;
-        case Way::Cancel: w->CancelButton->click(); break;
+        case Way::Cancel: CancelButton(w)->click(); break;
         }
         settle();
         EXPECT_TRUE(alive.isNull()) << c.what;
@@ -243,12 +246,12 @@ TEST_F(SuggestionsTest, EveryWayOfClosingTakesTheExampleAlong)
 TEST_F(SuggestionsTest, EscapeInAnotherWindowLeavesTheNewEntryWindowOpen)
 {
     NewEntryWD *w = newEntry();
-    w->OtherActionButton->click();
+    OtherActionButton(w)->click();
     UnfoundWD *list = UnfoundWD::existing();
     ASSERT_NE(list, nullptr);
     list->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(list));
-    QTest::keyClick(list->ListBoxUnfoundWords, Qt::Key_Escape);
+    QTest::keyClick(ListBoxUnfoundWords(list), Qt::Key_Escape);
     settle();
     EXPECT_EQ(NewEntryWD::existing(), w);
     EXPECT_TRUE(w->isVisible());
@@ -261,7 +264,7 @@ TEST_F(SuggestionsTest, ABookNameWiderThanThePopupIsCutWithAnEllipsis)
     const QString longName = QStringLiteral("German-English (FreeDict)");
     books << longName;
     NewEntryWD *w = newEntry();
-    ElidingPopup *popup = w->PopupDictionary;
+    ElidingPopup *popup = PopupDictionary(w);
     const auto toolTipShown = [popup] {
         const QPoint middle = popup->rect().center();
         QHelpEvent help(QEvent::ToolTip, middle, popup->mapToGlobal(middle));
@@ -309,20 +312,20 @@ TEST_F(SuggestionsTest, EscapeClosesTheWindowOnlyWhenTypedInTheWindowItself)
     for (const auto &c : cases) {
         NewEntryWD *w = newEntry();
         QPointer<NewEntryWD> alive(w);
-        w->WordtoTranslate->setText(QStringLiteral("house"));
-        w->WordTranslate->setPlainText(QStringLiteral("Haus"));
+        WordtoTranslate(w)->setText(QStringLiteral("house"));
+        WordTranslate(w)->setPlainText(QStringLiteral("Haus"));
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w)) << c.what;
         QWidget *target = nullptr;
         switch (c.where) {
-        case Where::Headword: target = w->WordtoTranslate; break;
-        case Where::Translation: target = w->WordTranslate; break;
-        case Where::Keys: target = w->Keys; break;
-        case Where::BookPopup: target = w->PopupDictionary; break;
-        case Where::Button: target = w->CancelButton; break;
+        case Where::Headword: target = WordtoTranslate(w); break;
+        case Where::Translation: target = WordTranslate(w); break;
+        case Where::Keys: target = Keys(w); break;
+        case Where::BookPopup: target = PopupDictionary(w); break;
+        case Where::Button: target = CancelButton(w); break;
         case Where::BookList:
-            w->PopupDictionary->setFocus();
-            w->PopupDictionary->showPopup();
+            PopupDictionary(w)->setFocus();
+            PopupDictionary(w)->showPopup();
             ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; })) << c.what;
             target = QApplication::activePopupWidget()->focusWidget();
             break;
@@ -347,8 +350,8 @@ TEST_F(SuggestionsTest, EscapeClosesTheWindowOnlyWhenTypedInTheWindowItself)
         }
         ASSERT_FALSE(alive.isNull()) << c.what;
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.what << ": the list has closed";
-        EXPECT_EQ(w->WordtoTranslate->text(), QStringLiteral("house")) << c.what;
-        EXPECT_EQ(w->WordTranslate->toPlainText(), QStringLiteral("Haus")) << c.what;
+        EXPECT_EQ(WordtoTranslate(w)->text(), QStringLiteral("house")) << c.what;
+        EXPECT_EQ(WordTranslate(w)->toPlainText(), QStringLiteral("Haus")) << c.what;
         EXPECT_NE(ExampleWD::existing(), nullptr) << c.what;
         w->close();
         settle();
@@ -364,11 +367,11 @@ TEST_F(SuggestionsTest, AfterExampleReturnStillPressesSubmit)
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     ExampleWD::existing()->close();
     settle();
-    ASSERT_TRUE(w->ExampleBTN->isEnabled());
-    w->ExampleBTN->setFocus();
-    QTest::keyClick(w->ExampleBTN, Qt::Key_Space);
+    ASSERT_TRUE(ExampleBTN(w)->isEnabled());
+    ExampleBTN(w)->setFocus();
+    QTest::keyClick(ExampleBTN(w), Qt::Key_Space);
     ASSERT_NE(ExampleWD::existing(), nullptr);
-    EXPECT_FALSE(w->ExampleBTN->isEnabled());
+    EXPECT_FALSE(ExampleBTN(w)->isEnabled());
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     QWidget *focus = QApplication::focusWidget();
@@ -407,14 +410,14 @@ TEST_F(SuggestionsTest, SubmitChecksHeadwordAndTranslationThenHandsTheSuggestion
         {"it's \"$HOME\"", "Haus", "houses homes", true},
     };
     NewEntryWD *w = newEntry();
-    w->PopupDictionary->setCurrentIndex(4);
+    PopupDictionary(w)->setCurrentIndex(4);
     for (const auto &c : cases) {
         system.messages.clear();
-        w->WordtoTranslate->setText(QString::fromUtf8(c.headword));
-        w->WordTranslate->setPlainText(QString::fromUtf8(c.translation));
-        w->Keys->setText(QString::fromUtf8(c.keys));
+        WordtoTranslate(w)->setText(QString::fromUtf8(c.headword));
+        WordTranslate(w)->setPlainText(QString::fromUtf8(c.translation));
+        Keys(w)->setText(QString::fromUtf8(c.keys));
         if (!c.sends) {
-            w->SubmitButton->click();
+            SubmitButton(w)->click();
             ASSERT_EQ(system.messages.size(), 1) << c.headword << '/' << c.translation;
             const platform::MessageRequest &alert = system.messages.first();
             EXPECT_EQ(alert.message, EntryForm::toFieldText(Locales::kNewEntryWDAlertMessage()));
@@ -424,7 +427,7 @@ TEST_F(SuggestionsTest, SubmitChecksHeadwordAndTranslationThenHandsTheSuggestion
             EXPECT_EQ(alert.icon, platform::MessageIcon(platform::DialogIcon::Note));
             EXPECT_EQ(alert.defaultButton, QStringLiteral("OK"));
             EXPECT_FALSE(w->mailer().isBusy());
-            EXPECT_TRUE(w->SubmitButton->isEnabled());
+            EXPECT_TRUE(SubmitButton(w)->isEnabled());
             continue;
         }
         const Suggestion s = w->suggestion();
@@ -439,7 +442,7 @@ TEST_F(SuggestionsTest, SubmitChecksHeadwordAndTranslationThenHandsTheSuggestion
 
     // Return in the headword field presses Submit; the window waits for the
     // mailer, then closes with its example.
-    QTest::keyClick(w->WordtoTranslate, Qt::Key_Return);
+    QTest::keyClick(WordtoTranslate(w), Qt::Key_Return);
     EXPECT_TRUE(w->mailer().isBusy());
     EXPECT_EQ(NewEntryWD::existing(), w) << "the window waits for the mailer";
     for (int waited = 0; NewEntryWD::existing() && waited < 20000; waited += 20)
@@ -457,31 +460,31 @@ TEST_F(SuggestionsTest, TabbingIntoTranslationOrKeysPutsTheCaretAtTheStart)
     NewEntryWD *w = newEntry();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    w->WordTranslate->setPlainText(QStringLiteral("(n) Haus\n(n) Heim"));
-    w->WordTranslate->moveCursor(QTextCursor::End);
-    w->Keys->setText(QStringLiteral("houses homes"));
-    w->WordtoTranslate->setFocus();
-    QTest::keyClick(w->WordtoTranslate, Qt::Key_Tab);
-    ASSERT_TRUE(w->WordTranslate->hasFocus());
-    EXPECT_EQ(w->WordTranslate->textCursor().position(), 0);
-    EXPECT_FALSE(w->WordTranslate->textCursor().hasSelection());
-    QTest::keyClick(w->WordTranslate, Qt::Key_Tab);
-    ASSERT_TRUE(w->Keys->hasFocus());
-    EXPECT_EQ(w->Keys->cursorPosition(), 0);
-    EXPECT_FALSE(w->Keys->hasSelectedText());
+    WordTranslate(w)->setPlainText(QStringLiteral("(n) Haus\n(n) Heim"));
+    WordTranslate(w)->moveCursor(QTextCursor::End);
+    Keys(w)->setText(QStringLiteral("houses homes"));
+    WordtoTranslate(w)->setFocus();
+    QTest::keyClick(WordtoTranslate(w), Qt::Key_Tab);
+    ASSERT_TRUE(WordTranslate(w)->hasFocus());
+    EXPECT_EQ(WordTranslate(w)->textCursor().position(), 0);
+    EXPECT_FALSE(WordTranslate(w)->textCursor().hasSelection());
+    QTest::keyClick(WordTranslate(w), Qt::Key_Tab);
+    ASSERT_TRUE(Keys(w)->hasFocus());
+    EXPECT_EQ(Keys(w)->cursorPosition(), 0);
+    EXPECT_FALSE(Keys(w)->hasSelectedText());
 }
 
 TEST_F(SuggestionsTest, ShowUnfoundedWordsLeavesTheNewEntryWindowAsItIs)
 {
     NewEntryWD *w = newEntry();
-    w->WordtoTranslate->setText(QStringLiteral("house"));
-    w->OtherActionButton->click();
+    WordtoTranslate(w)->setText(QStringLiteral("house"));
+    OtherActionButton(w)->click();
     UnfoundWD *list = UnfoundWD::existing();
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->isVisible());
     EXPECT_EQ(NewEntryWD::existing(), w);
-    EXPECT_EQ(w->WordtoTranslate->text(), QStringLiteral("house"));
+    EXPECT_EQ(WordtoTranslate(w)->text(), QStringLiteral("house"));
     // Pressed again: the same list window.
-    w->OtherActionButton->click();
+    OtherActionButton(w)->click();
     EXPECT_EQ(UnfoundWD::existing(), list);
 }

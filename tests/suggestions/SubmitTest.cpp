@@ -2,6 +2,7 @@
 // mailer: a fake `mail` first on PATH records what it gets, a loopback
 // server named by DICTIONARY_SITE serves the versions file.
 #include "SuggestionsFixture.h"
+#include "SuggestionControls.h"
 
 #include "platform/gui/MenuNames.h"
 #include "resources/Locales.h"
@@ -25,6 +26,7 @@
 
 #include <functional>
 
+using namespace sgcontrols;
 
 using suggtest::SuggestionsTest;
 using testsupport::EnvironmentVariable;
@@ -81,10 +83,10 @@ struct SubmitTest : SuggestionsTest {
     NewEntryWD *typedNewEntry()
     {
         NewEntryWD *w = newEntry();
-        w->PopupDictionary->setCurrentIndex(4);
-        w->WordtoTranslate->setText(QStringLiteral("it's"));
-        w->WordTranslate->setPlainText(QStringLiteral("say \"hi\"\n~! $HOME"));
-        w->Keys->setText(QStringLiteral("`id`"));
+        PopupDictionary(w)->setCurrentIndex(4);
+        WordtoTranslate(w)->setText(QStringLiteral("it's"));
+        WordTranslate(w)->setPlainText(QStringLiteral("say \"hi\"\n~! $HOME"));
+        Keys(w)->setText(QStringLiteral("`id`"));
         return w;
     }
 
@@ -95,7 +97,7 @@ struct SubmitTest : SuggestionsTest {
         w->show();
         w->setEntry(QStringLiteral("Haus"), QStringLiteral("(n) house; (n) home"), QStringLiteral("Häuser"),
                     QStringLiteral("Main Dictionary"));
-        w->WordTranslate->setPlainText(w->WordTranslate->toPlainText() + QStringLiteral("\n(n) building"));
+        WordTranslate(w)->setPlainText(WordTranslate(w)->toPlainText() + QStringLiteral("\n(n) building"));
         return w;
     }
 
@@ -111,10 +113,10 @@ struct SubmitTest : SuggestionsTest {
     {
         if (which == Window::NewEntry) {
             NewEntryWD *w = typedNewEntry();
-            return {w, w->SubmitButton, &w->mailer(), w->WordtoTranslate};
+            return {w, SubmitButton(w), &w->mailer(), WordtoTranslate(w)};
         }
         ModifyEntryWD *w = typedCorrection();
-        return {w, w->SubmitButton, &w->mailer(), w->WordtoTranslate};
+        return {w, SubmitButton(w), &w->mailer(), WordtoTranslate(w)};
     }
 };
 
@@ -225,7 +227,7 @@ TEST_P(SubmitFailure, LeavesTheWindowOpenWithOneAlertAndSubmitEnabled)
         system.messages.clear();
         const Typed t = typed(window);
         if (c.large)
-            dynamic_cast<SuggestionForm *>(t.window.data())->WordTranslate->setPlainText(kLargeTranslation());
+            WordTranslate(t.window.data())->setPlainText(kLargeTranslation());
         t.mailer->setMailTimeoutMs(1500);
         t.mailer->setDeadlineMs(1000);
         // Submit pressed with the mouse takes the focus.
@@ -310,17 +312,17 @@ TEST_F(SubmitTest, WhileASuggestionIsUnderWayItsFieldsTakeNoEdits)
         const Typed t = typed(window);
         auto *form = dynamic_cast<SuggestionForm *>(t.window.data());
         ASSERT_NE(form, nullptr);
-        const QColor editable = form->WordtoTranslate->palette().color(QPalette::Base);
+        const QColor editable = WordtoTranslate(t.window.data())->palette().color(QPalette::Base);
         t.window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(t.window)) << name(window);
         t.submit->click();
         ASSERT_TRUE(t.mailer->isBusy()) << name(window);
 
-        EXPECT_TRUE(form->WordtoTranslate->isReadOnly()) << name(window);
-        EXPECT_TRUE(form->WordTranslate->isReadOnly()) << name(window);
-        EXPECT_TRUE(form->Keys->isReadOnly()) << name(window);
-        for (QWidget *field : {static_cast<QWidget *>(form->WordtoTranslate), static_cast<QWidget *>(form->WordTranslate),
-                               static_cast<QWidget *>(form->Keys)}) {
+        EXPECT_TRUE(WordtoTranslate(t.window.data())->isReadOnly()) << name(window);
+        EXPECT_TRUE(WordTranslate(t.window.data())->isReadOnly()) << name(window);
+        EXPECT_TRUE(Keys(t.window.data())->isReadOnly()) << name(window);
+        for (QWidget *field : {static_cast<QWidget *>(WordtoTranslate(t.window.data())), static_cast<QWidget *>(WordTranslate(t.window.data())),
+                               static_cast<QWidget *>(Keys(t.window.data()))}) {
             EXPECT_NE(field->palette().color(QPalette::Base), editable) << name(window) << ": it shows";
             field->setFocus();
             QTest::keyClicks(field, QStringLiteral("zz"));
@@ -328,12 +330,12 @@ TEST_F(SubmitTest, WhileASuggestionIsUnderWayItsFieldsTakeNoEdits)
         }
         if (window == Window::NewEntry) {
             auto *w = static_cast<NewEntryWD *>(t.window.data());
-            EXPECT_FALSE(w->PopupDictionary->isEnabled());
+            EXPECT_FALSE(PopupDictionary(w)->isEnabled());
             UnfoundWD *list = unfound();
-            QListWidgetItem *item = list->ListBoxUnfoundWords->item(0);
+            QListWidgetItem *item = ListBoxUnfoundWords(list)->item(0);
             ASSERT_NE(item, nullptr);
-            QTest::mouseClick(list->ListBoxUnfoundWords->viewport(), Qt::LeftButton, {},
-                              list->ListBoxUnfoundWords->visualItemRect(item).center());
+            QTest::mouseClick(ListBoxUnfoundWords(list)->viewport(), Qt::LeftButton, {},
+                              ListBoxUnfoundWords(list)->visualItemRect(item).center());
             EXPECT_EQ(system.beeps, 1) << "the click is refused";
             list->close();
         }
@@ -355,14 +357,14 @@ TEST_F(SubmitTest, ReturnPressesSubmitOutsideTheTranslation)
     FakeMail mail(FakeMail::Hangs);
     ModifyEntryWD *w = typedCorrection();
     w->mailer().setMailTimeoutMs(60000);
-    w->WordTranslate->setFocus();
-    QTest::keyClick(w->WordTranslate, Qt::Key_Return);
+    WordTranslate(w)->setFocus();
+    QTest::keyClick(WordTranslate(w), Qt::Key_Return);
     EXPECT_FALSE(w->mailer().isBusy());
     QTest::keyClick(w, Qt::Key_Return);
     EXPECT_TRUE(w->mailer().isBusy());
     w->mailer().abort();
-    w->SubmitButton->setEnabled(true);
-    QTest::keyClick(w->WordtoTranslate, Qt::Key_Return);
+    SubmitButton(w)->setEnabled(true);
+    QTest::keyClick(WordtoTranslate(w), Qt::Key_Return);
     EXPECT_TRUE(w->mailer().isBusy());
     w->mailer().abort();
 }
@@ -377,14 +379,14 @@ TEST_F(SubmitTest, ARefusedClickInTheUnfoundWordsListSelectsNothing)
     w->mailer().setMailTimeoutMs(60000);
     UnfoundWD *list = unfound();
     system.beeps = 0;
-    w->SubmitButton->click();
+    SubmitButton(w)->click();
     ASSERT_TRUE(w->mailer().isBusy());
-    QListWidget *rows = list->ListBoxUnfoundWords;
+    QListWidget *rows = ListBoxUnfoundWords(list);
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(rows->item(1)).center());
     EXPECT_EQ(system.beeps, 1) << "the click is refused";
     EXPECT_TRUE(rows->selectedItems().isEmpty());
     EXPECT_EQ(rows->currentItem(), nullptr);
-    EXPECT_EQ(w->WordtoTranslate->text(), QStringLiteral("it's"));
+    EXPECT_EQ(WordtoTranslate(w)->text(), QStringLiteral("it's"));
     w->mailer().abort();
 }
 
@@ -412,11 +414,11 @@ TEST_F(SubmitTest, WhileASuggestionIsUnderWayItsWindowIsNeitherClosedNorLeft)
             const char *what;
             std::function<void()> attempt;
         } ways[] = {
-            {"Cancel", [&] { form->CancelButton->click(); }},
+            {"Cancel", [&] { CancelButton(t.window.data())->click(); }},
             {"Suggest New Entry...",
              [&] {
                  if (window == Window::Correction)
-                     form->OtherActionButton->click();
+                     OtherActionButton(t.window.data())->click();
              }},
             {"Escape", [&] { QTest::keyClick(t.window, Qt::Key_Escape); }},
             {"File > Close", [&] { menus->choose(MenuName::MenuFileClose, t.window.data()); }},
@@ -426,9 +428,9 @@ TEST_F(SubmitTest, WhileASuggestionIsUnderWayItsWindowIsNeitherClosedNorLeft)
                  QCoreApplication::sendEvent(t.window->windowHandle(), &close);
              }},
         };
-        EXPECT_FALSE(form->CancelButton->isEnabled()) << name(window);
+        EXPECT_FALSE(CancelButton(t.window.data())->isEnabled()) << name(window);
         if (window == Window::Correction) {
-            EXPECT_FALSE(form->OtherActionButton->isEnabled()) << name(window) << ": Suggest New Entry...";
+            EXPECT_FALSE(OtherActionButton(t.window.data())->isEnabled()) << name(window) << ": Suggest New Entry...";
         }
         for (const auto &way : ways) {
             way.attempt();

@@ -1,4 +1,5 @@
 #include "SuggestionsFixture.h"
+#include "SuggestionControls.h"
 
 #include "platform/gui/MenuNames.h"
 
@@ -8,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+
+using namespace sgcontrols;
 
 using suggtest::SuggestionsTest;
 
@@ -41,10 +44,10 @@ TEST_F(SuggestionsTest, UnfoundWordsAreListedInStoredOrderWithTheirCount)
         UnfoundWD *w = unfound();
         EXPECT_TRUE(w->isVisible());
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Unfound Words"));
-        ASSERT_EQ(w->ListBoxUnfoundWords->count(), c.words);
+        ASSERT_EQ(ListBoxUnfoundWords(w)->count(), c.words);
         for (int i = 0; i < c.words; ++i)
-            EXPECT_EQ(w->ListBoxUnfoundWords->item(i)->text(), words(c.words).at(i));
-        EXPECT_EQ(w->LabelShowWords->text(), QString::fromLatin1(c.count));
+            EXPECT_EQ(ListBoxUnfoundWords(w)->item(i)->text(), words(c.words).at(i));
+        EXPECT_EQ(LabelShowWords(w)->text(), QString::fromLatin1(c.count));
         w->close();
         settle();
     }
@@ -58,30 +61,30 @@ TEST_F(SuggestionsTest, AStoredListBeyondTheBoundShowsItsFirstWords)
     const QStringList stored = words(UnfoundWD::kShownWords + 5);
     settings.setUnfoundWords(stored);
     UnfoundWD *w = unfound();
-    ASSERT_EQ(w->ListBoxUnfoundWords->count(), UnfoundWD::kShownWords);
-    EXPECT_EQ(w->ListBoxUnfoundWords->item(0)->text(), stored.first());
-    EXPECT_EQ(w->ListBoxUnfoundWords->item(UnfoundWD::kShownWords - 1)->text(), stored.at(UnfoundWD::kShownWords - 1));
-    EXPECT_EQ(w->LabelShowWords->text(), QStringLiteral("%1 items").arg(stored.size()));
+    ASSERT_EQ(ListBoxUnfoundWords(w)->count(), UnfoundWD::kShownWords);
+    EXPECT_EQ(ListBoxUnfoundWords(w)->item(0)->text(), stored.first());
+    EXPECT_EQ(ListBoxUnfoundWords(w)->item(UnfoundWD::kShownWords - 1)->text(), stored.at(UnfoundWD::kShownWords - 1));
+    EXPECT_EQ(LabelShowWords(w)->text(), QStringLiteral("%1 items").arg(stored.size()));
     EXPECT_EQ(settings.unfoundWords(), stored) << "nothing is dropped";
-    w->ClearUnfoundedBTN->click();
+    ClearUnfoundedBTN(w)->click();
     EXPECT_TRUE(settings.unfoundWords().isEmpty());
-    EXPECT_EQ(w->LabelShowWords->text(), QStringLiteral("0 items"));
+    EXPECT_EQ(LabelShowWords(w)->text(), QStringLiteral("0 items"));
 }
 
 TEST_F(SuggestionsTest, ClearListEmptiesTheStoredWords)
 {
     settings.setUnfoundWords(words(3));
     UnfoundWD *w = unfound();
-    w->ClearUnfoundedBTN->click();
-    EXPECT_EQ(w->ListBoxUnfoundWords->count(), 0);
-    EXPECT_EQ(w->LabelShowWords->text(), QStringLiteral("0 items"));
+    ClearUnfoundedBTN(w)->click();
+    EXPECT_EQ(ListBoxUnfoundWords(w)->count(), 0);
+    EXPECT_EQ(LabelShowWords(w)->text(), QStringLiteral("0 items"));
     EXPECT_TRUE(settings.unfoundWords().isEmpty());
     // The store keeps an empty list, which reaches the file at quit.
     ASSERT_NE(store->getStringArrValue(QString::fromLatin1(PrefKeys::kUnfoundedWords)), nullptr);
     EXPECT_TRUE(store->getStringArrValue(QString::fromLatin1(PrefKeys::kUnfoundedWords))->arr.isEmpty());
     w->close();
     settle();
-    EXPECT_EQ(unfound()->ListBoxUnfoundWords->count(), 0);
+    EXPECT_EQ(ListBoxUnfoundWords(unfound())->count(), 0);
 }
 
 // A click makes the word the headword of the new-entry window, opening that
@@ -93,24 +96,24 @@ TEST_F(SuggestionsTest, AClickedWordFillsTheNewEntryWindow)
         NewEntryWD *before = nullptr;
         if (open) {
             before = newEntry();
-            before->WordtoTranslate->setText(QStringLiteral("house"));
-            before->WordTranslate->setPlainText(QStringLiteral("Haus"));
-            before->Keys->setText(QStringLiteral("houses"));
+            WordtoTranslate(before)->setText(QStringLiteral("house"));
+            WordTranslate(before)->setPlainText(QStringLiteral("Haus"));
+            Keys(before)->setText(QStringLiteral("houses"));
         }
         UnfoundWD *w = unfound();
-        clickRow(w->ListBoxUnfoundWords, 1);
+        clickRow(ListBoxUnfoundWords(w), 1);
         NewEntryWD *entry = NewEntryWD::existing();
         ASSERT_NE(entry, nullptr) << open;
         if (open) {
             EXPECT_EQ(entry, before);
         }
         EXPECT_TRUE(entry->isVisible());
-        EXPECT_EQ(entry->WordtoTranslate->text(), QStringLiteral("frobnicate")) << open;
-        EXPECT_TRUE(entry->WordTranslate->toPlainText().isEmpty()) << open;
-        EXPECT_TRUE(entry->Keys->text().isEmpty()) << open;
+        EXPECT_EQ(WordtoTranslate(entry)->text(), QStringLiteral("frobnicate")) << open;
+        EXPECT_TRUE(WordTranslate(entry)->toPlainText().isEmpty()) << open;
+        EXPECT_TRUE(Keys(entry)->text().isEmpty()) << open;
         // The word stays, selected, and the list stays open.
-        EXPECT_EQ(w->ListBoxUnfoundWords->count(), 2);
-        EXPECT_EQ(w->ListBoxUnfoundWords->currentRow(), 1);
+        EXPECT_EQ(ListBoxUnfoundWords(w)->count(), 2);
+        EXPECT_EQ(ListBoxUnfoundWords(w)->currentRow(), 1);
         EXPECT_EQ(UnfoundWD::existing(), w);
         entry->close();
         w->close();
@@ -124,16 +127,16 @@ TEST_F(SuggestionsTest, TheListFollowsTheWindowsSize)
     UnfoundWD *w = unfound();
     const int chrome = w->height() - w->centralWidget()->height();
     EXPECT_EQ(w->centralWidget()->size(), QSize(250, 350));
-    EXPECT_EQ(w->ListBoxUnfoundWords->geometry(), QRect(0, 0, 250, 324));
-    EXPECT_EQ(w->ClearUnfoundedBTN->geometry(), QRect(9, 328, 90, 18));
-    EXPECT_EQ(w->LabelShowWords->geometry(), QRect(107, 329, 134, 16));
+    EXPECT_EQ(ListBoxUnfoundWords(w)->geometry(), QRect(0, 0, 250, 324));
+    EXPECT_EQ(ClearUnfoundedBTN(w)->geometry(), QRect(9, 328, 90, 18));
+    EXPECT_EQ(LabelShowWords(w)->geometry(), QRect(107, 329, 134, 16));
 
     w->resize(400, 500 + chrome);
     QCoreApplication::processEvents();
     EXPECT_EQ(w->centralWidget()->size(), QSize(400, 500));
-    EXPECT_EQ(w->ListBoxUnfoundWords->geometry(), QRect(0, 0, 400, 474));
-    EXPECT_EQ(w->ClearUnfoundedBTN->geometry(), QRect(9, 478, 90, 18));
-    EXPECT_EQ(w->LabelShowWords->geometry(), QRect(107, 479, 134, 16));
+    EXPECT_EQ(ListBoxUnfoundWords(w)->geometry(), QRect(0, 0, 400, 474));
+    EXPECT_EQ(ClearUnfoundedBTN(w)->geometry(), QRect(9, 478, 90, 18));
+    EXPECT_EQ(LabelShowWords(w)->geometry(), QRect(107, 479, 134, 16));
 
     // Never smaller than its size at creation.
     w->resize(100, 100);
