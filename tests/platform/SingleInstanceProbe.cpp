@@ -1,8 +1,8 @@
 // One launch of the single-instance hand-over, for the tests that start
 // several at once: "single_instance_probe NAME WANTED [LOCK]" prints
-// "handed-over", "alone", "refused", or "running N" where N is the number of
-// messages the running instance received before WANTED of them had come or
-// two seconds passed. With LOCK the run-long lock file decides, else the
+// "handed-over", "alone", "refused", "unanswered", "blocked", or "running
+// N" where N is the number of messages the running instance received
+// before WANTED of them had come or two seconds passed. With LOCK the run-long lock file decides, else the
 // socket NAME alone.
 #include "platform/gui/SingleInstance.h"
 
@@ -32,6 +32,12 @@ int main(int argc, char **argv)
         return 0;
     case platform::SingleInstance::Role::Refused:
         std::puts("refused");
+        return 0;
+    case platform::SingleInstance::Role::Unanswered:
+        std::puts("unanswered");
+        return 0;
+    case platform::SingleInstance::Role::Blocked:
+        std::puts("blocked");
         return 0;
     case platform::SingleInstance::Role::Running:
         break;
