@@ -212,6 +212,26 @@ struct Startup : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
     }
 
+    // Starts a run on the start-up view with correction links and submits
+    // the correction of its first entry from the sheet: the sending is
+    // under way until `server` (which DICTIONARY_SITE names) answers, 1.5 s
+    // after it is asked.
+    void submitACorrection(testsupport::LoopbackServer &server, ModifyEntryWD *&sheet)
+    {
+        const QByteArray tag = testsupport::productTag();
+        server.setReply({{testsupport::LoopbackServer::okReply("<" + tag + "><english><senditem>sample</senditem>"
+                                                               "</english></" + tag + ">"),
+                          1500}});
+        addDictionary();
+        addStartupViewWithCorrectionLinks();
+        ASSERT_EQ(start(), App::StartResult::Running);
+        sheet = clickCorrectionLink(MainWindow::existing());
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        sheet->SubmitButton->click();
+        ASSERT_TRUE(sheet->mailer().isBusy());
+    }
+
     bool tarvexFolderExists() const
     {
         return QDir(env.configHome() + "/Tarvex").exists() || QDir(env.dataHome() + "/Tarvex").exists();
@@ -666,20 +686,10 @@ TEST_F(Startup, QuitIsRefusedWhileASuggestionIsUnderWay)
 {
     const testsupport::FakeMail mail(testsupport::FakeMail::Succeeds);
     testsupport::LoopbackServer server;
-    const QByteArray tag = testsupport::productTag();
-    server.setReply({{testsupport::LoopbackServer::okReply("<" + tag + "><english><senditem>sample</senditem>"
-                                                           "</english></" + tag + ">"),
-                      1500}});
     const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
-    addDictionary();
-    addStartupViewWithCorrectionLinks();
-    ASSERT_EQ(start(), App::StartResult::Running);
-    ModifyEntryWD *sheet = clickCorrectionLink(MainWindow::existing());
-    ASSERT_NE(sheet, nullptr);
+    ModifyEntryWD *sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(submitACorrection(server, sheet));
     const QPointer<ModifyEntryWD> alive(sheet);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
-    sheet->SubmitButton->click();
-    ASSERT_TRUE(sheet->mailer().isBusy());
 
     app->menuDispatcher().choose(QStringLiteral("MENUFileChiudiProgramma"), sheet);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -704,19 +714,9 @@ TEST_F(Startup, AnEndWaitsForASuggestionUnderWayOrGivesItUpWhenAskedAgain)
         SCOPED_TRACE(askedTwice ? "asked twice" : "asked once");
         const testsupport::FakeMail mail(testsupport::FakeMail::Succeeds);
         testsupport::LoopbackServer server;
-        const QByteArray tag = testsupport::productTag();
-        server.setReply({{testsupport::LoopbackServer::okReply("<" + tag + "><english><senditem>sample</senditem>"
-                                                               "</english></" + tag + ">"),
-                          1500}});
         const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
-        addDictionary();
-        addStartupViewWithCorrectionLinks();
-        ASSERT_EQ(start(), App::StartResult::Running);
-        ModifyEntryWD *sheet = clickCorrectionLink(MainWindow::existing());
-        ASSERT_NE(sheet, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
-        sheet->SubmitButton->click();
-        ASSERT_TRUE(sheet->mailer().isBusy());
+        ModifyEntryWD *sheet = nullptr;
+        ASSERT_NO_FATAL_FAILURE(submitACorrection(server, sheet));
 
         testing::internal::CaptureStderr();
         app->endOnRequest();

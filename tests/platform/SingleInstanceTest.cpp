@@ -84,6 +84,23 @@ struct Home {
     }
     QString lockFile() const { return prefsFolder + QStringLiteral("/dictionary.lock"); }
 };
+
+// Starts the probe as the running copy of the home's guard, which runs on
+// for two seconds; true once it has recorded its socket in the lock file.
+bool startRunningCopy(QProcess &copy, const Home &h)
+{
+    copy.start(QStringLiteral(SINGLE_INSTANCE_PROBE), {h.place(h.in).serverName, QStringLiteral("1"), h.lockFile()});
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray record;
+    while (!record.endsWith('\n') && timer.elapsed() < 10000) {
+        QThread::msleep(20);
+        QFile file(h.lockFile());
+        if (file.open(QIODevice::ReadOnly))
+            record = file.readAll();
+    }
+    return record.endsWith('\n');
+}
 } // namespace
 
 TEST(SingleInstance, ThePlaceIsPerUserAndPerEdition)
@@ -583,18 +600,7 @@ TEST(SingleInstance, TheLockOfACopyThatEndedKeepsNoLaunchOut)
         {"a copy killed while it ran",
          [](Home &h) {
              QProcess copy;
-             copy.start(QStringLiteral(SINGLE_INSTANCE_PROBE),
-                        {h.place(h.in).serverName, QStringLiteral("1"), h.lockFile()});
-             QElapsedTimer timer;
-             timer.start();
-             QByteArray record;
-             while (!record.endsWith('\n') && timer.elapsed() < 10000) {
-                 QThread::msleep(20);
-                 QFile file(h.lockFile());
-                 if (file.open(QIODevice::ReadOnly))
-                     record = file.readAll();
-             }
-             ASSERT_TRUE(record.endsWith('\n'));
+             ASSERT_TRUE(startRunningCopy(copy, h));
              copy.kill();
              ASSERT_TRUE(copy.waitForFinished(5000));
              ASSERT_TRUE(QFileInfo::exists(h.place(h.in).serverName)); // its socket file stays
@@ -644,17 +650,7 @@ TEST(SingleInstance, ALaunchWhileTheRunningCopyIsStoppedSaysThatItDoesNotAnswer)
 {
     Home home;
     QProcess copy;
-    copy.start(QStringLiteral(SINGLE_INSTANCE_PROBE), {home.place(home.in).serverName, QStringLiteral("1"), home.lockFile()});
-    QElapsedTimer timer;
-    timer.start();
-    QByteArray record;
-    while (!record.endsWith('\n') && timer.elapsed() < 10000) {
-        QThread::msleep(20);
-        QFile file(home.lockFile());
-        if (file.open(QIODevice::ReadOnly))
-            record = file.readAll();
-    }
-    ASSERT_TRUE(record.endsWith('\n'));
+    ASSERT_TRUE(startRunningCopy(copy, home));
     ASSERT_EQ(::kill(pid_t(copy.processId()), SIGSTOP), 0);
     // Stopped is a state the kernel shows a moment after the signal.
     QTest::qWait(100);

@@ -63,16 +63,6 @@ TerminationSignals::~TerminationSignals()
     pair[0] = pair[1] = -1;
 }
 
-const char *TerminationSignals::nameOf(int signalNumber)
-{
-    switch (signalNumber) {
-    case SIGTERM: return "TERM";
-    case SIGHUP: return "HUP";
-    case SIGINT: return "INT";
-    default: return "?";
-    }
-}
-
 void TerminationSignals::readPending()
 {
     char numbers[16];

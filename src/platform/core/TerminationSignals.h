@@ -23,9 +23,6 @@ public:
     // Whether the signals are caught (the socket pair could be made).
     bool isActive() const { return notifier_ != nullptr; }
 
-    // "TERM", "HUP" or "INT".
-    static const char *nameOf(int signalNumber);
-
 signals:
     void received(int signalNumber);
 
