@@ -224,6 +224,40 @@ TEST(CommandLine, ASignalToEndSavesAsQuitDoes)
     }
 }
 
+// Reads the launch's standard error until it says `wanted` or ends; what it said.
+QByteArray readErrorUntil(QProcess &copy, const QByteArray &wanted)
+{
+    QByteArray said;
+    waitUntil([&] {
+        copy.waitForReadyRead(20);
+        said += copy.readAllStandardError();
+        return said.contains(wanted) || copy.state() == QProcess::NotRunning;
+    }, 20000);
+    return said;
+}
+
+// A launch while the running copy was stopped (SIGSTOP) handed "reopen"
+// into a socket that no one read and ended with status 0, showing nothing.
+// It now says that the running copy does not answer (in its message, which
+// waits for the user, and on standard error) and does not run.
+TEST(CommandLine, ALaunchWhileTheRunningCopyIsStoppedSaysThatItDoesNotAnswer)
+{
+    LaunchHome home;
+    const std::unique_ptr<QProcess> running = home.launch();
+    ASSERT_TRUE(waitUntilRunning(home, *running)) << running->readAllStandardError().toStdString();
+    const pid_t pid = pid_t(running->processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const std::unique_ptr<QProcess> later = home.launch(QString(), QStringLiteral("cache2"));
+    const QByteArray said = readErrorUntil(*later, "does not answer");
+    EXPECT_TRUE(said.contains("does not answer")) << said.toStdString();
+    EXPECT_EQ(later->state(), QProcess::Running) << "the launch ended without a message";
+    endAndWait(*later);
+    ::kill(pid, SIGCONT);
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(running->waitForFinished(20000));
+    endAndWait(*running);
+}
+
 // Without the dictionary the program said "No Dict available!" but had
 // made its preferences folder with the lock and a socket folder in the
 // cache first. It now looks for the dictionary before anything is made: the
@@ -233,12 +267,7 @@ TEST(CommandLine, WithoutTheDictionaryNothingIsMadeInTheUsersFolders)
     LaunchHome home(false);
     const std::unique_ptr<QProcess> copy = home.launch();
     // The message waits for the user: the run is ended once it has said so.
-    QByteArray said;
-    waitUntil([&] {
-        copy->waitForReadyRead(20);
-        said += copy->readAllStandardError();
-        return said.contains("No Dict available!") || copy->state() == QProcess::NotRunning;
-    }, 20000);
+    const QByteArray said = readErrorUntil(*copy, "No Dict available!");
     EXPECT_TRUE(said.contains("No Dict available!")) << said.toStdString();
     endAndWait(*copy);
     for (const QString &folder : {home.config, home.dataHome, home.dir.filePath(QStringLiteral("cache")),
