@@ -36,6 +36,7 @@
 #include "windowmenu/WindowMenuItem.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -55,6 +56,17 @@ bool anAppExists = false;
 QString key(const char *name)
 {
     return QString::fromLatin1(name);
+}
+
+// Whether a suggestion window's suggestion is under way.
+bool aSuggestionIsUnderWay()
+{
+    for (const SuggestionForm *form : {static_cast<const SuggestionForm *>(ModifyEntryWD::existing()),
+                                       static_cast<const SuggestionForm *>(NewEntryWD::existing())}) {
+        if (form && form->isSending())
+            return true;
+    }
+    return false;
 }
 
 // The edition's folder inside the folder "Tarvex" of a user folder.
@@ -231,6 +243,9 @@ App::StartResult App::Event_Open()
         fail(QStringLiteral("The program could not start."), QString(), QString());
         return StartResult::Failed;
     }
+    // An end asked for while the start-up ran follows now.
+    if (result == StartResult::Running && endPending_)
+        endOnRequest();
     return result;
 }
 
@@ -246,14 +261,10 @@ App::StartResult App::runStartup()
     steps_ << QStringLiteral("edition");
 
     // 2. The dictionary file.
-    percorsoDB = QDir(platform::dataDirectory()).filePath(QStringLiteral("database_01.vdb"));
+    percorsoDB = dictionaryFile();
     if (!QFileInfo::exists(percorsoDB)) {
         steps_ << QStringLiteral("no-dictionary");
-        platform::MessageRequest request;
-        request.message = QStringLiteral("No Dict available!");
-        request.icon = platform::DialogIcon::Note;
-        request.defaultButton = Locales::kSorryNoAvailableDictsQuitBTN();
-        system_.showMessage(request);
+        sayNoDictionary(system_);
         quit(1);
         return StartResult::NoDictionary;
     }
@@ -404,6 +415,44 @@ void App::quit(int exitCode)
     QCoreApplication::exit(exitCode);
 }
 
+void App::endOnRequest()
+{
+    if (quitting_)
+        return;
+    if (!started_) {
+        endPending_ = true;
+        return;
+    }
+    if (ending_ || !aSuggestionIsUnderWay()) {
+        quit(0);
+        return;
+    }
+    ending_ = true;
+    std::fprintf(stderr, "dictionary: ending once the suggestion under way is sent (at most %d s)\n",
+                 kSendingAtEndMs / 1000);
+    auto *watch = new QTimer(this);
+    const QDeadlineTimer deadline(kSendingAtEndMs);
+    connect(watch, &QTimer::timeout, this, [this, watch, deadline] {
+        if (aSuggestionIsUnderWay() && !deadline.hasExpired())
+            return;
+        watch->stop();
+        // What is still under way is given up; its window says so as it goes.
+        quit(0);
+    });
+    watch->start(50);
+}
+
+QString App::lostAtAnAbruptEnd() const
+{
+    if (closed_ || !started_)
+        return {};
+    QString lost = QStringLiteral("the last results view, the windows' places, the kind of search, the selected books"
+                                  " and the settings changed since the start were not saved");
+    if (aSuggestionIsUnderWay())
+        lost += QStringLiteral("; a suggestion under way was given up, not sent");
+    return lost;
+}
+
 QuitOrder App::windowsAtQuit()
 {
     // The correction sheet may be hidden with the main window; the main
@@ -508,12 +557,9 @@ bool App::_MENUFileQuit_Action()
 {
     // A suggestion under way keeps its window, and the program, until its
     // sending ends.
-    for (const SuggestionForm *form : {static_cast<const SuggestionForm *>(ModifyEntryWD::existing()),
-                                       static_cast<const SuggestionForm *>(NewEntryWD::existing())}) {
-        if (form && form->isSending()) {
-            system_.beep();
-            return false;
-        }
+    if (aSuggestionIsUnderWay()) {
+        system_.beep();
+        return false;
     }
     if (ModifyEntryWD *w = ModifyEntryWD::existing(); w && QApplication::activeWindow() == w)
         w->close();
@@ -536,6 +582,33 @@ QString App::helpPageUrl(const QString &editionCode)
     return site + path;
 }
 
+QString App::dictionaryFile()
+{
+    return QDir(platform::dataDirectory()).filePath(QStringLiteral("database_01.vdb"));
+}
+
+namespace {
+// Messages shown before the application object exists are titled with the
+// program's name, as every message of the program.
+AppTypeConst nameTheProgram()
+{
+    AppTypeConst edition;
+    QCoreApplication::setApplicationName(edition.ApplicationName);
+    return edition;
+}
+} // namespace
+
+void App::sayNoDictionary(platform::SystemServices &system)
+{
+    std::fprintf(stderr, "dictionary: No Dict available! (%s is missing)\n", qPrintable(dictionaryFile()));
+    nameTheProgram();
+    platform::MessageRequest request;
+    request.message = QStringLiteral("No Dict available!");
+    request.icon = platform::DialogIcon::Note;
+    request.defaultButton = Locales::kSorryNoAvailableDictsQuitBTN();
+    system.showMessage(request);
+}
+
 QString App::preferencesFolder()
 {
     return editionFolderIn(platform::preferencesFolder(), AppTypeConst());
@@ -547,6 +620,8 @@ bool App::claimTheRun(platform::SingleInstance &guard, platform::SystemServices 
     const Role role = guard.start(QStringLiteral("reopen"));
     if (!guard.problem().isEmpty())
         std::fprintf(stderr, "dictionary: the one-copy guard is not whole: %s\n", qPrintable(guard.problem()));
+    QString message = Locales::kAnotherCopyRunsTEXT();
+    QString explanation = Locales::kAnotherCopyRunsTEXT2();
     switch (role) {
     case Role::Running:
         return true;
@@ -557,15 +632,22 @@ bool App::claimTheRun(platform::SingleInstance &guard, platform::SystemServices 
         return false;
     case Role::Refused:
         break;
+    case Role::Unanswered:
+        explanation = Locales::kAnotherCopyDoesNotAnswerTEXT2();
+        break;
+    case Role::Blocked:
+        // Without the lock, a copy started from another environment would
+        // not be found: this launch does not run.
+        message = Locales::kLockFileUnusableTEXT();
+        explanation = Locales::kLockFileUnusableTEXT2() + QStringLiteral("\n\n") + guard.problem();
+        break;
     }
-    // A copy runs on these preferences, out of reach: this launch must not
-    // run beside it. The message is titled with the program's name, as
-    // every message of the program.
-    const AppTypeConst edition;
-    QCoreApplication::setApplicationName(edition.ApplicationName);
+    // A copy runs on these preferences, out of reach, or none can be ruled
+    // out: this launch must not run beside it.
+    const AppTypeConst edition = nameTheProgram();
     platform::MessageRequest request;
-    request.message = edition.addAppName(Locales::kAnotherCopyRunsTEXT());
-    request.explanation = Locales::kAnotherCopyRunsTEXT2();
+    request.message = edition.addAppName(message);
+    request.explanation = explanation;
     request.icon = platform::AlertType::Caution;
     system.showMessage(request);
     return false;
@@ -592,6 +674,13 @@ void App::showMessageBox(const QString &message, const QString &explanation, pla
 
 bool App::eventFilter(QObject *watched, QEvent *event)
 {
+    // The session manager ends the program (and QCoreApplication::quit)
+    // with a Quit event, whose own handling would close the windows, which
+    // hide instead: the program ends in its own order.
+    if (event->type() == QEvent::Quit && watched == qApp && !quitting_) {
+        endOnRequest();
+        return true;
+    }
     // The desktop's appearance changed: Qt tells every window; the theme
     // values are refreshed once.
     const QEvent::Type type = event->type();

@@ -104,6 +104,18 @@ public:
     // the App is, at the end of the run (not from inside the window event
     // that asked to quit), before the services they were handed.
     void quit(int exitCode = 0);
+    // The desktop or a terminal asks the program to end (a TERM, HUP or INT
+    // signal, the session manager's end): it quits as File > Quit does, the
+    // windows' state and the preferences saved. A suggestion under way is
+    // given up to kSendingAtEndMs to be sent and is given up after (said on
+    // standard error); a second request gives it up at once. Asked during
+    // the start-up, the end follows once the start-up has returned.
+    void endOnRequest();
+    static constexpr int kSendingAtEndMs = 10000;
+    // What an end outside this order (the display lost, which Qt answers
+    // by ending the process) leaves unsaved, for standard error; empty once
+    // the quit-time save has run.
+    QString lostAtAnAbruptEnd() const;
     // The order in which the windows end: every other window, then the
     // correction sheet, the mini window and the main window last.
     static QuitOrder windowsAtQuit();
@@ -133,14 +145,20 @@ public:
     // edition.
     static QString helpPageUrl(const QString &editionCode);
 
+    // The dictionary file, "database_01.vdb" in the data directory.
+    static QString dictionaryFile();
+    // Says that there is no dictionary ("No Dict available!", and on
+    // standard error), before the program ends without it.
+    static void sayNoDictionary(platform::SystemServices &system);
     // The per-user folder of this build's edition inside the user's
     // Preferences folder (what EIFolder is), known before any App exists.
     static QString preferencesFolder();
     // The launch's turn in the rule of one copy per user and edition: true
     // when this launch is the copy that runs. A later launch hands "reopen"
     // to the running copy and ends; one that cannot reach it says that a
-    // copy runs, in a message, and ends. What the guard lacks goes to
-    // standard error.
+    // copy runs (and that it does not answer, when it is stopped), in a
+    // message, and ends; one that can hold no lock names the file that
+    // stops it and ends. What the guard lacks goes to standard error.
     static bool claimTheRun(platform::SingleInstance &guard, platform::SystemServices &system);
 
     // What the start-up did, in order (for the tests of its order).
@@ -178,6 +196,8 @@ private:
     bool started_ = false;
     bool quitting_ = false;
     bool closed_ = false;
+    bool endPending_ = false;   // asked to end during the start-up
+    bool ending_ = false;       // asked to end; waiting for a suggestion under way
     bool engineStarted_ = false;
     bool appearancePending_ = false;
     int exitCode_ = 0;

@@ -2,12 +2,14 @@
 #include "app/EISplashScreenWD.h"
 #include "edition/Edition.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/core/TerminationSignals.h"
 #include "platform/gui/SingleInstance.h"
 #include "platform/gui/SystemServices.h"
 #include "resources/ResourceItems.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -65,6 +67,22 @@ void fatalBeforeTheDisplay(QtMsgType type, const QMessageLogContext &context, co
     }
 }
 
+// The running application, while main runs it.
+const App *theApp = nullptr;
+
+// Qt answers a lost display (the X server or the Wayland compositor gone)
+// by ending the process with exit(), past the program's own quit: nothing
+// can be shown or saved then, but standard error still says what was lost.
+void sayWhatAnAbruptEndLost()
+{
+    if (!theApp)
+        return;
+    const QString lost = theApp->lostAtAnAbruptEnd();
+    if (!lost.isEmpty())
+        std::fprintf(stderr, "dictionary: the program ended without its quit (the display was lost?): %s\n",
+                     qPrintable(lost));
+}
+
 // Draws the pictures that the start-up shows, in the order it takes them:
 // the main window's toolbar icons, the splash window's picture, the
 // application icon. The pictures are kept once drawn (and drawing them is
@@ -110,6 +128,13 @@ int main(int argc, char **argv)
     // windows go through this one instance.
     platform::SystemServices system;
 
+    // Without the dictionary the program says so and ends before it makes
+    // anything: no per-user folder, lock or socket.
+    if (!QFileInfo::exists(App::dictionaryFile())) {
+        App::sayNoDictionary(system);
+        return 1;
+    }
+
     // One copy per user and edition, whatever the environment: the lock in
     // the edition's preferences folder decides. A second launch asks the
     // running copy to reopen its main window, or says that a copy runs, and
@@ -123,12 +148,19 @@ int main(int argc, char **argv)
 
     App app(system);
     app.mainWindow();   // the default window, opened by the start-up
+    // A TERM, HUP or INT signal ends the program as File > Quit does.
+    platform::TerminationSignals endSignals;
+    QObject::connect(&endSignals, &platform::TerminationSignals::received, &app, [&app] { app.endOnRequest(); });
+    // Qt ends the process by itself when the display is lost: what that
+    // leaves unsaved is said then.
+    theApp = &app;
+    std::atexit(sayWhatAnAbruptEndLost);
 
     QObject::connect(&single, &platform::SingleInstance::messageReceived, &app, [&app](const QString &message) {
         if (message == QLatin1String("reopen"))
             app.Event_HandleAppleEvent(QStringLiteral("aevt"), QStringLiteral("rapp"));
     });
-    // The desktop ending the session quits in order as well.
+    // Whatever else ends the event loop quits in order as well.
     QObject::connect(&qapp, &QCoreApplication::aboutToQuit, &app, [&app] { app.quit(app.exitCode()); });
 
     QTimer::singleShot(0, &app, [&app, &sinceLaunch] {
@@ -146,5 +178,6 @@ int main(int argc, char **argv)
     const int rc = QApplication::exec();
     pictures.wait();
     app.quit(rc);
+    theApp = nullptr;
     return app.exitCode();
 }

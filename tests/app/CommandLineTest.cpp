@@ -1,5 +1,23 @@
+#include "prefs/PrefKeys.h"
+#include "prefs/TarvexPrefs.h"
+#include "resources/AppTypeConst.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,3 +101,217 @@ TEST(CommandLine, WithoutADisplayTheProgramSaysSoAndEnds)
 }
 
 } // namespace
+
+namespace {
+
+// A user's folders and a data directory for runs of the program itself,
+// offscreen: the build's data with the test dictionary, or without any
+// dictionary. Each launch may have its own runtime and cache folders, as
+// launches from a desktop and from a terminal do.
+struct LaunchHome {
+    QTemporaryDir dir;
+    QString data = dir.filePath(QStringLiteral("data"));
+    QString config = dir.filePath(QStringLiteral("config"));
+    QString dataHome = dir.filePath(QStringLiteral("share"));
+
+    explicit LaunchHome(bool withDictionary = true)
+    {
+        QDir().mkpath(data);
+        QDirIterator build(QStringLiteral(BUILD_DATA_DIR), QDir::AllEntries | QDir::NoDotAndDotDot);
+        while (build.hasNext()) {
+            const QString entry = build.next();
+            if (build.fileName() != QLatin1String("database_01.vdb")
+                && build.fileName() != QLatin1String("Application Startup Settings Intel"))
+                QFile::link(entry, QDir(data).filePath(build.fileName()));
+        }
+        if (withDictionary)
+            QFile::copy(QStringLiteral(FIXTURE_DATABASE), QDir(data).filePath(QStringLiteral("database_01.vdb")));
+    }
+    QString preferencesFolder() const
+    {
+        return config + QStringLiteral("/Tarvex/") + AppTypeConst().DictTypeE + QStringLiteral(" Dict");
+    }
+    QString preferencesFile() const
+    {
+        return preferencesFolder() + QLatin1Char('/') + QLatin1String(PrefKeys::kFileName);
+    }
+    // The folders of one launch's environment, made private as a desktop
+    // makes them.
+    QString folder(const QString &name) const
+    {
+        const QString path = dir.filePath(name);
+        QDir().mkpath(path);
+        ::chmod(QFile::encodeName(path).constData(), 0700);
+        return path;
+    }
+    // A launch with its runtime folder ("" for none) and cache folder.
+    std::unique_ptr<QProcess> launch(const QString &runtime = QStringLiteral("run"),
+                                     const QString &cache = QStringLiteral("cache")) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "DICTIONARY_QUIT_WHEN_SHOWN"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("DICTIONARY_DATA_DIR"), data);
+        env.insert(QStringLiteral("DICTIONARY_SPEECH_ENGINE"), QStringLiteral("none"));
+        env.insert(QStringLiteral("DICTIONARY_SITE"), QStringLiteral("127.0.0.1:9"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), folder(cache));
+        if (!runtime.isEmpty())
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder(runtime));
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(env);
+        process->start(QStringLiteral(BUILD_BIN_DIR "/dictionary"), QStringList());
+        return process;
+    }
+};
+
+bool waitUntil(const std::function<bool()> &condition, int ms = 30000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// Waits until the launch has read its preferences (written back at once):
+// it is then the running copy.
+bool waitUntilRunning(const LaunchHome &home, QProcess &copy)
+{
+    bool ended = false;
+    return copy.waitForStarted(10000) && waitUntil([&] {
+               ended = copy.waitForFinished(20);
+               return ended || QFileInfo::exists(home.preferencesFile());
+           }) && !ended;
+}
+
+void endAndWait(QProcess &copy)
+{
+    if (copy.state() != QProcess::NotRunning) {
+        copy.kill();
+        copy.waitForFinished(5000);
+    }
+}
+
+} // namespace
+
+// A TERM, HUP or INT signal (the session's end, the terminal closed, Ctrl+C)
+// killed the program at once: nothing of the quit-time save was written.
+// Each now ends the program as File > Quit does: the main window's place,
+// the kind of search and the selected books are in the preferences, and the
+// program ends with status 0.
+TEST(CommandLine, ASignalToEndSavesAsQuitDoes)
+{
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        LaunchHome home;
+        const std::unique_ptr<QProcess> copy = home.launch();
+        ASSERT_TRUE(waitUntilRunning(home, *copy)) << copy->readAllStandardError().toStdString();
+        ASSERT_EQ(::kill(pid_t(copy->processId()), signalNumber), 0);
+        if (!copy->waitForFinished(30000))
+            endAndWait(*copy);
+        EXPECT_EQ(copy->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copy->exitCode(), 0) << copy->readAllStandardError().toStdString();
+        TarvexPrefs prefs(home.preferencesFile(), QLatin1String(PrefKeys::kVersionName));
+        for (const char *saved : {PrefKeys::kSelectedDictionaries, PrefKeys::kWINtop, PrefKeys::kWINkindOfSearch})
+            EXPECT_TRUE(prefs.getVariantValue(QLatin1String(saved)).has_value()) << saved;
+    }
+}
+
+// Reads the launch's standard error until it says `wanted` or ends; what it said.
+QByteArray readErrorUntil(QProcess &copy, const QByteArray &wanted)
+{
+    QByteArray said;
+    waitUntil([&] {
+        copy.waitForReadyRead(20);
+        said += copy.readAllStandardError();
+        return said.contains(wanted) || copy.state() == QProcess::NotRunning;
+    }, 20000);
+    return said;
+}
+
+// A launch while the running copy was stopped (SIGSTOP) handed "reopen"
+// into a socket that no one read and ended with status 0, showing nothing.
+// It now says that the running copy does not answer (in its message, which
+// waits for the user, and on standard error) and does not run.
+TEST(CommandLine, ALaunchWhileTheRunningCopyIsStoppedSaysThatItDoesNotAnswer)
+{
+    LaunchHome home;
+    const std::unique_ptr<QProcess> running = home.launch();
+    ASSERT_TRUE(waitUntilRunning(home, *running)) << running->readAllStandardError().toStdString();
+    const pid_t pid = pid_t(running->processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const std::unique_ptr<QProcess> later = home.launch(QString(), QStringLiteral("cache2"));
+    const QByteArray said = readErrorUntil(*later, "does not answer");
+    EXPECT_TRUE(said.contains("does not answer")) << said.toStdString();
+    EXPECT_EQ(later->state(), QProcess::Running) << "the launch ended without a message";
+    endAndWait(*later);
+    ::kill(pid, SIGCONT);
+    ::kill(pid, SIGTERM);
+    EXPECT_TRUE(running->waitForFinished(20000));
+    endAndWait(*running);
+}
+
+// Without the dictionary the program said "No Dict available!" but had
+// made its preferences folder with the lock and a socket folder in the
+// cache first. It now looks for the dictionary before anything is made: the
+// user's folders stay empty.
+TEST(CommandLine, WithoutTheDictionaryNothingIsMadeInTheUsersFolders)
+{
+    LaunchHome home(false);
+    const std::unique_ptr<QProcess> copy = home.launch();
+    // The message waits for the user: the run is ended once it has said so.
+    const QByteArray said = readErrorUntil(*copy, "No Dict available!");
+    EXPECT_TRUE(said.contains("No Dict available!")) << said.toStdString();
+    endAndWait(*copy);
+    for (const QString &folder : {home.config, home.dataHome, home.dir.filePath(QStringLiteral("cache")),
+                                  home.dir.filePath(QStringLiteral("run"))}) {
+        EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            << folder.toStdString() << " holds "
+            << QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u',').toStdString();
+    }
+}
+
+// A lock that was a link, a FIFO or a folder sent each launch to the
+// socket of its own environment: three launches from three environments
+// left three copies. Now the first runs, and the other two reach it and end.
+TEST(CommandLine, ThreeEnvironmentsLeaveOneCopyWhateverStandsInTheLocksPlace)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &lock)> shape;
+    };
+    const std::vector<Case> cases = {
+        {"a link", [](const QString &lock) { QFile::link(QFileInfo(lock).path() + QStringLiteral("/elsewhere"), lock); }},
+        {"a FIFO", [](const QString &lock) { ::mkfifo(QFile::encodeName(lock).constData(), 0600); }},
+        {"a folder", [](const QString &lock) { QDir().mkpath(lock); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchHome home;
+        QDir().mkpath(home.preferencesFolder());
+        for (QString at = home.preferencesFolder(); at != home.dir.path(); at = QFileInfo(at).path())
+            ::chmod(QFile::encodeName(at).constData(), 0700);
+        c.shape(home.preferencesFolder() + QStringLiteral("/dictionary.lock"));
+
+        const std::unique_ptr<QProcess> first = home.launch(QStringLiteral("run"), QStringLiteral("cache"));
+        ASSERT_TRUE(waitUntilRunning(home, *first)) << first->readAllStandardError().toStdString();
+        const std::unique_ptr<QProcess> second = home.launch(QString(), QStringLiteral("cache2"));
+        const std::unique_ptr<QProcess> third = home.launch(QStringLiteral("run3"), QStringLiteral("cache3"));
+        for (QProcess *later : {second.get(), third.get()}) {
+            EXPECT_TRUE(later->waitForFinished(20000)) << "a second copy runs";
+            EXPECT_EQ(later->exitCode(), 0) << later->readAllStandardError().toStdString();
+            endAndWait(*later);
+        }
+        EXPECT_EQ(first->state(), QProcess::Running);
+        ::kill(pid_t(first->processId()), SIGTERM);
+        EXPECT_TRUE(first->waitForFinished(20000));
+        endAndWait(*first);
+    }
+}

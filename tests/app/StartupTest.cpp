@@ -217,6 +217,26 @@ struct Startup : ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
     }
 
+    // Starts a run on the start-up view with correction links and submits
+    // the correction of its first entry from the sheet: the sending is
+    // under way until `server` (which DICTIONARY_SITE names) answers, 1.5 s
+    // after it is asked.
+    void submitACorrection(testsupport::LoopbackServer &server, ModifyEntryWD *&sheet)
+    {
+        const QByteArray tag = testsupport::productTag();
+        server.setReply({{testsupport::LoopbackServer::okReply("<" + tag + "><english><senditem>sample</senditem>"
+                                                               "</english></" + tag + ">"),
+                          1500}});
+        addDictionary();
+        addStartupViewWithCorrectionLinks();
+        ASSERT_EQ(start(), App::StartResult::Running);
+        sheet = clickCorrectionLink(MainWindow::existing());
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+        SubmitButton(sheet)->click();
+        ASSERT_TRUE(sheet->mailer().isBusy());
+    }
+
     bool tarvexFolderExists() const
     {
         return QDir(env.configHome() + "/Tarvex").exists() || QDir(env.dataHome() + "/Tarvex").exists();
@@ -685,20 +705,10 @@ TEST_F(Startup, QuitIsRefusedWhileASuggestionIsUnderWay)
 {
     const testsupport::FakeMail mail(testsupport::FakeMail::Succeeds);
     testsupport::LoopbackServer server;
-    const QByteArray tag = testsupport::productTag();
-    server.setReply({{testsupport::LoopbackServer::okReply("<" + tag + "><english><senditem>sample</senditem>"
-                                                           "</english></" + tag + ">"),
-                      1500}});
     const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
-    addDictionary();
-    addStartupViewWithCorrectionLinks();
-    ASSERT_EQ(start(), App::StartResult::Running);
-    ModifyEntryWD *sheet = clickCorrectionLink(MainWindow::existing());
-    ASSERT_NE(sheet, nullptr);
+    ModifyEntryWD *sheet = nullptr;
+    ASSERT_NO_FATAL_FAILURE(submitACorrection(server, sheet));
     const QPointer<ModifyEntryWD> alive(sheet);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
-    SubmitButton(sheet)->click();
-    ASSERT_TRUE(sheet->mailer().isBusy());
 
     app->menuDispatcher().choose(QStringLiteral("MENUFileChiudiProgramma"), sheet);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -711,6 +721,77 @@ TEST_F(Startup, QuitIsRefusedWhileASuggestionIsUnderWay)
     EXPECT_TRUE(mail.ran());
     app->menuDispatcher().choose(QStringLiteral("MENUFileChiudiProgramma"), MainWindow::existing());
     EXPECT_TRUE(app->isQuitting());
+}
+
+// An end asked for from outside while a suggestion is under way (a TERM
+// signal, the session's end) lets the sending end, within its bound, and
+// then quits; asked again, it gives the suggestion up at once, and standard
+// error says so as its window goes.
+TEST_F(Startup, AnEndWaitsForASuggestionUnderWayOrGivesItUpWhenAskedAgain)
+{
+    for (const bool askedTwice : {false, true}) {
+        SCOPED_TRACE(askedTwice ? "asked twice" : "asked once");
+        const testsupport::FakeMail mail(testsupport::FakeMail::Succeeds);
+        testsupport::LoopbackServer server;
+        const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
+        ModifyEntryWD *sheet = nullptr;
+        ASSERT_NO_FATAL_FAILURE(submitACorrection(server, sheet));
+
+        testing::internal::CaptureStderr();
+        app->endOnRequest();
+        if (askedTwice) {
+            app->endOnRequest();
+            EXPECT_TRUE(app->isQuitting());
+        } else {
+            EXPECT_FALSE(app->isQuitting());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return app->isQuitting(); }, 20000));
+        }
+        stop();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(mail.ran(), !askedTwice);
+        EXPECT_EQ(said.find("given up") != std::string::npos, askedTwice) << said;
+        QFile::remove(data.filePath(QStringLiteral("database_01.vdb")));
+    }
+}
+
+// The session manager ends the program with a Quit event to the
+// application: Qt's own handling closed the windows, the main window
+// refused by hiding, and the program ran on. It now ends as File > Quit
+// does (the TERM, HUP and INT signals take the same way), and after a
+// lookup the next start shows that lookup's view.
+TEST_F(Startup, TheSessionsEndAfterALookupKeepsThatViewForTheNextStart)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    MainWindow *w = MainWindow::existing();
+    searchField(w)->setText(QStringLiteral("Haus"));
+    findButton(w)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resultsView(w)->Text().contains(QStringLiteral("Haus")); }, 10000));
+    const QString shown = resultsView(w)->Text();
+
+    QEvent quit(QEvent::Quit);
+    QCoreApplication::sendEvent(qApp, &quit);
+    EXPECT_TRUE(app->isQuitting());
+    stop();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    EXPECT_EQ(resultsView(MainWindow::existing())->Text(), shown);
+}
+
+// Ctrl+Q did nothing while the mini window alone was in front (it has no
+// menu bar to carry the shortcut): the quit item acts there too.
+TEST_F(Startup, CtrlQFromTheMiniWindowQuits)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    MainWindow::existing()->iconize();
+    IconizeWindow *mini = IconizeWindow::existing();
+    ASSERT_NE(mini, nullptr);
+    mini->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mini));
+    QTest::keyClick(mini->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_TRUE(app->isQuitting());
+    // The main window, hidden in the mini window, saved its state.
+    EXPECT_TRUE(app->prefs->getVariantValue(key(PrefKeys::kWINtop)).has_value());
 }
 
 TEST_F(Startup, WithoutSpeechNoVoiceIsStored)
@@ -1550,4 +1631,14 @@ TEST(Launch, OneCopyRunsAndALaterLaunchShowsItOrSaysThatItRuns)
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages[0].message, AppTypeConst().addAppName(Locales::kAnotherCopyRunsTEXT()));
     EXPECT_EQ(services.messages[0].explanation, Locales::kAnotherCopyRunsTEXT2());
+
+    // No lock can be held (a folder with files stands in its place): the
+    // launch does not run, and its message names the file.
+    const QString blockedLock = dir.filePath("blocked prefs/dictionary.lock");
+    ASSERT_TRUE(QDir().mkpath(blockedLock + "/inside"));
+    platform::SingleInstance blocked(Place{dir.filePath("fourth"), blockedLock, QString()});
+    EXPECT_FALSE(App::claimTheRun(blocked, services));
+    ASSERT_EQ(services.messages.size(), 2);
+    EXPECT_EQ(services.messages[1].message, AppTypeConst().addAppName(Locales::kLockFileUnusableTEXT()));
+    EXPECT_TRUE(services.messages[1].explanation.contains(blockedLock)) << services.messages[1].explanation.toStdString();
 }

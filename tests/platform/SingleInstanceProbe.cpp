@@ -1,8 +1,8 @@
 // One launch of the single-instance hand-over, for the tests that start
 // several at once: "single_instance_probe NAME WANTED [LOCK]" prints
-// "handed-over", "alone", "refused", or "running N" where N is the number of
-// messages the running instance received before WANTED of them had come or
-// two seconds passed. With LOCK the run-long lock file decides, else the
+// "handed-over", "alone", "refused", "unanswered", "blocked", or "running
+// N" where N is the number of messages the running instance received
+// before WANTED of them had come or two seconds passed. With LOCK the run-long lock file decides, else the
 // socket NAME alone.
 #include "platform/gui/SingleInstance.h"
 
@@ -23,18 +23,19 @@ int main(int argc, char **argv)
     platform::SingleInstance single(place);
     int received = 0;
     QObject::connect(&single, &platform::SingleInstance::messageReceived, [&received] { ++received; });
+    using Role = platform::SingleInstance::Role;
+    const char *ended = nullptr; // what a launch that does not run says
     switch (single.start(QStringLiteral("reopen"))) {
-    case platform::SingleInstance::Role::HandedOver:
-        std::puts("handed-over");
+    case Role::HandedOver: ended = "handed-over"; break;
+    case Role::Alone: ended = "alone"; break;
+    case Role::Refused: ended = "refused"; break;
+    case Role::Unanswered: ended = "unanswered"; break;
+    case Role::Blocked: ended = "blocked"; break;
+    case Role::Running: break;
+    }
+    if (ended) {
+        std::puts(ended);
         return 0;
-    case platform::SingleInstance::Role::Alone:
-        std::puts("alone");
-        return 0;
-    case platform::SingleInstance::Role::Refused:
-        std::puts("refused");
-        return 0;
-    case platform::SingleInstance::Role::Running:
-        break;
     }
     const int wanted = QByteArray(argv[2]).toInt();
     QElapsedTimer timer;

@@ -9,8 +9,10 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -32,7 +34,7 @@ TEST(SingleInstance, SecondLaunchHandsReopenToTheRunningInstance)
 
     // Nobody runs yet: the first launch finds no one to hand over to.
     EXPECT_FALSE(running.sendToRunning(QStringLiteral("reopen"), 200));
-    ASSERT_TRUE(running.listen());
+    ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), platform::SingleInstance::Role::Running);
 
     QStringList received;
     QObject::connect(&running, &platform::SingleInstance::messageReceived,
@@ -82,6 +84,23 @@ struct Home {
     }
     QString lockFile() const { return prefsFolder + QStringLiteral("/dictionary.lock"); }
 };
+
+// Starts the probe as the running copy of the home's guard, which runs on
+// for two seconds; true once it has recorded its socket in the lock file.
+bool startRunningCopy(QProcess &copy, const Home &h)
+{
+    copy.start(QStringLiteral(SINGLE_INSTANCE_PROBE), {h.place(h.in).serverName, QStringLiteral("1"), h.lockFile()});
+    QElapsedTimer timer;
+    timer.start();
+    QByteArray record;
+    while (!record.endsWith('\n') && timer.elapsed() < 10000) {
+        QThread::msleep(20);
+        QFile file(h.lockFile());
+        if (file.open(QIODevice::ReadOnly))
+            record = file.readAll();
+    }
+    return record.endsWith('\n');
+}
 } // namespace
 
 TEST(SingleInstance, ThePlaceIsPerUserAndPerEdition)
@@ -206,19 +225,167 @@ TEST(SingleInstance, WithoutASafePlaceALockFileRefusesASecondCopy)
     }
 }
 
-// Neither a socket nor a lock file: the launch runs, and says so.
-TEST(SingleInstance, WithNeitherSocketNorLockTheLaunchRunsAndSaysWhy)
+// Neither a socket nor a lock file: the launch ran unguarded, and a launch
+// from another environment ran beside it. Where no lock can be held the
+// launch does not run, and says which file stops it.
+TEST(SingleInstance, WhereNoLockCanBeHeldTheLaunchDoesNotRunAndNamesTheFile)
 {
-    Home home;
-    setMode(home.in.runtimeDir, 0777);
-    home.in.cacheHome.clear();
-    QFile file(home.dir.filePath(QStringLiteral("file")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    home.prefsFolder = file.fileName() + QStringLiteral("/Tarvex/English-German Dict");
-    platform::SingleInstance launch(home.place(home.in));
-    EXPECT_EQ(launch.start(QStringLiteral("reopen"), 200), Role::Alone);
-    EXPECT_TRUE(launch.problem().contains(QStringLiteral("lock file"))) << launch.problem().toStdString();
+    struct Case {
+        const char *name;
+        std::function<QString(Home &)> spoil; // the file named
+    };
+    const std::vector<Case> cases = {
+        {"no socket either, the preferences folder under a file",
+         [](Home &h) {
+             setMode(h.in.runtimeDir, 0777);
+             h.in.cacheHome.clear();
+             QFile file(h.dir.filePath(QStringLiteral("file")));
+             file.open(QIODevice::WriteOnly);
+             h.prefsFolder = file.fileName() + QStringLiteral("/Tarvex/English-German Dict");
+             return h.prefsFolder;
+         }},
+        {"a folder with files in the lock's place",
+         [](Home &h) {
+             QDir().mkpath(h.lockFile() + QStringLiteral("/inside"));
+             return h.lockFile();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Home home;
+        const QString named = c.spoil(home);
+        platform::SingleInstance launch(home.place(home.in));
+        EXPECT_EQ(launch.start(QStringLiteral("reopen"), 200), Role::Blocked);
+        EXPECT_TRUE(launch.problem().contains(named)) << launch.problem().toStdString();
+    }
+    // A read-only preferences folder without the lock: only a user whom the
+    // folder's mode binds (root writes into it all the same).
+    if (::geteuid() != 0) {
+        Home home;
+        QDir().mkpath(home.prefsFolder);
+        setMode(home.prefsFolder, 0500);
+        platform::SingleInstance launch(home.place(home.in));
+        EXPECT_EQ(launch.start(QStringLiteral("reopen"), 200), Role::Blocked);
+        EXPECT_TRUE(launch.problem().contains(home.lockFile())) << launch.problem().toStdString();
+        setMode(home.prefsFolder, 0700);
+    }
+}
+
+namespace {
+// What a file holds and who may touch it (its link count may change: the
+// lock's name goes).
+struct FileState {
+    QByteArray bytes;
+    mode_t mode = 0;
+    uid_t owner = 0;
+    bool operator==(const FileState &) const = default;
+};
+FileState stateOf(const QString &path)
+{
+    FileState state;
+    if (path.isEmpty())
+        return state;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+        state.mode = st.st_mode & 07777;
+        state.owner = st.st_uid;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        state.bytes = file.readAll();
+    return state;
+}
+} // namespace
+
+// A lock that was not a plain file of the user's (a link, even to another
+// user's file, a FIFO, a folder, mode 000) made each launch fall back to
+// the socket, whose place the environment picks: launches from other
+// environments ran beside each other. A hard link as the lock had the
+// linked file overwritten and made 0600. Now what stands in the lock's
+// place is replaced by a lock of the user's own, the file it named left as
+// it was, and a launch from another environment reaches the copy.
+TEST(SingleInstance, ALockThatIsNotAPlainFileOfTheUsersIsReplacedAndWhatItNamedKept)
+{
+    struct Case {
+        const char *name;
+        std::function<QString(Home &)> shape; // makes the lock's place; the file it names, if any
+    };
+    const auto notes = [](Home &h) {
+        const QString path = h.dir.filePath(QStringLiteral("notes.txt"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("the user's own notes\n");
+        file.close();
+        setMode(path, 0644);
+        return path;
+    };
+    const std::vector<Case> cases = {
+        {"a link to a file of the user's",
+         [&](Home &h) {
+             const QString target = notes(h);
+             QFile::link(target, h.lockFile());
+             return target;
+         }},
+        {"a link to another user's file",
+         [&](Home &h) {
+             const QString target = notes(h);
+             if (::geteuid() == 0) {
+                 EXPECT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+             }
+             QFile::link(target, h.lockFile());
+             return target;
+         }},
+        {"a dangling link", [](Home &h) { QFile::link(h.dir.filePath(QStringLiteral("none")), h.lockFile()); return QString(); }},
+        {"a FIFO",
+         [](Home &h) {
+             EXPECT_EQ(::mkfifo(QFile::encodeName(h.lockFile()).constData(), 0600), 0);
+             return QString();
+         }},
+        {"an empty folder", [](Home &h) { QDir().mkpath(h.lockFile()); return QString(); }},
+        // Root opens a file of mode 000 all the same: for root the lock is
+        // the user's own file and is only closed to others again.
+        {"a file of mode 000",
+         [](Home &h) {
+             QFile file(h.lockFile());
+             file.open(QIODevice::WriteOnly);
+             file.close();
+             setMode(h.lockFile(), 0);
+             return QString();
+         }},
+        {"a hard link to the user's notes",
+         [&](Home &h) {
+             const QString target = notes(h);
+             EXPECT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(h.lockFile()).constData()), 0);
+             return target;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Home home;
+        QDir().mkpath(home.prefsFolder);
+        setMode(home.prefsFolder, 0700);
+        const QString named = c.shape(home);
+        const FileState before = stateOf(named);
+
+        platform::SingleInstance running(home.place(home.in));
+        ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running) << running.problem().toStdString();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(home.lockFile()).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(st.st_nlink, 1u);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        if (!named.isEmpty()) {
+            EXPECT_TRUE(stateOf(named) == before) << "the file the lock named changed";
+        }
+
+        // A launch from another environment reaches the running copy.
+        Inputs elsewhere = home.in;
+        elsewhere.runtimeDir.clear();
+        elsewhere.cacheHome = home.dir.filePath(QStringLiteral("other cache"));
+        platform::SingleInstance later(home.place(elsewhere));
+        EXPECT_EQ(later.start(QStringLiteral("reopen"), 2000), Role::HandedOver) << later.problem().toStdString();
+    }
 }
 
 TEST(SingleInstance, APrivateFolderIsTheUsersOwnAndClosedToOthers)
@@ -433,18 +600,7 @@ TEST(SingleInstance, TheLockOfACopyThatEndedKeepsNoLaunchOut)
         {"a copy killed while it ran",
          [](Home &h) {
              QProcess copy;
-             copy.start(QStringLiteral(SINGLE_INSTANCE_PROBE),
-                        {h.place(h.in).serverName, QStringLiteral("1"), h.lockFile()});
-             QElapsedTimer timer;
-             timer.start();
-             QByteArray record;
-             while (!record.endsWith('\n') && timer.elapsed() < 10000) {
-                 QThread::msleep(20);
-                 QFile file(h.lockFile());
-                 if (file.open(QIODevice::ReadOnly))
-                     record = file.readAll();
-             }
-             ASSERT_TRUE(record.endsWith('\n'));
+             ASSERT_TRUE(startRunningCopy(copy, h));
              copy.kill();
              ASSERT_TRUE(copy.waitForFinished(5000));
              ASSERT_TRUE(QFileInfo::exists(h.place(h.in).serverName)); // its socket file stays
@@ -456,7 +612,6 @@ TEST(SingleInstance, TheLockOfACopyThatEndedKeepsNoLaunchOut)
         c.leave(home);
         platform::SingleInstance launch(home.place(home.in));
         EXPECT_EQ(launch.start(QStringLiteral("reopen"), 200), Role::Running);
-        EXPECT_TRUE(launch.isListening());
         platform::SingleInstance next(home.place(home.in));
         EXPECT_EQ(next.start(QStringLiteral("reopen"), 2000), Role::HandedOver);
     }
@@ -486,4 +641,66 @@ TEST(SingleInstance, TheLockAndItsFoldersAreTheUsersOwn)
             EXPECT_EQ(mode(home.dir.filePath(QStringLiteral("config/Tarvex"))), 0700);
         }
     }
+}
+
+// A launch while the running copy was stopped (SIGSTOP) handed its message
+// into the socket, which no one read, and ended with status 0 showing
+// nothing. Now it finds the copy stopped and says that it does not answer.
+TEST(SingleInstance, ALaunchWhileTheRunningCopyIsStoppedSaysThatItDoesNotAnswer)
+{
+    Home home;
+    QProcess copy;
+    ASSERT_TRUE(startRunningCopy(copy, home));
+    ASSERT_EQ(::kill(pid_t(copy.processId()), SIGSTOP), 0);
+    // Stopped is a state the kernel shows a moment after the signal.
+    QTest::qWait(100);
+    Inputs elsewhere = home.in;
+    elsewhere.runtimeDir.clear();
+    platform::SingleInstance launch(home.place(elsewhere));
+    EXPECT_EQ(launch.start(QStringLiteral("reopen"), 500), Role::Unanswered);
+    EXPECT_TRUE(launch.problem().contains(QStringLiteral("does not answer"))) << launch.problem().toStdString();
+    ::kill(pid_t(copy.processId()), SIGCONT);
+    ASSERT_TRUE(copy.waitForFinished(10000));
+}
+
+// A lock file of mode 000 kept its user out, and the launch went to the
+// socket of its environment. Root is not kept out (the table above shows
+// such a lock reused as the user's own); for a user whom the mode binds,
+// the launch, run as such a user, replaces it and holds the new lock.
+TEST(SingleInstance, ALockOfMode000IsReplacedForAUserItBinds)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the table above runs this case as the test's own user";
+    constexpr uid_t kNobody = 65534;
+    QTemporaryDir dir;
+    ASSERT_TRUE(setMode(dir.path(), 0755));
+    const auto ownFolder = [&](const QString &name) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(QDir().mkpath(path));
+        EXPECT_TRUE(setMode(path, 0700));
+        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+        return path;
+    };
+    const QString lock = ownFolder(QStringLiteral("prefs")) + QStringLiteral("/dictionary.lock");
+    const QString socket = ownFolder(QStringLiteral("run")) + QStringLiteral("/dictionary-eg902");
+    {
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), kNobody, kNobody), 0);
+    ASSERT_TRUE(setMode(lock, 0));
+
+    QProcess copy;
+    copy.setChildProcessModifier([] {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+            ::_exit(3);
+    });
+    copy.start(QStringLiteral(SINGLE_INSTANCE_PROBE), {socket, QStringLiteral("0"), lock});
+    ASSERT_TRUE(copy.waitForFinished(15000));
+    EXPECT_EQ(copy.readAllStandardOutput().trimmed(), QByteArray("running 0"));
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_uid, kNobody);
 }

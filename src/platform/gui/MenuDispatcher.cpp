@@ -264,6 +264,27 @@ bool MenuDispatcher::runEditCommand(MenuItem::EditCommand command)
     return QMetaObject::invokeMethod(focus, slot);
 }
 
+bool MenuDispatcher::quitsFromAWindowWithoutMenuBar(QObject *watched, const QKeyEvent &key)
+{
+    if (!(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    QWidget *widget = qobject_cast<QWidget *>(watched);
+    QWidget *window = widget ? widget->window() : nullptr;
+    // The windows with the menu bar have its shortcuts; a modal window or
+    // an open popup keeps the keys to itself.
+    if (!window || views_.contains(window) || window->windowType() == Qt::Popup
+        || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return false;
+    const QKeySequence pressed(key.keyCombination());
+    for (MenuItem *item : bar_->descendants()) {
+        if (item->kind() == MenuItem::Kind::Quit && !item->keySequence().isEmpty() && item->keySequence() == pressed) {
+            choose(item->name(), window);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool MenuDispatcher::eventFilter(QObject *watched, QEvent *event)
 {
     // Qt asks the focused widget about a key before it matches shortcuts:
@@ -278,6 +299,8 @@ bool MenuDispatcher::eventFilter(QObject *watched, QEvent *event)
                 runEnablingPass(window);
         }
     }
+    if (event->type() == QEvent::KeyPress && quitsFromAWindowWithoutMenuBar(watched, *static_cast<QKeyEvent *>(event)))
+        return true;
     return QObject::eventFilter(watched, event);
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAction;
+class QKeyEvent;
 class QMainWindow;
 class QMenu;
 class QMenuBar;
@@ -21,7 +22,8 @@ class MenuCommandTarget;
 // Runs the program's one menu model: builds a Qt menu bar for every window
 // that has one, runs the enabling pass before a menu opens and before a
 // shortcut acts, and hands a chosen item to the handler registered under
-// its name, first the front window's, then the application's. Items
+// its name, first the front window's, then the application's. The quit
+// item's shortcut also acts in a window without a menu bar. Items
 // without a handler fall back to their own action, to the focused text
 // control's standard edit command (items with an edit command) or to
 // quitting (the quit item).
@@ -63,6 +65,10 @@ private:
     void buildMenu(View &view, QMenu *menu, MenuItem *item);
     void syncAction(QAction *action, MenuItem *item);
     static bool runEditCommand(MenuItem::EditCommand command);
+    // The quit item's shortcut pressed in a window without the menu bar
+    // (the mini window): the item is chosen there, as from a menu bar.
+    // True when the key was taken.
+    bool quitsFromAWindowWithoutMenuBar(QObject *watched, const QKeyEvent &key);
     static void enableEditCommands(MenuItem &bar);
 
     MenuItem *bar_;

@@ -35,28 +35,55 @@ bool isAbsoluteFolder(const QString &path)
     return path.startsWith(QLatin1Char('/'));
 }
 
+// Whether the process is stopped (SIGSTOP, Ctrl+Z, a debugger): it takes
+// connections, but reads nothing until it goes on.
+bool isStopped(pid_t pid)
+{
+    const std::optional<QByteArray> stat =
+        regularFileContents(QStringLiteral("/proc/%1/stat").arg(pid), 4096);
+    if (!stat)
+        return false;
+    // "pid (name) S ...": the state follows the name, which may hold anything.
+    const qsizetype end = stat->lastIndexOf(')');
+    if (end < 0 || end + 2 >= stat->size())
+        return false;
+    const char state = stat->at(end + 2);
+    return state == 'T' || state == 't';
+}
+
+enum class Delivery { Taken, NoOne, Stopped };
+
 // Hands the message to the copy listening at the socket when it runs as
-// this user; true when it took the message.
-bool sendTo(const QString &serverName, const QString &message, int timeoutMs)
+// this user and is not stopped.
+Delivery sendTo(const QString &serverName, const QString &message, int timeoutMs)
 {
     if (!isAbsoluteFolder(serverName))
-        return false;
+        return Delivery::NoOne;
     QLocalSocket socket;
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(timeoutMs))
-        return false;
+        return Delivery::NoOne;
     // Only a copy of this user gets the message.
     if (!SingleInstance::peerIsThisUser(socket.socketDescriptor())) {
         socket.abort();
-        return false;
+        return Delivery::NoOne;
+    }
+    // A stopped copy would take the message into its socket and never
+    // show its window.
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0
+        && isStopped(peer.pid)) {
+        socket.abort();
+        return Delivery::Stopped;
     }
     socket.write(message.toUtf8() + '\n');
     if (!socket.waitForBytesWritten(timeoutMs))
-        return false;
+        return Delivery::NoOne;
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
         socket.waitForDisconnected(timeoutMs);
-    return true;
+    return Delivery::Taken;
 }
 
 // Whether someone listens at the socket.
@@ -155,43 +182,159 @@ bool SingleInstance::peerIsThisUser(qintptr socketDescriptor)
 
 SingleInstance::Role SingleInstance::start(const QString &message, int waitMs)
 {
-    if (!lockPath_.isEmpty()) {
-        switch (takeRunLock()) {
-        case Lock::Taken:
-            return becomeRunning();
-        case Lock::HeldByAnother:
-            return handOver(message, waitMs);
-        case Lock::Failed:
-            addProblem(QStringLiteral("the lock file %1 could not be made (%2)")
-                           .arg(lockPath_, QString::fromLocal8Bit(std::strerror(errno))));
-            break;
+    if (lockPath_.isEmpty())
+        return takeTurnAtTheSocket(message);
+    switch (takeRunLock()) {
+    case Lock::Taken:
+        return becomeRunning();
+    case Lock::HeldByAnother:
+        return handOver(message, waitMs);
+    case Lock::Blocked:
+        break;
+    }
+    return Role::Blocked;
+}
+
+namespace {
+// Whether the open file may serve as the lock: a regular file of this
+// user's with no other name (a hard link would make the lock write into
+// another file).
+bool isOwnLockFile(int fd)
+{
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_nlink == 1;
+}
+
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Opens an existing lock file: never follows a link, never blocks on a
+// FIFO, never takes a terminal.
+int openExisting(const QByteArray &path)
+{
+    return ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+}
+
+// What replaceRunLock returns when a launch without the turn made the
+// lock file while the old one was removed: the new one is opened again.
+constexpr int kMadeMeanwhile = -2;
+
+int createNew(const QByteArray &path)
+{
+    return ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+}
+} // namespace
+
+int SingleInstance::openRunLock()
+{
+    const QString folderPath = QFileInfo(lockPath_).path();
+    if (!makePrivateFolder(folderPath)) {
+        addProblem(QStringLiteral("the folder %1 of the lock file could not be made").arg(folderPath));
+        return -1;
+    }
+    const QByteArray path = QFile::encodeName(lockPath_);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        int fd = openExisting(path);
+        if (fd < 0 && errno == ENOENT) {
+            fd = createNew(path);
+            if (fd < 0 && errno == EEXIST)
+                continue; // another launch made it meanwhile
+            if (fd < 0) {
+                addProblem(QStringLiteral("the lock file %1 could not be made (%2)").arg(lockPath_, errorText(errno)));
+                return -1;
+            }
+        }
+        if (fd >= 0 && isOwnLockFile(fd))
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        // Something else stands in the lock's place: it is replaced, one
+        // launch at a time, in the private folder.
+        const int folder = ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0 || !isPrivateFolder(folderPath, ::geteuid())) {
+            if (folder >= 0)
+                ::close(folder);
+            addProblem(QStringLiteral("the lock file %1 is not a file of this user's alone, and its folder is not"
+                                      " private").arg(lockPath_));
+            return -1;
+        }
+        fd = replaceRunLock(folder);
+        ::close(folder);
+        if (fd != kMadeMeanwhile)
+            return fd;
+    }
+    addProblem(QStringLiteral("the lock file %1 kept changing").arg(lockPath_));
+    return -1;
+}
+
+int SingleInstance::replaceRunLock(int folder)
+{
+    // Launches that replace the lock take turns by the folder's own lock.
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK || waited.elapsed() > 2000) {
+            addProblem(QStringLiteral("the folder of the lock file %1 could not be locked").arg(lockPath_));
+            return -1;
+        }
+        QThread::msleep(10);
+    }
+    const QByteArray path = QFile::encodeName(lockPath_);
+    // Another launch may have put a good lock in place meanwhile.
+    int fd = openExisting(path);
+    if (fd >= 0 && isOwnLockFile(fd))
+        return fd; // the folder's lock goes with its descriptor
+    if (fd >= 0)
+        ::close(fd);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) == 0) {
+        // The link, FIFO, folder or other name goes; what it named stays as
+        // it was. A folder goes only when empty.
+        const bool gone = S_ISDIR(st.st_mode) ? ::rmdir(path.constData()) == 0 : ::unlink(path.constData()) == 0;
+        if (!gone) {
+            addProblem(QStringLiteral("the lock file %1 is not a regular file of this user's and cannot be"
+                                      " replaced (%2)").arg(lockPath_, errorText(errno)));
+            return -1;
         }
     }
-    return takeTurnAtTheSocket(message);
+    fd = createNew(path);
+    if (fd < 0 && errno == EEXIST)
+        return kMadeMeanwhile;
+    if (fd < 0) {
+        addProblem(QStringLiteral("the lock file %1 could not be made (%2)").arg(lockPath_, errorText(errno)));
+        return -1;
+    }
+    if (isOwnLockFile(fd))
+        return fd;
+    ::close(fd);
+    addProblem(QStringLiteral("the lock file %1 could not be made a file of this user's alone").arg(lockPath_));
+    return -1;
 }
 
 SingleInstance::Lock SingleInstance::takeRunLock()
 {
-    if (!makePrivateFolder(QFileInfo(lockPath_).path()))
-        return Lock::Failed;
-    const int fd = ::open(QFile::encodeName(lockPath_).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int fd = openRunLock();
     if (fd < 0)
-        return Lock::Failed;
+        return Lock::Blocked;
     // The lock goes with the process, however it ends: a copy that crashed
     // holds nothing.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(fd);
-        errno = error;
-        return error == EWOULDBLOCK ? Lock::HeldByAnother : Lock::Failed;
+        if (error == EWOULDBLOCK)
+            return Lock::HeldByAnother;
+        addProblem(QStringLiteral("the lock file %1 could not be locked (%2)").arg(lockPath_, errorText(error)));
+        return Lock::Blocked;
     }
     // What an earlier copy recorded goes: nothing is recorded until this
     // copy knows where it can be reached.
     if (::fchmod(fd, 0600) != 0 || ::ftruncate(fd, 0) != 0) {
         const int error = errno;
         ::close(fd);
-        errno = error;
-        return Lock::Failed;
+        addProblem(QStringLiteral("the lock file %1 could not be written (%2)").arg(lockPath_, errorText(error)));
+        return Lock::Blocked;
     }
     runLock_ = fd;
     return Lock::Taken;
@@ -224,16 +367,24 @@ SingleInstance::Role SingleInstance::handOver(const QString &message, int waitMs
             addProblem(QStringLiteral("the running copy has no socket"));
             return Role::Refused;
         }
-        if (socket && sendTo(*socket, message, kConnectMs))
-            return Role::HandedOver;
+        if (socket) {
+            switch (sendTo(*socket, message, kConnectMs)) {
+            case Delivery::Taken:
+                return Role::HandedOver;
+            case Delivery::Stopped:
+                addProblem(QStringLiteral("the running copy does not answer at %1: it is stopped").arg(*socket));
+                return Role::Unanswered;
+            case Delivery::NoOne:
+                break;
+            }
+        }
         // The running copy is starting, or has just ended: then this launch
         // runs.
         switch (takeRunLock()) {
         case Lock::Taken:
             return becomeRunning();
-        case Lock::Failed:
-            addProblem(QStringLiteral("the lock file %1 could not be read").arg(lockPath_));
-            return Role::Refused;
+        case Lock::Blocked:
+            return Role::Blocked;
         case Lock::HeldByAnother:
             break;
         }
@@ -279,12 +430,7 @@ void SingleInstance::addProblem(const QString &problem)
 
 bool SingleInstance::sendToRunning(const QString &message, int timeoutMs) const
 {
-    return !name_.isEmpty() && sendTo(name_, message, timeoutMs);
-}
-
-bool SingleInstance::listen()
-{
-    return listenAt(true);
+    return !name_.isEmpty() && sendTo(name_, message, timeoutMs) == Delivery::Taken;
 }
 
 bool SingleInstance::listenAt(bool removeStale)
@@ -308,6 +454,7 @@ bool SingleInstance::listenAt(bool removeStale)
     QLocalServer::removeServer(name_);
     return server_->listen(name_);
 }
+
 void SingleInstance::takeConnections()
 {
     while (QLocalSocket *socket = server_->nextPendingConnection()) {
@@ -331,11 +478,6 @@ void SingleInstance::takeConnections()
         });
         drain();
     }
-}
-
-bool SingleInstance::isListening() const
-{
-    return server_ && server_->isListening();
 }
 
 } // namespace platform

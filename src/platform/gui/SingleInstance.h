@@ -20,11 +20,18 @@ namespace platform {
 // launch that cannot reach the running copy is refused: it says that a
 // copy runs.
 //
+// The lock is used only as a regular file of the user's with one link,
+// checked on the open file: anything else in its place (a link, a FIFO, an
+// empty folder, another user's file, a hard link to another file) is
+// removed and a new lock made in the private folder, the other file left as
+// it was. Where no lock can be held, the launch does not run (Blocked),
+// since a copy started from another environment could not find it.
+//
 // The socket lies in a folder that only the user can enter (see placeFor),
-// and each side talks only to a peer of the user's own uid. Where the lock
-// file cannot be made, launches take turns through a lock beside the
-// socket, so that exactly one of the launches that find each other's
-// socket runs.
+// and each side talks only to a peer of the user's own uid. Without a lock
+// file at all (no preferences folder is known), launches take turns
+// through a lock beside the socket, so that exactly one of the launches
+// that find each other's socket runs.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -33,7 +40,9 @@ public:
         HandedOver, // the running copy took the message: this launch ends
         Running,    // this is the running copy now
         Refused,    // another copy runs (it holds the lock) but cannot be reached: this launch ends
-        Alone,      // neither lock nor socket could be had: the program runs unguarded
+        Unanswered, // the running copy is stopped and does not answer: this launch ends
+        Blocked,    // no lock can be held (problem() names the file): this launch ends
+        Alone,      // no lock file is known and no socket could be had: the program runs unguarded
     };
 
     // What the socket's place is chosen from.
@@ -83,17 +92,19 @@ public:
     // Hands the message to a running copy of this user listening at this
     // guard's socket; true when one took it.
     bool sendToRunning(const QString &message, int timeoutMs = 1000) const;
-    // Starts listening as the running copy; false when that failed. A
-    // socket file at the name that no one answers on is removed first.
-    bool listen();
-    bool isListening() const;
 
 signals:
     void messageReceived(const QString &message);
 
 private:
-    enum class Lock { Taken, HeldByAnother, Failed };
+    enum class Lock { Taken, HeldByAnother, Blocked };
     Lock takeRunLock();
+    // The lock file opened, made anew when something else stood in its
+    // place; -1 when none can be had (the reason in problem_).
+    int openRunLock();
+    // Removes what stands in the lock's place and makes the lock, holding
+    // the folder's lock meanwhile (folder: its open descriptor).
+    int replaceRunLock(int folder);
     Role becomeRunning();
     Role handOver(const QString &message, int waitMs);
     Role takeTurnAtTheSocket(const QString &message);
