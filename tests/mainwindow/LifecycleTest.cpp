@@ -85,7 +85,7 @@ TEST_F(MainWindowTest, ResizeLaysOutResultsAndLinks)
 {
     start();
     w->resize(800, w->height());
-    w->setWindowHeight(520 + w->chrome().toolbar);
+    w->setWindowHeight(520 + toolbarHeight(w));
     const int H = w->centralWidget()->height();
     ASSERT_EQ(H, 520);
     EXPECT_EQ(panelLabel(w, 1)->y(), 460);
@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, ResizeLaysOutResultsAndLinks)
     w->setLinksOpen(false);
     const int H2 = w->centralWidget()->height();
     EXPECT_EQ(resultsView(w)->y() + resultsView(w)->height(), H2 - 32);
-    EXPECT_GE(w->minimumHeight(), 136 + w->chrome().toolbar);
+    EXPECT_GE(w->minimumHeight(), 136 + toolbarHeight(w));
 }
 
 TEST_F(MainWindowTest, MenuEnablingAndCommands)
