@@ -50,6 +50,23 @@ void settle(QTextEdit &view)
     }
 }
 
+// An entry, formatted as a lookup formats it, whose senses are too long
+// for one line of the view, in the book named.
+LookupResult longEntry(const QString &book)
+{
+    LookupInput input;
+    input.query = QStringLiteral("abandoned");
+    input.fontName = QStringLiteral("Baskerville");
+    input.fontSize = 16;
+    LookupResult result;
+    Lookup::formatEntries({{"abandoned child",
+                            "1. ausgesetztes Kind, Findelkind, Findling, verlassenes Kind, "
+                            "ein Kind, das niemand mehr hat und das auf der Strasse lebt; 2. Waise",
+                            book, {}}},
+                          1, input, result);
+    return result;
+}
+
 } // namespace
 
 TEST(ResultsLayout, ANewResultShowsFromTheTopAndEndsLaidOutAsAWholeNewText)
@@ -107,17 +124,8 @@ TEST(ResultsLayout, ANewResultWhileTheLastIsStillBeingLaidOut)
 // with the lookup's styles and without.
 TEST(ResultsLayout, AWrappedLineKeepsTheIndentOfItsLine)
 {
-    LookupInput input;
-    input.query = QStringLiteral("abandoned");
-    input.fontName = QStringLiteral("Baskerville");
-    input.fontSize = 16;
-    LookupResult result;
-    Lookup::formatEntries({{"abandoned child",
-                            "1. ausgesetztes Kind, Findelkind, Findling, verlassenes Kind, "
-                            "ein Kind, das niemand mehr hat und das auf der Strasse lebt; 2. Waise",
-                            QStringLiteral("a book whose name is long enough to make its line wrap in the view too"),
-                            {}}},
-                          1, input, result);
+    const LookupResult result =
+        longEntry(QStringLiteral("a book whose name is long enough to make its line wrap in the view too"));
     ASSERT_EQ(result.outcome, LookupResult::Outcome::Found);
 
     for (const bool styled : {true, false}) {
@@ -150,16 +158,7 @@ TEST(ResultsLayout, AWrappedLineKeepsTheIndentOfItsLine)
 // headword begins from the view's left edge.
 TEST(ResultsLayout, ALongLineKeepsAMarginOnTheRightLikeTheLeft)
 {
-    LookupInput input;
-    input.query = QStringLiteral("abandoned");
-    input.fontName = QStringLiteral("Baskerville");
-    input.fontSize = 16;
-    LookupResult result;
-    Lookup::formatEntries({{"abandoned child",
-                            "1. ausgesetztes Kind, Findelkind, Findling, verlassenes Kind, "
-                            "ein Kind, das niemand mehr hat und das auf der Strasse lebt; 2. Waise",
-                            QStringLiteral("Main Dictionary"), {}}},
-                          1, input, result);
+    const LookupResult result = longEntry(QStringLiteral("Main Dictionary"));
     ASSERT_EQ(result.outcome, LookupResult::Outcome::Found);
     Select_Clicked_Word view;
     place(view);
