@@ -140,9 +140,6 @@ int main(int argc, char **argv)
         if (const auto counts = StartupStateFile::editionDefaultCounts(edition)) {
             // The view is of the kind a first start shows, however few
             // entries begin with the query.
-            if (result.map.entryCount() < counts->first)
-                err << "make-startup-state: " << result.map.entryCount() << " entries begin with \"" << input.query
-                    << "\", fewer than the " << counts->first << " the edition shows at a first start\n";
             result = firstEntries(result, std::min(counts->first, result.map.entryCount()), input);
         }
         StartupStateFile::State state;
