@@ -22,16 +22,16 @@ public:
     // searchedString and shown (modal for the user, without waiting).
     static FindFieldWindow *open(QWidget *parent, const QString &searchedString, FindAction onFind);
 
+private:
+    friend SingleWindow<FindFieldWindow>;
+    FindFieldWindow(QWidget *parent, FindAction onFind);
     void FindFLD_TextChange();
     void FindBTN_Action();
     void CnacelBTN_Action();
 
+    FindAction onFind_;
+    // Controls; each carries its name as its object name.
     QLineEdit *FindFLD = nullptr;
     QPushButton *CnacelBTN = nullptr;
     QPushButton *FindBTN = nullptr;
-
-private:
-    friend SingleWindow<FindFieldWindow>;
-    FindFieldWindow(QWidget *parent, FindAction onFind);
-    FindAction onFind_;
 };

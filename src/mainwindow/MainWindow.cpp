@@ -94,8 +94,8 @@ MainWindow::MainWindow(const WindowServices &services, LookupSession &session)
         bar->installEventFilter(this);
     measureChrome(true);
     setWindowHeight(MainWindowHeights::openingHeight(chrome_));
-    setMinimumSize(MainWindowLayout::kDesignWidth,
-                   MainWindowHeights::widgetHeight(MainWindowHeights::kDesignMinimumHeight, chrome_));
+    setMinimumWidth(MainWindowLayout::kDesignWidth);
+    applyMinimumHeight();
     setMaximumSize(32000, 32000);
     AddMenuHandlers();
     // A voice or rate chosen elsewhere (the preferences window) is used
@@ -331,48 +331,57 @@ void MainWindow::enableMenuItems(platform::MenuItem &bar)
 
 void MainWindow::Show()
 {
-    // The window counts as open once its opening has succeeded: a failed
-    // opening leaves nothing of its defaults to be saved.
-    const bool shownBefore = opened_;
-    if (!opened_) {
-        AbbreviationsTEXT_Open();
-        Event_Open();
-        opened_ = true;
-    } else if (!isVisible() && minimizedSinceShown_) {
-        // A window that Window > Minimize minimized once and the desktop
-        // restored still asks to be mapped minimized; passing through the
-        // minimized state clears that, so it shows as a normal window.
-        // (It maps the window at once, where the desktop places it anew:
-        // only a window minimized since it was last shown goes through it.)
-        setWindowState(windowState() | Qt::WindowMinimized);
-        setWindowState(windowState() & ~Qt::WindowMinimized);
-    }
+    const bool shownBefore = stage_ != Stage::Made;
+    if (!shownBefore)
+        openWindow();
+    else if (!isVisible() && minimizedSinceShown_)
+        forgetMinimizedMapping();
     minimizedSinceShown_ = false;
-    // A window minimized earlier comes back as it was before, and where it
-    // was: some desktops place a window anew each time it is shown.
+    // A window minimized earlier comes back as it was before.
     setWindowState(windowState() & ~Qt::WindowMinimized);
-    if (shownBefore && !isVisible()) {
-        // The desktop is told where the window stands: a window it placed
-        // itself at first would be placed anew, elsewhere, each time it is
-        // shown, and only then moved back.
-        if (QWindow *handle = windowHandle())
-            handle->setGeometry(handle->geometry());
-        placeToKeep_ = pos();
-        QTimer::singleShot(1000, this, [this] { placeToKeep_.reset(); });
-    }
+    if (shownBefore && !isVisible())
+        keepPlaceWhenShownAgain();
     show();
     // A sheet in front of the window keeps the keys.
     platform::bringForward(this);
 }
 
+void MainWindow::openWindow()
+{
+    AbbreviationsTEXT_Open();
+    Event_Open();
+    // The window counts as open once its opening has succeeded: a failed
+    // opening leaves nothing of its defaults to be saved.
+    stage_ = Stage::Open;
+}
+
+void MainWindow::forgetMinimizedMapping()
+{
+    // A window that Window > Minimize minimized once and the desktop
+    // restored still asks to be mapped minimized; passing through the
+    // minimized state clears that, so it shows as a normal window. (It
+    // maps the window at once, where the desktop places it anew: only a
+    // window minimized since it was last shown goes through it.)
+    setWindowState(windowState() | Qt::WindowMinimized);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+}
+
+void MainWindow::keepPlaceWhenShownAgain()
+{
+    // Some desktops place a window anew each time it is shown. The desktop
+    // is told where the window stands: a window it placed itself at first
+    // would be placed anew, elsewhere, and only then moved back.
+    if (QWindow *handle = windowHandle())
+        handle->setGeometry(handle->geometry());
+    placeToKeep_ = pos();
+    QTimer::singleShot(1000, this, [this] { placeToKeep_.reset(); });
+}
+
 void MainWindow::moveEvent(QMoveEvent *event)
 {
     QMainWindow::moveEvent(event);
-    if (placeToKeep_ && pos() != *placeToKeep_) {
-        const QPoint place = *placeToKeep_;
-        placeToKeep_.reset();
-        move(place);
-    }
+    if (placeToKeep_ && pos() != *placeToKeep_)
+        move(*std::exchange(placeToKeep_, std::nullopt));
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -385,32 +394,28 @@ void MainWindow::changeEvent(QEvent *event)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    // However the window comes back (the mini window, its Window menu entry,
-    // the desktop), it takes the place of the mini window that stood for it.
-    if (IconizeWindow *mini = IconizeWindow::existing(); mini && mini->isVisible())
-        mini->close();
-    // Its sheets come back with it, once whoever shows it has raised and
-    // activated it: a sheet left behind it would hold the window's keys.
-    if (!event->spontaneous() && !hiddenSheets_.isEmpty())
-        QTimer::singleShot(0, this, [this] {
-            if (!isVisible())
-                return;   // hidden again meanwhile: they wait for the next time
-            const QList<QPointer<QWidget>> sheets = std::exchange(hiddenSheets_, {});
-            for (QWidget *sheet : sheets) {
-                if (!sheet)
-                    continue;
-                sheet->show();
-                sheet->raise();
-                sheet->activateWindow();
-            }
-        });
+    closeMiniWindow();
+    if (!event->spontaneous())
+        bringBackSheets();
 }
 
 void MainWindow::hideEvent(QHideEvent *event)
 {
     QMainWindow::hideEvent(event);
-    if (event->spontaneous())
-        return;
+    if (!event->spontaneous())
+        hideSheets();
+}
+
+void MainWindow::closeMiniWindow()
+{
+    // However the window comes back (the mini window, its Window menu entry,
+    // the desktop), it takes the place of the mini window that stood for it.
+    if (IconizeWindow *mini = IconizeWindow::existing(); mini && mini->isVisible())
+        mini->close();
+}
+
+void MainWindow::hideSheets()
+{
     // The sheets and dialogs that stand modal in front of the window go
     // with it (iconized, closed): alone on the screen they would stand for
     // a window that is not there.
@@ -421,6 +426,26 @@ void MainWindow::hideEvent(QHideEvent *event)
             sheet->hide();
         }
     }
+}
+
+void MainWindow::bringBackSheets()
+{
+    if (hiddenSheets_.isEmpty())
+        return;
+    // They come back once whoever shows the window has raised and activated
+    // it: a sheet left behind it would hold the window's keys.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible())
+            return;   // hidden again meanwhile: they wait for the next time
+        const QList<QPointer<QWidget>> sheets = std::exchange(hiddenSheets_, {});
+        for (QWidget *sheet : sheets) {
+            if (!sheet)
+                continue;
+            sheet->show();
+            sheet->raise();
+            sheet->activateWindow();
+        }
+    });
 }
 
 void MainWindow::Event_Open()
@@ -487,10 +512,15 @@ void MainWindow::measureChrome(bool settle)
     if (settle)
         settleLayout();
     // As the layout counts them: a hidden bar takes no room.
+    const MainWindowHeights::Chrome before = chrome_;
     const QWidget *bar = menuWidget();
     chrome_.menuBar = bar && !bar->isHidden() && !bar->isWindow() ? bar->height() : 0;
     chrome_.toolbar = ToolbarDict->isHidden() ? 0 : ToolbarDict->height();
     chrome_.toolbarEnabled = ToolbarDict->isEnabled();
+    // The minimum counts the chrome: a toolbar hidden or shown from its
+    // right-click menu changes it at once.
+    if (chrome_ != before)
+        applyMinimumHeight();
 }
 
 int MainWindow::windowHeight() const
@@ -503,7 +533,11 @@ void MainWindow::setWindowHeight(int h)
     resize(width(), MainWindowHeights::widgetHeight(h, chrome_));
     // The content takes its size now, also while the window is hidden.
     settleLayout();
-    Event_Resized();
+    // A shown window's content is told of its new size at once, and its
+    // controls follow (eventFilter); a hidden one's only once it shows, so
+    // they are placed now.
+    if (centralWidget()->testAttribute(Qt::WA_PendingResizeEvent))
+        Event_Resized();
 }
 
 int MainWindow::linksHeight() const
@@ -554,7 +588,7 @@ void MainWindow::Event_Resized()
     AbbreviationsTRIANGLE->move(at.triangle);
 }
 
-bool MainWindow::Event_CancelClose(bool quitting)
+void MainWindow::Event_CancelClose(bool quitting)
 {
     services_.settings.setWindowFrame(Settings::Frame::MainWindow,
                                       QRect(geometry().topLeft(), QSize(width(), windowHeight())));
@@ -568,11 +602,6 @@ bool MainWindow::Event_CancelClose(bool quitting)
         request.icon = platform::AlertType::Stop;   // a failure, as the settings' own
         system().showMessage(request);
     }
-    if (!quitting) {
-        hide();
-        return true;
-    }
-    return false;
 }
 
 void MainWindow::Event_Close()
@@ -585,28 +614,28 @@ void MainWindow::Event_Close()
 
 void MainWindow::closeForQuit()
 {
-    quitting_ = true;
+    if (stage_ == Stage::Open) {
+        Event_CancelClose(true);
+        session_.waitForDone();
+        Event_Close();
+    }
+    stage_ = Stage::Closed;
     close();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    const bool quitting = quitting_;
-    if (!opened_) {
-        // Never opened: nothing of the window's state to keep.
-        if (quitting) event->accept(); else { event->ignore(); hide(); }
+    // Closed for good by the quit, the window goes.
+    if (stage_ == Stage::Closed) {
+        event->accept();
         return;
     }
-    if (Event_CancelClose(quitting)) {
-        event->ignore();
-        return;
-    }
-    if (!closing_) {
-        closing_ = true;
-        session_.waitForDone();
-        Event_Close();
-    }
-    event->accept();
+    // Any other close (its title bar, File > Close, the desktop) only
+    // hides it, its frame and view kept once it has opened.
+    if (stage_ == Stage::Open)
+        Event_CancelClose(false);
+    event->ignore();
+    hide();
 }
 
 bool MainWindow::_MenuEditUndo_Action()
@@ -782,9 +811,13 @@ void MainWindow::AbbreviationsTRIANGLE_Action()
     const MainWindowHeights::PanelResize resized =
         MainWindowHeights::resizeForPanel(open, before, linksHeight(), chrome_, screenRoom());
     IsWindowToExpand = resized.windowToExpand;
+    // The controls take their places for the panel's new state: as the
+    // content takes its new size, or now when its size stays.
+    const QSize content = centralWidget()->size();
     if (resized.height != windowHeight())
         setWindowHeight(resized.height);
-    Event_Resized();
+    if (centralWidget()->size() == content)
+        Event_Resized();
 }
 
 // --- Lookup requests and status label ------------------------------------------
@@ -1000,8 +1033,10 @@ void MainWindow::expandCollapse()
     resize(MainWindowLayout::kDesignWidth, height());
     const MainWindowHeights::ExpandCollapse step =
         MainWindowHeights::expandCollapse(IsWindowToExpand, linksOpen(), linksHeight(), chrome_);
-    if (step.minimumHeight)
+    if (step.minimumHeight) {
+        minimumOwner_ = MainWindowHeights::MinimumOwner::Panel;
         setMinimumWindowHeight(*step.minimumHeight);
+    }
     setWindowHeight(MainWindowHeights::heightOnScreen(step.height, screenRoom(), minimumWindowHeight()));
     // The window is given at once what fits below its top; the flag is
     // decided, as ever, from the height asked for: the panel's triangle asks
@@ -1030,7 +1065,13 @@ void MainWindow::CheckExpandCollapseStatus(int height)
 
 void MainWindow::CheckMinSize()
 {
-    setMinimumWindowHeight(MainWindowHeights::minimumHeight(linksOpen(), chrome_));
+    minimumOwner_ = MainWindowHeights::MinimumOwner::Panel;
+    applyMinimumHeight();
+}
+
+void MainWindow::applyMinimumHeight()
+{
+    setMinimumWindowHeight(MainWindowHeights::minimumHeight(minimumOwner_, linksOpen(), chrome_));
 }
 
 int MainWindow::minimumWindowHeight() const

@@ -86,8 +86,6 @@ public:
     // The window's height without an in-window menu bar (toolbar included).
     int windowHeight() const;
     void setWindowHeight(int h);
-    // The menu bar and the toolbar above the content, as last measured.
-    const MainWindowHeights::Chrome &chrome() const { return chrome_; }
     // The heights of link labels 1 to 3: one column of the panel.
     int linksHeight() const;
 
@@ -130,7 +128,11 @@ private:
     void CreateControls();
     void ToolbarDict_Open();
     void Event_Open();
-    bool Event_CancelClose(bool quitting);
+    // Opens the window on the first Show().
+    void openWindow();
+    // Saves the frame and the view; a failure to save the view is reported
+    // when quitting.
+    void Event_CancelClose(bool quitting);
     void Event_Close();
     void AddMenuHandlers();
     // What the user asks for: the Find button (and Return in the search
@@ -152,6 +154,16 @@ private:
     void leaveWindowMenu();
     // Joins or leaves the Window menu; a failure is reported, not thrown.
     void changeWindowMenu(void (WindowMenuItem::*change)(QWidget *), const char *verb);
+    // Showing and hiding. A window minimized and restored since it was
+    // last shown is mapped as a normal window again; a window shown again
+    // keeps its place, whatever the desktop does; the mini window closes
+    // as the window comes back; the window's sheets hide and come back
+    // with it.
+    void forgetMinimizedMapping();
+    void keepPlaceWhenShownAgain();
+    void closeMiniWindow();
+    void hideSheets();
+    void bringBackSheets();
     // Lays the window out now, also while it is hidden.
     void settleLayout();
     // Takes the heights of the menu bar and the toolbar; with `settle`,
@@ -192,7 +204,10 @@ private:
     // (cut the same way), and the flag is decided from it.
     void CheckExpandCollapseStatus();
     void CheckExpandCollapseStatus(int height);
+    // The panel takes over the minimum height and applies its own.
     void CheckMinSize();
+    // Applies the minimum of its owner for the panel's state and the chrome.
+    void applyMinimumHeight();
     // The window's minimum height, counted as windowHeight() counts.
     int minimumWindowHeight() const;
     void setMinimumWindowHeight(int h);
@@ -243,13 +258,17 @@ private:
 
     std::unique_ptr<platform::SpeechChannel> SpeechVoice;
     QString searchedString_;
+    // The menu bar and the toolbar above the content, as last measured.
     MainWindowHeights::Chrome chrome_;
+    MainWindowHeights::MinimumOwner minimumOwner_ = MainWindowHeights::MinimumOwner::Design;
     bool IsWindowToExpand = false;
     std::optional<QCursor> linkCursor_;
 
-    bool opened_ = false;
-    bool closing_ = false;
-    bool quitting_ = false;
+    // Made, opened by the first Show(), closed for good by the quit (its
+    // state saved, the Window menu left). Before it opens, the window has
+    // nothing of its own to save; a close other than the quit hides it.
+    enum class Stage { Made, Open, Closed };
+    Stage stage_ = Stage::Made;
     // Shown again after being hidden, the window goes back where it was if
     // the desktop places it anew (until then, or for a second).
     std::optional<QPoint> placeToKeep_;

@@ -29,6 +29,11 @@ int minimumHeight(bool linksOpen, const Chrome &chrome)
     return (linksOpen ? kMinimumLinksOpen : kMinimumLinksClosed) + chrome.minimumToolbar();
 }
 
+int minimumHeight(MinimumOwner owner, bool linksOpen, const Chrome &chrome)
+{
+    return owner == MinimumOwner::Panel ? minimumHeight(linksOpen, chrome) : kDesignMinimumHeight;
+}
+
 bool isWindowToExpand(int height)
 {
     return height < kExpandBelowHeight;

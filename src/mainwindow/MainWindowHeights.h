@@ -37,6 +37,7 @@ struct Chrome {
     bool toolbarEnabled = true;
 
     int height() const { return menuBar + toolbar; }
+    bool operator==(const Chrome &) const = default;
     // The toolbar's part of the minimum height: its height while enabled.
     int minimumToolbar() const { return toolbarEnabled ? toolbar : 0; }
 };
@@ -57,6 +58,15 @@ int restoredHeight(int savedHeight, bool linksShown, int columnHeight);
 
 // The window's minimum height with the links panel open or closed.
 int minimumHeight(bool linksOpen, const Chrome &chrome);
+
+// Whose minimum the window keeps: the design's from its making until the
+// links panel first sets its own, the panel's (for its state) from then on.
+enum class MinimumOwner { Design, Panel };
+
+// The minimum height the window applies whenever its owner, the panel's
+// state or the chrome changes: a toolbar the user hides or shows again
+// changes it as a turn of the triangle does.
+int minimumHeight(MinimumOwner owner, bool linksOpen, const Chrome &chrome);
 
 // Whether the next click on the expand/collapse button expands a window of
 // this height.

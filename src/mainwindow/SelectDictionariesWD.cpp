@@ -24,6 +24,9 @@ SelectDictionariesWD::SelectDictionariesWD(QWidget *parent) : QDialog(parent)
     DictionariesLIST->setObjectName(QStringLiteral("DictionariesLIST"));
     DictionariesLIST->setGeometry(20, 18, 260, 205);
     DictionariesLIST->setSelectionMode(QAbstractItemView::NoSelection);
+    // Room between the rows' check boxes, and between the first and the
+    // list's border.
+    DictionariesLIST->setSpacing(2);
     DictionariesLIST->viewport()->installEventFilter(this);
     DictionariesLIST->installEventFilter(this);
 

@@ -12,6 +12,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <cmath>
 
@@ -67,6 +68,16 @@ void keepIndentsOnWrappedLines(QTextDocument *doc, QTextCursor &cursor)
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
     }
+}
+
+// A long line ends as far from the scroll bar as a headword begins from
+// the view's left edge: the document's margin and the two spaces before
+// the headword.
+void keepRightMargin(QTextDocument *doc, const QFont &font)
+{
+    QTextFrameFormat frame = doc->rootFrame()->frameFormat();
+    frame.setRightMargin(doc->documentMargin() + QFontMetricsF(font).horizontalAdvance(QStringLiteral("  ")));
+    doc->rootFrame()->setFrameFormat(frame);
 }
 
 } // namespace
@@ -176,6 +187,7 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
         }
     }
     keepIndentsOnWrappedLines(doc, cursor);
+    keepRightMargin(doc, font());
     cursor.endEditBlock();
     QTextCursor top(doc);
     setTextCursor(top);

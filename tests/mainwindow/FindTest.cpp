@@ -1,3 +1,5 @@
+#include "FindDialogControls.h"
+
 #include "mainwindow/AvoidClickWord.h"
 #include "mainwindow/FindFieldWindow.h"
 #include "mainwindow/FindInField.h"
@@ -158,9 +160,9 @@ TEST_F(FindTest, TheDialogOpensWithTheSearchedTextAndFindsFromTheStart)
     FindFieldWindow *dialog = FindFieldWindow::open(&view, searchedString, onFind());
     QPointer<FindFieldWindow> alive(dialog);
     EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->FindFLD->text(), QStringLiteral("ab"));
-    EXPECT_TRUE(dialog->FindBTN->isEnabled());
-    QTest::mouseClick(dialog->FindBTN, Qt::LeftButton);
+    EXPECT_EQ(finddialog::field(dialog)->text(), QStringLiteral("ab"));
+    EXPECT_TRUE(finddialog::button(dialog, "FindBTN")->isEnabled());
+    QTest::mouseClick(finddialog::button(dialog, "FindBTN"), Qt::LeftButton);
     EXPECT_EQ(selection(), std::make_pair(0, 2));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(alive.isNull());
@@ -170,11 +172,11 @@ TEST_F(FindTest, TheDialogsFindButtonFollowsItsFieldAndANotFoundTextIsKept)
 {
     FindFieldWindow *dialog = FindFieldWindow::open(&view, QString(), onFind());
     QPointer<FindFieldWindow> alive(dialog);
-    EXPECT_TRUE(dialog->FindFLD->text().isEmpty());
-    EXPECT_FALSE(dialog->FindBTN->isEnabled());
-    QTest::keyClicks(dialog->FindFLD, QStringLiteral("zz"));
-    EXPECT_TRUE(dialog->FindBTN->isEnabled());
-    QTest::mouseClick(dialog->FindBTN, Qt::LeftButton);
+    EXPECT_TRUE(finddialog::field(dialog)->text().isEmpty());
+    EXPECT_FALSE(finddialog::button(dialog, "FindBTN")->isEnabled());
+    QTest::keyClicks(finddialog::field(dialog), QStringLiteral("zz"));
+    EXPECT_TRUE(finddialog::button(dialog, "FindBTN")->isEnabled());
+    QTest::mouseClick(finddialog::button(dialog, "FindBTN"), Qt::LeftButton);
     EXPECT_EQ(services.beeps, 1);
     EXPECT_EQ(searchedString, QStringLiteral("zz"));   // Find Again now looks for it
     EXPECT_FALSE(isShown(alive.data()));
@@ -184,7 +186,7 @@ TEST_F(FindTest, CancelClosesWithoutSearching)
 {
     FindFieldWindow *dialog = FindFieldWindow::open(&view, QStringLiteral("ab"), onFind());
     QPointer<FindFieldWindow> alive(dialog);
-    QTest::mouseClick(dialog->CnacelBTN, Qt::LeftButton);
+    QTest::mouseClick(finddialog::button(dialog, "CnacelBTN"), Qt::LeftButton);
     EXPECT_TRUE(searchedString.isEmpty());
     EXPECT_FALSE(isShown(alive.data()));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/MenuItem.h"
+#include "platform/gui/MenuNames.h"
 #include "mainwindow/FindFieldWindow.h"
 #include "windowmenu/IconizeWindow.h"
 #include "windowmenu/NotifyingMenuItem.h"
@@ -14,6 +15,9 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QScreen>
 
 using mwtest::MainWindowTest;
@@ -85,7 +89,7 @@ TEST_F(MainWindowTest, ResizeLaysOutResultsAndLinks)
 {
     start();
     w->resize(800, w->height());
-    w->setWindowHeight(520 + w->chrome().toolbar);
+    w->setWindowHeight(520 + toolbarHeight(w));
     const int H = w->centralWidget()->height();
     ASSERT_EQ(H, 520);
     EXPECT_EQ(panelLabel(w, 1)->y(), 460);
@@ -105,7 +109,7 @@ TEST_F(MainWindowTest, ResizeLaysOutResultsAndLinks)
     w->setLinksOpen(false);
     const int H2 = w->centralWidget()->height();
     EXPECT_EQ(resultsView(w)->y() + resultsView(w)->height(), H2 - 32);
-    EXPECT_GE(w->minimumHeight(), 136 + w->chrome().toolbar);
+    EXPECT_GE(w->minimumHeight(), 136 + toolbarHeight(w));
 }
 
 TEST_F(MainWindowTest, MenuEnablingAndCommands)
@@ -130,6 +134,32 @@ TEST_F(MainWindowTest, MenuEnablingAndCommands)
 
     w->menuHandlers().run(QStringLiteral("MenuFileClose"));
     EXPECT_FALSE(w->isVisible());
+}
+
+// Alt and a menu's letter opens that menu, as elsewhere on the desktop,
+// also while the search field has the keys: the field does not take it.
+TEST_F(MainWindowTest, AltAndAMenusLetterOpensTheMenuFromTheSearchField)
+{
+    start();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    SelectAllEditField *field = searchField(w);
+    field->setFocus();
+    field->setText(QStringLiteral("Haus"));
+    const struct {
+        Qt::Key key;
+        QLatin1String menu;
+    } cases[] = {{Qt::Key_F, MenuName::UntitledMenu9}, {Qt::Key_E, MenuName::UntitledMenu2},
+                 {Qt::Key_W, MenuName::WindowMenu}, {Qt::Key_H, MenuName::HelpMenu}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.menu.data());
+        QMenu *menu = w->menuBar()->findChild<QMenu *>(c.menu);
+        ASSERT_NE(menu, nullptr);
+        QTest::keyClick(field, c.key, Qt::AltModifier);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(field->text(), QStringLiteral("Haus"));
+        menu->close();
+    }
 }
 
 TEST_F(MainWindowTest, OneWindowThatStaysHiddenWhenAskedFor)

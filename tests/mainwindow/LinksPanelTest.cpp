@@ -325,7 +325,7 @@ TEST_F(LinksPanelTest, TheTriangleFoldsThePanelByOneColumn)
         EXPECT_EQ(triangle(w)->arrowType(), Qt::RightArrow);
         EXPECT_EQ(w->windowHeight(), c.closed);
         EXPECT_EQ(w->isWindowToExpand(), c.toExpand);
-        EXPECT_EQ(w->minimumHeight(), 136 + w->chrome().height());
+        EXPECT_EQ(w->minimumHeight(), 136 + barsHeight(w));
         for (int i = 1; i <= 12; ++i)
             EXPECT_FALSE(label(i)->isVisibleTo(w)) << i;
         EXPECT_TRUE(label(0)->isVisibleTo(w));
@@ -341,7 +341,7 @@ TEST_F(LinksPanelTest, TheTriangleFoldsThePanelByOneColumn)
             EXPECT_EQ(w->windowHeight(), c.height);
         }
         EXPECT_EQ(triangle(w)->arrowType(), Qt::DownArrow);
-        EXPECT_EQ(w->minimumHeight(), 183 + w->chrome().height());
+        EXPECT_EQ(w->minimumHeight(), 183 + barsHeight(w));
         for (int i = 1; i <= 12; ++i)
             EXPECT_TRUE(label(i)->isVisibleTo(w)) << i;
     }
@@ -355,12 +355,12 @@ TEST_F(LinksPanelTest, OpeningAndClosingThePanelOfTheSmallestWindowGivesItsHeigh
     // The user makes the window as low as it goes with the panel closed.
     w->resize(w->width(), w->minimumHeight());
     const int smallest = w->windowHeight();
-    ASSERT_EQ(smallest, 136 + w->chrome().toolbar);
+    ASSERT_EQ(smallest, 136 + toolbarHeight(w));
 
     // Open: one column taller, and never below the open panel's minimum.
     triangle(w)->click();
     ASSERT_TRUE(w->linksOpen());
-    EXPECT_EQ(w->windowHeight(), std::max(smallest + w->linksHeight(), 183 + w->chrome().toolbar));
+    EXPECT_EQ(w->windowHeight(), std::max(smallest + w->linksHeight(), 183 + toolbarHeight(w)));
 
     // Closed again: the height it had.
     triangle(w)->click();
@@ -379,7 +379,7 @@ TEST_F(LinksPanelTest, TheSmallestWindowComesBackAsLowAfterARestart)
         // As low as the window goes in that state of the panel.
         w->resize(w->width(), w->minimumHeight());
         const int height = w->windowHeight();
-        ASSERT_EQ(height, (open ? 183 : 136) + w->chrome().toolbar);
+        ASSERT_EQ(height, (open ? 183 : 136) + toolbarHeight(w));
         stop();
 
         start();

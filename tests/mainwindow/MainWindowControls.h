@@ -66,4 +66,17 @@ inline QAction *toolItem(const MainWindow *w, const char *name)
     return control<QAction>(w, QString::fromLatin1(name));
 }
 
+// The toolbar's height while it is shown, 0 while it is hidden.
+inline int toolbarHeight(const MainWindow *w)
+{
+    const QToolBar *bar = toolbar(w);
+    return bar->isHidden() ? 0 : bar->height();
+}
+// What stands above the content: a menu bar in the window and a shown
+// toolbar.
+inline int barsHeight(const MainWindow *w)
+{
+    return w->height() - w->centralWidget()->height();
+}
+
 } // namespace mwcontrols

@@ -64,6 +64,37 @@ TEST(MainWindowHeights, TheMinimumFollowsThePanelAndAnEnabledToolbar)
         EXPECT_EQ(minimumHeight(c.linksOpen, c.chrome), c.minimum) << c.what;
 }
 
+// The toolbar's right-click menu hides or shows it: the minimum the window
+// applies follows at once, whether the panel is open or closed, and the
+// design's minimum, until the panel sets its own, stays as it is. A menu
+// bar of 19 in the window and a toolbar of 29: with the panel open the
+// window's widget may go down to 231 with the toolbar, 202 without it.
+TEST(MainWindowHeights, TheMinimumFollowsTheToolbarHiddenOrShown)
+{
+    const Chrome shown{19, 29, true};
+    const Chrome hidden{19, 0, true};
+    const struct {
+        const char *what;
+        MinimumOwner owner;
+        bool linksOpen;
+        Chrome chrome;
+        int minimum, widget;
+    } cases[] = {
+        {"panel open, toolbar shown", MinimumOwner::Panel, true, shown, 212, 231},
+        {"panel open, toolbar hidden", MinimumOwner::Panel, true, hidden, 183, 202},
+        {"panel closed, toolbar shown", MinimumOwner::Panel, false, shown, 165, 184},
+        {"panel closed, toolbar hidden", MinimumOwner::Panel, false, hidden, 136, 155},
+        {"panel open, toolbar shown but disabled", MinimumOwner::Panel, true, {19, 29, false}, 183, 202},
+        {"the design's, toolbar shown", MinimumOwner::Design, true, shown, 260, 279},
+        {"the design's, toolbar hidden", MinimumOwner::Design, false, hidden, 260, 279},
+    };
+    for (const auto &c : cases) {
+        const int minimum = minimumHeight(c.owner, c.linksOpen, c.chrome);
+        EXPECT_EQ(minimum, c.minimum) << c.what;
+        EXPECT_EQ(widgetHeight(minimum, c.chrome), c.widget) << c.what;
+    }
+}
+
 TEST(MainWindowHeights, TheExpandFlagAndTheScreensRoom)
 {
     EXPECT_TRUE(isWindowToExpand(423));

@@ -50,6 +50,23 @@ void settle(QTextEdit &view)
     }
 }
 
+// An entry, formatted as a lookup formats it, whose senses are too long
+// for one line of the view, in the book named.
+LookupResult longEntry(const QString &book)
+{
+    LookupInput input;
+    input.query = QStringLiteral("abandoned");
+    input.fontName = QStringLiteral("Baskerville");
+    input.fontSize = 16;
+    LookupResult result;
+    Lookup::formatEntries({{"abandoned child",
+                            "1. ausgesetztes Kind, Findelkind, Findling, verlassenes Kind, "
+                            "ein Kind, das niemand mehr hat und das auf der Strasse lebt; 2. Waise",
+                            book, {}}},
+                          1, input, result);
+    return result;
+}
+
 } // namespace
 
 TEST(ResultsLayout, ANewResultShowsFromTheTopAndEndsLaidOutAsAWholeNewText)
@@ -107,17 +124,8 @@ TEST(ResultsLayout, ANewResultWhileTheLastIsStillBeingLaidOut)
 // with the lookup's styles and without.
 TEST(ResultsLayout, AWrappedLineKeepsTheIndentOfItsLine)
 {
-    LookupInput input;
-    input.query = QStringLiteral("abandoned");
-    input.fontName = QStringLiteral("Baskerville");
-    input.fontSize = 16;
-    LookupResult result;
-    Lookup::formatEntries({{"abandoned child",
-                            "1. ausgesetztes Kind, Findelkind, Findling, verlassenes Kind, "
-                            "ein Kind, das niemand mehr hat und das auf der Strasse lebt; 2. Waise",
-                            QStringLiteral("a book whose name is long enough to make its line wrap in the view too"),
-                            {}}},
-                          1, input, result);
+    const LookupResult result =
+        longEntry(QStringLiteral("a book whose name is long enough to make its line wrap in the view too"));
     ASSERT_EQ(result.outcome, LookupResult::Outcome::Found);
 
     for (const bool styled : {true, false}) {
@@ -144,4 +152,33 @@ TEST(ResultsLayout, AWrappedLineKeepsTheIndentOfItsLine)
         }
         EXPECT_GE(wrapped, 2);   // the first sense and the book line
     }
+}
+
+// A line too long for the view ends as far from the scroll bar as a
+// headword begins from the view's left edge.
+TEST(ResultsLayout, ALongLineKeepsAMarginOnTheRightLikeTheLeft)
+{
+    const LookupResult result = longEntry(QStringLiteral("Main Dictionary"));
+    ASSERT_EQ(result.outcome, LookupResult::Outcome::Found);
+    Select_Clicked_Word view;
+    place(view);
+    view.setTextAndStyle(result.textString(), result.style);
+    QAbstractTextDocumentLayout *layout = view.document()->documentLayout();
+
+    const QTextBlock headword = view.document()->findBlock(int(result.textString().indexOf(QStringLiteral("  aban"))));
+    ASSERT_TRUE(headword.isValid());
+    const qreal left = layout->blockBoundingRect(headword).left() + headword.layout()->lineAt(0).cursorToX(2);
+    int wrapped = 0;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        const QRectF bounds = layout->blockBoundingRect(block);
+        const QTextLayout *lines = block.layout();
+        if (lines->lineCount() < 2)
+            continue;
+        ++wrapped;
+        // Where the view lets the block's lines reach.
+        const QTextLine first = lines->lineAt(0);
+        const qreal right = bounds.left() + first.x() + first.width();
+        EXPECT_GE(view.viewport()->width() - right, left - 0.5) << block.text().toStdString();
+    }
+    EXPECT_GE(wrapped, 1);
 }

@@ -1,4 +1,5 @@
 #include "BooksSheetControls.h"
+#include "FindDialogControls.h"
 #include "MainWindowFixture.h"
 
 #include "mainwindow/DictionaryChoice.h"
@@ -275,8 +276,8 @@ TEST_F(MainWindowTest, FindInTheResultsViewSelectsTheText)
     ASSERT_TRUE(menus->choose(MenuName::MenuEditFind, w));
     FindFieldWindow *dialog = FindFieldWindow::existing();
     ASSERT_NE(dialog, nullptr);
-    dialog->FindFLD->setText(QStringLiteral("HOUSE"));
-    dialog->FindBTN_Action();
+    finddialog::field(dialog)->setText(QStringLiteral("HOUSE"));
+    finddialog::button(dialog, "FindBTN")->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(w->searchedString(), QStringLiteral("HOUSE"));
     EXPECT_EQ(resultsView(w)->selStart(), first);
@@ -302,8 +303,8 @@ TEST_F(MainWindowTest, FindAgainWithoutASearchedTextOpensTheDialog)
     ASSERT_TRUE(menus->choose(MenuName::MenuEditFindAgain, w));
     FindFieldWindow *dialog = FindFieldWindow::existing();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_TRUE(dialog->FindFLD->text().isEmpty());
-    dialog->CnacelBTN_Action();
+    EXPECT_TRUE(finddialog::field(dialog)->text().isEmpty());
+    finddialog::button(dialog, "CnacelBTN")->click();
 }
 
 TEST_F(MainWindowTest, AFindDuringALookupKeepsClicksOffUntilTheResultArrives)
@@ -319,8 +320,8 @@ TEST_F(MainWindowTest, AFindDuringALookupKeepsClicksOffUntilTheResultArrives)
     ASSERT_TRUE(menus->choose(MenuName::MenuEditFind, w));
     FindFieldWindow *dialog = FindFieldWindow::existing();
     ASSERT_NE(dialog, nullptr);
-    dialog->FindFLD->setText(QStringLiteral("house"));
-    dialog->FindBTN_Action();
+    finddialog::field(dialog)->setText(QStringLiteral("house"));
+    finddialog::button(dialog, "FindBTN")->click();
     EXPECT_EQ(w->searchedString(), QStringLiteral("house"));
     resultsView(w)->setCaret(0);
     ASSERT_TRUE(menus->choose(MenuName::MenuEditFindAgain, w));

@@ -4,10 +4,13 @@
 #include "windowmenu/IconizeWindow.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QTest>
 #include <QToolBar>
 #include <QProgressBar>
 #include <QToolButton>
+
+#include <memory>
 
 using mwtest::MainWindowTest;
 using mwtest::SpeechLog;
@@ -262,7 +265,7 @@ TEST_F(MainWindowTest, CollapsingOnTheFirstRunReachesTheSmallSize)
     ASSERT_FALSE(w->linksOpen());
     // 200 plus the column less the toolbar, then the column off; never below
     // the closed panel's minimum.
-    const int tb = w->chrome().toolbar;
+    const int tb = toolbarHeight(w);
     EXPECT_EQ(w->windowHeight(), std::max(200 - tb, 136 + tb));
 }
 
@@ -281,6 +284,37 @@ TEST_F(MainWindowTest, AHiddenToolbarCountsInNoHeight)
         // the content.
         triangle(w)->click();
         EXPECT_EQ(w->minimumHeight(), (w->linksOpen() ? 183 : 136) + bars);
+    }
+}
+
+// Hidden from the window's right-click menu, or shown again, the toolbar
+// changes the window's minimum height at once, with the panel open or
+// closed: the window may go as low as the panel and the bars it shows.
+TEST_F(MainWindowTest, HidingOrShowingTheToolbarAppliesTheMinimumHeight)
+{
+    start();
+    const std::unique_ptr<QMenu> menu(w->createPopupMenu());
+    ASSERT_NE(menu, nullptr);
+    QAction *toggle = toolbar(w)->toggleViewAction();
+    ASSERT_TRUE(menu->actions().contains(toggle));
+    for (const bool open : {true, false}) {
+        SCOPED_TRACE(open ? "panel open" : "panel closed");
+        // The panel sets its own minimum on its first turn.
+        triangle(w)->click();
+        if (w->linksOpen() != open)
+            triangle(w)->click();
+        const int panel = open ? 183 : 136;
+        ASSERT_EQ(w->minimumHeight(), panel + barsHeight(w));
+        ASSERT_GT(toolbarHeight(w), 0);
+        for (const bool shown : {false, true}) {
+            toggle->trigger();
+            ASSERT_EQ(toolbar(w)->isVisible(), shown);
+            EXPECT_EQ(w->minimumHeight(), panel + barsHeight(w)) << (shown ? "shown again" : "hidden");
+            // As low as the window goes, the content keeps the panel's
+            // minimum, no more.
+            w->resize(w->width(), w->minimumHeight());
+            EXPECT_EQ(w->centralWidget()->height(), panel) << (shown ? "shown again" : "hidden");
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 
@@ -44,6 +45,24 @@ TEST(MenuItemModel, ChildrenKeepOrderAndAreFoundByName)
     EXPECT_EQ(names, (QStringList{"File", "Open", "Sep", "Close"}));
     EXPECT_TRUE(file->remove(close));
     EXPECT_EQ(bar.find(QStringLiteral("Close")), nullptr);
+}
+
+TEST(MenuBarTitles, EachMenuGetsAnAltKeyOfItsOwn)
+{
+    const struct {
+        const char *what;
+        QStringList texts, titles;
+    } cases[] = {
+        {"the program's menus", {"File", "Edit", "Window", "Help"}, {"&File", "&Edit", "&Window", "&Help"}},
+        {"a first letter taken", {"File", "Format", "Fit"}, {"&File", "F&ormat", "F&it"}},
+        {"letters of another case are the same key", {"edit", "Extra"}, {"&edit", "E&xtra"}},
+        {"an ampersand of the text stays one", {"Find & Replace", "Rest"}, {"&Find && Replace", "&Rest"}},
+        {"no letter free", {"ab", "ba", "AB"}, {"&ab", "&ba", "AB"}},
+        {"letters without a case give none; digits do", {"編集", "2 Edit"}, {"編集", "&2 Edit"}},
+        {"no menus", {}, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(platform::MenuDispatcher::menuBarTitles(c.texts), c.titles) << c.what;
 }
 
 namespace {
@@ -188,6 +207,35 @@ TEST_F(MenuFixture, ShortcutsActOnlyAfterTheEnablingPass)
     field->selectAll();
     dispatcher->runEnablingPass(&window);
     EXPECT_TRUE(enabled("Copy"));
+}
+
+// Alt and a menu's letter opens that menu, also from a text field, which
+// does not take the letter; the model keeps its texts.
+TEST_F(MenuFixture, AltAndAMenusLetterOpensTheMenu)
+{
+    bar.append(std::make_unique<MenuItem>(QStringLiteral("Edit"), QStringLiteral("Edit")))
+        ->append(std::make_unique<MenuItem>(QStringLiteral("Undo"), QStringLiteral("Undo")));
+    QMainWindow editor;
+    dispatcher->installMenuBar(&editor);
+    auto *field = new QLineEdit(&editor);
+    editor.setCentralWidget(field);
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    field->setFocus();
+
+    QMenu *edit = editor.menuBar()->findChild<QMenu *>(QStringLiteral("Edit"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->title(), QStringLiteral("&Edit"));
+    EXPECT_EQ(bar.child(QStringLiteral("Edit"))->text(), QStringLiteral("Edit"));
+    QTest::keyClick(field, Qt::Key_E, Qt::AltModifier);
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_TRUE(field->text().isEmpty());
+    edit->close();
+
+    // A title that changes keeps a key of its own.
+    bar.child(QStringLiteral("Edit"))->setText(QStringLiteral("Fix"));
+    EXPECT_EQ(edit->title(), QStringLiteral("F&ix"));
 }
 
 TEST_F(MenuFixture, MenusFollowTextChangesAndNewItems)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -71,29 +72,33 @@ TEST(MakeStartupState, TheViewHoldsTheEditionsCountOfEntries)
     }
 }
 
-// When fewer words begin with the query than the edition shows, the view
-// takes the entries that contain it: one begins with "er" in the fixture,
+// A first start shows "begin with": the view is of that kind whatever the
+// edition, also when fewer entries begin with the query than the edition
+// shows. One entry of the fixture has a word that begins with "er",
 // seventeen contain it.
-TEST(MakeStartupState, FewerBeginningWithTheQueryTakesTheEntriesThatContainIt)
+TEST(MakeStartupState, TheViewIsOfTheKindAFirstStartShows)
 {
     if (!QFile::exists(QStringLiteral(FIXTURE_DATABASE)))
         GTEST_SKIP() << "no fixture database";
-    QTemporaryDir dir;
-    const QString out = dir.filePath(StartupStateFile::fileName());
-    ASSERT_EQ(runTool({QStringLiteral("--db"), QStringLiteral(FIXTURE_DATABASE), QStringLiteral("--out"), out,
-                       QStringLiteral("--edition"), QStringLiteral("ei902"), QStringLiteral("--query"),
-                       QStringLiteral("er")}),
-              0);
-    const auto loaded = StartupStateFile::load(dir.filePath(QStringLiteral("user/none")), out,
-                                               StartupStateFile::editionDefaultCounts(QStringLiteral("ei902")));
-    ASSERT_TRUE(loaded.view.has_value());
-    EXPECT_EQ(loaded.view->map.entryCount(), 8);
-    EXPECT_EQ(loaded.foundDisplayed, 8);
-    for (int n = 1; n <= 8; ++n) {
-        const QList<ResultMap::Item> items = loaded.view->map.entry(n);
+    for (const char *edition : {"eg902", "ei902", "es902", "je902"}) {
+        SCOPED_TRACE(edition);
+        QTemporaryDir dir;
+        const QString out = dir.filePath(StartupStateFile::fileName());
+        ASSERT_EQ(runTool({QStringLiteral("--db"), QStringLiteral(FIXTURE_DATABASE), QStringLiteral("--out"), out,
+                           QStringLiteral("--edition"), QString::fromLatin1(edition), QStringLiteral("--query"),
+                           QStringLiteral("er")}),
+                  0);
+        const auto loaded = StartupStateFile::load(out, dir.filePath(QStringLiteral("none")));
+        ASSERT_TRUE(loaded.view.has_value());
+        EXPECT_EQ(loaded.view->map.entryCount(), 1);
+        EXPECT_EQ(loaded.foundDisplayed, 1);
+        const QList<ResultMap::Item> items = loaded.view->map.entry(1);
         ASSERT_EQ(items.size(), 4);
         const QString entry = items.at(0).second + u' ' + items.at(1).second + u' ' + items.at(2).second;
-        EXPECT_TRUE(entry.contains(QStringLiteral("er"), Qt::CaseInsensitive)) << entry.toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\ber"), QRegularExpression::CaseInsensitiveOption)
+                        .match(entry)
+                        .hasMatch())
+            << entry.toStdString();
     }
 }
 

@@ -5,16 +5,19 @@
 //   make-startup-state --db FILE --out FILE [--edition CODE] [--query WORD] [--font NAME]
 //                      [--size N] [--correction-links]
 //
-// The lookup is a "begin with" lookup over every book, "apple" by default,
-// in the default result font (Baskerville 16). A first start shows the
-// edition's own count of entries (6 English-German and English-Spanish, 8
-// English-Italian), not the count of the copy: the view holds that many of
-// the lookup's first entries, of a "contain" lookup when fewer words begin
-// with the query. The Japanese-English edition has no count of its own and
-// shows the lookup's. The edition is the build's unless
-// --edition names another. With --correction-links each entry gets a
-// correction link under its web and image links, so that the view leads
-// into the correction window.
+// The lookup is a "begin with" lookup over every book, the kind of search a
+// first start shows, in the default result font (Baskerville 16). A first
+// start shows the edition's own count of entries (6 English-German and
+// English-Spanish, 8 English-Italian), not the count of the copy: the view
+// holds that many of the lookup's first entries. The query is the edition's
+// own unless --query names one: "apple", of which the English-Italian
+// dictionary has too few entries, so its view is of "book". A query that
+// too few entries begin with gives the view of those few, never entries
+// of another kind of search. The Japanese-English edition has no count of
+// its own and shows the whole lookup and its count. The edition is the
+// build's unless --edition names another. With --correction-links each
+// entry gets a correction link under its web and image links, so that the
+// view leads into the correction window.
 #include "common/OffscreenTool.h"
 #include "dictionary/EIdb.h"
 #include "dictionary/Lookup.h"
@@ -35,9 +38,9 @@ const char kUsage[] =
     "usage: make-startup-state --db FILE --out FILE [--edition CODE] [--query WORD] [--font NAME] [--size N]"
     " [--correction-links]\n"
     "Writes the default start-up state FILE (\"Application Startup Settings Intel\"), the results view a first\n"
-    "start shows, from a \"begin with\" lookup of WORD (default apple) in the dictionary database --db: the\n"
-    "first 6 entries for the English-German and English-Spanish editions, 8 for English-Italian (of a\n"
-    "\"contain\" lookup when fewer begin with WORD), all shown for Japanese-English. CODE is the edition\n"
+    "start shows, from a \"begin with\" lookup of WORD (default: the edition's, book for English-Italian,\n"
+    "apple for the others) in the dictionary database --db: the first 6 entries for the English-German and\n"
+    "English-Spanish editions, 8 for English-Italian, all shown for Japanese-English. CODE is the edition\n"
     "(default: the build's, " EDITION_CODE ").\n";
 
 int usage(const QString &problem)
@@ -45,6 +48,14 @@ int usage(const QString &problem)
     QTextStream err(stderr);
     err << "make-startup-state: " << problem << "\n" << kUsage;
     return 2;
+}
+
+// The edition's query: one that at least as many entries begin with as the
+// edition shows at a first start.
+QString defaultQuery(const QString &edition)
+{
+    return edition.startsWith(QLatin1String("ei"), Qt::CaseInsensitive) ? QStringLiteral("book")
+                                                                         : QStringLiteral("apple");
 }
 
 // The first `count` entries of a lookup's result, formatted anew.
@@ -74,8 +85,7 @@ int main(int argc, char **argv)
     QString out;
     QString edition = QStringLiteral(EDITION_CODE);
     LookupInput input;
-    input.query = QStringLiteral("apple");
-    input.kindRow = 0;
+    input.kindRow = LookupQuery::BeginWith;
     input.fontName = QStringLiteral("Baskerville");
     input.fontSize = 16;
     const QStringList args = QCoreApplication::arguments();
@@ -113,6 +123,8 @@ int main(int argc, char **argv)
     }
     if (db.isEmpty() || out.isEmpty())
         return usage(QStringLiteral("--db and --out are needed"));
+    if (input.query.isEmpty())
+        input.query = defaultQuery(edition);
 
     QTextStream err(stderr);
     try {
@@ -126,17 +138,8 @@ int main(int argc, char **argv)
             return 1;
         }
         if (const auto counts = StartupStateFile::editionDefaultCounts(edition)) {
-            // Fewer words than that begin with the query (English-Italian
-            // "apple"): the entries that contain it, which include them.
-            if (result.outcome == LookupResult::Outcome::Found && result.map.entryCount() < counts->first) {
-                LookupInput contain = input;
-                contain.kindRow = LookupQuery::Contain;
-                LookupResult more = Lookup::run(database, contain);
-                if (more.outcome == LookupResult::Outcome::Found && more.map.entryCount() > result.map.entryCount()) {
-                    result = std::move(more);
-                    input = contain;
-                }
-            }
+            // The view is of the kind a first start shows, however few
+            // entries begin with the query.
             result = firstEntries(result, std::min(counts->first, result.map.entryCount()), input);
         }
         StartupStateFile::State state;

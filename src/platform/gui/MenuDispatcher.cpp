@@ -46,11 +46,52 @@ QMenuBar *MenuDispatcher::installMenuBar(QMainWindow *window)
         menu->setObjectName(top->name());
         view->menus.insert(top, menu);
         buildMenu(*view, menu, top);
-        connect(top, &MenuItem::changed, menu, [menu, top] { menu->setTitle(top->text()); });
+        connect(top, &MenuItem::changed, menu, [this, window] {
+            if (const View *current = views_.value(window))
+                showTitles(*current);
+        });
         connect(menu, &QMenu::aboutToShow, this, [this, window] { runEnablingPass(window); });
     }
+    showTitles(*view);
     window->setMenuBar(menuBar);
     return menuBar;
+}
+
+QStringList MenuDispatcher::menuBarTitles(const QStringList &texts)
+{
+    QStringList titles;
+    QString taken;
+    for (const QString &text : texts) {
+        QString title = text;
+        title.replace(QLatin1Char('&'), QLatin1String("&&"));
+        // A key the user can type with Alt: a letter with a case, or a digit.
+        for (qsizetype i = 0; i < title.size(); ++i) {
+            const QChar c = title.at(i);
+            const bool typable = c.isDigit() || (c.isLetter() && (c.isLower() || c.isUpper()));
+            if (!typable || taken.contains(c.toCaseFolded()))
+                continue;
+            taken.append(c.toCaseFolded());
+            title.insert(i, QLatin1Char('&'));
+            break;
+        }
+        titles.append(title);
+    }
+    return titles;
+}
+
+void MenuDispatcher::showTitles(const View &view)
+{
+    QStringList texts;
+    QList<QMenu *> menus;
+    for (MenuItem *top : bar_->children()) {
+        if (QMenu *menu = view.menus.value(top)) {
+            texts.append(top->text());
+            menus.append(menu);
+        }
+    }
+    const QStringList titles = menuBarTitles(texts);
+    for (qsizetype i = 0; i < menus.size(); ++i)
+        menus.at(i)->setTitle(titles.at(i));
 }
 
 void MenuDispatcher::buildMenu(View &view, QMenu *menu, MenuItem *parent)

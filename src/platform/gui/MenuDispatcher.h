@@ -57,12 +57,19 @@ public:
     // The Qt action that shows the item in the window's menu bar.
     QAction *actionFor(QWidget *window, const QString &itemName) const;
 
+    // The menus' titles as a menu bar shows them: each gets the first of
+    // its letters that no title before it took as its Alt key ("&File",
+    // "&Edit"); a title without a free letter gets none, and an ampersand
+    // of a text shows as itself.
+    static QStringList menuBarTitles(const QStringList &texts);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct View;
     void buildMenu(View &view, QMenu *menu, MenuItem *item);
+    void showTitles(const View &view);
     void syncAction(QAction *action, MenuItem *item);
     static bool runEditCommand(MenuItem::EditCommand command);
     // The quit item's shortcut pressed in a window without the menu bar
