@@ -412,21 +412,35 @@ TEST(SuggestionMailer, ANewEntryWithoutHeadwordOrTranslationAsksNothing)
     EXPECT_TRUE(SuggestionMailer::isComplete(Suggestion{Suggestion::Correction, {}, {}, {}, {}, {}, {}, {}}));
 }
 
-// A `mail` that has not taken the message when its time is up cannot send
-// it: it is stopped and reaped, and the suggestion is reported as not sent.
-TEST(SuggestionMailer, AMailThatDoesNotTakeTheMessageInTimeIsStoppedAndReaped)
+// A `mail` that has not read the message when its time is up cannot send
+// it: it is stopped and reaped, and the suggestion is reported as not sent,
+// also when the message is small enough to lie whole in the pipe to it.
+struct UnreadCase {
+    const char *name;
+    int translationRepeats;
+};
+
+void PrintTo(const UnreadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SuggestionMailerUnread : public testing::TestWithParam<UnreadCase> {};
+
+TEST_P(SuggestionMailerUnread, AMailThatDoesNotReadTheMessageInTimeIsStoppedAndReaped)
 {
     FakeMail mail(FakeMail::IgnoresInput);
     LoopbackServer server;
     server.setReply({{LoopbackServer::okReply(kVersionsFile)}});
     Mailer m(server);
-    Suggestion large = awkwardEntry();
-    // More than a pipe holds.
-    large.translation = QStringLiteral("(n) house\r").repeated(40000);
-    m.mailer.setSuggestion(large);
+    QSignalSpy unconfirmed(&m.mailer, &SuggestionMailer::Unconfirmed);
+    Suggestion suggestion = awkwardEntry();
+    suggestion.translation = QStringLiteral("(n) house\r").repeated(GetParam().translationRepeats);
+    m.mailer.setSuggestion(suggestion);
     m.mailer.setMailTimeoutMs(1000);
     ASSERT_TRUE(m.mailer.submit());
     m.wait();
+    EXPECT_EQ(unconfirmed.size(), 0);
     ASSERT_EQ(m.failed.size(), 1);
     EXPECT_EQ(m.outcomes(), 1);
     EXPECT_EQ(m.failure(), Failure::MailTimedOut);
@@ -434,11 +448,16 @@ TEST(SuggestionMailer, AMailThatDoesNotTakeTheMessageInTimeIsStoppedAndReaped)
     EXPECT_TRUE(QTest::qWaitFor([&] { return mail.process() == FakeMail::Process::Gone; }, 5000));
 }
 
-// A `mail` that has taken the whole message but not ended when its time is
+INSTANTIATE_TEST_SUITE_P(Cases, SuggestionMailerUnread,
+                         testing::Values(UnreadCase{"FitsInThePipe", 1},
+                                         UnreadCase{"MoreThanThePipeHolds", 40000}),
+                         testsupport::CaseName());
+
+// A `mail` that has read the whole message but not ended when its time is
 // up may still send it: the outcome says so (no failure that invites a
 // second send), `mail` is left to end by itself, even when the mailer goes,
 // and it is reaped when it ends.
-TEST(SuggestionMailer, AMailThatTakesTheMessageButDoesNotEndIsLeftToEndAndReaped)
+TEST(SuggestionMailer, AMailThatReadsTheMessageButDoesNotEndIsLeftToEndAndReaped)
 {
     FakeMail mail(FakeMail::Lingers);
     LoopbackServer server;
