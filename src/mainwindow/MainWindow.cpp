@@ -728,6 +728,14 @@ void MainWindow::AbbreviationsTEXT_Open()
         links::LinksPanelModel::load(services_.dataFolder, Globals::kLangVersion(), edition);
     for (int i = 1; i <= kLinkLabels; ++i)
         AbbreviationsTEXT[i]->setLink(model.label(i).text, model.label(i).toolTip);
+    // Said as a failed save of the settings is: the next start tries again.
+    if (!model.installFailure().isEmpty()) {
+        platform::MessageRequest request;
+        request.message = Locales::kErrorLinksNotInstalledTEXT();
+        request.explanation = model.installFailure();
+        request.icon = platform::AlertType::Stop;
+        system().showMessage(request);
+    }
 }
 
 bool MainWindow::AbbreviationsTEXT_MouseDown(PanelLabel *label)
