@@ -51,6 +51,11 @@
 #include <utility>
 
 namespace {
+
+// Default host of the web and image searches (settings "WebSearchHost" and
+// "ImageSearchHost" override it).
+constexpr char kDefaultSearchHost[] = "www.google.com";
+
 constexpr int kLinkLabels = links::kLinkSlots;
 static_assert(kLinkLabels == MainWindowLayout::kLinkColumns * MainWindowLayout::kLinkRows);
 
