@@ -172,8 +172,17 @@ void MailCommand::writeInput()
             inputReady_->setEnabled(false);
         return;
     }
-    delete std::exchange(inputReady_, nullptr);
+    dropInputReady();
     ::close(std::exchange(inputFd_, -1));
+}
+
+// The notifier may be inside its own signal now: it goes from the event loop.
+void MailCommand::dropInputReady()
+{
+    if (QSocketNotifier *notifier = std::exchange(inputReady_, nullptr)) {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+    }
 }
 
 // How much of the message `mail` has not read: what is still to be
@@ -188,7 +197,7 @@ qint64 MailCommand::unreadInput() const
 
 void MailCommand::closeInput()
 {
-    delete std::exchange(inputReady_, nullptr);
+    dropInputReady();
     if (inputFd_ >= 0)
         ::close(std::exchange(inputFd_, -1));
     if (pipeReadFd_ >= 0)

@@ -69,6 +69,7 @@ signals:
 private:
     void launch(quint64 serial, const QStringList &args, const QByteArray &bytes);
     void writeInput();
+    void dropInputReady();
     qint64 unreadInput() const;
     void closeInput();
     void timedOut();

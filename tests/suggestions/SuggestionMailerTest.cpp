@@ -91,6 +91,24 @@ TEST(SuggestionMailer, SendsTheMailWithAnArgumentVectorAndTheBodyOnStdin)
     EXPECT_TRUE(mail.stdinBytes().contains("say \"hi\" \\ $PATH `id`"));
 }
 
+// A message larger than the pipe to `mail` reaches it whole, in the pieces
+// the pipe takes as `mail` reads.
+TEST(SuggestionMailer, AMessageLargerThanThePipeReachesMailWhole)
+{
+    FakeMail mail(FakeMail::Succeeds);
+    LoopbackServer server;
+    server.setReply({{LoopbackServer::okReply(kVersionsFile)}});
+    Mailer m(server);
+    Suggestion large = awkwardEntry();
+    large.translation = QStringLiteral("(n) house\r").repeated(40000);
+    m.mailer.setSuggestion(large);
+    ASSERT_TRUE(m.mailer.submit());
+    m.wait();
+    ASSERT_EQ(m.sent.size(), 1);
+    EXPECT_EQ(m.outcomes(), 1);
+    EXPECT_EQ(mail.stdinBytes(), suggestionmail::body(large).toUtf8() + '\n');
+}
+
 // A descriptor the program opened without closing it on exec (as the
 // speech client's socket is) does not reach `mail`.
 TEST(SuggestionMailer, MailInheritsNoDescriptorOfTheProgram)
