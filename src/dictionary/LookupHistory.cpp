@@ -2,53 +2,11 @@
 
 #include "dictionary/Lookup.h"
 
-namespace {
-
-int positionOfKey(const QString &key)
-{
-    bool ok = false;
-    const int p = key.toInt(&ok);
-    // Str(p) has no sign and no leading zeros.
-    return ok && QString::number(p) == key ? p : 0;
-}
-
-} // namespace
-
 const LookupHistory::Entry *LookupHistory::entry(int position) const
 {
     if (position < 1 || position > count())
         return nullptr;
     return &entries_.at(position - 1);
-}
-
-QString LookupHistory::paroleCercate(const QString &key) const
-{
-    const Entry *e = entry(positionOfKey(key));
-    return e ? e->query : QString();
-}
-
-QString LookupHistory::nrparoleTrovate(const QString &key) const
-{
-    const Entry *e = entry(positionOfKey(key));
-    return e ? e->status : QString();
-}
-
-QString LookupHistory::paroleTrovate(const QString &key) const
-{
-    const Entry *e = entry(positionOfKey(key));
-    return e ? e->text : QString();
-}
-
-QString LookupHistory::paroleTrovateStile(const QString &key) const
-{
-    const Entry *e = entry(positionOfKey(key));
-    return e ? e->style : QString();
-}
-
-ResultMap LookupHistory::vettoreCparallela(int index) const
-{
-    const Entry *e = entry(index + 1);
-    return e ? e->map : ResultMap();
 }
 
 void LookupHistory::record(const Entry &e)

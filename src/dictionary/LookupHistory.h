@@ -51,15 +51,6 @@ public:
     const Entry *entry(int position) const;
     const Entry *current() const { return entry(position_); }
 
-    // The history's collections by their key Str(p); empty for a key that
-    // is not a position of the history.
-    QString paroleCercate(const QString &key) const;
-    QString nrparoleTrovate(const QString &key) const;
-    QString paroleTrovate(const QString &key) const;
-    QString paroleTrovateStile(const QString &key) const;
-    // The result map at a 0-based index (position - 1).
-    ResultMap vettoreCparallela(int index) const;
-
     // Drops the entries after the current position, appends the entry and
     // makes it current, dropping the oldest entry when the history is full.
     // Used for every writer: a successful lookup and the start-up state file

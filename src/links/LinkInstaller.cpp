@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace links {
@@ -49,10 +53,22 @@ bool removePath(const QString &path)
     return QFile::remove(path);
 }
 
-bool abandon(const QString &staging)
+// What could not be done to `path`, and why.
+QString failedTo(const char *what, const QString &path, const QString &reason)
+{
+    return QStringLiteral("Could not %1 \"%2\": %3.").arg(QLatin1String(what), QDir::toNativeSeparators(path), reason);
+}
+
+// The same with the system's reason, so called at once after the failed call.
+QString failedTo(const char *what, const QString &path)
+{
+    return failedTo(what, path, qt_error_string(errno));
+}
+
+InstallResult abandon(const QString &staging, const QString &failure)
 {
     removePath(staging);
-    return false;
+    return {failure};
 }
 
 // The link files are the user's own: their folders are 0700, the files 0600.
@@ -61,15 +77,21 @@ constexpr QFileDevice::Permissions kOwnFolder =
 constexpr QFileDevice::Permissions kOwnFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // Writes a new file and makes sure its bytes are on the disk before the
-// folder that holds it takes its final name.
-bool writeNewFile(const QString &path, const QByteArray &bytes)
+// folder that holds it takes its final name. Returns what failed, or
+// nothing.
+QString writeNewFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnFile))
-        return false;
-    const bool written = file.write(bytes) == bytes.size() && file.flush() && ::fsync(file.handle()) == 0;
+        return failedTo("create", path, file.errorString());
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        return failedTo("write", path, file.errorString());
+    if (::fsync(file.handle()) != 0)
+        return failedTo("write", path);
     file.close();
-    return written && file.error() == QFileDevice::NoError;
+    if (file.error() != QFileDevice::NoError)
+        return failedTo("write", path, file.errorString());
+    return {};
 }
 
 } // namespace
@@ -110,35 +132,42 @@ QList<LinkFileItem> editionLinkFiles(QStringView edition)
     return {};   // the Japanese-English edition has no links
 }
 
-bool installLinks(const QString &dataFolder, QStringView edition)
+InstallResult installLinks(const QString &dataFolder, QStringView edition)
 {
     return installLinks(dataFolder, editionLinkFiles(edition));
 }
 
-bool installLinks(const QString &dataFolder, const QList<LinkFileItem> &files)
+InstallResult installLinks(const QString &dataFolder, const QList<LinkFileItem> &files)
 {
     QDir data(dataFolder);
     const QString stagingName = QString::fromUtf16(kStagingFolderName);
     const QString staging = data.filePath(stagingName);
     // What an earlier installation left unfinished is started afresh.
-    if (!removePath(staging) || !data.mkdir(stagingName, kOwnFolder))
-        return false;
+    if (!removePath(staging))
+        return {failedTo("remove", staging)};
+    if (!data.mkdir(stagingName, kOwnFolder))
+        return {failedTo("create the folder", staging)};
     const QDir stagingDir(staging);
     for (const QString &language : languageFolders()) {
         if (!stagingDir.mkdir(language, kOwnFolder))
-            return abandon(staging);
+            return abandon(staging, failedTo("create the folder", stagingDir.filePath(language)));
     }
     for (const LinkFileItem &item : files) {
         const QString path = stagingDir.filePath(item.languageFolder + QLatin1Char('/') + linkFileName(item.slot));
         // Composed first: a letter and its accent are one MacRoman letter.
         const QString text = item.text ? item.text().normalized(QString::NormalizationForm_C) : QString();
         const QByteArray bytes = macroman::fromUnicode(text) + '\n';
-        if (!writeNewFile(path, bytes))
-            return abandon(staging);
+        if (const QString failure = writeNewFile(path, bytes); !failure.isEmpty())
+            return abandon(staging, failure);
     }
-    if (!data.rename(stagingName, QString::fromUtf16(kLinksFolderName)))
-        return abandon(staging);
-    return true;
+    // Never over anything already there (the system's own rename, so that
+    // its reason is the one reported).
+    const QString links = linksFolderPath(dataFolder);
+    if (::renameat2(AT_FDCWD, QFile::encodeName(staging).constData(), AT_FDCWD, QFile::encodeName(links).constData(),
+                    RENAME_NOREPLACE)
+        != 0)
+        return abandon(staging, failedTo("create the folder", links));
+    return {};
 }
 
 } // namespace links

@@ -41,8 +41,14 @@ QList<LinkFileItem> editionLinkFiles(QStringView edition);
 // again at the next start (a staging folder left over is removed first).
 // Each item's text is written unchanged, as MacRoman (its letters composed
 // with their accents), with one LF after it.
-// Returns false when anything could not be made; "Links" is then missing.
-bool installLinks(const QString &dataFolder, QStringView edition);
-bool installLinks(const QString &dataFolder, const QList<LinkFileItem> &files);
+// When anything could not be made, "Links" is missing and the result says
+// what and why.
+struct InstallResult {
+    QString failure;   // English details for the user, empty when all was made
+    bool ok() const { return failure.isEmpty(); }
+    explicit operator bool() const { return ok(); }
+};
+InstallResult installLinks(const QString &dataFolder, QStringView edition);
+InstallResult installLinks(const QString &dataFolder, const QList<LinkFileItem> &files);
 
 } // namespace links

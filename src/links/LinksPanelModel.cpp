@@ -29,10 +29,10 @@ bool isFolderWithItems(const QString &path)
 LinksPanelModel LinksPanelModel::load(const QString &dataFolder, const QString &languageFolder, QStringView edition)
 {
     const QString links = linksFolderPath(dataFolder);
-    if (!QFileInfo(links).isDir())
-        installLinks(dataFolder, edition);   // on failure the labels stay empty and the next start tries again
-
     LinksPanelModel model;
+    if (!QFileInfo(links).isDir())
+        model.installFailure_ = installLinks(dataFolder, edition).failure;
+
     model.folder_ = chooseLanguageFolder(links, languageFolder);
     const QDir folder(model.folder_);
     for (int slot = 1; slot <= kLinkSlots; ++slot) {

@@ -32,9 +32,15 @@ public:
     // The folder the labels were read from.
     const QString &folder() const { return folder_; }
 
+    // Why the link files could not be installed (English details), empty
+    // when they were or were there already. The labels then stay empty and
+    // the next start tries again; the caller tells the user.
+    const QString &installFailure() const { return installFailure_; }
+
 private:
     std::array<LinkLabel, kLinkSlots> labels_;
     QString folder_;
+    QString installFailure_;
 };
 
 } // namespace links

@@ -49,6 +49,11 @@
 #include <utility>
 
 namespace {
+
+// Default host of the web and image searches (settings "WebSearchHost" and
+// "ImageSearchHost" override it).
+constexpr char kDefaultSearchHost[] = "www.google.com";
+
 constexpr int kLinkLabels = links::kLinkSlots;
 static_assert(kLinkLabels == MainWindowLayout::kLinkColumns * MainWindowLayout::kLinkRows);
 
@@ -756,6 +761,14 @@ void MainWindow::AbbreviationsTEXT_Open()
         links::LinksPanelModel::load(services_.dataFolder, Globals::kLangVersion(), edition);
     for (int i = 1; i <= kLinkLabels; ++i)
         AbbreviationsTEXT[i]->setLink(model.label(i).text, model.label(i).toolTip);
+    // Said as a failed save of the settings is: the next start tries again.
+    if (!model.installFailure().isEmpty()) {
+        platform::MessageRequest request;
+        request.message = Locales::kErrorLinksNotInstalledTEXT();
+        request.explanation = model.installFailure();
+        request.icon = platform::AlertType::Stop;
+        system().showMessage(request);
+    }
 }
 
 bool MainWindow::AbbreviationsTEXT_MouseDown(PanelLabel *label)

@@ -41,10 +41,6 @@ class WindowMenuItem;
 class MainWindow : public QMainWindow, public ProgramWindow, public SingleWindow<MainWindow> {
     Q_OBJECT
 public:
-    // Default hosts of the web and image searches (settings
-    // "WebSearchHost" and "ImageSearchHost" override them).
-    static constexpr const char *kDefaultSearchHost = "www.google.com";
-
     ~MainWindow() override;
 
     // The speech synthesizer, once the application has made it (none

@@ -3,11 +3,14 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 
+#include <cerrno>
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -109,38 +112,112 @@ void MailCommand::launch(quint64 serial, const QStringList &args, const QByteArr
         finish(Result::Missing, 0);
         return;
     }
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        finish(Result::Missing, 0);
+        return;
+    }
+    pipeReadFd_ = pipeFds[0];
+    inputFd_ = pipeFds[1];
+    ::fcntl(inputFd_, F_SETFL, ::fcntl(inputFd_, F_GETFL) | O_NONBLOCK);
     process_ = new QProcess(this);
     process_->setProgram(program);
     process_->setArguments(args);
+    process_->setStandardInputFile(QProcess::nullDevice());
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_->setChildProcessModifier(closeOtherDescriptorsOnExec);
-    inputLeft_ = bytes.size();
-    connect(process_, &QProcess::bytesWritten, this, [this](qint64 written) { inputLeft_ -= written; });
+    const int stdinFd = pipeReadFd_;
+    process_->setChildProcessModifier([stdinFd] {
+        ::dup2(stdinFd, STDIN_FILENO);
+        closeOtherDescriptorsOnExec();
+    });
     connect(process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             finish(Result::Missing, 0);
     });
     connect(process_, &QProcess::finished, this,
             [this](int exitCode, QProcess::ExitStatus status) { processFinished(exitCode, status); });
-    process_->start(QIODevice::ReadWrite);
+    process_->start(QIODevice::ReadOnly);
     if (serial != serial_)
         return; // it could not start and has been reported
-    process_->write(bytes);
-    process_->closeWriteChannel();
+    unwritten_ = bytes;
+    writeInput();
 }
 
-// Time is up. A `mail` that has the whole message on its input may still be
-// handing it on: it is left to end by itself, and no one sends it again. One
-// that has not taken it all cannot send it and is stopped.
+// Puts as much of the message into the pipe as it takes now, and the rest
+// when it has room again; the writing end is closed once all is in, which
+// ends `mail`'s input. The pipe always has a reader (this object), so a
+// `mail` that is gone never makes a write fail: its end is reported by
+// finished(). A write that fails otherwise leaves the rest unwritten, and
+// `mail` is stopped at its time.
+void MailCommand::writeInput()
+{
+    while (!unwritten_.isEmpty()) {
+        const ssize_t written = ::write(inputFd_, unwritten_.constData(), static_cast<size_t>(unwritten_.size()));
+        if (written > 0) {
+            unwritten_.remove(0, written);
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!inputReady_) {
+                inputReady_ = new QSocketNotifier(inputFd_, QSocketNotifier::Write, this);
+                connect(inputReady_, &QSocketNotifier::activated, this, &MailCommand::writeInput);
+            }
+            inputReady_->setEnabled(true);
+            return;
+        }
+        if (inputReady_)
+            inputReady_->setEnabled(false);
+        return;
+    }
+    dropInputReady();
+    ::close(std::exchange(inputFd_, -1));
+}
+
+// The notifier may be inside its own signal now: it goes from the event loop.
+void MailCommand::dropInputReady()
+{
+    if (QSocketNotifier *notifier = std::exchange(inputReady_, nullptr)) {
+        notifier->setEnabled(false);
+        notifier->deleteLater();
+    }
+}
+
+// How much of the message `mail` has not read: what is still to be
+// written and what the pipe holds. Unknown counts as unread.
+qint64 MailCommand::unreadInput() const
+{
+    int inPipe = 0;
+    if (pipeReadFd_ < 0 || ::ioctl(pipeReadFd_, FIONREAD, &inPipe) != 0)
+        return unwritten_.size() + 1;
+    return unwritten_.size() + inPipe;
+}
+
+void MailCommand::closeInput()
+{
+    dropInputReady();
+    if (inputFd_ >= 0)
+        ::close(std::exchange(inputFd_, -1));
+    if (pipeReadFd_ >= 0)
+        ::close(std::exchange(pipeReadFd_, -1));
+    unwritten_.clear();
+}
+
+// Time is up. A `mail` that has read the whole message may still be
+// handing it on: it is left to end by itself, and no one sends it again.
+// One that has not read it all (however much of it the pipe holds) cannot
+// send it and is stopped.
 void MailCommand::timedOut()
 {
-    if (!process_ || inputLeft_ > 0 || process_->state() == QProcess::NotRunning) {
+    if (!process_ || process_->state() == QProcess::NotRunning || unreadInput() > 0) {
         finish(Result::TimedOut, 0);
         return;
     }
     QProcess *process = std::exchange(process_, nullptr);
     process->disconnect(this);
+    closeInput();
     LeftToEnd::adopt(process);
     finish(Result::Unconfirmed, 0);
 }
@@ -158,7 +235,8 @@ void MailCommand::abort()
     release();
 }
 
-// Stops the time-out and lets the process go: one still running is killed.
+// Stops the time-out and lets the process go: one still running is killed,
+// before its input ends, so that it never takes a part for the whole.
 // The process may be inside one of its own signals now, so it is deleted
 // from the event loop; it stops being a child, so that deleting this object
 // from the handler of finished() does not delete it at once.
@@ -167,18 +245,16 @@ void MailCommand::release()
     timeout_.stop();
     ++serial_;
     running_ = false;
-    inputLeft_ = 0;
-    if (!process_)
-        return;
-    QProcess *process = process_;
-    process_ = nullptr;
-    process->disconnect(this);
-    if (process->state() != QProcess::NotRunning) {
-        process->kill();
-        process->waitForFinished(1000);
+    if (QProcess *process = std::exchange(process_, nullptr)) {
+        process->disconnect(this);
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished(1000);
+        }
+        process->setParent(nullptr);
+        process->deleteLater();
     }
-    process->setParent(nullptr);
-    process->deleteLater();
+    closeInput();
 }
 
 void MailCommand::finish(Result result, int exitCode)

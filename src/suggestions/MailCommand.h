@@ -7,6 +7,7 @@
 #include <QTimer>
 
 class QProcess;
+class QSocketNotifier;
 
 // Hands one message to the system's `mail` command: started directly with
 // an argument vector (never through a shell), the body on its standard
@@ -14,7 +15,12 @@ class QProcess;
 // error. Each start() that returns true ends in exactly one finished(),
 // unless abort() comes first.
 //
-// A `mail` that has taken the whole message but not ended in time is not
+// The standard input is a pipe of this object's own, whose reading end it
+// keeps open too: what the pipe still holds is what `mail` has not read. A
+// message that fits into the pipe is thus never taken for one that `mail`
+// has read.
+//
+// A `mail` that has read the whole message but not ended in time is not
 // stopped: it may still be handing the message on. It is left to end on
 // its own and reaped when it does; one still running when the program ends
 // is ended then.
@@ -29,8 +35,8 @@ public:
         Sent,     // `mail` took the message and exited with 0
         Missing,  // no `mail` on PATH, or it could not be started
         Failed,   // `mail` exited with another status or crashed
-        TimedOut, // `mail` did not take the whole message in time and was killed
-        Unconfirmed // `mail` took the whole message but did not end in time
+        TimedOut, // `mail` had not read the whole message when its time was up and was killed
+        Unconfirmed // `mail` read the whole message but did not end in time
     };
 
     static constexpr int kDefaultTimeoutMs = 30000;
@@ -62,6 +68,10 @@ signals:
 
 private:
     void launch(quint64 serial, const QStringList &args, const QByteArray &bytes);
+    void writeInput();
+    void dropInputReady();
+    qint64 unreadInput() const;
+    void closeInput();
     void timedOut();
     void processFinished(int exitCode, int exitStatus);
     void release();
@@ -70,7 +80,10 @@ private:
     QProcess *process_ = nullptr;
     QTimer timeout_;
     quint64 serial_ = 0;
-    qint64 inputLeft_ = 0;   // bytes of the message `mail` has not taken yet
+    QByteArray unwritten_;   // what has not gone into the pipe yet
+    int inputFd_ = -1;       // the pipe's writing end, until the message is in
+    int pipeReadFd_ = -1;    // the pipe's reading end, kept to see what `mail` has not read
+    QSocketNotifier *inputReady_ = nullptr;
     int timeoutMs_ = kDefaultTimeoutMs;
     bool running_ = false;
 };

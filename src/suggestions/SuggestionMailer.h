@@ -25,7 +25,7 @@ public:
         NoRecipient,  // the whole reply names no acceptable recipient; nothing was sent
         MailMissing,  // no `mail` command
         MailFailed,   // `mail` reported an error
-        MailTimedOut  // `mail` did not take the message in time
+        MailTimedOut  // `mail` did not read the whole message in time
     };
     Q_ENUM(Failure)
 

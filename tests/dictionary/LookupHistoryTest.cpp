@@ -31,14 +31,15 @@ LookupHistory::Entry savedStart()
 void expectEntryBelongsTo(const LookupHistory &h, int p, const QString &query, const QString &headword)
 {
     SCOPED_TRACE(p);
-    const QString key = QString::number(p);
-    EXPECT_EQ(h.paroleCercate(key), query);
-    EXPECT_TRUE(h.paroleTrovate(key).contains(headword));
-    EXPECT_EQ(h.nrparoleTrovate(key), QStringLiteral("Found: 1"));
-    EXPECT_EQ(h.vettoreCparallela(p - 1).headword(1), headword);
-    EXPECT_EQ(h.vettoreCparallela(p - 1).value(QStringLiteral("ParolaRicercata")), query);
+    const LookupHistory::Entry *e = h.entry(p);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->query, query);
+    EXPECT_TRUE(e->text.contains(headword));
+    EXPECT_EQ(e->status, QStringLiteral("Found: 1"));
+    EXPECT_EQ(e->map.headword(1), headword);
+    EXPECT_EQ(e->map.value(QStringLiteral("ParolaRicercata")), query);
     QByteArray style;
-    ASSERT_TRUE(CStyleData::fromBase64Lines(h.paroleTrovateStile(key), &style));
+    ASSERT_TRUE(CStyleData::fromBase64Lines(e->style, &style));
     EXPECT_EQ(style, found(query, headword).style);
 }
 
@@ -59,9 +60,9 @@ TEST(LookupHistory, FirstLookupAfterStartUpBecomesPositionTwo)
     EXPECT_TRUE(h.canGoBack());
     EXPECT_FALSE(h.canGoForward());
     expectEntryBelongsTo(h, 2, QStringLiteral("  Haus "), QStringLiteral("Haus"));
-    EXPECT_EQ(h.paroleCercate(QStringLiteral("1")), QStringLiteral("start"));
-    EXPECT_TRUE(h.paroleCercate(QStringLiteral("3")).isEmpty());
-    EXPECT_TRUE(h.paroleCercate(QStringLiteral("02")).isEmpty());
+    ASSERT_NE(h.entry(1), nullptr);
+    EXPECT_EQ(h.entry(1)->query, QStringLiteral("start"));
+    EXPECT_EQ(h.entry(3), nullptr);
 }
 
 // The view the start-up state file brings back is recorded with the counts
@@ -185,7 +186,7 @@ TEST(LookupHistory, KeepsOnlyTheNewestEntries)
     EXPECT_FALSE(h.canGoForward());
     expectEntryBelongsTo(h, 1, name(11), name(11).toUpper());
     expectEntryBelongsTo(h, kMax, name(kMax + 10), name(kMax + 10).toUpper());
-    EXPECT_TRUE(h.paroleCercate(QString::number(kMax + 1)).isEmpty());
+    EXPECT_EQ(h.entry(kMax + 1), nullptr);
 
     // Back reaches the oldest kept entry and stops there; Forward comes back.
     for (int p = kMax - 1; p >= 1; --p)

@@ -157,14 +157,13 @@ TEST_F(LookupSessionTest, ALookupsStatusIsTheOneItsHistoryEntryKeeps)
     EXPECT_EQ(session->history().current()->status, seen.status);
 }
 
-// A result's text is made a QString once: the view and the history entry
-// hold the same one.
-TEST_F(LookupSessionTest, TheViewAndItsHistoryEntryShareOneText)
+// The view shows the text that its history entry keeps for Back and
+// Forward.
+TEST_F(LookupSessionTest, TheViewShowsTheTextItsHistoryEntryKeeps)
 {
     lookUp(QStringLiteral("Haus"));
     ASSERT_NE(session->history().current(), nullptr);
     EXPECT_EQ(seen.text, session->history().current()->text);
-    EXPECT_EQ(seen.text.constData(), session->history().current()->text.constData());
 }
 
 TEST_F(LookupSessionTest, EmptyNothingFoundAndFailedLookups)

@@ -134,11 +134,13 @@ TEST_F(StartupStateFileTest, RoundTripOf120Of300EntriesBecomesHistoryPosition1)
     LookupHistory history;
     history.recordStartState(loaded, QStringLiteral("Found 300, displayed 120"));
     EXPECT_EQ(history.position(), 1);
-    EXPECT_EQ(history.paroleCercate(QStringLiteral("1")), QStringLiteral("  Haus "));
-    EXPECT_EQ(history.paroleTrovate(QStringLiteral("1")), state.view->text);
-    EXPECT_EQ(history.paroleTrovateStile(QStringLiteral("1")), state.view->style);
-    EXPECT_EQ(history.nrparoleTrovate(QStringLiteral("1")), QStringLiteral("Found 300, displayed 120"));
-    EXPECT_EQ(history.vettoreCparallela(0), state.view->map);
+    const LookupHistory::Entry *shown = history.current();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->query, QStringLiteral("  Haus "));
+    EXPECT_EQ(shown->text, state.view->text);
+    EXPECT_EQ(shown->style, state.view->style);
+    EXPECT_EQ(shown->status, QStringLiteral("Found 300, displayed 120"));
+    EXPECT_EQ(shown->map, state.view->map);
 }
 
 TEST_F(StartupStateFileTest, FoundEntryHoldsTwoBigEndianCounts)
@@ -521,7 +523,8 @@ TEST_F(StartupStateFileTest, UndoAfterBackDropsTheForwardEntriesFirst)
     EXPECT_EQ(history.count(), 2);
     EXPECT_EQ(history.position(), 2);
     EXPECT_FALSE(history.canGoForward());
-    EXPECT_EQ(history.paroleCercate(QStringLiteral("2")), QStringLiteral("Haus"));
+    ASSERT_NE(history.current(), nullptr);
+    EXPECT_EQ(history.current()->query, QStringLiteral("Haus"));
     ASSERT_NE(history.back(), nullptr);
     EXPECT_EQ(history.current()->query, QStringLiteral("Haus"));
 }

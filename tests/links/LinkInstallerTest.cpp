@@ -165,6 +165,35 @@ TEST_F(LinkInstall, AnInstallationThatFailsHalfwayLeavesNoLinksFolder)
     expectInstalled(QStringLiteral("eg902"));
 }
 
+// A folder that cannot be made (as on a full disk) is reported with the
+// path and the system's reason. Shapes that fail for root too.
+TEST_F(LinkInstall, WhatCannotBeMadeIsSaidWithItsReason)
+{
+    struct Case {
+        const char *name;
+        QString dataFolder;    // where the links are installed
+        QString blocked;       // the path the failure names
+        QString reason;
+    };
+    const QString file = QDir(data_.path()).filePath(QStringLiteral("a file"));
+    writeFile(file, "not a folder");
+    const Case cases[] = {
+        {"UnderARegularFile", file, file + QStringLiteral("/.Links.partial"), qt_error_string(ENOTDIR)},
+        {"LinksIsARegularFile", data_.path(), links(), qt_error_string(EEXIST)},
+    };
+    writeFile(links(), "in the way");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const InstallResult result = installLinks(c.dataFolder, u"eg902");
+        EXPECT_FALSE(result.ok());
+        EXPECT_TRUE(result.failure.contains(QLatin1Char('"') + c.blocked + QLatin1Char('"')))
+            << result.failure.toStdString();
+        EXPECT_TRUE(result.failure.contains(c.reason)) << result.failure.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(QDir(c.dataFolder).filePath(QStringLiteral(".Links.partial"))));
+    }
+    EXPECT_TRUE(QFileInfo(links()).isFile()) << "what stands in the way is left as it is";
+}
+
 TEST_F(LinkInstall, AnInterruptedInstallationIsTakenUpAgain)
 {
     // What a start that ended halfway through the installation leaves behind.

@@ -2,6 +2,7 @@
 
 #include "links/LinkInstaller.h"
 #include "prefs/PrefKeys.h"
+#include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 
 #include <QApplication>
@@ -118,6 +119,27 @@ TEST_F(LinksPanelTest, FirstStartShowsTheEditionsLinks)
     }
     EXPECT_EQ(label(0)->palette().color(QPalette::WindowText), QColor(147, 147, 147));
     EXPECT_TRUE(label(0)->isVisibleTo(w));
+}
+
+// Link files that cannot be installed (a full disk, or something in the
+// way) are reported as a failed save is, and the labels stay empty; a start
+// that installs them says nothing.
+TEST_F(LinksPanelTest, LinksThatCannotBeInstalledAreReported)
+{
+    start();
+    EXPECT_TRUE(services.messages.isEmpty());
+    stop();
+
+    ASSERT_TRUE(QDir(links::linksFolderPath(dataFolder())).removeRecursively());
+    writeFile(links::linksFolderPath(dataFolder()), "in the way");
+    start();
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages.first().message, Locales::kErrorLinksNotInstalledTEXT());
+    EXPECT_TRUE(services.messages.first().explanation.contains(links::linksFolderPath(dataFolder())))
+        << services.messages.first().explanation.toStdString();
+    EXPECT_EQ(services.messages.first().icon, platform::MessageIcon(platform::AlertType::Stop));
+    for (int slot = 1; slot <= 12; ++slot)
+        EXPECT_TRUE(label(slot)->text().isEmpty()) << slot;
 }
 
 TEST_F(LinksPanelTest, EachEditionFillsItsOwnSlots)

@@ -303,8 +303,9 @@ TEST_F(DictionaryPopupTest, TheTooltipOfALongNameWrapsWithinItsBorder)
                     rightmostInk = std::max(rightmostInk, x);
         EXPECT_GT(rightmostInk, 0);
         EXPECT_LT(rightmostInk, drawn.width() - 3);
-        if (row == 12)
+        if (row == 12) {
             EXPECT_LT(tip->height(), 2 * tip->fontMetrics().lineSpacing()) << "one line";
+        }
         if (row == 11) {
             QTextDocument shown;
             shown.setHtml(tip->text());

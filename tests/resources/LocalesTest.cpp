@@ -22,10 +22,11 @@ struct Expected {
 #define TEXT(name, value) Expected{#name, &Locales::name, value}
 
 // The English texts, byte for byte. Departures from the first wording of
-// the program: "occured" is spelt "occurred", the engine message names our
-// database engine instead of a product we no longer use, and the new-entry
-// window's keys note and alert read "will not be shown", "have to be" and
-// "Translation".
+// the program: "occured" is spelt "occurred" and "Un error" reads "An
+// error", the update page's description reads "Checking requires", the
+// engine message names our database engine instead of a product we no
+// longer use, and the new-entry window's keys note and alert read "will not
+// be shown", "have to be" and "Translation".
 const Expected kExpected[] = {
     TEXT(kLangItalian, "Italian"),
     TEXT(kLangEnglish, "English"),
@@ -124,7 +125,7 @@ const Expected kExpected[] = {
     TEXT(kBuildDBWDRecordLABEL, " items"),
     TEXT(kMENUFileCheckUpdatesErrorTEXT2, "Your software is up to date."),
     TEXT(kMENUFileCheckUpdatesNoUpdatesTEXT, "There is no update available. You have the latest version of %a."),
-    TEXT(kMENUFileCheckUpdatesErrorTEXT, "Un error occurred."),
+    TEXT(kMENUFileCheckUpdatesErrorTEXT, "An error occurred."),
     TEXT(kMessageAlertSendEmail, "You are not connected to the Internet."),
     TEXT(kExplanationAlertSendEmail, "This operation cannot be accomplished because your computer isn’t connected to the Internet."),
     TEXT(kVersChecResWDokBTN, "Download"),
@@ -140,7 +141,7 @@ const Expected kExpected[] = {
     TEXT(kPrefWDSpeedLABEL, "Speed:"),
     TEXT(kPrefWDTryBTN, "Try"),
     TEXT(kPrefWDAllowCHK, "Check for new versions"),
-    TEXT(kPrefWDDescriptTEXT, "This application can periodically check for new versions to let you take advantage of new and updated features. Checking require a network connection. No personal information about you is sent."),
+    TEXT(kPrefWDDescriptTEXT, "This application can periodically check for new versions to let you take advantage of new and updated features. Checking requires a network connection. No personal information about you is sent."),
     TEXT(kPrefWDCheckBTN, "Check Now"),
     TEXT(kPrefWDStatusTEXT, "Status: "),
     TEXT(kPrefWDNeverUpdatedTEXT, "never run."),

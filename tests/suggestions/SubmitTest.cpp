@@ -453,7 +453,7 @@ TEST_F(SubmitTest, WhileASuggestionIsUnderWayItsWindowIsNeitherClosedNorLeft)
     }
 }
 
-// A `mail` that takes the whole suggestion but does not end in time: one
+// A `mail` that reads the whole suggestion but does not end in time: one
 // alert says the suggestion is with `mail`, which has not confirmed it, and
 // the window goes without offering the same text for a second send. `mail`
 // is not stopped: it ends by itself and is reaped.

@@ -91,6 +91,24 @@ TEST(SuggestionMailer, SendsTheMailWithAnArgumentVectorAndTheBodyOnStdin)
     EXPECT_TRUE(mail.stdinBytes().contains("say \"hi\" \\ $PATH `id`"));
 }
 
+// A message larger than the pipe to `mail` reaches it whole, in the pieces
+// the pipe takes as `mail` reads.
+TEST(SuggestionMailer, AMessageLargerThanThePipeReachesMailWhole)
+{
+    FakeMail mail(FakeMail::Succeeds);
+    LoopbackServer server;
+    server.setReply({{LoopbackServer::okReply(kVersionsFile)}});
+    Mailer m(server);
+    Suggestion large = awkwardEntry();
+    large.translation = QStringLiteral("(n) house\r").repeated(40000);
+    m.mailer.setSuggestion(large);
+    ASSERT_TRUE(m.mailer.submit());
+    m.wait();
+    ASSERT_EQ(m.sent.size(), 1);
+    EXPECT_EQ(m.outcomes(), 1);
+    EXPECT_EQ(mail.stdinBytes(), suggestionmail::body(large).toUtf8() + '\n');
+}
+
 // A descriptor the program opened without closing it on exec (as the
 // speech client's socket is) does not reach `mail`.
 TEST(SuggestionMailer, MailInheritsNoDescriptorOfTheProgram)
@@ -412,21 +430,35 @@ TEST(SuggestionMailer, ANewEntryWithoutHeadwordOrTranslationAsksNothing)
     EXPECT_TRUE(SuggestionMailer::isComplete(Suggestion{Suggestion::Correction, {}, {}, {}, {}, {}, {}, {}}));
 }
 
-// A `mail` that has not taken the message when its time is up cannot send
-// it: it is stopped and reaped, and the suggestion is reported as not sent.
-TEST(SuggestionMailer, AMailThatDoesNotTakeTheMessageInTimeIsStoppedAndReaped)
+// A `mail` that has not read the message when its time is up cannot send
+// it: it is stopped and reaped, and the suggestion is reported as not sent,
+// also when the message is small enough to lie whole in the pipe to it.
+struct UnreadCase {
+    const char *name;
+    int translationRepeats;
+};
+
+void PrintTo(const UnreadCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SuggestionMailerUnread : public testing::TestWithParam<UnreadCase> {};
+
+TEST_P(SuggestionMailerUnread, AMailThatDoesNotReadTheMessageInTimeIsStoppedAndReaped)
 {
     FakeMail mail(FakeMail::IgnoresInput);
     LoopbackServer server;
     server.setReply({{LoopbackServer::okReply(kVersionsFile)}});
     Mailer m(server);
-    Suggestion large = awkwardEntry();
-    // More than a pipe holds.
-    large.translation = QStringLiteral("(n) house\r").repeated(40000);
-    m.mailer.setSuggestion(large);
+    QSignalSpy unconfirmed(&m.mailer, &SuggestionMailer::Unconfirmed);
+    Suggestion suggestion = awkwardEntry();
+    suggestion.translation = QStringLiteral("(n) house\r").repeated(GetParam().translationRepeats);
+    m.mailer.setSuggestion(suggestion);
     m.mailer.setMailTimeoutMs(1000);
     ASSERT_TRUE(m.mailer.submit());
     m.wait();
+    EXPECT_EQ(unconfirmed.size(), 0);
     ASSERT_EQ(m.failed.size(), 1);
     EXPECT_EQ(m.outcomes(), 1);
     EXPECT_EQ(m.failure(), Failure::MailTimedOut);
@@ -434,11 +466,16 @@ TEST(SuggestionMailer, AMailThatDoesNotTakeTheMessageInTimeIsStoppedAndReaped)
     EXPECT_TRUE(QTest::qWaitFor([&] { return mail.process() == FakeMail::Process::Gone; }, 5000));
 }
 
-// A `mail` that has taken the whole message but not ended when its time is
+INSTANTIATE_TEST_SUITE_P(Cases, SuggestionMailerUnread,
+                         testing::Values(UnreadCase{"FitsInThePipe", 1},
+                                         UnreadCase{"MoreThanThePipeHolds", 40000}),
+                         testsupport::CaseName());
+
+// A `mail` that has read the whole message but not ended when its time is
 // up may still send it: the outcome says so (no failure that invites a
 // second send), `mail` is left to end by itself, even when the mailer goes,
 // and it is reaped when it ends.
-TEST(SuggestionMailer, AMailThatTakesTheMessageButDoesNotEndIsLeftToEndAndReaped)
+TEST(SuggestionMailer, AMailThatReadsTheMessageButDoesNotEndIsLeftToEndAndReaped)
 {
     FakeMail mail(FakeMail::Lingers);
     LoopbackServer server;

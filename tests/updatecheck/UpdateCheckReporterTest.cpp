@@ -74,7 +74,7 @@ const platform::MessageRequest kUpToDate{
 
 platform::MessageRequest error(const char *explanation)
 {
-    return {QStringLiteral("Un error occurred."), QString::fromLatin1(explanation), platform::AlertType::Note, QString()};
+    return {QStringLiteral("An error occurred."), QString::fromLatin1(explanation), platform::AlertType::Note, QString()};
 }
 
 // The framework's message dialog with its question icon.
