@@ -2,6 +2,7 @@
 
 #include "platform/engine/ImageRecords.h"
 #include "platform/engine/RecordValues.h"
+#include "platform/engine/SqliteCall.h"
 #include "platform/engine/Varint.h"
 #include "platform/engine/VException.h"
 
@@ -10,15 +11,6 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-
-namespace {
-
-[[noreturn]] void raise(sqlite3 *db)
-{
-    throw VException(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
-}
-
-} // namespace
 
 std::shared_ptr<const RowStore> RowStore::build(sqlite3_stmt *stmt, const std::atomic<bool> *stop,
                                                 std::shared_ptr<ImageRecords> image, std::vector<int> fields)
@@ -32,8 +24,7 @@ std::shared_ptr<const RowStore> RowStore::build(sqlite3_stmt *stmt, const std::a
     }
     std::string &out = store->values_;
     long long records = 0;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while (engine::step(stmt) == SQLITE_ROW) {
         if ((++records & 0xFFF) == 0 && stop && stop->load(std::memory_order_relaxed))
             throw VException(QStringLiteral("stopped"));
         const long long id = sqlite3_column_int64(stmt, 0);
@@ -78,8 +69,6 @@ std::shared_ptr<const RowStore> RowStore::build(sqlite3_stmt *stmt, const std::a
         if (out.size() >= kInImage)
             throw VException(QStringLiteral("the records are too large to be kept"));
     }
-    if (rc != SQLITE_DONE)
-        raise(sqlite3_db_handle(stmt));
     out.shrink_to_fit();
     store->offsets_.shrink_to_fit();
     return store;

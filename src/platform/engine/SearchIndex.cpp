@@ -2,6 +2,7 @@
 
 #include "platform/core/RegEx.h"
 #include "platform/engine/FoldedPattern.h"
+#include "platform/engine/SqliteCall.h"
 #include "platform/engine/SqliteExtensions.h"
 #include "platform/engine/Varint.h"
 #include "platform/engine/VException.h"
@@ -28,11 +29,6 @@ void forEachPosting(const uint8_t *p, const uint8_t *end, Take &&take)
         current += varint::read(p);
         take(current);
     }
-}
-
-[[noreturn]] void raise(sqlite3 *db)
-{
-    throw VException(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
 }
 
 // Whether a stored text folds exactly: valid UTF-8 made only of characters
@@ -129,8 +125,7 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3_stmt *stmt, const 
     std::vector<Bucket> perBucket(buckets);
     RecordIds ids;
     std::string marked;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while (engine::step(stmt) == SQLITE_ROW) {
         const auto ordinal = uint32_t(ids.size());
         if ((ordinal & 0xFFF) == 0)
             checkStop();
@@ -164,8 +159,6 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3_stmt *stmt, const 
             }
         });
     }
-    if (rc != SQLITE_DONE)
-        raise(sqlite3_db_handle(stmt));
     index->folded_.shrink_to_fit();
     index->specialTexts_.shrink_to_fit();
     // The words are listed before the keys' lists are made: what listing

@@ -1,10 +1,13 @@
 #include "platform/engine/VTable.h"
 
+#include "platform/engine/SqliteCall.h"
 #include "platform/engine/VDatabase.h"
 #include "platform/engine/VException.h"
 #include "platform/engine/VField.h"
 
 #include <sqlite3.h>
+
+#include <memory>
 
 VTable::VTable(const QString &name) : name_(name) {}
 
@@ -74,8 +77,7 @@ qint64 VTable::AddRecord()
         const QByteArray sql = QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
                                    .arg(name_, columns, values)
                                    .toUtf8();
-        if (sqlite3_prepare_v3(db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK)
-            throw VException(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_errcode(db));
+        insert_ = engine::prepared(db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT);
     }
     for (size_t i = 0; i < written.size(); ++i) {
         const QVariant &v = written[i]->storedValue();
@@ -96,10 +98,9 @@ qint64 VTable::AddRecord()
                                  .arg(name_, written[i]->Name(), QString::fromUtf8(sqlite3_errstr(rc))),
                              rc);
     }
-    const int rc = sqlite3_step(insert_);
-    sqlite3_reset(insert_);
-    if (rc != SQLITE_DONE)
-        throw VException(QString::fromUtf8(sqlite3_errmsg(db)), rc);
+    // (The statement is reset however its step ends.)
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> reset(insert_, sqlite3_reset);
+    engine::step(insert_);
     return sqlite3_last_insert_rowid(db);
 }
 
