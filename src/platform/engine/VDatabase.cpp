@@ -406,6 +406,8 @@ std::vector<uint32_t> VDatabase::checkSchema()
 void VDatabase::tablesOpened()
 {
     for (VTable *t : tables_)
+        t->connected(handle(), readOnly_);
+    for (VTable *t : tables_)
         t->opened();
 }
 
@@ -451,7 +453,7 @@ void VDatabase::Close()
 {
     stopPreparing();
     for (VTable *t : tables_)
-        t->finalizeStatements();
+        t->disconnected();
     statements_.reset();
     connection_.reset();
     trees_.reset();

@@ -1,7 +1,6 @@
 #include "platform/engine/VTable.h"
 
 #include "platform/engine/SqliteCall.h"
-#include "platform/engine/VDatabase.h"
 #include "platform/engine/VException.h"
 #include "platform/engine/VField.h"
 
@@ -13,7 +12,7 @@ VTable::VTable(const QString &name) : name_(name) {}
 
 VTable::~VTable()
 {
-    finalizeStatements();
+    disconnected();
 }
 
 void VTable::registerField(VField *field)
@@ -30,10 +29,17 @@ VField *VTable::Field(const QString &name) const
     return nullptr;
 }
 
-void VTable::finalizeStatements()
+void VTable::connected(sqlite3 *connection, bool readOnly)
+{
+    connection_ = connection;
+    readOnly_ = readOnly;
+}
+
+void VTable::disconnected()
 {
     sqlite3_finalize(insert_);
     insert_ = nullptr;
+    connection_ = nullptr;
 }
 
 void VTable::SetBlank(int)
@@ -53,11 +59,11 @@ QString VTable::createStatement() const
 
 qint64 VTable::AddRecord()
 {
-    if (!database_ || !database_->handle())
+    if (!connection_)
         throw VException(QStringLiteral("table %1: the database is not open").arg(name_));
-    if (database_->IsReadOnly())
+    if (readOnly_)
         throw VException(QStringLiteral("table %1: the database is open read-only").arg(name_));
-    sqlite3 *db = database_->handle();
+    sqlite3 *db = connection_;
     std::vector<VField *> written;
     for (VField *f : fields_) {
         if (!f->isCalculated())
@@ -106,8 +112,11 @@ qint64 VTable::AddRecord()
 
 qint64 VTable::RecordCount() const
 {
-    if (!database_)
+    if (!connection_)
         throw VException(QStringLiteral("table %1: the database is not open").arg(name_));
-    auto cursor = database_->SqlSelect(QStringLiteral("SELECT count(*) FROM [%1]").arg(name_));
-    return cursor->ULongField(1).Value();
+    const QByteArray sql = QStringLiteral("SELECT count(*) FROM [%1]").arg(name_).toUtf8();
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> count(
+        engine::prepared(connection_, sql.constData(), int(sql.size())), sqlite3_finalize);
+    engine::step(count.get());
+    return sqlite3_column_int64(count.get(), 0);
 }
