@@ -30,7 +30,8 @@ struct DatabaseHeader;
 // table's tree, at most kMostLevels pages below its root, an interior page
 // with at least one cell, whose cells lie within the page's cell area
 // (after its header and cell pointers) without overlapping each other; and
-// when no record is longer than the longest given. So the records of the
+// when no record is longer than the longest given and each holds what its
+// header says (a header on the record's own page). So the records of the
 // trees walked add up to no more bytes than the image holds, and SQLite
 // reads each of them whole.
 //

@@ -1,9 +1,9 @@
 #include "platform/engine/RowStore.h"
 
 #include "platform/engine/ImageRecords.h"
+#include "platform/engine/Leb128.h"
 #include "platform/engine/RecordValues.h"
 #include "platform/engine/SqliteCall.h"
-#include "platform/engine/Varint.h"
 #include "platform/engine/VException.h"
 
 #include <sqlite3.h>
@@ -62,7 +62,7 @@ std::shared_ptr<const RowStore> RowStore::build(sqlite3_stmt *stmt, const std::a
                 const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
                 const auto length = uint32_t(sqlite3_column_bytes(stmt, c));
                 out += char(Text);
-                varint::append(out, length);
+                leb128::append(out, length);
                 out.append(text, length);
             }
         }
@@ -168,7 +168,7 @@ bool RowStore::appendRow(long long id, std::vector<CursorValue> &values) const
             values.emplace_back(v);
             p += 8;
         } else {
-            const uint32_t length = varint::read(p);
+            const uint32_t length = leb128::read(p);
             // (The store keeps its texts as long as a cursor of them holds it.)
             values.emplace_back(QByteArray::fromRawData(p, qsizetype(length)));
             p += length;
