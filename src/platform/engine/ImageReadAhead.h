@@ -29,7 +29,6 @@ public:
     // bytes are wiped and the buffer freed.
     class Image {
     public:
-        Image() = default;
         Image(unsigned char *data, qsizetype size, qsizetype capacity,
               std::shared_ptr<const PageTrees> trees = nullptr);
 

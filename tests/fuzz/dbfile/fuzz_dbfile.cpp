@@ -25,6 +25,8 @@
 // corpus/cell_moved_into_itself are images whose pages SQLite reads as far
 // more than they hold, or not at all, and corpus/tree_of_20_levels one as
 // deep as SQLite reads (testsupport::DamagedImage).
+// corpus/statement_printing_a_wide_character stalled a run in one step of
+// SQLite's printf, building a text as long as the engine takes.
 
 #include "dictionary/EIdb.h"
 #include "platform/engine/SealedImage.h"
@@ -60,13 +62,19 @@ int workDone = 0;
 // stops the statement (SQLITE_INTERRUPT) once the input's work is spent.
 constexpr int kStepsPerCall = 1000;
 constexpr int kMostCalls = 5000;
+// The longest text a statement of the statement target makes.
+constexpr int kStatementTextBytes = 100000;
 int countWork(void *)
 {
     return boundWork && ++workDone > kMostCalls ? 1 : 0;
 }
+// The connection opened last (the statement target's, once its state is
+// made).
+sqlite3 *lastConnection = nullptr;
 int boundEveryConnection(sqlite3 *db, const char **, const struct sqlite3_api_routines *)
 {
     sqlite3_progress_handler(db, kStepsPerCall, countWork, nullptr);
+    lastConnection = db;
     return SQLITE_OK;
 }
 
@@ -127,6 +135,9 @@ struct State {
         queryDb->Open(query);
         queryDb->setUseIndex(true);
         queryDb->prepareSearch();
+        // A statement's texts stay short: one text of the engine's longest
+        // can take SQLite's printf minutes to build, in one step.
+        sqlite3_limit(lastConnection, SQLITE_LIMIT_LENGTH, kStatementTextBytes);
     }
 };
 
