@@ -241,4 +241,116 @@ QByteArray DamagedImage::treeLeadingIntoItself() const
     return image;
 }
 
+namespace {
+
+// A number as an SQLite varint (of at most eight bytes).
+QByteArray varintOf(quint64 value)
+{
+    QByteArray bytes(1, char(value & 0x7F));
+    while (value >>= 7)
+        bytes.prepend(char(0x80 | (value & 0x7F)));
+    return bytes;
+}
+
+// Writes a page of a table's tree (not page 1) of one cell.
+void writePage(Pages &pages, uint32_t page, bool interior, const QByteArray &cell, uint32_t lastChild = 0)
+{
+    const qsizetype start = qsizetype(page - 1) * pages.pageSize;
+    std::memset(pages.bytes(start), 0, pages.pageSize);
+    const uint32_t cellAt = pages.usable - uint32_t(cell.size());
+    pages.bytes(start)[0] = interior ? 5 : 13;
+    pages.put(start + 3, 1, 2);      // cells
+    pages.put(start + 5, cellAt, 2); // where the cells begin
+    if (interior)
+        pages.put(start + 8, lastChild, 4);
+    pages.put(start + (interior ? 12 : 8), cellAt, 2);
+    std::memcpy(pages.bytes(start + cellAt), cell.constData(), size_t(cell.size()));
+}
+
+} // namespace
+
+QByteArray DamagedImage::treeOfLevels(int levels) const
+{
+    QByteArray image = craftedImage(QStringList(QStringLiteral("PRAGMA page_size = 512"))
+                                    << withRecords(schema, insert, 1, 10));
+    Pages pages(image);
+    const uint32_t root = rootOf(image, table);
+    const qsizetype header = pages.header(root);
+    if (levels < 2 || pages.bytes(header)[0] != 13 || pages.get(header + 3, 2) != 1) {
+        ADD_FAILURE() << "a root leaf of one record expected";
+        return {};
+    }
+    const qsizetype cell = qsizetype(root - 1) * pages.pageSize + pages.get(header + 8, 2);
+    const auto [length, lengthBytes] = pages.varint(cell);
+    const int idBytes = pages.varint(cell + lengthBytes).second;
+    const QByteArray lengthField = image.mid(cell, lengthBytes);
+    const QByteArray payload = image.mid(cell + lengthBytes + idBytes, qsizetype(length));
+
+    // The interior pages: the root, then pages added after the image's
+    // last; the leaves after them.
+    const uint32_t firstAdded = pages.get(28, 4) + 1;
+    std::vector<uint32_t> interior{root};
+    for (int k = 1; k < levels - 1; ++k)
+        interior.push_back(firstAdded + uint32_t(k - 1));
+    const uint32_t firstLeaf = firstAdded + uint32_t(levels - 2);
+    const uint32_t total = firstLeaf + uint32_t(levels) - 1;
+    image.resize(qsizetype(total) * pages.pageSize);
+    pages.put(28, total, 4);
+    for (int k = 0; k < levels; ++k)
+        writePage(pages, firstLeaf + uint32_t(k), false, lengthField + varintOf(quint64(k + 1)) + payload);
+    for (int k = 0; k < levels - 1; ++k) {
+        QByteArray child(4, '\0');
+        const uint32_t leaf = firstLeaf + uint32_t(k);
+        for (int i = 0; i < 4; ++i)
+            child[i] = char(leaf >> (8 * (3 - i)));
+        const uint32_t last = k + 1 < levels - 1 ? interior[size_t(k) + 1] : firstLeaf + uint32_t(levels) - 1;
+        writePage(pages, interior[size_t(k)], true, child + varintOf(quint64(k + 1)), last);
+    }
+    return image;
+}
+
+QByteArray DamagedImage::changed(Change change) const
+{
+    QByteArray image = craftedImage(withRecords(schema, insert, 20, textFor(*this, 1000)));
+    Pages pages(image);
+    const uint32_t root = rootOf(image, table);
+    const qsizetype rootHeader = pages.header(root);
+    const std::vector<qsizetype> cells = pages.leafCells(root);
+    const uint32_t leaf = pages.pageOf(cells.front());
+    const qsizetype leafHeader = pages.header(leaf);
+    if (pages.bytes(rootHeader)[0] != 5 || pages.get(leafHeader + 3, 2) < 2) {
+        ADD_FAILURE() << "an interior root over leaves of several records expected";
+        return {};
+    }
+    const qsizetype pointers = leafHeader + 8;
+    switch (change) {
+    case Change::RootLeadsOutsideTheImage:
+        pages.put(rootHeader + 8, pages.get(28, 4) + 1, 4);
+        break;
+    case Change::LeafIsNoPageOfATable:
+        pages.bytes(leafHeader)[0] = 10; // a leaf of an index
+        break;
+    case Change::LeafTellsMoreCellsThanItHolds:
+        pages.put(leafHeader + 3, 0xFFFF, 2);
+        break;
+    case Change::RootHasNoCells:
+        pages.put(rootHeader + 3, 0, 2);
+        break;
+    case Change::CellToldTwice:
+        pages.put(pointers + 2, pages.get(pointers, 2), 2);
+        break;
+    case Change::CellMovedThreeBytesIntoItself:
+        pages.put(pointers, pages.get(pointers, 2) + 3, 2);
+        break;
+    case Change::RecordHeaderTakesAByteMore: {
+        const qsizetype cell = cells.front();
+        const int lengthBytes = pages.varint(cell).second;
+        const qsizetype payload = cell + lengthBytes + pages.varint(cell + lengthBytes).second;
+        ++pages.bytes(payload)[0]; // (a header of fewer than 128 bytes)
+        break;
+    }
+    }
+    return image;
+}
+
 } // namespace testsupport

@@ -29,6 +29,27 @@ struct DamagedImage {
     QByteArray cellsOverlapping() const;
     // The table's tree whose root page has itself as its last child.
     QByteArray treeLeadingIntoItself() const;
+
+    // The table's tree levels pages deep (levels >= 2), each page used
+    // once: its root and the interior pages below it have one cell each,
+    // whose child is a leaf of one record, and the next interior page as
+    // their last child, down to a last leaf. Its records are copies of one
+    // short record with the ids 1 to levels, on pages of 512 bytes.
+    QByteArray treeOfLevels(int levels) const;
+
+    // The table's tree of 20 records of some 1,000 bytes (a root over
+    // leaves of four records each), changed as the name says; "the leaf"
+    // is the first leaf, "the cell" its first cell.
+    enum class Change {
+        RootLeadsOutsideTheImage,
+        LeafIsNoPageOfATable,
+        LeafTellsMoreCellsThanItHolds,
+        RootHasNoCells,
+        CellToldTwice,
+        CellMovedThreeBytesIntoItself,
+        RecordHeaderTakesAByteMore,
+    };
+    QByteArray changed(Change change) const;
 };
 
 } // namespace testsupport

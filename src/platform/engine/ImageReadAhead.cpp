@@ -1,90 +1,37 @@
 #include "platform/engine/ImageReadAhead.h"
 
 #include "platform/core/RegularFile.h"
+#include "platform/engine/DatabaseHeader.h"
+#include "platform/engine/EngineLimits.h"
 #include "platform/engine/PageTrees.h"
 #include "platform/engine/SealedImage.h"
-#include "platform/engine/VDatabase.h"
 #include "platform/engine/VException.h"
 
 #include <QFile>
 #include <sodium.h>
 #include <sqlite3.h>
 
-#include <algorithm>
+#include <cstring>
 #include <utility>
 
-namespace {
-
-// The header of an SQLite database: the first 100 bytes of its image.
-constexpr qsizetype kDatabaseHeaderSize = 100;
-
-quint32 bigEndian(const QByteArray &bytes, qsizetype at, int length)
-{
-    quint32 value = 0;
-    for (int i = 0; i < length; ++i)
-        value = value << 8 | static_cast<unsigned char>(bytes.at(at + i));
-    return value;
-}
-
-// The size of the image whose header is head: its page size times the
-// number of pages the header records (which SQLite writes with every
-// change, and which is valid when the two change counters agree).
-qsizetype databaseImageSize(const QByteArray &head)
-{
-    static constexpr char kMagic[] = "SQLite format 3";
-    if (head.size() < kDatabaseHeaderSize || !head.startsWith(QByteArrayView(kMagic, sizeof kMagic)))
-        throw VException(QStringLiteral("the file is not a dictionary database"));
-    const quint32 pageSize = bigEndian(head, 16, 2) == 1 ? 65536 : bigEndian(head, 16, 2);
-    const quint32 pages = bigEndian(head, 28, 4);
-    const bool powerOfTwo = pageSize >= 512 && pageSize <= 65536 && (pageSize & (pageSize - 1)) == 0;
-    if (!powerOfTwo || pages == 0 || bigEndian(head, 24, 4) != bigEndian(head, 92, 4))
-        throw VException(QStringLiteral("the dictionary database is damaged"));
-    return qsizetype(pageSize) * pages;
-}
-
-} // namespace
-
-ImageReadAhead::Image::Image(unsigned char *data, qsizetype size, qsizetype capacity, std::shared_ptr<PageTrees> trees)
-    : data_(data), size_(size), capacity_(capacity), trees_(std::move(trees))
+ImageReadAhead::Image::Image(unsigned char *data, qsizetype size, qsizetype capacity,
+                             std::shared_ptr<const PageTrees> trees)
+    : data_(data, Wipe{size, capacity}), trees_(std::move(trees))
 {
 }
 
-ImageReadAhead::Image::Image(Image &&other) noexcept
-    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)),
-      capacity_(std::exchange(other.capacity_, 0)), trees_(std::move(other.trees_))
+void ImageReadAhead::Image::Wipe::operator()(unsigned char *data) const
 {
-}
-
-ImageReadAhead::Image &ImageReadAhead::Image::operator=(Image &&other) noexcept
-{
-    if (this != &other) {
-        Image gone(std::move(*this));
-        data_ = std::exchange(other.data_, nullptr);
-        size_ = std::exchange(other.size_, 0);
-        capacity_ = std::exchange(other.capacity_, 0);
-        trees_ = std::move(other.trees_);
-    }
-    return *this;
-}
-
-ImageReadAhead::Image::~Image()
-{
-    // (The trees point into the buffer: they go first.)
-    trees_.reset();
-    if (data_) {
-        // Only the image's bytes were ever written: the rest of the buffer
-        // is untouched memory, which wiping would only bring in.
-        sodium_memzero(data_, static_cast<size_t>(size_));
-        sqlite3_free(data_);
-    }
+    // Only the image's bytes were ever written: the rest of the buffer is
+    // untouched memory, which wiping would only bring in.
+    sodium_memzero(data, static_cast<size_t>(size));
+    sqlite3_free(data);
 }
 
 unsigned char *ImageReadAhead::Image::release()
 {
-    size_ = 0;
-    capacity_ = 0;
     trees_.reset();
-    return std::exchange(data_, nullptr);
+    return data_.release();
 }
 
 ImageReadAhead::ImageReadAhead(const QString &file, const QString &keyText) : file_(file)
@@ -92,7 +39,9 @@ ImageReadAhead::ImageReadAhead(const QString &file, const QString &keyText) : fi
     if (keyText.isEmpty())
         return;
     key_ = SealedImage::deriveKey(keyText);
-    reading_ = std::async(std::launch::async, [file, key = key_, stop = &stop_] { return read(file, key, stop); });
+    reading_ = std::async(std::launch::async, [file, key = key_, stop = &stop_] {
+        return read(file, key, [stop] { return !stop->load(std::memory_order_relaxed); });
+    });
 }
 
 ImageReadAhead::~ImageReadAhead()
@@ -120,7 +69,7 @@ ImageReadAhead::Image ImageReadAhead::take()
     return reading_.get();
 }
 
-ImageReadAhead::Image ImageReadAhead::read(const QString &file, const QByteArray &key, const std::atomic<bool> *stop)
+ImageReadAhead::Image ImageReadAhead::read(const QString &file, const QByteArray &key, const std::function<bool()> &goOn)
 {
     // Only a regular file: a FIFO would never end, a device never stop.
     QFile in;
@@ -136,30 +85,35 @@ ImageReadAhead::Image ImageReadAhead::read(const QString &file, const QByteArray
     // image: a file that is not ours costs one chunk, whatever its size,
     // and so does one whose size is not that of the database it begins with.
     const QByteArray start = in.read(SealedImage::startSize());
-    const qsizetype imageSize = databaseImageSize(SealedImage::checkStart(
-        reinterpret_cast<const unsigned char *>(start.constData()), start.size(), sealedSize, key, kDatabaseHeaderSize));
+    const QByteArray head = SealedImage::checkStart(reinterpret_cast<const unsigned char *>(start.constData()),
+                                                    start.size(), sealedSize, key, DatabaseHeader::kSize);
+    const DatabaseHeader header(reinterpret_cast<const unsigned char *>(head.constData()), head.size());
+    const qsizetype imageSize = header.imageSize();
     if (sealedSize > SealedImage::sealedSize(imageSize))
         throw VException(QStringLiteral("the dictionary database has data after its end"));
     if (sealedSize < SealedImage::sealedSize(imageSize))
         throw VException(QStringLiteral("the dictionary database is truncated"));
-    // The file is mapped, not read, and unsealed straight into the buffer
-    // that SQLite takes over: no other copy of the image is ever made.
-    QByteArray readCopy;
-    const unsigned char *sealed = in.map(0, sealedSize);
-    if (!sealed) {
-        in.seek(0);
-        readCopy = in.read(sealedSize + 1);
-        if (readCopy.size() != sealedSize)
+    // The file is unsealed chunk by chunk straight into the buffer that
+    // SQLite takes over: no other copy of the image is ever made.
+    if (!in.seek(0))
+        throw VException(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
+    const auto readNext = [&](unsigned char *to, qsizetype length) {
+        if (goOn && !goOn())
+            throw VException(QStringLiteral("stopped"));
+        if (in.read(reinterpret_cast<char *>(to), length) != length)
             throw VException(QStringLiteral("cannot read %1: the file changed while it was read").arg(file));
-        sealed = reinterpret_cast<const unsigned char *>(readCopy.constData());
-    }
+    };
     auto *buffer = static_cast<unsigned char *>(sqlite3_malloc64(static_cast<sqlite3_uint64>(imageSize)));
     if (!buffer)
         throw VException(QStringLiteral("out of memory"));
     // (A failure of the unsealing wipes what it wrote itself.)
     Image image(buffer, 0, imageSize);
-    const qsizetype size = SealedImage::openInto(sealed, sealedSize, key, buffer, imageSize, stop);
+    const qsizetype size = SealedImage::openInto(readNext, sealedSize, key, buffer, imageSize);
     Image unsealed(image.release(), size, imageSize);
-    std::shared_ptr<PageTrees> trees = PageTrees::walkedAhead(buffer, size, VDatabase::kMaxValueBytes);
+    // A file written over between its start and the rest unseals into
+    // another image, whose header is not the one read.
+    if (size < DatabaseHeader::kSize || std::memcmp(buffer, head.constData(), DatabaseHeader::kSize) != 0)
+        throw VException(QStringLiteral("cannot read %1: the file changed while it was read").arg(file));
+    std::shared_ptr<const PageTrees> trees = PageTrees::walkedAhead(buffer, size, header, engine::kMaxValueBytes);
     return Image(unsealed.release(), size, imageSize, std::move(trees));
 }

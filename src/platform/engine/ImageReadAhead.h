@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
 
@@ -16,7 +17,7 @@ class PageTrees;
 // file and walking its trees itself. A failure of the reading is raised
 // by take, that is by the Open that takes the image, as the same
 // VException that Open would raise; a fault of the trees is raised by
-// Open where it walks that tree.
+// Open where it checks that tree.
 //
 // Destroying it before the image is taken stops the worker at its next
 // chunk, waits for it and frees what it read.
@@ -28,27 +29,29 @@ public:
     // bytes are wiped and the buffer freed.
     class Image {
     public:
-        Image() = default;
-        Image(unsigned char *data, qsizetype size, qsizetype capacity, std::shared_ptr<PageTrees> trees = nullptr);
-        Image(Image &&other) noexcept;
-        Image &operator=(Image &&other) noexcept;
-        Image(const Image &) = delete;
-        Image &operator=(const Image &) = delete;
-        ~Image();
+        Image(unsigned char *data, qsizetype size, qsizetype capacity,
+              std::shared_ptr<const PageTrees> trees = nullptr);
 
-        qsizetype size() const { return size_; }
-        qsizetype capacity() const { return capacity_; }
+        qsizetype size() const { return data_ ? data_.get_deleter().size : 0; }
+        qsizetype capacity() const { return data_ ? data_.get_deleter().capacity : 0; }
         // The trees of the image; they point into the buffer.
-        const std::shared_ptr<PageTrees> &trees() const { return trees_; }
-        // The buffer, now the caller's to free with sqlite3_free, and the
-        // trees with it.
+        const std::shared_ptr<const PageTrees> &trees() const { return trees_; }
+        // The buffer, now the caller's to free with sqlite3_free. The image
+        // drops its trees: a caller that took them (trees()) keeps them no
+        // longer than the buffer.
         unsigned char *release();
 
     private:
-        unsigned char *data_ = nullptr;
-        qsizetype size_ = 0;
-        qsizetype capacity_ = 0;
-        std::shared_ptr<PageTrees> trees_;
+        // Wipes the image's bytes and frees the buffer.
+        struct Wipe {
+            qsizetype size = 0;
+            qsizetype capacity = 0;
+            void operator()(unsigned char *data) const;
+        };
+        std::unique_ptr<unsigned char, Wipe> data_;
+        // (Declared after the buffer, so that they go first: they point
+        // into it.)
+        std::shared_ptr<const PageTrees> trees_;
     };
 
     // Starts reading the file with the key derived from keyText. Without a
@@ -74,9 +77,13 @@ public:
     // VException with the reason. Only a regular file of at most
     // kMaxFileBytes is read, and before the image's memory is taken its
     // start is checked: the first chunk must unseal into the start of an
-    // SQLite database whose size is the file's.
-    // stop, when given and set, ends the reading between two chunks.
-    static Image read(const QString &file, const QByteArray &key, const std::atomic<bool> *stop = nullptr);
+    // SQLite database whose size is the file's. The file is read, not
+    // mapped: one that another program cuts short or writes over while it
+    // is read fails to read (VException), where a mapping would end the
+    // program with a signal.
+    // goOn, when given, is asked before each chunk is read: false ends the
+    // reading (VException "stopped").
+    static Image read(const QString &file, const QByteArray &key, const std::function<bool()> &goOn = {});
 
 private:
     QString file_;

@@ -1,86 +1,98 @@
 #include "platform/engine/PageTrees.h"
 
+#include "platform/engine/DatabaseHeader.h"
 #include "platform/engine/RecordValues.h"
 #include "platform/engine/VException.h"
 
+#include <QtEndian>
+
 #include <algorithm>
-#include <cstring>
+#include <utility>
 
 namespace {
 
-// The database header at the start of page 1 (the file format of SQLite 3).
-constexpr qsizetype kHeaderSize = 100;
 constexpr unsigned char kTableInterior = 5;
 constexpr unsigned char kTableLeaf = 13;
-
-uint32_t bigEndian(const unsigned char *p, int length)
-{
-    uint32_t value = 0;
-    for (int i = 0; i < length; ++i)
-        value = value << 8 | p[i];
-    return value;
-}
 
 [[noreturn]] void damaged(const QString &why)
 {
     throw VException(QStringLiteral("the dictionary database is damaged (%1)").arg(why));
 }
 
-// The length of the varint at p, at most 9 bytes, none of them at or past
-// end; 0 when it does not end before end.
+// The length of the varint at p that ends before end, in bytes; 0 when it
+// does not end there.
 int varintLength(const unsigned char *p, const unsigned char *end)
 {
-    for (int n = 0; n < 9; ++n) {
-        if (p + n >= end)
-            return 0;
-        if (p[n] < 0x80 || n == 8)
-            return n + 1;
-    }
-    return 0;
-}
-
-// A record's length as SQLite reads it from a cell: at most nine groups of
-// 7 bits, kept in 32 bits.
-uint32_t payloadLength(const unsigned char *p, int length)
-{
-    uint32_t value = p[0] & 0x7F;
-    for (int n = 1; n < length; ++n)
-        value = value << 7 | (p[n] & 0x7F);
-    return value;
+    const unsigned char *after = p;
+    uint64_t value = 0;
+    return RecordValues::readVarint(after, end, value) ? int(after - p) : 0;
 }
 
 } // namespace
 
-PageTrees::PageTrees(const unsigned char *image, qsizetype size, qint64 longestRecord)
-    : image_(image), longestRecord_(longestRecord)
+std::unique_ptr<const PageTrees> PageTrees::walkedAhead(const unsigned char *image, qsizetype size,
+                                                        const DatabaseHeader &header, qint64 longestRecord)
 {
+    std::unique_ptr<PageTrees> trees(new PageTrees(image, longestRecord));
+    if (size != header.imageSize()) {
+        trees->sizeFault_ = VException(QStringLiteral("the dictionary database is damaged (its pages do not fill it)"));
+        return trees;
+    }
+    trees->pageSize_ = header.pageSize;
+    trees->usable_ = header.usableSize;
+    trees->pages_ = header.pages;
+    trees->taken_.assign(size_t(trees->pages_) + 1, false);
     try {
-        readHeader(size);
-    } catch (const VException &fault) {
-        headerFault_ = fault;
-        pages_ = 0;
+        trees->walk(1);
+        trees->walkTables();
+    } catch (const VException &) {
+        // It stands as the fault of that tree.
+    }
+    return trees;
+}
+
+void PageTrees::walkTables()
+{
+    // The root page of a table is the fourth field of its record in the
+    // schema ("type, name, tbl_name, rootpage, sql"); a root outside the
+    // pages is page 0, which no tree has. A record that cannot be read in
+    // place ends the walks (the opening refuses a schema whose trees were
+    // not all walked).
+    const std::vector<int> rootField{3};
+    // (The schema's leaves are a member that the walks below add to.)
+    const std::vector<uint32_t> schemaLeaves = leaves_.at(1);
+    for (const uint32_t leaf : schemaLeaves) {
+        for (uint32_t k = 0; k < cellCount(leaf); ++k) {
+            const Cell record = cell(leaf, k);
+            RecordValues::Value root;
+            if (!record.payload || !RecordValues::values(record.payload, record.end, rootField, &root)
+                || !RecordValues::isInteger(root.serialType))
+                return;
+            const int64_t page = RecordValues::integerOf(root);
+            walk(page > 0 && page <= UINT32_MAX ? uint32_t(page) : 0);
+        }
     }
 }
 
-void PageTrees::readHeader(qsizetype size)
+void PageTrees::checkSchemaTree() const
 {
-    const unsigned char *image = image_;
-    static constexpr char kMagic[] = "SQLite format 3";
-    if (size < kHeaderSize || std::memcmp(image, kMagic, sizeof kMagic) != 0)
-        throw VException(QStringLiteral("the file is not a dictionary database"));
-    const uint32_t stored = bigEndian(image + 16, 2);
-    pageSize_ = stored == 1 ? 65536 : stored;
-    if (pageSize_ < 512 || pageSize_ > 65536 || (pageSize_ & (pageSize_ - 1)) != 0 || size % pageSize_ != 0
-        || size / pageSize_ > qsizetype(UINT32_MAX))
-        damaged(QStringLiteral("its pages do not fill it"));
-    usable_ = pageSize_ - image[20];
-    if (usable_ < 480)
-        damaged(QStringLiteral("its pages keep too little room"));
-    // The largest root page, set only where pointer-map pages are kept.
-    if (bigEndian(image + 52, 4) != 0)
-        throw VException(QStringLiteral("the file is not a dictionary database (it keeps pointer-map pages)"));
-    pages_ = uint32_t(size / pageSize_);
-    taken_.assign(size_t(pages_) + 1, false);
+    if (sizeFault_)
+        throw *sizeFault_;
+    if (!walks_.empty() && walks_.front().fault)
+        throw *walks_.front().fault;
+}
+
+void PageTrees::checkTableTrees(const std::vector<uint32_t> &roots) const
+{
+    checkSchemaTree();
+    for (size_t k = 0; k < roots.size(); ++k) {
+        if (k + 1 >= walks_.size() || walks_[k + 1].root != roots[k])
+            damaged(QStringLiteral("the tree of page %1 was not walked").arg(roots[k]));
+        if (walks_[k + 1].fault)
+            throw *walks_[k + 1].fault;
+    }
+    if (roots.size() + 1 != walks_.size())
+        damaged(QStringLiteral("its schema names trees it does not hold"));
 }
 
 const unsigned char *PageTrees::take(uint32_t page)
@@ -95,7 +107,7 @@ const unsigned char *PageTrees::take(uint32_t page)
 
 uint32_t PageTrees::headerAt(uint32_t page)
 {
-    return page == 1 ? kHeaderSize : 0;
+    return page == 1 ? DatabaseHeader::kSize : 0;
 }
 
 void PageTrees::walkOverflow(uint32_t next, qint64 bytes)
@@ -103,77 +115,18 @@ void PageTrees::walkOverflow(uint32_t next, qint64 bytes)
     // Each overflow page holds the link to the next one, then its part of
     // the record.
     for (; bytes > 0; bytes -= usable_ - 4)
-        next = bigEndian(take(next), 4);
-}
-
-std::unique_ptr<PageTrees> PageTrees::walkedAhead(const unsigned char *image, qsizetype size, qint64 longestRecord)
-{
-    auto trees = std::make_unique<PageTrees>(image, size, longestRecord);
-    // The root page of a table is the fourth field of its record in the
-    // schema ("type, name, tbl_name, rootpage, sql"); a root outside the
-    // pages is page 0, which no tree has.
-    const std::vector<int> rootField{3};
-    const auto walkTables = [&] {
-        for (const uint32_t leaf : *trees->leavesOf(1)) {
-            for (uint32_t k = 0; k < trees->cellCount(leaf); ++k) {
-                const Cell record = trees->cell(leaf, k);
-                RecordValues::Value root;
-                if (!record.payload || !RecordValues::values(record.payload, record.end, rootField, &root)
-                    || !RecordValues::isInteger(root.serialType))
-                    return;
-                const int64_t page = RecordValues::integerOf(root);
-                trees->walk(page > 0 && page <= UINT32_MAX ? uint32_t(page) : 0);
-            }
-        }
-    };
-    try {
-        trees->walk(1);
-        walkTables();
-    } catch (const VException &) {
-        // Raised again when the opening asks for that tree.
-    }
-    trees->asked_ = 0;
-    return trees;
+        next = qFromBigEndian<quint32>(take(next));
 }
 
 void PageTrees::walk(uint32_t root)
-{
-    if (headerFault_)
-        throw *headerFault_;
-    if (asked_ < walks_.size()) {
-        const Walk &ahead = walks_[asked_];
-        if (ahead.root == root) {
-            ++asked_;
-            if (ahead.fault)
-                throw *ahead.fault;
-            return;
-        }
-        // Asked for in another order than walked ahead: the walks asked
-        // for so far are made again, and the others dropped.
-        std::vector<uint32_t> asked;
-        for (size_t k = 0; k < asked_; ++k)
-            asked.push_back(walks_[k].root);
-        walks_.clear();
-        asked_ = 0;
-        leaves_.clear();
-        taken_.assign(taken_.size(), false);
-        for (const uint32_t again : asked)
-            walkNow(again);
-    }
-    walkNow(root);
-}
-
-void PageTrees::walkNow(uint32_t root)
 {
     try {
         walkPages(root);
     } catch (const VException &fault) {
         walks_.push_back({root, fault});
-        asked_ = walks_.size();
         throw;
     }
     walks_.push_back({root, std::nullopt});
-    asked_ = walks_.size();
 }
 
 void PageTrees::walkPages(uint32_t root)
@@ -184,24 +137,34 @@ void PageTrees::walkPages(uint32_t root)
     // The pages are walked right to left, so the leaves come in the
     // reverse order of their records.
     std::vector<uint32_t> leaves;
-    std::vector<uint32_t> pending{root};
+    struct Pending {
+        uint32_t page;
+        int level; // 1 for the root
+    };
+    std::vector<Pending> pending{{root, 1}};
+    // Where the cells of a page lie: their first byte and the byte after.
+    std::vector<std::pair<uint32_t, uint32_t>> extents;
     while (!pending.empty()) {
-        const uint32_t number = pending.back();
+        const auto [number, level] = pending.back();
         pending.pop_back();
+        if (level > kMostLevels)
+            damaged(QStringLiteral("page %1 lies more than %2 pages below its root").arg(number).arg(kMostLevels));
         const unsigned char *page = take(number);
         const unsigned char *header = page + headerAt(number);
         const bool interior = header[0] == kTableInterior;
         if (!interior && header[0] != kTableLeaf)
             damaged(QStringLiteral("page %1 is not a page of a table").arg(number));
-        const uint32_t cells = bigEndian(header + 3, 2);
+        const uint32_t cells = qFromBigEndian<quint16>(header + 3);
+        if (interior && cells == 0)
+            damaged(QStringLiteral("interior page %1 has no cells").arg(number));
         const uint32_t pointersAt = headerAt(number) + (interior ? 12 : 8);
         const uint32_t cellsAt = pointersAt + 2 * cells;
         if (cellsAt > usable_)
             damaged(QStringLiteral("page %1 holds more cells than it can").arg(number));
         const unsigned char *end = page + usable_;
-        uint64_t used = 0;
+        extents.clear();
         for (uint32_t k = 0; k < cells; ++k) {
-            const uint32_t at = bigEndian(page + pointersAt + 2 * k, 2);
+            const uint32_t at = qFromBigEndian<quint16>(page + pointersAt + 2 * k);
             if (at < cellsAt || at >= usable_)
                 damaged(QStringLiteral("a cell of page %1 lies outside it").arg(number));
             const unsigned char *cell = page + at;
@@ -210,35 +173,49 @@ void PageTrees::walkPages(uint32_t root)
                 const int key = at + 4 <= usable_ ? varintLength(cell + 4, end) : 0;
                 if (key == 0)
                     damaged(QStringLiteral("a cell of page %1 lies outside it").arg(number));
-                pending.push_back(bigEndian(cell, 4));
+                pending.push_back({qFromBigEndian<quint32>(cell), level + 1});
                 size = 4 + uint32_t(key);
             } else {
-                const int lengthBytes = varintLength(cell, end);
-                const int key = lengthBytes ? varintLength(cell + lengthBytes, end) : 0;
+                // A record's length as SQLite reads it: a varint of at
+                // most eight bytes gives it as stored (SQLite never writes
+                // a longer one for a record the engine reads).
+                const unsigned char *p = cell;
+                uint64_t length = 0;
+                const bool lengthRead = RecordValues::readVarint(p, end, length);
+                const int lengthBytes = int(p - cell);
+                const int key = lengthRead ? varintLength(p, end) : 0;
                 if (key == 0)
                     damaged(QStringLiteral("a cell of page %1 lies outside it").arg(number));
-                const uint32_t length = payloadLength(cell, lengthBytes);
-                if (length > longestRecord_)
+                if (length > uint64_t(longestRecord_) || lengthBytes > 8)
                     damaged(QStringLiteral("a record of page %1 is longer than %2 bytes").arg(number).arg(longestRecord_));
                 // As SQLite splits a record between its cell and overflow pages.
-                uint32_t local = length;
+                uint32_t local = uint32_t(length);
                 if (length > mostLocal) {
-                    const uint32_t surplus = leastLocal + (length - leastLocal) % (usable_ - 4);
+                    const uint32_t surplus = leastLocal + (uint32_t(length) - leastLocal) % (usable_ - 4);
                     local = surplus <= mostLocal ? surplus : leastLocal;
                 }
                 size = uint32_t(lengthBytes + key) + local + (local < length ? 4 : 0);
                 if (uint64_t(at) + size > usable_)
                     damaged(QStringLiteral("a cell of page %1 lies outside it").arg(number));
+                const unsigned char *payload = p + key;
+                if (!RecordValues::holdsItsValues(payload, payload + local, length))
+                    damaged(QStringLiteral("a record of page %1 does not hold what its header says").arg(number));
                 if (local < length)
-                    walkOverflow(bigEndian(cell + size - 4, 4), qint64(length - local));
+                    walkOverflow(qFromBigEndian<quint32>(cell + size - 4), qint64(length - local));
+                // (SQLite gives a cell at least four bytes.)
                 size = std::max<uint32_t>(size, 4);
             }
-            used += size;
+            extents.emplace_back(at, at + size);
         }
-        if (used > usable_ - cellsAt)
-            damaged(QStringLiteral("the cells of page %1 overlap").arg(number));
+        // Cells that lie within the cell area (checked above) and do not
+        // overlap each other.
+        std::sort(extents.begin(), extents.end());
+        for (size_t k = 1; k < extents.size(); ++k) {
+            if (extents[k].first < extents[k - 1].second)
+                damaged(QStringLiteral("the cells of page %1 overlap").arg(number));
+        }
         if (interior)
-            pending.push_back(bigEndian(header + 8, 4));
+            pending.push_back({qFromBigEndian<quint32>(header + 8), level + 1});
         else
             leaves.push_back(number);
     }
@@ -254,25 +231,24 @@ const std::vector<uint32_t> *PageTrees::leavesOf(uint32_t root) const
 
 uint32_t PageTrees::cellCount(uint32_t leaf) const
 {
-    return bigEndian(pageAt(leaf) + headerAt(leaf) + 3, 2);
+    return qFromBigEndian<quint16>(pageAt(leaf) + headerAt(leaf) + 3);
 }
 
 PageTrees::Cell PageTrees::cell(uint32_t leaf, uint32_t k) const
 {
     // What the walk checked of the cell is read here without checks.
     const unsigned char *start = pageAt(leaf);
-    const unsigned char *at = start + bigEndian(start + headerAt(leaf) + 8 + 2 * k, 2);
+    const unsigned char *p = start + qFromBigEndian<quint16>(start + headerAt(leaf) + 8 + 2 * k);
     const unsigned char *end = start + usable_;
-    const int lengthBytes = varintLength(at, end);
-    const uint32_t length = payloadLength(at, lengthBytes);
-    const unsigned char *payload = at + lengthBytes;
+    uint64_t length = 0;
     uint64_t id = 0;
-    RecordValues::readVarint(payload, end, id);
+    RecordValues::readVarint(p, end, length);
+    RecordValues::readVarint(p, end, id);
     Cell out;
     out.id = static_cast<long long>(id);
     if (length <= mostLocalBytes()) {
-        out.payload = payload;
-        out.end = out.payload + length;
+        out.payload = p;
+        out.end = p + length;
     }
     return out;
 }

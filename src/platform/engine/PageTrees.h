@@ -2,6 +2,8 @@
 
 #include "platform/engine/VException.h"
 
+struct DatabaseHeader;
+
 #include <QtGlobal>
 
 #include <cstdint>
@@ -17,30 +19,38 @@
 // there too. A file whose records share one overflow chain, whose cells
 // overlap or whose tree leads back into itself therefore reads as far more
 // text than it holds, or fails at the first statement that reaches the
-// loop. Walking the trees once before any record is read, touching only
-// the page headers, the cells' headers and the links of the overflow
-// pages, refuses such a file at once.
+// loop; so does a tree deeper than SQLite descends, or one whose interior
+// page has no cell. Walking the trees once before any record is read,
+// touching only the page headers, the cells' headers and the links of the
+// overflow pages, refuses such a file at once.
 //
 // A tree passes when every page it takes (its own pages and the overflow
 // pages of its records) lies in the image and is taken once only, in this
 // tree or any other walked before; when each of its pages is a page of a
-// table's tree whose cells lie within the page and take no more room than
-// the page has; and when no record is longer than the longest given. So
-// the records of the trees walked add up to no more bytes than the image
-// holds.
-//
-// The walk keeps the leaf pages of each tree that passed, in the order of
-// their records: what reads the records in place (ImageRecords) goes
-// through them without checking the pages again.
+// table's tree, at most kMostLevels pages below its root, an interior page
+// with at least one cell, whose cells lie within the page's cell area
+// (after its header and cell pointers) without overlapping each other; and
+// when no record is longer than the longest given and each holds what its
+// header says (a header on the record's own page). So the records of the
+// trees walked add up to no more bytes than the image holds, and SQLite
+// reads each of them whole.
 //
 // The trees are walked where the image is read (walkedAhead), on the
-// read-ahead's worker when there is one; the thread that opens the file
-// then asks for the same walks and gets what they found without walking
-// again. Threads: the object is used by one thread at a time (the worker,
-// then, handed over with the image, the opening thread); once the file is
-// open it is only read, on any thread.
+// read-ahead's worker when there is one: the schema's tree, then those of
+// the tables the schema's records name, in the order of those records,
+// up to the first fault. What each walk found stands: the opening of the
+// file checks it (checkSchemaTree, then checkTableTrees once it has read
+// the schema), and what reads the records in place (ImageRecords) goes
+// through the leaf pages each tree that passed keeps, in the order of
+// their records, without checking the pages again.
+//
+// Threads: the object is made on one thread (the worker) and handed over
+// with the image; from then on it is only read, on any thread.
 class PageTrees {
 public:
+    // The most pages on the way from a root to a leaf that SQLite reads.
+    static constexpr int kMostLevels = 20;
+
     // A record of a leaf page: its id, and its payload where it lies whole
     // on the page (null where it goes on over overflow pages).
     struct Cell {
@@ -49,23 +59,19 @@ public:
         const unsigned char *end = nullptr;
     };
 
-    // The trees of the image. Unless it starts with the header of a
-    // database whose pages fill it, without pointer-map pages (which SQLite
-    // may follow instead of an overflow page's own link), it has none:
-    // every walk raises VException with the reason.
-    PageTrees(const unsigned char *image, qsizetype size, qint64 longestRecord);
+    // The trees of the image, whose header is read already, walked as
+    // described above. An image that its header's pages do not fill has no
+    // trees: that fault stands for every tree.
+    static std::unique_ptr<const PageTrees> walkedAhead(const unsigned char *image, qsizetype size,
+                                                        const DatabaseHeader &header, qint64 longestRecord);
 
-    // The image's trees walked as the opening of the file walks them: the
-    // schema's, then those of the tables the schema's records name, in
-    // their order, up to the first fault or a record that cannot be read
-    // in place.
-    static std::unique_ptr<PageTrees> walkedAhead(const unsigned char *image, qsizetype size, qint64 longestRecord);
-
-    // Walks the tree of the table whose root is the page (1 for the
-    // schema); VException with the first fault found. A tree walked ahead,
-    // asked for in the order of the walks ahead, is not walked again: what
-    // its walk found stands (its fault is raised again).
-    void walk(uint32_t root);
+    // Raises (VException) what was found wrong with the image's header or
+    // the schema's tree.
+    void checkSchemaTree() const;
+    // Raises unless the trees walked after the schema's are those of the
+    // roots, in their order, each without fault: the fault of the first
+    // that is not.
+    void checkTableTrees(const std::vector<uint32_t> &roots) const;
 
     // The leaf pages of the tree of a root walked without fault, in the
     // order of their records (null for any other page).
@@ -79,11 +85,12 @@ public:
     qsizetype size() const { return qsizetype(pages_) * pageSize_; }
 
 private:
-    // Raises unless the image's header is that of a database we read.
-    void readHeader(qsizetype size);
-    // Walks the tree now and keeps what the walk found.
-    void walkNow(uint32_t root);
+    PageTrees(const unsigned char *image, qint64 longestRecord) : image_(image), longestRecord_(longestRecord) {}
+    // Walks the tree now and keeps what the walk found; raises its fault.
+    void walk(uint32_t root);
     void walkPages(uint32_t root);
+    // Walks the trees of the tables the schema's records name.
+    void walkTables();
     // The page, now taken; raises when it is outside the image or taken
     // already.
     const unsigned char *take(uint32_t page);
@@ -103,13 +110,12 @@ private:
     qint64 longestRecord_;
     std::vector<bool> taken_; // by page number
     std::map<uint32_t, std::vector<uint32_t>> leaves_; // by root
-    // The walks made, in their order, each with its fault if it found one
-    // (the last then); the first asked_ of them have been asked for.
+    // The walks made, in their order (the schema's first), each with its
+    // fault if it found one (the last then).
     struct Walk {
         uint32_t root;
         std::optional<VException> fault;
     };
     std::vector<Walk> walks_;
-    size_t asked_ = 0;
-    std::optional<VException> headerFault_;
+    std::optional<VException> sizeFault_;
 };

@@ -34,6 +34,27 @@ bool readVarint(const unsigned char *&p, const unsigned char *end, uint64_t &v)
     return true;
 }
 
+bool holdsItsValues(const unsigned char *payload, const unsigned char *localEnd, uint64_t length)
+{
+    const unsigned char *p = payload;
+    uint64_t headerSize = 0;
+    if (!readVarint(p, localEnd, headerSize) || headerSize < uint64_t(p - payload) || headerSize > length
+        || headerSize > uint64_t(localEnd - payload))
+        return false;
+    const unsigned char *headerEnd = payload + headerSize;
+    uint64_t taken = headerSize;
+    while (p < headerEnd) {
+        uint64_t serialType = 0;
+        size_t bytes = 0;
+        if (!readVarint(p, headerEnd, serialType) || !lengthOf(serialType, bytes))
+            return false;
+        taken += bytes;
+        if (taken > length)
+            return false;
+    }
+    return taken == length;
+}
+
 bool values(const unsigned char *payload, const unsigned char *end, const std::vector<int> &fields, Value *out)
 {
     const unsigned char *p = payload;

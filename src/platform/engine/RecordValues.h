@@ -21,6 +21,12 @@ struct Value {
     size_t length = 0;
 };
 
+// Whether the record of length bytes whose payload starts at payload holds
+// what its header says, as SQLite reads it: a header that lies before
+// localEnd (on the record's own page), of serial types SQLite writes,
+// whose values take the rest of the record exactly.
+bool holdsItsValues(const unsigned char *payload, const unsigned char *localEnd, uint64_t length);
+
 // The values of the record fields (field numbers, the first 0) of the
 // payload that ends at end, into out (one a field); false when the payload
 // does not hold them.

@@ -1,8 +1,9 @@
 #include "platform/engine/RowStore.h"
 
 #include "platform/engine/ImageRecords.h"
+#include "platform/engine/Leb128.h"
 #include "platform/engine/RecordValues.h"
-#include "platform/engine/Varint.h"
+#include "platform/engine/SqliteCall.h"
 #include "platform/engine/VException.h"
 
 #include <sqlite3.h>
@@ -10,15 +11,6 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-
-namespace {
-
-[[noreturn]] void raise(sqlite3 *db)
-{
-    throw VException(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
-}
-
-} // namespace
 
 std::shared_ptr<const RowStore> RowStore::build(sqlite3_stmt *stmt, const std::atomic<bool> *stop,
                                                 std::shared_ptr<ImageRecords> image, std::vector<int> fields)
@@ -32,8 +24,7 @@ std::shared_ptr<const RowStore> RowStore::build(sqlite3_stmt *stmt, const std::a
     }
     std::string &out = store->values_;
     long long records = 0;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while (engine::step(stmt) == SQLITE_ROW) {
         if ((++records & 0xFFF) == 0 && stop && stop->load(std::memory_order_relaxed))
             throw VException(QStringLiteral("stopped"));
         const long long id = sqlite3_column_int64(stmt, 0);
@@ -71,15 +62,13 @@ std::shared_ptr<const RowStore> RowStore::build(sqlite3_stmt *stmt, const std::a
                 const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, c));
                 const auto length = uint32_t(sqlite3_column_bytes(stmt, c));
                 out += char(Text);
-                varint::append(out, length);
+                leb128::append(out, length);
                 out.append(text, length);
             }
         }
         if (out.size() >= kInImage)
             throw VException(QStringLiteral("the records are too large to be kept"));
     }
-    if (rc != SQLITE_DONE)
-        raise(sqlite3_db_handle(stmt));
     out.shrink_to_fit();
     store->offsets_.shrink_to_fit();
     return store;
@@ -179,7 +168,7 @@ bool RowStore::appendRow(long long id, std::vector<CursorValue> &values) const
             values.emplace_back(v);
             p += 8;
         } else {
-            const uint32_t length = varint::read(p);
+            const uint32_t length = leb128::read(p);
             // (The store keeps its texts as long as a cursor of them holds it.)
             values.emplace_back(QByteArray::fromRawData(p, qsizetype(length)));
             p += length;

@@ -131,36 +131,46 @@ QByteArray SealedImage::checkStart(const unsigned char *start, qsizetype startLe
     return head;
 }
 
-qsizetype SealedImage::openInto(const unsigned char *sealed, qsizetype sealedSize, const QByteArray &key,
-                                unsigned char *out, qsizetype outSize, const std::atomic<bool> *stop)
+qsizetype SealedImage::openInto(const ReadNext &readNext, qsizetype sealedSize, const QByteArray &key,
+                                unsigned char *out, qsizetype outSize)
 {
     ensureSodium();
-    checkKeyMagicAndSize(sealed, sealedSize, sealedSize, key);
+    unsigned char head[kMagicSize + kHeaderSize];
+    readNext(head, std::min<qsizetype>(sealedSize, sizeof head));
+    checkKeyMagicAndSize(head, sealedSize, sealedSize, key);
     crypto_secretstream_xchacha20poly1305_state state;
-    if (crypto_secretstream_xchacha20poly1305_init_pull(&state, sealed + kMagicSize, bytes(key)) != 0)
+    if (crypto_secretstream_xchacha20poly1305_init_pull(&state, head + kMagicSize, bytes(key)) != 0)
         throw VException(QStringLiteral("the dictionary database has a damaged header"));
     qsizetype written = 0;
     // A failure wipes the state and what was unsealed so far, and only that:
     // the rest of out was never touched.
-    const auto fail = [&](const QString &reason) {
+    const auto wipe = [&] {
         sodium_memzero(&state, sizeof state);
         sodium_memzero(out, static_cast<size_t>(written));
+    };
+    const auto fail = [&](const QString &reason) {
+        wipe();
         return VException(reason);
     };
+    QByteArray cipher(kChunkSize + kOverhead, Qt::Uninitialized);
     qsizetype offset = kMagicSize + kHeaderSize;
     bool first = true;
     while (true) {
-        if (stop && stop->load(std::memory_order_relaxed))
-            throw fail(QStringLiteral("stopped"));
         const qsizetype remaining = sealedSize - offset;
         if (remaining < kOverhead)
             throw fail(QStringLiteral("the dictionary database is truncated"));
         const qsizetype cipherLength = std::min<qsizetype>(remaining, kChunkSize + kOverhead);
         if (written + cipherLength - kOverhead > outSize)
             throw fail(QStringLiteral("the dictionary database has data after its end"));
+        try {
+            readNext(bytes(cipher), cipherLength);
+        } catch (...) {
+            wipe();
+            throw;
+        }
         unsigned char tag = 0;
         if (crypto_secretstream_xchacha20poly1305_pull(
-                &state, out + written, nullptr, &tag, sealed + offset,
+                &state, out + written, nullptr, &tag, bytes(cipher),
                 static_cast<unsigned long long>(cipherLength),
                 reinterpret_cast<const unsigned char *>(kMagic), kMagicSize) != 0)
             throw fail(first ? wrongKeyOrDamaged() : QStringLiteral("the dictionary database is damaged"));

@@ -3,7 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <atomic>
+#include <functional>
 
 // The on-disk form of a database: the whole SQLite image sealed with
 // libsodium's XChaCha20-Poly1305 secret stream.
@@ -36,11 +36,14 @@ public:
     // shorter); VException with the reason, in the words of openInto.
     static QByteArray checkStart(const unsigned char *start, qsizetype startLength, qsizetype sealedSize,
                                  const QByteArray &key, qsizetype headLength);
-    // Unseals chunk by chunk straight into out (outSize bytes) and returns
-    // the image's size; VException with the reason, also when the image
-    // would not fit. Nothing else holds the image meanwhile, and a failure
-    // wipes what was written into out. stop, when given and set, ends the
-    // unsealing between two chunks (VException "stopped").
-    static qsizetype openInto(const unsigned char *sealed, qsizetype sealedSize, const QByteArray &key,
-                              unsigned char *out, qsizetype outSize, const std::atomic<bool> *stop = nullptr);
+    // Reads the next length bytes of a sealed file into to, or raises
+    // (VException) when it cannot.
+    using ReadNext = std::function<void(unsigned char *to, qsizetype length)>;
+    // Unseals the sealed file of sealedSize bytes that readNext reads from
+    // its start, chunk by chunk straight into out (outSize bytes), and
+    // returns the image's size; VException with the reason, also when the
+    // image would not fit, or what readNext raised. Nothing else holds the
+    // image meanwhile, and a failure wipes what was written into out.
+    static qsizetype openInto(const ReadNext &readNext, qsizetype sealedSize, const QByteArray &key,
+                              unsigned char *out, qsizetype outSize);
 };

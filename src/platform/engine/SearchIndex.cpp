@@ -2,8 +2,9 @@
 
 #include "platform/core/RegEx.h"
 #include "platform/engine/FoldedPattern.h"
+#include "platform/engine/Leb128.h"
+#include "platform/engine/SqliteCall.h"
 #include "platform/engine/SqliteExtensions.h"
-#include "platform/engine/Varint.h"
 #include "platform/engine/VException.h"
 
 #include <sqlite3.h>
@@ -25,14 +26,9 @@ void forEachPosting(const uint8_t *p, const uint8_t *end, Take &&take)
 {
     uint32_t current = 0;
     while (p < end) {
-        current += varint::read(p);
+        current += leb128::read(p);
         take(current);
     }
-}
-
-[[noreturn]] void raise(sqlite3 *db)
-{
-    throw VException(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
 }
 
 // Whether a stored text folds exactly: valid UTF-8 made only of characters
@@ -129,8 +125,7 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3_stmt *stmt, const 
     std::vector<Bucket> perBucket(buckets);
     RecordIds ids;
     std::string marked;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while (engine::step(stmt) == SQLITE_ROW) {
         const auto ordinal = uint32_t(ids.size());
         if ((ordinal & 0xFFF) == 0)
             checkStop();
@@ -158,14 +153,12 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3_stmt *stmt, const 
         forEachKey(reinterpret_cast<const unsigned char *>(marked.data()), marked.size(), [&](uint32_t b) {
             Bucket &c = perBucket[b];
             if (c.last != ordinal) {
-                c.bytes += varint::size(c.last == UINT32_MAX ? ordinal : ordinal - c.last);
+                c.bytes += leb128::size(c.last == UINT32_MAX ? ordinal : ordinal - c.last);
                 ++c.entries;
                 c.last = ordinal;
             }
         });
     }
-    if (rc != SQLITE_DONE)
-        raise(sqlite3_db_handle(stmt));
     index->folded_.shrink_to_fit();
     index->specialTexts_.shrink_to_fit();
     // The words are listed before the keys' lists are made: what listing
@@ -214,7 +207,7 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3_stmt *stmt, const 
             f.last = ordinal;
             ++f.entries;
             uint8_t *const at = index->postings_.data() + f.bytes;
-            f.bytes += uint32_t(varint::write(at, delta) - at);
+            f.bytes += uint32_t(leb128::write(at, delta) - at);
         });
     }
 
@@ -271,7 +264,7 @@ void SearchIndex::intersect(std::vector<uint32_t> &result, uint32_t bucket) cons
     uint32_t current = 0;
     bool have = p < end;
     if (have)
-        current = varint::read(p);
+        current = leb128::read(p);
     size_t kept = 0;
     for (const uint32_t ordinal : result) {
         if (have && current < ordinal && skip != skipEnd && skip->before < ordinal) {
@@ -280,14 +273,14 @@ void SearchIndex::intersect(std::vector<uint32_t> &result, uint32_t bucket) cons
                 ++skip;
             if (list + skip->offset > p - 1) {
                 p = list + skip->offset;
-                current = skip->before + varint::read(p);
+                current = skip->before + leb128::read(p);
             }
             ++skip;
         }
         while (have && current < ordinal) {
             have = p < end;
             if (have)
-                current += varint::read(p);
+                current += leb128::read(p);
         }
         if (!have)
             break;
@@ -652,7 +645,7 @@ void SearchIndex::buildWords(const std::function<void()> &checkStop)
         wordOffsets_.push_back(uint32_t(wordLists_.size()));
         uint32_t last = 0;
         for (uint32_t k = firstOf[rank]; k < firstOf[rank + 1]; ++k) {
-            varint::append(wordLists_, (byWord[k] & ~kWhole) - last);
+            leb128::append(wordLists_, (byWord[k] & ~kWhole) - last);
             last = byWord[k] & ~kWhole;
         }
         wordOffsets_.push_back(uint32_t(wordLists_.size()));
@@ -660,7 +653,7 @@ void SearchIndex::buildWords(const std::function<void()> &checkStop)
         for (uint32_t k = firstOf[rank]; k < firstOf[rank + 1]; ++k) {
             if (byWord[k] & kWhole)
                 continue;
-            varint::append(wordLists_, (byWord[k] & ~kWhole) - last);
+            leb128::append(wordLists_, (byWord[k] & ~kWhole) - last);
             last = byWord[k] & ~kWhole;
         }
         if (wordLists_.size() > UINT32_MAX)
@@ -759,12 +752,12 @@ std::optional<SearchIndex::Matches> SearchIndex::wordMatches(const FoldedWordQue
         uint32_t skip = 0;
         bool haveSkip = no < noEnd;
         if (haveSkip)
-            skip = varint::read(no);
+            skip = leb128::read(no);
         forEachPosting(wordLists_.data() + begin, wordLists_.data() + end, [&](uint32_t ordinal) {
             if (haveSkip && skip == ordinal) {
                 haveSkip = no < noEnd;
                 if (haveSkip)
-                    skip += varint::read(no);
+                    skip += leb128::read(no);
                 return;
             }
             take(ordinal);

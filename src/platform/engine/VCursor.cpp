@@ -1,5 +1,6 @@
 #include "platform/engine/VCursor.h"
 
+#include "platform/engine/SqliteCall.h"
 #include "platform/engine/StatementPool.h"
 #include "platform/engine/VException.h"
 
@@ -64,12 +65,6 @@ void VCursor::setPrefix(qint64 count, qint64 prefixRecords, std::function<sqlite
     wholeBound_ = std::move(wholeBound);
 }
 
-void VCursor::raise() const
-{
-    sqlite3 *db = connection_.get();
-    throw VException(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
-}
-
 bool VCursor::stepStatement()
 {
     if (statementDone_)
@@ -84,36 +79,29 @@ bool VCursor::stepStatement()
         statement_ = makeWhole_();
         makeWhole_ = nullptr;
     }
-    const int rc = sqlite3_step(statement_);
-    if (rc == SQLITE_ROW) {
+    if (engine::step(statement_) == SQLITE_ROW) {
         ++statementRow_;
         return true;
     }
-    if (rc == SQLITE_DONE) {
-        if (makeWhole_) {
-            // The prefix is read: the whole statement's first records are
-            // the same records, so it goes on after them.
-            sqlite3_stmt *whole = makeWhole_();
-            makeWhole_ = nullptr;
-            release(statement_);
-            statement_ = whole;
-            for (qint64 k = 0; k < statementRow_; ++k) {
-                const int skipped = sqlite3_step(statement_);
-                if (skipped == SQLITE_DONE) {
-                    statementDone_ = true;
-                    count_ = k;
-                    return false;
-                }
-                if (skipped != SQLITE_ROW)
-                    raise();
+    if (makeWhole_) {
+        // The prefix is read: the whole statement's first records are the
+        // same records, so it goes on after them.
+        sqlite3_stmt *whole = makeWhole_();
+        makeWhole_ = nullptr;
+        release(statement_);
+        statement_ = whole;
+        for (qint64 k = 0; k < statementRow_; ++k) {
+            if (engine::step(statement_) == SQLITE_DONE) {
+                statementDone_ = true;
+                count_ = k;
+                return false;
             }
-            return stepStatement();
         }
-        statementDone_ = true;
-        count_ = statementRow_;
-        return false;
+        return stepStatement();
     }
-    raise();
+    statementDone_ = true;
+    count_ = statementRow_;
+    return false;
 }
 
 void VCursor::readRow(std::vector<CursorValue> &values) const

@@ -126,7 +126,6 @@ private:
     void readRow(std::vector<CursorValue> &values) const;
     // Keeps the statement's record when it is one of the first records.
     void keepRow();
-    [[noreturn]] void raise() const;
 
     // A cursor whose count is known in advance and whose first records
     // come from a statement over just those records (the same statement

@@ -4,10 +4,11 @@
 #include "platform/engine/EngineState.h"
 #include "platform/engine/ImageRecords.h"
 #include "platform/engine/PageTrees.h"
-#include "platform/engine/SealedImage.h"
 #include "platform/engine/RowStore.h"
+#include "platform/engine/SealedImage.h"
 #include "platform/engine/SearchIndex.h"
 #include "platform/engine/SqlTranslator.h"
+#include "platform/engine/SqliteCall.h"
 #include "platform/engine/SqliteExtensions.h"
 #include "platform/engine/StatementPool.h"
 #include "platform/engine/VException.h"
@@ -46,11 +47,6 @@ struct Places {
 // record for this many words of the map of every place.
 constexpr size_t kSortedPlacesPerWord = 8;
 
-[[noreturn]] void raise(sqlite3 *db)
-{
-    throw VException(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_extended_errcode(db));
-}
-
 QString quoted(const QString &name)
 {
     return QLatin1Char('[') + name + QLatin1Char(']');
@@ -73,21 +69,12 @@ Statement everyRecord(sqlite3 *db, const QString &table, const QStringList &colu
     const QByteArray sql = QStringLiteral("SELECT RecID, %1 FROM %2 ORDER BY %3")
                                .arg(quotedList(columns), quoted(table), orderBy)
                                .toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        raise(db);
-    return Statement(stmt, sqlite3_finalize);
+    return Statement(engine::prepared(db, sql.constData(), int(sql.size())), sqlite3_finalize);
 }
 
 void execute(sqlite3 *db, const char *sql)
 {
-    char *error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(db));
-        const int code = sqlite3_extended_errcode(db);
-        sqlite3_free(error);
-        throw VException(message, code);
-    }
+    engine::checked(db, [&] { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); });
 }
 
 // Binds the statement's literals to ?1, ?2 ... in their order; a literal
@@ -124,10 +111,25 @@ std::shared_ptr<sqlite3> newConnection()
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // A text or record (stored, bound or computed) and a statement's text
     // are as long as the engine writes them at most.
-    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, VDatabase::kMaxValueBytes);
-    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, VDatabase::kMaxValueBytes);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, engine::kMaxValueBytes);
+    sqlite3_limit(db, SQLITE_LIMIT_SQL_LENGTH, engine::kMaxValueBytes);
     engine::registerExtensions(db);
     return connection;
+}
+
+// A lookup of one letter works on lists of some megabytes: they are kept
+// in the heap between lookups, instead of new pages from the system each
+// time (larger blocks, such as those of building the search index, still
+// go back to the system when freed).
+void keepSmallBlocksInHeap()
+{
+#ifdef __GLIBC__
+    static std::once_flag tuned;
+    std::call_once(tuned, [] {
+        mallopt(M_MMAP_THRESHOLD, 16 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
+#endif
 }
 
 QString columnText(sqlite3_stmt *stmt, int column)
@@ -219,57 +221,14 @@ void VDatabase::Open(const QString &file, std::unique_ptr<ImageReadAhead> readAh
 {
     if (IsOpen())
         throw VException(QStringLiteral("the database is already open"));
-#ifdef __GLIBC__
-    // A lookup of one letter works on lists of some megabytes: kept in the
-    // heap between lookups, instead of new pages from the system each time
-    // (larger blocks, such as those of building the search index, still go
-    // back to the system when freed).
-    static std::once_flag tuned;
-    std::call_once(tuned, [] {
-        mallopt(M_MMAP_THRESHOLD, 16 << 20);
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
-    });
-#endif
-    const QByteArray key = derivedKey();
-    // The image read ahead of this file with this key is taken (raising
-    // what its reading raised); otherwise the file is read now.
-    const bool readAlready = readAhead && readAhead->matches(file, key);
-    ImageReadAhead::Image image;
-    if (readAlready)
-        image = readAhead->take();
-    readAhead.reset();
-    if (!readAlready)
-        image = ImageReadAhead::read(file, key);
-
+    keepSmallBlocksInHeap();
+    ImageReadAhead::Image image = imageOf(file, std::move(readAhead));
     openConnection();
     try {
-        sqlite3 *db = handle();
-        const qsizetype imageSize = image.size();
-        const qsizetype capacity = image.capacity();
-        std::shared_ptr<PageTrees> trees = image.trees();
-        // SQLite owns the buffer from here, even when this call fails; it
-        // stays where it is while the connection is open.
-        unsigned char *bytes = image.release();
-        const int rc = sqlite3_deserialize(db, "main", bytes, imageSize, capacity,
-                                           SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
-        if (rc != SQLITE_OK)
-            raise(db);
-        // The trees of the schema and then of the tables pass before any
-        // statement reads a record of them: a file whose records share
-        // pages or whose tree loops never opens. They were walked where
-        // the image was read (on the read-ahead's worker when there is
-        // one), and what each walk found is raised here in its turn: the
-        // schema's faults before the schema is read, the tables' after
-        // the schema is found to be ours.
-        trees->walk(1);
-        // Pages are read where they lie in the image instead of being
-        // copied into the page cache first.
-        const QByteArray mmap = "PRAGMA mmap_size = " + QByteArray::number(capacity);
-        execute(db, mmap.constData());
+        std::shared_ptr<const PageTrees> trees = deserialize(std::move(image));
+        checkTrees(*trees);
         file_ = file;
         readOnly_ = true;
-        for (const uint32_t root : checkSchema())
-            trees->walk(root);
         trees_ = std::move(trees);
         tablesOpened();
     } catch (...) {
@@ -277,6 +236,50 @@ void VDatabase::Open(const QString &file, std::unique_ptr<ImageReadAhead> readAh
         throw;
     }
     startPreparing();
+}
+
+ImageReadAhead::Image VDatabase::imageOf(const QString &file, std::unique_ptr<ImageReadAhead> readAhead) const
+{
+    const QByteArray key = derivedKey();
+    // The image read ahead of this file with this key is taken (raising
+    // what its reading raised); otherwise the file is read now.
+    if (readAhead && readAhead->matches(file, key))
+        return readAhead->take();
+    readAhead.reset();
+    return ImageReadAhead::read(file, key);
+}
+
+std::shared_ptr<const PageTrees> VDatabase::deserialize(ImageReadAhead::Image image)
+{
+    sqlite3 *db = handle();
+    const qsizetype size = image.size();
+    const qsizetype capacity = image.capacity();
+    std::shared_ptr<const PageTrees> trees = image.trees();
+    // SQLite owns the buffer from here, even when this call fails; it
+    // stays where it is while the connection is open.
+    unsigned char *bytes = image.release();
+    engine::checked(db, [&] {
+        return sqlite3_deserialize(db, "main", bytes, size, capacity,
+                                   SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_READONLY);
+    });
+    // Pages are read where they lie in the image instead of being copied
+    // into the page cache first (a setting: it reads no page).
+    const QByteArray mmap = "PRAGMA mmap_size = " + QByteArray::number(capacity);
+    execute(db, mmap.constData());
+    return trees;
+}
+
+void VDatabase::checkTrees(const PageTrees &trees)
+{
+    // The trees of the schema and then of the tables pass before any
+    // statement reads a record of them: a file whose records share pages
+    // or whose tree loops never opens. They were walked where the image
+    // was read (on the read-ahead's worker when there is one), and what
+    // each walk found is raised here in its turn: the schema's faults
+    // before the schema is read, the tables' after the schema is found to
+    // be ours.
+    trees.checkSchemaTree();
+    trees.checkTableTrees(checkSchema());
 }
 
 void VDatabase::setPreparedSearch(const QString &table, const QString &column, const QStringList &orderColumns,
@@ -378,14 +381,11 @@ std::vector<uint32_t> VDatabase::checkSchema()
     for (const VTable *t : tables_)
         expected.emplace(t->Name(), t->createStatement());
     sqlite3 *db = handle();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT type, name, tbl_name, sql, rootpage FROM sqlite_schema", -1, &stmt, nullptr)
-        != SQLITE_OK)
-        raise(db);
-    std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
+    const Statement owner(engine::prepared(db, "SELECT type, name, tbl_name, sql, rootpage FROM sqlite_schema"),
+                          sqlite3_finalize);
+    sqlite3_stmt *stmt = owner.get();
     std::vector<uint32_t> roots;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while (engine::step(stmt) == SQLITE_ROW) {
         const QString type = columnText(stmt, 0);
         const QString name = columnText(stmt, 1);
         const auto found = expected.find(name);
@@ -397,8 +397,6 @@ std::vector<uint32_t> VDatabase::checkSchema()
         const sqlite3_int64 root = sqlite3_column_int64(stmt, 4);
         roots.push_back(root > 0 && root <= UINT32_MAX ? uint32_t(root) : 0);
     }
-    if (rc != SQLITE_DONE)
-        raise(db);
     if (!expected.empty())
         throw VException(QStringLiteral("the file is not a dictionary database (table %1 is missing)")
                              .arg(expected.begin()->first));
@@ -407,6 +405,8 @@ std::vector<uint32_t> VDatabase::checkSchema()
 
 void VDatabase::tablesOpened()
 {
+    for (VTable *t : tables_)
+        t->connected(handle(), readOnly_);
     for (VTable *t : tables_)
         t->opened();
 }
@@ -453,7 +453,7 @@ void VDatabase::Close()
 {
     stopPreparing();
     for (VTable *t : tables_)
-        t->finalizeStatements();
+        t->disconnected();
     statements_.reset();
     connection_.reset();
     trees_.reset();
@@ -514,8 +514,8 @@ sqlite3_stmt *prepareBound(sqlite3 *db, const QByteArray &sql, const QStringList
                            StatementPool *pool = nullptr)
 {
     sqlite3_stmt *stmt = pool ? pool->take(sql) : nullptr;
-    if (!stmt && sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &stmt, nullptr) != SQLITE_OK)
-        raise(db);
+    if (!stmt)
+        stmt = engine::prepared(db, sql.constData(), static_cast<int>(sql.size()));
     if (!stmt)
         throw VException(QStringLiteral("empty statement"));
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
@@ -637,11 +637,8 @@ std::shared_ptr<const std::vector<long long>> VDatabase::checkedIds(const Search
     sqlite3_stmt *stmt = prepareBound(handle(), sql.toUtf8(), r.patterns, &candidates);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owner(stmt, sqlite3_finalize);
     auto ids = std::make_shared<Ids>();
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    while (engine::step(stmt) == SQLITE_ROW)
         ids->push_back(sqlite3_column_int64(stmt, 0));
-    if (rc != SQLITE_DONE)
-        raise(handle());
     std::sort(ids->begin(), ids->end());
     return ids;
 }
@@ -863,11 +860,9 @@ std::shared_ptr<ImageRecords> VDatabase::recordsInImage(const QString &table, co
     // place among the table's columns, as long as none is computed at each
     // reading (such a column is not stored in its place).
     const QByteArray name = table.toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE", -1, &stmt,
-                           nullptr) != SQLITE_OK)
-        raise(db);
-    Statement root(stmt, sqlite3_finalize);
+    Statement root(engine::prepared(db, "SELECT rootpage FROM sqlite_schema WHERE type = 'table' AND name = ?1 COLLATE NOCASE"),
+                   sqlite3_finalize);
+    sqlite3_stmt *stmt = root.get();
     sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     if (sqlite3_step(stmt) != SQLITE_ROW)
         return nullptr;
@@ -875,9 +870,8 @@ std::shared_ptr<ImageRecords> VDatabase::recordsInImage(const QString &table, co
     if (rootPage <= 0 || rootPage > UINT32_MAX)
         return nullptr;
     const QByteArray info = "PRAGMA table_xinfo(" + quoted(table).toUtf8() + ")";
-    if (sqlite3_prepare_v2(db, info.constData(), int(info.size()), &stmt, nullptr) != SQLITE_OK)
-        raise(db);
-    Statement columnsOf(stmt, sqlite3_finalize);
+    Statement columnsOf(engine::prepared(db, info.constData(), int(info.size())), sqlite3_finalize);
+    stmt = columnsOf.get();
     QStringList names;
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         if (sqlite3_column_int(stmt, 6) == 2) // hidden 2: a virtual column
@@ -910,8 +904,7 @@ std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &
     auto order = std::make_shared<RecordOrder>();
     std::pair<int, QByteArray> previousFirst;
     long long maxId = 0;
-    int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while (engine::step(stmt) == SQLITE_ROW) {
         if (use == Use::OnWorker && stopPreparing_)
             throw VException(QStringLiteral("stopped"));
         const long long id = sqlite3_column_int64(stmt, 0);
@@ -938,8 +931,6 @@ std::shared_ptr<const VDatabase::RecordOrder> VDatabase::orderOf(const QString &
         else if (maxId != std::numeric_limits<long long>::max())
             maxId = std::max(maxId, id);
     }
-    if (rc != SQLITE_DONE)
-        raise(db);
     const auto count = uint32_t(order->idOfRank.size());
     std::shared_ptr<const RecordOrder> result;
     if (maxId <= 4 * qint64(count) + 1024) { // (never when an id is negative)

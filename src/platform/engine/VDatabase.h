@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/EngineLimits.h"
 #include "platform/engine/ImageReadAhead.h"
 #include "platform/engine/SearchRequest.h"
 #include "platform/engine/VCursor.h"
@@ -61,11 +62,10 @@ class VTable;
 // created database takes its records on one thread.
 class VDatabase {
 public:
-    // The longest text or record the engine writes or reads, in bytes:
-    // far above what a dictionary entry holds or a lookup's patterns take,
-    // and far below what would strain the program's memory. A statement
-    // that would read or compute a longer one raises VException.
-    static constexpr int kMaxValueBytes = 1 << 20;
+    // The longest text or record the engine writes or reads, in bytes
+    // (engine::kMaxValueBytes). A statement that would read or compute a
+    // longer one raises VException.
+    static constexpr int kMaxValueBytes = engine::kMaxValueBytes;
 
     VDatabase();
     virtual ~VDatabase();
@@ -153,6 +153,15 @@ private:
     friend class VTable;
     sqlite3 *handle() const { return connection_.get(); }
     void openConnection();
+    // The steps of Open. The image of the file: the one read ahead when
+    // it is of this file and key, otherwise read now.
+    ImageReadAhead::Image imageOf(const QString &file, std::unique_ptr<ImageReadAhead> readAhead) const;
+    // Hands the image over to the connection, which serves it read-only
+    // where it lies; the trees walked in it.
+    std::shared_ptr<const PageTrees> deserialize(ImageReadAhead::Image image);
+    // Raises unless the trees walked in the image passed, the schema's
+    // before the schema is read and found to be ours, the tables' after.
+    void checkTrees(const PageTrees &trees);
     // Raises unless the schema is exactly the declared tables'; the root
     // pages of their trees.
     std::vector<uint32_t> checkSchema();

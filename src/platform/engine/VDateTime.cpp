@@ -1,7 +1,10 @@
 #include "platform/engine/VDateTime.h"
 
+#include "platform/engine/VTable.h"
+
 VDateTime::VDateTime(VTable &table, const QString &name, int) : VField(table, name)
 {
+    table.registerField(this);
 }
 
 void VDateTime::SetDate(int year, int month, int day)

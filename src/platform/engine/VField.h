@@ -35,7 +35,9 @@ public:
     virtual QString columnDefinition() const = 0;
 
 protected:
-    // Registers the field with its table.
+    // The field of the table; each kind of field registers itself with
+    // its table once it is made (VTable::registerField), so that the
+    // table's fields stand in the order they are made.
     VField(VTable &table, const QString &name);
     void setStoredValue(const QVariant &value) { value_ = value; }
 

@@ -5,6 +5,7 @@
 VObjectPtr::VObjectPtr(VTable &table, const QString &name, VTable &target)
     : VField(table, name), target_(target)
 {
+    table.registerField(this);
 }
 
 QString VObjectPtr::columnDefinition() const

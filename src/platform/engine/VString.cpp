@@ -2,10 +2,12 @@
 
 #include "platform/engine/SqlTranslator.h"
 #include "platform/engine/SqliteExtensions.h"
+#include "platform/engine/VTable.h"
 
 VString::VString(VTable &table, const QString &name, int, int, const QString &calculation)
     : VField(table, name), calculation_(calculation)
 {
+    table.registerField(this);
 }
 
 QString VString::columnDefinition() const

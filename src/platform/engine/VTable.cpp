@@ -1,16 +1,18 @@
 #include "platform/engine/VTable.h"
 
-#include "platform/engine/VDatabase.h"
+#include "platform/engine/SqliteCall.h"
 #include "platform/engine/VException.h"
 #include "platform/engine/VField.h"
 
 #include <sqlite3.h>
 
+#include <memory>
+
 VTable::VTable(const QString &name) : name_(name) {}
 
 VTable::~VTable()
 {
-    finalizeStatements();
+    disconnected();
 }
 
 void VTable::registerField(VField *field)
@@ -27,10 +29,17 @@ VField *VTable::Field(const QString &name) const
     return nullptr;
 }
 
-void VTable::finalizeStatements()
+void VTable::connected(sqlite3 *connection, bool readOnly)
+{
+    connection_ = connection;
+    readOnly_ = readOnly;
+}
+
+void VTable::disconnected()
 {
     sqlite3_finalize(insert_);
     insert_ = nullptr;
+    connection_ = nullptr;
 }
 
 void VTable::SetBlank(int)
@@ -50,11 +59,11 @@ QString VTable::createStatement() const
 
 qint64 VTable::AddRecord()
 {
-    if (!database_ || !database_->handle())
+    if (!connection_)
         throw VException(QStringLiteral("table %1: the database is not open").arg(name_));
-    if (database_->IsReadOnly())
+    if (readOnly_)
         throw VException(QStringLiteral("table %1: the database is open read-only").arg(name_));
-    sqlite3 *db = database_->handle();
+    sqlite3 *db = connection_;
     std::vector<VField *> written;
     for (VField *f : fields_) {
         if (!f->isCalculated())
@@ -74,8 +83,7 @@ qint64 VTable::AddRecord()
         const QByteArray sql = QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
                                    .arg(name_, columns, values)
                                    .toUtf8();
-        if (sqlite3_prepare_v3(db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &insert_, nullptr) != SQLITE_OK)
-            throw VException(QString::fromUtf8(sqlite3_errmsg(db)), sqlite3_errcode(db));
+        insert_ = engine::prepared(db, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT);
     }
     for (size_t i = 0; i < written.size(); ++i) {
         const QVariant &v = written[i]->storedValue();
@@ -96,17 +104,19 @@ qint64 VTable::AddRecord()
                                  .arg(name_, written[i]->Name(), QString::fromUtf8(sqlite3_errstr(rc))),
                              rc);
     }
-    const int rc = sqlite3_step(insert_);
-    sqlite3_reset(insert_);
-    if (rc != SQLITE_DONE)
-        throw VException(QString::fromUtf8(sqlite3_errmsg(db)), rc);
+    // (The statement is reset however its step ends.)
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> reset(insert_, sqlite3_reset);
+    engine::step(insert_);
     return sqlite3_last_insert_rowid(db);
 }
 
 qint64 VTable::RecordCount() const
 {
-    if (!database_)
+    if (!connection_)
         throw VException(QStringLiteral("table %1: the database is not open").arg(name_));
-    auto cursor = database_->SqlSelect(QStringLiteral("SELECT count(*) FROM [%1]").arg(name_));
-    return cursor->ULongField(1).Value();
+    const QByteArray sql = QStringLiteral("SELECT count(*) FROM [%1]").arg(name_).toUtf8();
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> count(
+        engine::prepared(connection_, sql.constData(), int(sql.size())), sqlite3_finalize);
+    engine::step(count.get());
+    return sqlite3_column_int64(count.get(), 0);
 }

@@ -5,6 +5,7 @@
 
 class VDatabase;
 class VField;
+struct sqlite3;
 struct sqlite3_stmt;
 
 // A table of a database. A table class declares its fields as members,
@@ -44,14 +45,25 @@ protected:
     virtual void opened() {}
 
 private:
-    friend class VField;
+    // The kinds of field register themselves.
+    friend class VDateTime;
+    friend class VObjectPtr;
+    friend class VString;
+    friend class VVarChar;
     friend class VDatabase;
     void registerField(VField *field);
     void attach(VDatabase *database) { database_ = database; }
-    void finalizeStatements();
+    // The connection of the database's open file (and whether it is open
+    // read-only), from when it opens until it closes: what the table's
+    // statements run on.
+    void connected(sqlite3 *connection, bool readOnly);
+    // Finalizes the table's statements; the file is closed.
+    void disconnected();
 
     QString name_;
     std::vector<VField *> fields_;
     VDatabase *database_ = nullptr;
+    sqlite3 *connection_ = nullptr;
+    bool readOnly_ = false;
     sqlite3_stmt *insert_ = nullptr;
 };

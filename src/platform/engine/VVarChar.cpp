@@ -1,9 +1,11 @@
 #include "platform/engine/VVarChar.h"
 
 #include "platform/engine/SqliteExtensions.h"
+#include "platform/engine/VTable.h"
 
 VVarChar::VVarChar(VTable &table, const QString &name, int, int) : VField(table, name)
 {
+    table.registerField(this);
 }
 
 QString VVarChar::columnDefinition() const

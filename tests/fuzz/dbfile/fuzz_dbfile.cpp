@@ -2,11 +2,15 @@
 // database image inside it, and statements, on the dictionary's tables.
 // A database that opens is read whole, as the program reads it and more:
 // the book list, every column of every record, a lookup (a full scan; the
-// statements run through the index of the small dictionary), and then the
+// statements run through the index of the small dictionary), then the
 // search index, the order and the kept values that the program builds
-// when it opens the file. No text read may be longer than the engine
-// writes: a file or statement that computes a longer one traps, and one
-// that reads as far more than it holds runs out of the fuzzer's memory.
+// when it opens the file, and the lookup again through them. A file that
+// opens must read whole: any failure after the open traps, as does a text
+// longer than the engine writes (a file or statement that computes one);
+// a file that reads as far more than it holds runs out of the fuzzer's
+// memory. A statement of the third target is stopped (and fails) once it
+// has made some millions of SQLite's steps, so that no input stalls the
+// run; a file's statements are never stopped.
 // The first byte picks the target:
 //   0  the rest is a database file, opened with the key;
 //   1  the rest is a database image, sealed with the key and opened;
@@ -15,18 +19,25 @@
 // corpus/computed_search_in and corpus/computed_book_name are images of the
 // dictionary's tables whose searchIn or bookName computes a text of 900 MB
 // (as EIdbTest makes them); such files once took the program past 4 GB.
-// corpus/shared_chain, corpus/overlapping_cells and corpus/looping_tree are
-// images whose pages SQLite reads as far more than they hold, or not at
-// all (testsupport::DamagedImage).
+// corpus/shared_chain, corpus/overlapping_cells, corpus/looping_tree,
+// corpus/tree_of_31_levels, corpus/tree_of_1001_levels,
+// corpus/interior_page_without_cells, corpus/cell_told_twice and
+// corpus/cell_moved_into_itself are images whose pages SQLite reads as far
+// more than they hold, or not at all, and corpus/tree_of_20_levels one as
+// deep as SQLite reads (testsupport::DamagedImage).
+// corpus/statement_printing_a_wide_character stalled a run in one step of
+// SQLite's printf, building a text as long as the engine takes.
 
 #include "dictionary/EIdb.h"
 #include "platform/engine/SealedImage.h"
 #include "platform/engine/VException.h"
 
 #include <QCoreApplication>
+#include <sqlite3.h>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -43,6 +54,30 @@ struct Dictionary : EIdb {
     }
 };
 
+// Whether the statements of the input are stopped after some work (the
+// statement target), and the work they have made so far.
+bool boundWork = false;
+int workDone = 0;
+// Called every kStepsPerCall steps of a statement on every connection;
+// stops the statement (SQLITE_INTERRUPT) once the input's work is spent.
+constexpr int kStepsPerCall = 1000;
+constexpr int kMostCalls = 5000;
+// The longest text a statement of the statement target makes.
+constexpr int kStatementTextBytes = 100000;
+int countWork(void *)
+{
+    return boundWork && ++workDone > kMostCalls ? 1 : 0;
+}
+// The connection opened last (the statement target's, once its state is
+// made).
+sqlite3 *lastConnection = nullptr;
+int boundEveryConnection(sqlite3 *db, const char **, const struct sqlite3_api_routines *)
+{
+    sqlite3_progress_handler(db, kStepsPerCall, countWork, nullptr);
+    lastConnection = db;
+    return SQLITE_OK;
+}
+
 void readWhole(const std::shared_ptr<VCursor> &cursor)
 {
     if (cursor->RecordCount() <= 0 || !cursor->FirstRecord())
@@ -54,6 +89,11 @@ void readWhole(const std::shared_ptr<VCursor> &cursor)
         }
     } while (cursor->NextRecord());
 }
+
+const QString kLookup = QStringLiteral(
+    "SELECT d.original, d.myBook, d.translated, b.bookName, d.searchAlt FROM [Dictionary] d, [books] b "
+    "WHERE d.myBook=b.RecID AND (d.searchIn REGEX '^h(a|á)' OR d.searchIn REGEX '[ (?.,;]h(a|á)') "
+    "ORDER BY d.myBook, d.original");
 
 void readWhole(Dictionary &db)
 {
@@ -70,10 +110,7 @@ void readWhole(Dictionary &db)
             columns += QStringLiteral(", [%1]").arg(field->Name());
         readWhole(db.SqlSelect(QStringLiteral("SELECT %1 FROM [%2]").arg(columns, table->Name())));
     }
-    readWhole(db.SqlSelect(QStringLiteral(
-        "SELECT d.original, d.myBook, d.translated, b.bookName, d.searchAlt FROM [Dictionary] d, [books] b "
-        "WHERE d.myBook=b.RecID AND (d.searchIn REGEX '^h(a|á)' OR d.searchIn REGEX '[ (?.,;]h(a|á)') "
-        "ORDER BY d.myBook, d.original")));
+    readWhole(db.SqlSelect(kLookup));
 }
 
 struct State {
@@ -97,6 +134,10 @@ struct State {
         queryDb = std::make_unique<Dictionary>();
         queryDb->Open(query);
         queryDb->setUseIndex(true);
+        queryDb->prepareSearch();
+        // A statement's texts stay short: one text of the engine's longest
+        // can take SQLite's printf minutes to build, in one step.
+        sqlite3_limit(lastConnection, SQLITE_LIMIT_LENGTH, kStatementTextBytes);
     }
 };
 
@@ -107,6 +148,8 @@ State &state()
     static int argc = 1;
     static char name[] = "fuzz_dbfile";
     static char *argv[] = {name, nullptr};
+    static const int bound = sqlite3_auto_extension(reinterpret_cast<void (*)()>(boundEveryConnection));
+    (void)bound;
     static const std::unique_ptr<QCoreApplication> app(
         QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv));
     static State s;
@@ -125,9 +168,17 @@ void openFile(const QByteArray &bytes)
     Dictionary db;
     try {
         db.Open(s.file);
+    } catch (const VException &) {
+        return;
+    }
+    try {
         readWhole(db);
         db.prepareSearch();
-    } catch (const VException &) {
+        db.setUseIndex(true);
+        readWhole(db.SqlSelect(kLookup));
+    } catch (const VException &e) {
+        std::fprintf(stderr, "a file that opened failed to read: %s\n", qPrintable(e.message()));
+        __builtin_trap();
     }
 }
 
@@ -145,11 +196,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case 1:
         openFile(SealedImage::seal(rest, SealedImage::deriveKey(kKey)));
         break;
-    default:
+    default: {
+        Dictionary &db = *state().queryDb;
+        boundWork = true;
+        workDone = 0;
         try {
-            readWhole(state().queryDb->SqlSelect(QString::fromUtf8(rest)));
+            readWhole(db.SqlSelect(QString::fromUtf8(rest)));
         } catch (const VException &) {
         }
+        boundWork = false;
+    }
     }
     return 0;
 }

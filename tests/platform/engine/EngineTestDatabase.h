@@ -35,8 +35,10 @@ inline QByteArray withDatabaseHeader(QByteArray image, qsizetype imageSize)
     };
     image.replace(0, 16, QByteArray("SQLite format 3\0", 16));
     put(16, 1, 2);                                    // page size 65536
+    put(20, 0, 1);                                    // no bytes reserved
     put(24, 7, 4);                                    // change counter
     put(28, quint32(imageSize / 65536), 4);           // pages
+    put(52, 0, 4);                                    // no pointer-map pages
     put(92, 7, 4);                                    // valid for change 7
     return image;
 }

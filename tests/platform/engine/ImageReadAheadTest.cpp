@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QRandomGenerator>
 
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -138,4 +140,28 @@ TEST(ReadAheadStop, DroppingAReadAheadWhileItReadsEndsItsWorker)
     // Taken, the same file unseals whole.
     ImageReadAhead readAhead(path, QString::fromLatin1(kKey));
     EXPECT_EQ(readAhead.take().size(), image.size());
+}
+
+// A file cut short while it is read (another program writing over it)
+// fails to read, with a message that the opening shows: the program goes
+// on. (A mapping of the file ended the program with a signal at the first
+// page past the file's new end.)
+TEST_F(ReadAhead, AFileCutShortWhileItIsReadFailsWithAMessageNotASignal)
+{
+    const auto readCutShort = [this] {
+        int chunks = 0;
+        try {
+            ImageReadAhead::read(path(), SealedImage::deriveKey(QString::fromLatin1(kKey)), [&] {
+                // Before the second chunk, the file keeps only its start.
+                if (++chunks == 3)
+                    QFile::resize(path(), SealedImage::startSize());
+                return true;
+            });
+        } catch (const VException &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+            std::exit(0);
+        }
+        std::exit(1);
+    };
+    EXPECT_EXIT(readCutShort(), ::testing::ExitedWithCode(0), "the file changed while it was read");
 }

@@ -1,4 +1,5 @@
 #include "platform/engine/ImageRecords.h"
+#include "platform/engine/DatabaseHeader.h"
 #include "platform/engine/PageTrees.h"
 #include "platform/engine/RecordValues.h"
 #include "platform/engine/VDatabase.h"
@@ -42,11 +43,11 @@ TEST(ImageRecords, RecordsAreFoundOnTheLeavesTheWalkFoundAndThoseOverOverflowPag
     const QByteArray image = testsupport::craftedImage(statements);
     ASSERT_FALSE(image.isEmpty());
 
-    auto trees = std::make_shared<PageTrees>(reinterpret_cast<const unsigned char *>(image.constData()), image.size(),
-                                             VDatabase::kMaxValueBytes);
-    trees->walk(1);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(image.constData());
+    const std::shared_ptr<const PageTrees> trees = PageTrees::walkedAhead(
+        bytes, image.size(), DatabaseHeader(bytes, image.size()), VDatabase::kMaxValueBytes);
     const uint32_t root = 2; // the first table made
-    trees->walk(root);
+    trees->checkTableTrees({root});
     ASSERT_NE(trees->leavesOf(root), nullptr);
     EXPECT_GT(trees->leavesOf(root)->size(), 20u);
     EXPECT_EQ(trees->leavesOf(3), nullptr);

@@ -1,33 +1,19 @@
+#include "EngineTestDatabase.h"
+#include "platform/engine/DatabaseHeader.h"
 #include "platform/engine/PageTrees.h"
-#include "platform/engine/VDatabase.h"
+#include "platform/engine/RecordValues.h"
 #include "platform/engine/VException.h"
 #include "support/CraftedImage.h"
 #include "support/DamagedImage.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace {
 
-// What walking the trees of the roots, in their order, finds: the first
-// fault's words, or "passes" and the leaves of each tree.
-QString walked(PageTrees &trees, const std::vector<uint32_t> &roots)
-{
-    QString outcome = QStringLiteral("passes");
-    try {
-        for (const uint32_t root : roots)
-            trees.walk(root);
-    } catch (const VException &e) {
-        return e.message();
-    }
-    for (const uint32_t root : roots) {
-        outcome += QStringLiteral("; %1:").arg(root);
-        for (const uint32_t leaf : *trees.leavesOf(root))
-            outcome += QStringLiteral(" %1").arg(leaf);
-    }
-    return outcome;
-}
+constexpr auto kKey = "testkey0123456789abcdefghi";
 
 // Two tables of some pages each: their roots are pages 2 and 3.
 const QStringList kTwoTables = {
@@ -39,57 +25,164 @@ const QStringList kTwoTables = {
                    "INSERT INTO b (t) SELECT printf('%.*c', 100, 'b') FROM n"),
 };
 
-const testsupport::DamagedImage kDamaged{
-    {QStringLiteral("CREATE TABLE a (t TEXT)"), QStringLiteral("CREATE TABLE b (t TEXT)")},
-    QStringLiteral("a"),
-    QStringLiteral("INSERT INTO a (t) VALUES (printf('%.*c', %1, 'x'))")};
+std::unique_ptr<const PageTrees> walkedAhead(const QByteArray &image)
+{
+    const auto *bytes = reinterpret_cast<const unsigned char *>(image.constData());
+    return PageTrees::walkedAhead(bytes, image.size(), DatabaseHeader(bytes, image.size()), VDatabase::kMaxValueBytes);
+}
+
+// What checking the trees walked ahead against the roots finds: its
+// words, or "passes".
+QString checked(const PageTrees &trees, const std::vector<uint32_t> &roots)
+{
+    try {
+        trees.checkTableTrees(roots);
+    } catch (const VException &e) {
+        return e.message();
+    }
+    return QStringLiteral("passes");
+}
+
+// The words table's records, and an insert of one whose word is "%1" bytes.
+const WordsTable kWords;
+const testsupport::DamagedImage kDamaged{{kWords.createStatement()},
+                                         QStringLiteral("Words"),
+                                         QStringLiteral("INSERT INTO Words (word) VALUES (printf('%.*c', %1, 'x'))")};
 
 } // namespace
 
-// The trees walked where the image is read, then asked for by the opening
-// of the file: whatever it asks for, in whatever order, it gets what
-// walking them then would find. Asked for in the order walked ahead, they
-// are not walked again (a tree walked twice would be refused as using its
-// pages twice).
-TEST(PageTrees, TreesWalkedAheadGiveWhatWalkingThemWhenAskedForFinds)
+// The trees are walked once, where the image is read: the schema's, then
+// the tables' in the order of the schema's records. The opening checks
+// the tables' roots it read from the schema against them: they pass only
+// as the trees walked, in that order, and each tree keeps its leaves.
+TEST(PageTrees, TheTreesWalkedAheadPassOnlyForTheRootsTheSchemaNames)
 {
+    const QByteArray image = testsupport::craftedImage(kTwoTables);
+    const std::unique_ptr<const PageTrees> trees = walkedAhead(image);
+    EXPECT_NO_THROW(trees->checkSchemaTree());
+    EXPECT_EQ(checked(*trees, {2, 3}), QStringLiteral("passes"));
+    for (const uint32_t root : {2u, 3u}) {
+        ASSERT_NE(trees->leavesOf(root), nullptr);
+        EXPECT_GT(trees->leavesOf(root)->size(), 1u);
+    }
+    EXPECT_EQ(trees->leavesOf(4), nullptr);
+    EXPECT_EQ(checked(*trees, {3, 2}), QStringLiteral("the dictionary database is damaged (the tree of page 3 was not walked)"));
+    EXPECT_EQ(checked(*trees, {2}), QStringLiteral("the dictionary database is damaged (its schema names trees it does not hold)"));
+    EXPECT_EQ(checked(*trees, {2, 3, 4}), QStringLiteral("the dictionary database is damaged (the tree of page 4 was not walked)"));
+}
+
+// Each fault of a file's trees that SQLite would read as more than the
+// file holds, or not at all, refuses the file when it opens, before any
+// statement reads a record: one file for each. A tree as deep as SQLite
+// reads (20 pages from its root to its leaves) opens and reads whole.
+TEST(DamagedTrees, EachFaultIsRefusedWhenTheFileOpens)
+{
+    using Change = testsupport::DamagedImage::Change;
+    const auto changed = [](Change change) { return [change] { return kDamaged.changed(change); }; };
+    const auto levels = [](int count) { return [count] { return kDamaged.treeOfLevels(count); }; };
     struct Case {
         const char *name;
         std::function<QByteArray()> image;
-        std::vector<uint32_t> roots;
-        const char *outcome; // how it begins
+        const char *refusal; // a pattern; null: the file opens and reads whole
+        int records = 0;
     };
-    const auto twoTables = [] { return testsupport::craftedImage(kTwoTables); };
     const Case cases[] = {
-        {"in the order walked ahead", twoTables, {1, 2, 3}, "passes"},
-        {"fewer of them", twoTables, {1, 2}, "passes"},
-        {"in another order", twoTables, {1, 3, 2}, "passes"},
-        {"without the schema first", twoTables, {2, 1, 3}, "passes"},
-        {"a tree twice", twoTables, {1, 2, 2}, "the dictionary database is damaged (page 2 is used twice)"},
-        {"a page of another tree", twoTables, {1, 2, 3, 4}, "the dictionary database is damaged (page 4 is used twice)"},
-        {"a tree leading into itself", [] { return kDamaged.treeLeadingIntoItself(); }, {1, 2, 3},
-         "the dictionary database is damaged (page 2 is used twice)"},
-        {"cells overlapping", [] { return kDamaged.cellsOverlapping(); }, {1, 2, 3},
-         "the dictionary database is damaged (the cells of page"},
-        {"records sharing one chain", [] { return kDamaged.recordsSharingOneChain(20, 100000); }, {1, 2, 3},
-         "the dictionary database is damaged (page"},
-        {"pointer-map pages",
+        {"a page outside the image", changed(Change::RootLeadsOutsideTheImage), "damaged \\(page [0-9]+ lies outside it\\)"},
+        {"a page used twice", [] { return kDamaged.treeLeadingIntoItself(); }, "damaged \\(page [0-9]+ is used twice\\)"},
+        {"no page of a table", changed(Change::LeafIsNoPageOfATable), "damaged \\(page [0-9]+ is not a page of a table\\)"},
+        {"more cells than a page holds", changed(Change::LeafTellsMoreCellsThanItHolds),
+         "damaged \\(page [0-9]+ holds more cells than it can\\)"},
+        {"too little room in a page",
          [] {
-             QByteArray image = testsupport::craftedImage(kTwoTables);
-             image[55] = 3; // the largest root page
+             QByteArray image = testsupport::craftedImage(QStringList(QStringLiteral("PRAGMA page_size = 512"))
+                                                          << kWords.createStatement());
+             image[20] = 64; // bytes reserved at the end of each page
              return image;
          },
-         {1}, "the file is not a dictionary database (it keeps pointer-map pages)"},
+         "damaged \\(its pages keep too little room\\)"},
+        {"a cell told twice", changed(Change::CellToldTwice), "damaged \\(the cells of page [0-9]+ overlap\\)"},
+        {"a cell moved three bytes into itself", changed(Change::CellMovedThreeBytesIntoItself),
+         "damaged \\(a record of page [0-9]+ does not hold what its header says\\)"},
+        {"a record header taking a byte more", changed(Change::RecordHeaderTakesAByteMore),
+         "damaged \\(a record of page [0-9]+ does not hold what its header says\\)"},
+        {"an interior page without cells", changed(Change::RootHasNoCells),
+         "damaged \\(interior page [0-9]+ has no cells\\)"},
+        {"a tree of 20 levels", levels(20), nullptr, 20},
+        {"a tree of 21 levels", levels(21), "damaged \\(page [0-9]+ lies more than 20 pages below its root\\)"},
+        {"a tree of 31 levels", levels(31), "damaged \\(page [0-9]+ lies more than 20 pages below its root\\)"},
+        {"a tree of 1,001 levels", levels(1001), "damaged \\(page [0-9]+ lies more than 20 pages below its root\\)"},
+        {"a record over the limit",
+         [] { return testsupport::craftedImage({kWords.createStatement(), kDamaged.insert.arg(2 * VDatabase::kMaxValueBytes)}); },
+         "damaged \\(a record of page [0-9]+ is longer than 1048576 bytes\\)"},
+        {"an unchanged file", [] { return testsupport::craftedImage(QStringList(kWords.createStatement()) << kDamaged.insert.arg(500)); },
+         nullptr, 1},
     };
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("damaged.vdb"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QByteArray image = c.image();
         ASSERT_FALSE(image.isEmpty());
-        const auto *bytes = reinterpret_cast<const unsigned char *>(image.constData());
-        PageTrees now(bytes, image.size(), VDatabase::kMaxValueBytes);
-        const QString expected = walked(now, c.roots);
-        EXPECT_TRUE(expected.startsWith(QLatin1String(c.outcome))) << expected.toStdString();
-        const std::unique_ptr<PageTrees> ahead = PageTrees::walkedAhead(bytes, image.size(), VDatabase::kMaxValueBytes);
-        EXPECT_EQ(walked(*ahead, c.roots), expected);
+        testsupport::writeSealedImage(file, image, QString::fromLatin1(kKey));
+        WordsDb db;
+        try {
+            db.Open(file);
+        } catch (const VException &e) {
+            EXPECT_TRUE(c.refusal && QRegularExpression(QLatin1String(c.refusal)).match(e.message()).hasMatch())
+                << e.message().toStdString();
+            EXPECT_FALSE(db.IsOpen());
+            continue;
+        }
+        EXPECT_FALSE(c.refusal) << "the file opened";
+        if (c.refusal)
+            continue;
+        // Read whole, by a full scan and record by record.
+        auto all = db.SqlSelect(QStringLiteral("SELECT RecID, word, note, folded FROM Words ORDER BY RecID"));
+        EXPECT_EQ(all->RecordCount(), c.records);
+        for (int id = 1; id <= c.records; ++id) {
+            auto one = db.SqlSelect(QStringLiteral("SELECT word FROM Words WHERE RecID = %1").arg(id));
+            EXPECT_EQ(one->RecordCount(), 1) << id;
+        }
     }
+}
+
+// The values of a record as its header tells them, and whether the
+// record holds them.
+TEST(RecordValues, ReadsTheValuesTheHeaderTellsAndOnlyARecordThatHoldsThem)
+{
+    struct Case {
+        const char *name;
+        QByteArray record;
+        bool holds;       // holdsItsValues over the whole record
+        int64_t second;   // the second field as an integer, when it holds
+    };
+    const Case cases[] = {
+        // header of 4 bytes: null, 1-byte integer, text of 2 bytes
+        {"null, integer, text", QByteArray::fromHex("04000111" "07" "6869"), true, 7},
+        {"the constant one", QByteArray::fromHex("03" "00" "09"), true, 1},
+        {"a negative 2-byte integer", QByteArray::fromHex("03" "00" "02" "fffe"), true, -2},
+        {"a value past the end", QByteArray::fromHex("0300" "13" "6869"), false, 0},
+        {"bytes after the values", QByteArray::fromHex("030001" "07" "00"), false, 0},
+        {"a serial type no record holds", QByteArray::fromHex("03000a"), false, 0},
+        {"a header longer than the record", QByteArray::fromHex("09000107"), false, 0},
+        {"a header that does not end its last type", QByteArray::fromHex("030081"), false, 0},
+        {"an empty header", QByteArray::fromHex("00"), false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto *p = reinterpret_cast<const unsigned char *>(c.record.constData());
+        const unsigned char *end = p + c.record.size();
+        EXPECT_EQ(RecordValues::holdsItsValues(p, end, uint64_t(c.record.size())), c.holds);
+        if (!c.holds)
+            continue;
+        RecordValues::Value second;
+        ASSERT_TRUE(RecordValues::values(p, end, {1}, &second));
+        ASSERT_TRUE(RecordValues::isInteger(second.serialType));
+        EXPECT_EQ(RecordValues::integerOf(second), c.second);
+    }
+    // A header that lies beyond the bytes on the record's page.
+    const QByteArray record = QByteArray::fromHex("04000111" "07" "6869");
+    const auto *p = reinterpret_cast<const unsigned char *>(record.constData());
+    EXPECT_FALSE(RecordValues::holdsItsValues(p, p + 3, uint64_t(record.size())));
+    EXPECT_TRUE(RecordValues::holdsItsValues(p, p + 4, uint64_t(record.size())));
 }

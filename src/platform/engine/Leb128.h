@@ -2,10 +2,11 @@
 
 #include <cstdint>
 
-// Unsigned numbers in 7-bit groups, low group first, the high bit set on
-// every group but the last: the engine's lists of postings and its kept
-// text lengths.
-namespace varint {
+// Unsigned numbers in LEB128: 7-bit groups, low group first, the high
+// bit set on every group but the last (not SQLite's varints, whose groups
+// come high first: RecordValues reads those). The engine's lists of
+// postings and its kept text lengths.
+namespace leb128 {
 
 inline uint32_t size(uint32_t v)
 {
@@ -45,4 +46,4 @@ uint32_t read(const Byte *&p)
     return v;
 }
 
-} // namespace varint
+} // namespace leb128
