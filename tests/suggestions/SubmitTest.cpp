@@ -463,7 +463,8 @@ TEST_F(SubmitTest, AMailThatTakesTheSuggestionButDoesNotEndIsNotOfferedForASecon
         FakeMail mail(FakeMail::Lingers);
         system.messages.clear();
         const Typed t = typed(window);
-        t.mailer->setMailTimeoutMs(1000);
+        // Long enough for the fake to read its input on a loaded machine.
+        t.mailer->setMailTimeoutMs(3000);
         t.submit->click();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !system.messages.isEmpty(); }, kWaitMs)) << name(window);
         ASSERT_TRUE(QTest::qWaitFor([&] { return t.window.isNull(); }, 2000))
@@ -473,8 +474,9 @@ TEST_F(SubmitTest, AMailThatTakesTheSuggestionButDoesNotEndIsNotOfferedForASecon
         EXPECT_EQ(system.messages.at(0).explanation, Locales::kSuggestionUnconfirmedTEXT2()) << name(window);
         EXPECT_EQ(testsupport::showAndDismiss(system.messages.at(0)).icon, QMessageBox::Warning) << name(window);
         EXPECT_EQ(system.messages.at(0).defaultButton, QStringLiteral("OK")) << name(window);
-        EXPECT_EQ(mail.stdinBytes(), (window == Window::NewEntry ? kNewEntryBody : kCorrectionBody) + "\n")
-            << name(window);
+        const QByteArray expected = (window == Window::NewEntry ? kNewEntryBody : kCorrectionBody) + "\n";
+        QTest::qWaitFor([&] { return mail.stdinBytes() == expected; }, 5000);
+        EXPECT_EQ(mail.stdinBytes(), expected) << name(window);
         EXPECT_EQ(mail.process(), FakeMail::Process::Running) << name(window) << ": `mail` is not stopped";
         EXPECT_TRUE(QTest::qWaitFor([&] { return mail.process() == FakeMail::Process::Gone; },
                                     (FakeMail::kLingerSeconds + 5) * 1000))

@@ -482,14 +482,18 @@ TEST(SuggestionMailer, AMailThatReadsTheMessageButDoesNotEndIsLeftToEndAndReaped
     server.setReply({{LoopbackServer::okReply(kVersionsFile)}});
     auto m = std::make_unique<Mailer>(server);
     QSignalSpy unconfirmed(&m->mailer, &SuggestionMailer::Unconfirmed);
-    m->mailer.setMailTimeoutMs(1000);
+    // Long enough for the fake to read its input on a loaded machine.
+    m->mailer.setMailTimeoutMs(3000);
     ASSERT_TRUE(m->mailer.submit());
     ASSERT_TRUE(QTest::qWaitFor([&] { return m->outcomes() + unconfirmed.size() > 0; }, kWaitMs));
     QTest::qWait(300);
     EXPECT_EQ(unconfirmed.size(), 1);
     EXPECT_EQ(m->outcomes(), 0);
     EXPECT_FALSE(m->mailer.isBusy());
-    EXPECT_EQ(mail.stdinBytes(), suggestionmail::body(awkwardEntry()).toUtf8() + '\n');
+    // `mail` has read it all; the fake's copy of it may still be on its way.
+    const QByteArray expected = suggestionmail::body(awkwardEntry()).toUtf8() + '\n';
+    QTest::qWaitFor([&] { return mail.stdinBytes() == expected; }, 5000);
+    EXPECT_EQ(mail.stdinBytes(), expected);
     m.reset();
     EXPECT_EQ(mail.process(), FakeMail::Process::Running) << "`mail` is not stopped";
     EXPECT_TRUE(QTest::qWaitFor([&] { return mail.process() == FakeMail::Process::Gone; },

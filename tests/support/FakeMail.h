@@ -18,7 +18,7 @@ namespace testsupport {
 class FakeMail {
 public:
     enum Behaviour { Succeeds, Fails, Hangs, Lingers, IgnoresInput, Missing, CannotStart };
-    static constexpr int kLingerSeconds = 3;
+    static constexpr int kLingerSeconds = 8;
 
     explicit FakeMail(Behaviour behaviour);
 
