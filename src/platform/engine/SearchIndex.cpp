@@ -5,6 +5,7 @@
 #include "platform/engine/SqliteExtensions.h"
 #include "platform/engine/Varint.h"
 #include "platform/engine/VException.h"
+#include "platform/engine/WorkerTeam.h"
 
 #include <sqlite3.h>
 
@@ -12,7 +13,6 @@
 #include <bit>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <thread>
 
 namespace {
@@ -78,6 +78,9 @@ void SearchIndex::forEachKey(const unsigned char *f, size_t end, Key &&key)
             key(bucketOf(f[k], f[k + 1], f[k + 2]));
     }
 }
+
+SearchIndex::SearchIndex() = default;
+SearchIndex::~SearchIndex() = default;
 
 const unsigned char *SearchIndex::foldedOf(uint32_t ordinal, size_t *length) const
 {
@@ -227,6 +230,12 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3_stmt *stmt, const 
     if (!consecutive) {
         ids.shrink_to_fit();
         index->recordIds_ = std::move(ids);
+    }
+    // The threads of large lookups are started now, while the index is
+    // built, rather than at the first of them.
+    if (index->ends_.size() >= kParallelFrom) {
+        const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
+        index->workers_ = std::make_unique<WorkerTeam>(threads - 1);
     }
     return index;
 }
@@ -387,108 +396,137 @@ std::optional<SearchIndex::Matches> SearchIndex::decideExactly(const std::vector
                                                                 const std::vector<uint32_t> *candidateList) const
 {
     // The exact form decides the plain texts, on several threads when there
-    // are many; REGEX the others, compiled to machine code once there are
-    // many of them.
+    // are many; REGEX the others.
     const size_t total = candidateList ? candidateList->size() : ends_.size();
-    const auto ordinalAt = [&](size_t k) { return candidateList ? (*candidateList)[k] : uint32_t(k); };
-    // The plain texts of [from, to) that match, and the texts left to REGEX.
-    struct Part {
-        std::vector<uint32_t> matched;
-        std::vector<uint32_t> special;
-    };
-    const auto decide = [&](size_t from, size_t to, Part &part) {
-        // (Candidates lie far apart: the ends and the text of those a
-        // little ahead are fetched while one is decided.)
-        constexpr size_t kAhead = 16;
-        for (size_t k = from; k < to; ++k) {
-            if (candidateList && k + 2 * kAhead < to)
-                __builtin_prefetch(&ends_[ordinalAt(k + 2 * kAhead)]);
-            if (candidateList && k + kAhead < to) {
-                const uint32_t ahead = ordinalAt(k + kAhead);
-                __builtin_prefetch(folded_.data() + (ahead ? ends_[ahead - 1] : 0));
-            }
-            const uint32_t ordinal = ordinalAt(k);
-            if (isNull_[ordinal])
-                continue;
-            if (isSpecial_[ordinal]) {
-                part.special.push_back(ordinal);
-                continue;
-            }
-            size_t length = 0;
-            const unsigned char *text = foldedOf(ordinal, &length);
-            if (std::any_of(forms.begin(), forms.end(),
-                            [&](const FoldedPattern *form) { return form->matchesExactly(text, length); }))
-                part.matched.push_back(ordinal);
-        }
-    };
-    // A fixed text asked for anywhere in every record: one search through
-    // the folded texts of [from, to), which takes each record at its first
-    // find and leaves the others out without a look at each.
-    const std::optional<std::string> fixed =
-        !candidateList && forms.size() == 1 ? forms.front()->fixedText() : std::nullopt;
-    const auto decideFixed = [&](size_t from, size_t to, Part &part) {
-        if (from == to)
-            return;
-        const std::string &bytes = *fixed;
-        const size_t rarest = forms.front()->rarestByte();
-        const char *folded = folded_.data();
-        const size_t stop = ends_[to - 1];
-        auto ordinal = uint32_t(from);
-        // Each match begins at or after at, and ends by stop.
-        for (size_t at = from ? ends_[from - 1] : 0; at + bytes.size() <= stop;) {
-            const void *hit = std::memchr(folded + at + rarest, bytes[rarest], stop - bytes.size() - at + 1);
-            if (!hit)
-                break;
-            const size_t start = size_t(static_cast<const char *>(hit) - folded) - rarest;
-            if (std::memcmp(folded + start, bytes.data(), bytes.size()) != 0) {
-                at = start + 1;
-                continue;
-            }
-            while (ends_[ordinal] <= start)
-                ++ordinal;
-            if (start + bytes.size() > ends_[ordinal]) { // across the end of a text
-                at = start + 1;
-                continue;
-            }
-            if (!isSpecial_[ordinal])
-                part.matched.push_back(ordinal);
-            at = ends_[ordinal];
-        }
-        for (auto k = std::lower_bound(special_.begin(), special_.end(), uint32_t(from));
-             k != special_.end() && *k < to; ++k) {
-            if (!isNull_[*k])
-                part.special.push_back(*k);
-        }
-    };
-    const size_t threads = total >= kParallelFrom ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostThreads) : 1;
-    std::vector<Part> parts(threads);
-    {
-        std::vector<std::future<void>> helpers;
-        const auto decideRange = [&](size_t from, size_t to, Part &part) {
-            if (fixed)
-                decideFixed(from, to, part);
-            else
-                decide(from, to, part);
-        };
-        for (size_t t = 1; t < threads; ++t)
-            helpers.push_back(std::async(std::launch::async, decideRange, total * t / threads,
-                                         total * (t + 1) / threads, std::ref(parts[t])));
-        decideRange(0, total / threads, parts[0]);
-        for (auto &helper : helpers)
-            helper.get();
-    }
+    const std::optional<FixedSearch> fixed =
+        !candidateList && forms.size() == 1 ? fixedSearchOf(*forms.front()) : std::nullopt;
+    const std::vector<Decided> parts = decideInRanges(total, [&](size_t from, size_t to, Decided &part) {
+        if (fixed)
+            findFixedTexts(*fixed, from, to, part);
+        else
+            decideEach(forms, candidateList, from, to, part);
+    });
 
     std::vector<uint32_t> special;
-    for (const Part &part : parts)
+    for (const Decided &part : parts)
         special.insert(special.end(), part.special.begin(), part.special.end());
     const std::optional<std::vector<uint32_t>> matchedSpecial = specialMatches(special, patterns);
     // A match that failed is left to the statement, which reports it.
     if (!matchedSpecial)
         return candidateList ? std::optional(holdingRuns(*forms.front(), candidateList)) : std::nullopt;
     std::vector<const std::vector<uint32_t> *> matched;
-    for (const Part &part : parts)
+    for (const Decided &part : parts)
         matched.push_back(&part.matched);
     return exactMatches(matched, *matchedSpecial);
+}
+
+std::vector<SearchIndex::Decided> SearchIndex::decideInRanges(
+    size_t total, const std::function<void(size_t, size_t, Decided &)> &decide) const
+{
+    const size_t count = workers_ && total >= kParallelFrom ? workers_->size() : 1;
+    std::vector<Decided> parts(count);
+    if (count == 1) {
+        decide(0, total, parts[0]);
+        return parts;
+    }
+    workers_->run(count, [&](size_t k) { decide(total * k / count, total * (k + 1) / count, parts[k]); });
+    return parts;
+}
+
+void SearchIndex::decideEach(const std::vector<const FoldedPattern *> &forms, const std::vector<uint32_t> *candidateList,
+                             size_t from, size_t to, Decided &part) const
+{
+    const auto ordinalAt = [&](size_t k) { return candidateList ? (*candidateList)[k] : uint32_t(k); };
+    // (Candidates lie far apart: the ends and the text of those a little
+    // ahead are fetched while one is decided.)
+    constexpr size_t kAhead = 16;
+    for (size_t k = from; k < to; ++k) {
+        if (candidateList && k + 2 * kAhead < to)
+            __builtin_prefetch(&ends_[ordinalAt(k + 2 * kAhead)]);
+        if (candidateList && k + kAhead < to) {
+            const uint32_t ahead = ordinalAt(k + kAhead);
+            __builtin_prefetch(folded_.data() + (ahead ? ends_[ahead - 1] : 0));
+        }
+        const uint32_t ordinal = ordinalAt(k);
+        if (isNull_[ordinal])
+            continue;
+        if (isSpecial_[ordinal]) {
+            part.special.push_back(ordinal);
+            continue;
+        }
+        size_t length = 0;
+        const unsigned char *text = foldedOf(ordinal, &length);
+        if (std::any_of(forms.begin(), forms.end(),
+                        [&](const FoldedPattern *form) { return form->matchesExactly(text, length); }))
+            part.matched.push_back(ordinal);
+    }
+}
+
+std::optional<SearchIndex::FixedSearch> SearchIndex::fixedSearchOf(const FoldedPattern &form)
+{
+    std::optional<std::vector<std::string>> texts = form.fixedTexts(BytePairs::kMost);
+    if (!texts)
+        return std::nullopt;
+    FixedSearch out;
+    out.texts = std::move(*texts);
+    out.shortest = SIZE_MAX;
+    for (const std::string &text : out.texts)
+        out.shortest = std::min(out.shortest, text.size());
+    if (out.texts.size() == 1 && out.shortest == 1)
+        return out; // the byte itself
+    if (out.shortest < 2)
+        return std::nullopt;
+    // Two bytes side by side are far rarer than either: of one text the
+    // pair that holds its rarest byte, of several their first two bytes.
+    if (out.texts.size() == 1)
+        out.offset = std::min(form.rarestByte(), out.texts.front().size() - 2);
+    for (const std::string &text : out.texts)
+        out.pairs.add(static_cast<unsigned char>(text[out.offset]), static_cast<unsigned char>(text[out.offset + 1]));
+    return out;
+}
+
+void SearchIndex::findFixedTexts(const FixedSearch &search, size_t from, size_t to, Decided &part) const
+{
+    if (from == to)
+        return;
+    const char *folded = folded_.data();
+    const size_t stop = ends_[to - 1];
+    // Whether one of the texts stands at start and ends by limit.
+    const auto standsAt = [&](size_t start, size_t limit) {
+        return std::any_of(search.texts.begin(), search.texts.end(), [&](const std::string &text) {
+            return start + text.size() <= limit && std::memcmp(folded + start, text.data(), text.size()) == 0;
+        });
+    };
+    auto ordinal = uint32_t(from);
+    // Each find begins at or after at, and ends by stop.
+    for (size_t at = from ? ends_[from - 1] : 0; at + search.shortest <= stop;) {
+        const char *hit = search.pairs.empty()
+            ? static_cast<const char *>(std::memchr(folded + at, search.texts.front()[0], stop - at))
+            : search.pairs.find(folded + at + search.offset, folded + stop);
+        if (!hit)
+            break;
+        const size_t start = size_t(hit - folded) - search.offset;
+        if (!standsAt(start, stop)) {
+            at = start + 1;
+            continue;
+        }
+        while (ends_[ordinal] <= start)
+            ++ordinal;
+        if (!standsAt(start, ends_[ordinal])) { // across the end of a text
+            at = start + 1;
+            continue;
+        }
+        // The record is taken at its first find; the rest of its text is
+        // passed over.
+        if (!isSpecial_[ordinal])
+            part.matched.push_back(ordinal);
+        at = ends_[ordinal];
+    }
+    for (auto k = std::lower_bound(special_.begin(), special_.end(), uint32_t(from)); k != special_.end() && *k < to;
+         ++k) {
+        if (!isNull_[*k])
+            part.special.push_back(*k);
+    }
 }
 
 std::vector<uint32_t> SearchIndex::decode(uint32_t bucket) const
