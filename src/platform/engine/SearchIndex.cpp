@@ -578,7 +578,12 @@ void SearchIndex::buildWords(const std::function<void()> &checkStop)
     // record, as (word id << 1 | stands whole); recordStarts[ordinal] is
     // where the record's own begin.
     constexpr uint32_t kWhole = 0x80000000u;
-    std::vector<std::string_view> wordOf;
+    // Each word id's word, where it first stands in the folded texts: its
+    // start there << 32 | its length (a word of every record may be new).
+    std::vector<uint64_t> wordOf;
+    const auto wordText = [this](uint64_t place) {
+        return std::string_view(folded_).substr(size_t(place >> 32), size_t(place & 0xFFFFFFFFu));
+    };
     // Word ids by the words' hashes: open addressing, each slot the hash's
     // high half and 1 + the id (0 for an empty slot); twice as many slots
     // as words, at least.
@@ -595,7 +600,7 @@ void SearchIndex::buildWords(const std::function<void()> &checkStop)
             for (const uint64_t slot : table) {
                 if (!slot)
                     continue;
-                size_t at = size_t(hashOf(wordOf[uint32_t(slot) - 1])) & (grown.size() - 1);
+                size_t at = size_t(hashOf(wordText(wordOf[uint32_t(slot) - 1]))) & (grown.size() - 1);
                 while (grown[at])
                     at = (at + 1) & (grown.size() - 1);
                 grown[at] = slot;
@@ -607,11 +612,11 @@ void SearchIndex::buildWords(const std::function<void()> &checkStop)
         for (size_t at = size_t(hash) & (table.size() - 1);; at = (at + 1) & (table.size() - 1)) {
             const uint64_t slot = table[at];
             if (!slot) {
-                wordOf.push_back(word);
+                wordOf.push_back(uint64_t(word.data() - folded_.data()) << 32 | word.size());
                 table[at] = high | wordOf.size();
                 return uint32_t(wordOf.size() - 1);
             }
-            if ((slot & 0xFFFFFFFF00000000ull) == high && wordOf[uint32_t(slot) - 1] == word)
+            if ((slot & 0xFFFFFFFF00000000ull) == high && wordText(wordOf[uint32_t(slot) - 1]) == word)
                 return uint32_t(slot) - 1;
         }
     };
@@ -658,22 +663,32 @@ void SearchIndex::buildWords(const std::function<void()> &checkStop)
     std::vector<uint32_t> sorted(wordOf.size());
     for (uint32_t id = 0; id < sorted.size(); ++id)
         sorted[id] = id;
-    std::sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) { return wordOf[a] < wordOf[b]; });
-    std::vector<uint32_t> rankOf(wordOf.size());
-    wordEnds_.reserve(sorted.size());
-    for (uint32_t rank = 0; rank < sorted.size(); ++rank) {
+    std::sort(sorted.begin(), sorted.end(),
+              [&](uint32_t a, uint32_t b) { return wordText(wordOf[a]) < wordText(wordOf[b]); });
+    const size_t wordCount = sorted.size();
+    std::vector<uint32_t> rankOf(wordCount);
+    size_t wordBytes = 0;
+    for (const uint64_t place : wordOf)
+        wordBytes += size_t(place & 0xFFFFFFFFu);
+    if (wordBytes > UINT32_MAX)
+        throw VException(QStringLiteral("the search index is too large"));
+    words_.reserve(wordBytes);
+    wordEnds_.reserve(wordCount);
+    for (uint32_t rank = 0; rank < wordCount; ++rank) {
         rankOf[sorted[rank]] = rank;
-        words_.append(wordOf[sorted[rank]]);
+        words_.append(wordText(wordOf[sorted[rank]]));
         wordEnds_.push_back(uint32_t(words_.size()));
     }
-    if (words_.size() > UINT32_MAX)
-        throw VException(QStringLiteral("the search index is too large"));
+    // What follows needs only the ranks: the room of a list as long as the
+    // words goes back before the words' lists take theirs.
+    wordOf = {};
+    sorted = {};
 
     // Each word's records in record order: counted, then placed.
-    std::vector<uint32_t> firstOf(sorted.size() + 1, 0);
+    std::vector<uint32_t> firstOf(wordCount + 1, 0);
     for (const uint32_t place : places)
         ++firstOf[rankOf[place & ~kWhole] + 1];
-    for (size_t rank = 0; rank < sorted.size(); ++rank)
+    for (size_t rank = 0; rank < wordCount; ++rank)
         firstOf[rank + 1] += firstOf[rank];
     std::vector<uint32_t> byWord(places.size());
     {
@@ -684,9 +699,10 @@ void SearchIndex::buildWords(const std::function<void()> &checkStop)
         }
     }
     places = {};
-    wordOffsets_.reserve(2 * sorted.size() + 1);
+    rankOf = {};
+    wordOffsets_.reserve(2 * wordCount + 1);
     wordLists_.reserve(byWord.size() * 2);
-    for (size_t rank = 0; rank < sorted.size(); ++rank) {
+    for (size_t rank = 0; rank < wordCount; ++rank) {
         wordOffsets_.push_back(uint32_t(wordLists_.size()));
         uint32_t last = 0;
         for (uint32_t k = firstOf[rank]; k < firstOf[rank + 1]; ++k) {
