@@ -571,20 +571,18 @@ std::optional<std::vector<std::string>> FoldedPattern::fixedForms(size_t most) c
     return forms;
 }
 
-std::optional<std::string> FoldedPattern::fixedText() const
+std::optional<std::vector<std::string>> FoldedPattern::fixedTexts(size_t most) const
 {
     if (!exact_ || anchoredStart_ || anchoredEnd_ || steps_.empty())
         return std::nullopt;
-    std::string text;
-    for (const Step &step : steps_) {
-        if (!step.alternatives.empty() || step.bytes.count() != 1)
-            return std::nullopt;
-        size_t byte = 0;
-        while (!step.bytes[byte])
-            ++byte;
-        text += char(byte);
-    }
-    return text;
+    std::optional<std::vector<std::string>> texts = fixedForms(most);
+    if (!texts)
+        return std::nullopt;
+    std::sort(texts->begin(), texts->end());
+    texts->erase(std::unique(texts->begin(), texts->end()), texts->end());
+    if (texts->front().empty())
+        return std::nullopt;
+    return texts;
 }
 
 bool FoldedPattern::matchesExactly(const unsigned char *folded, size_t length) const

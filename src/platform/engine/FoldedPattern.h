@@ -42,10 +42,10 @@ public:
     // being one of its bytes or alternatives; nullopt when there are more
     // than most.
     std::optional<std::vector<std::string>> fixedForms(size_t most) const;
-    // When the exact form is fixed bytes that may stand anywhere in a text:
-    // those bytes; the place among them of the byte to look for first is
-    // rarestByte().
-    std::optional<std::string> fixedText() const;
+    // When the exact form is one of at most most fixed texts that may stand
+    // anywhere in a text: those texts, sorted. Of a single text, the place
+    // of the byte to look for first is rarestByte().
+    std::optional<std::vector<std::string>> fixedTexts(size_t most) const;
     size_t rarestByte() const { return anchor_; }
     // Whether a folded text, with "ß" as "ss", its word boundaries as marks
     // and a mark at each end, holds every run.

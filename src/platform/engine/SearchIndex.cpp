@@ -6,6 +6,7 @@
 #include "platform/engine/SqliteCall.h"
 #include "platform/engine/SqliteExtensions.h"
 #include "platform/engine/VException.h"
+#include "platform/engine/WorkerTeam.h"
 
 #include <sqlite3.h>
 
@@ -13,7 +14,6 @@
 #include <bit>
 #include <cstring>
 #include <functional>
-#include <future>
 #include <thread>
 
 namespace {
@@ -74,6 +74,9 @@ void SearchIndex::forEachKey(const unsigned char *f, size_t end, Key &&key)
             key(bucketOf(f[k], f[k + 1], f[k + 2]));
     }
 }
+
+SearchIndex::SearchIndex() = default;
+SearchIndex::~SearchIndex() = default;
 
 const unsigned char *SearchIndex::foldedOf(uint32_t ordinal, size_t *length) const
 {
@@ -220,6 +223,12 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3_stmt *stmt, const 
     if (!consecutive) {
         ids.shrink_to_fit();
         index->recordIds_ = std::move(ids);
+    }
+    // The threads of large lookups are started now, while the index is
+    // built, rather than at the first of them.
+    if (index->ends_.size() >= kParallelFrom) {
+        const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
+        index->workers_ = std::make_unique<WorkerTeam>(threads - 1);
     }
     return index;
 }
@@ -380,108 +389,137 @@ std::optional<SearchIndex::Matches> SearchIndex::decideExactly(const std::vector
                                                                 const std::vector<uint32_t> *candidateList) const
 {
     // The exact form decides the plain texts, on several threads when there
-    // are many; REGEX the others, compiled to machine code once there are
-    // many of them.
+    // are many; REGEX the others.
     const size_t total = candidateList ? candidateList->size() : ends_.size();
-    const auto ordinalAt = [&](size_t k) { return candidateList ? (*candidateList)[k] : uint32_t(k); };
-    // The plain texts of [from, to) that match, and the texts left to REGEX.
-    struct Part {
-        std::vector<uint32_t> matched;
-        std::vector<uint32_t> special;
-    };
-    const auto decide = [&](size_t from, size_t to, Part &part) {
-        // (Candidates lie far apart: the ends and the text of those a
-        // little ahead are fetched while one is decided.)
-        constexpr size_t kAhead = 16;
-        for (size_t k = from; k < to; ++k) {
-            if (candidateList && k + 2 * kAhead < to)
-                __builtin_prefetch(&ends_[ordinalAt(k + 2 * kAhead)]);
-            if (candidateList && k + kAhead < to) {
-                const uint32_t ahead = ordinalAt(k + kAhead);
-                __builtin_prefetch(folded_.data() + (ahead ? ends_[ahead - 1] : 0));
-            }
-            const uint32_t ordinal = ordinalAt(k);
-            if (isNull_[ordinal])
-                continue;
-            if (isSpecial_[ordinal]) {
-                part.special.push_back(ordinal);
-                continue;
-            }
-            size_t length = 0;
-            const unsigned char *text = foldedOf(ordinal, &length);
-            if (std::any_of(forms.begin(), forms.end(),
-                            [&](const FoldedPattern *form) { return form->matchesExactly(text, length); }))
-                part.matched.push_back(ordinal);
-        }
-    };
-    // A fixed text asked for anywhere in every record: one search through
-    // the folded texts of [from, to), which takes each record at its first
-    // find and leaves the others out without a look at each.
-    const std::optional<std::string> fixed =
-        !candidateList && forms.size() == 1 ? forms.front()->fixedText() : std::nullopt;
-    const auto decideFixed = [&](size_t from, size_t to, Part &part) {
-        if (from == to)
-            return;
-        const std::string &bytes = *fixed;
-        const size_t rarest = forms.front()->rarestByte();
-        const char *folded = folded_.data();
-        const size_t stop = ends_[to - 1];
-        auto ordinal = uint32_t(from);
-        // Each match begins at or after at, and ends by stop.
-        for (size_t at = from ? ends_[from - 1] : 0; at + bytes.size() <= stop;) {
-            const void *hit = std::memchr(folded + at + rarest, bytes[rarest], stop - bytes.size() - at + 1);
-            if (!hit)
-                break;
-            const size_t start = size_t(static_cast<const char *>(hit) - folded) - rarest;
-            if (std::memcmp(folded + start, bytes.data(), bytes.size()) != 0) {
-                at = start + 1;
-                continue;
-            }
-            while (ends_[ordinal] <= start)
-                ++ordinal;
-            if (start + bytes.size() > ends_[ordinal]) { // across the end of a text
-                at = start + 1;
-                continue;
-            }
-            if (!isSpecial_[ordinal])
-                part.matched.push_back(ordinal);
-            at = ends_[ordinal];
-        }
-        for (auto k = std::lower_bound(special_.begin(), special_.end(), uint32_t(from));
-             k != special_.end() && *k < to; ++k) {
-            if (!isNull_[*k])
-                part.special.push_back(*k);
-        }
-    };
-    const size_t threads = total >= kParallelFrom ? std::clamp<size_t>(std::thread::hardware_concurrency(), 1, kMostThreads) : 1;
-    std::vector<Part> parts(threads);
-    {
-        std::vector<std::future<void>> helpers;
-        const auto decideRange = [&](size_t from, size_t to, Part &part) {
-            if (fixed)
-                decideFixed(from, to, part);
-            else
-                decide(from, to, part);
-        };
-        for (size_t t = 1; t < threads; ++t)
-            helpers.push_back(std::async(std::launch::async, decideRange, total * t / threads,
-                                         total * (t + 1) / threads, std::ref(parts[t])));
-        decideRange(0, total / threads, parts[0]);
-        for (auto &helper : helpers)
-            helper.get();
-    }
+    const std::optional<FixedSearch> fixed =
+        !candidateList && forms.size() == 1 ? fixedSearchOf(*forms.front()) : std::nullopt;
+    const std::vector<Decided> parts = decideInRanges(total, [&](size_t from, size_t to, Decided &part) {
+        if (fixed)
+            findFixedTexts(*fixed, from, to, part);
+        else
+            decideEach(forms, candidateList, from, to, part);
+    });
 
     std::vector<uint32_t> special;
-    for (const Part &part : parts)
+    for (const Decided &part : parts)
         special.insert(special.end(), part.special.begin(), part.special.end());
     const std::optional<std::vector<uint32_t>> matchedSpecial = specialMatches(special, patterns);
     // A match that failed is left to the statement, which reports it.
     if (!matchedSpecial)
         return candidateList ? std::optional(holdingRuns(*forms.front(), candidateList)) : std::nullopt;
     std::vector<const std::vector<uint32_t> *> matched;
-    for (const Part &part : parts)
+    for (const Decided &part : parts)
         matched.push_back(&part.matched);
     return exactMatches(matched, *matchedSpecial);
+}
+
+std::vector<SearchIndex::Decided> SearchIndex::decideInRanges(
+    size_t total, const std::function<void(size_t, size_t, Decided &)> &decide) const
+{
+    const size_t count = workers_ && total >= kParallelFrom ? workers_->size() : 1;
+    std::vector<Decided> parts(count);
+    if (count == 1) {
+        decide(0, total, parts[0]);
+        return parts;
+    }
+    workers_->run(count, [&](size_t k) { decide(total * k / count, total * (k + 1) / count, parts[k]); });
+    return parts;
+}
+
+void SearchIndex::decideEach(const std::vector<const FoldedPattern *> &forms, const std::vector<uint32_t> *candidateList,
+                             size_t from, size_t to, Decided &part) const
+{
+    const auto ordinalAt = [&](size_t k) { return candidateList ? (*candidateList)[k] : uint32_t(k); };
+    // (Candidates lie far apart: the ends and the text of those a little
+    // ahead are fetched while one is decided.)
+    constexpr size_t kAhead = 16;
+    for (size_t k = from; k < to; ++k) {
+        if (candidateList && k + 2 * kAhead < to)
+            __builtin_prefetch(&ends_[ordinalAt(k + 2 * kAhead)]);
+        if (candidateList && k + kAhead < to) {
+            const uint32_t ahead = ordinalAt(k + kAhead);
+            __builtin_prefetch(folded_.data() + (ahead ? ends_[ahead - 1] : 0));
+        }
+        const uint32_t ordinal = ordinalAt(k);
+        if (isNull_[ordinal])
+            continue;
+        if (isSpecial_[ordinal]) {
+            part.special.push_back(ordinal);
+            continue;
+        }
+        size_t length = 0;
+        const unsigned char *text = foldedOf(ordinal, &length);
+        if (std::any_of(forms.begin(), forms.end(),
+                        [&](const FoldedPattern *form) { return form->matchesExactly(text, length); }))
+            part.matched.push_back(ordinal);
+    }
+}
+
+std::optional<SearchIndex::FixedSearch> SearchIndex::fixedSearchOf(const FoldedPattern &form)
+{
+    std::optional<std::vector<std::string>> texts = form.fixedTexts(BytePairs::kMost);
+    if (!texts)
+        return std::nullopt;
+    FixedSearch out;
+    out.texts = std::move(*texts);
+    out.shortest = SIZE_MAX;
+    for (const std::string &text : out.texts)
+        out.shortest = std::min(out.shortest, text.size());
+    if (out.texts.size() == 1 && out.shortest == 1)
+        return out; // the byte itself
+    if (out.shortest < 2)
+        return std::nullopt;
+    // Two bytes side by side are far rarer than either: of one text the
+    // pair that holds its rarest byte, of several their first two bytes.
+    if (out.texts.size() == 1)
+        out.offset = std::min(form.rarestByte(), out.texts.front().size() - 2);
+    for (const std::string &text : out.texts)
+        out.pairs.add(static_cast<unsigned char>(text[out.offset]), static_cast<unsigned char>(text[out.offset + 1]));
+    return out;
+}
+
+void SearchIndex::findFixedTexts(const FixedSearch &search, size_t from, size_t to, Decided &part) const
+{
+    if (from == to)
+        return;
+    const char *folded = folded_.data();
+    const size_t stop = ends_[to - 1];
+    // Whether one of the texts stands at start and ends by limit.
+    const auto standsAt = [&](size_t start, size_t limit) {
+        return std::any_of(search.texts.begin(), search.texts.end(), [&](const std::string &text) {
+            return start + text.size() <= limit && std::memcmp(folded + start, text.data(), text.size()) == 0;
+        });
+    };
+    auto ordinal = uint32_t(from);
+    // Each find begins at or after at, and ends by stop.
+    for (size_t at = from ? ends_[from - 1] : 0; at + search.shortest <= stop;) {
+        const char *hit = search.pairs.empty()
+            ? static_cast<const char *>(std::memchr(folded + at, search.texts.front()[0], stop - at))
+            : search.pairs.find(folded + at + search.offset, folded + stop);
+        if (!hit)
+            break;
+        const size_t start = size_t(hit - folded) - search.offset;
+        if (!standsAt(start, stop)) {
+            at = start + 1;
+            continue;
+        }
+        while (ends_[ordinal] <= start)
+            ++ordinal;
+        if (!standsAt(start, ends_[ordinal])) { // across the end of a text
+            at = start + 1;
+            continue;
+        }
+        // The record is taken at its first find; the rest of its text is
+        // passed over.
+        if (!isSpecial_[ordinal])
+            part.matched.push_back(ordinal);
+        at = ends_[ordinal];
+    }
+    for (auto k = std::lower_bound(special_.begin(), special_.end(), uint32_t(from)); k != special_.end() && *k < to;
+         ++k) {
+        if (!isNull_[*k])
+            part.special.push_back(*k);
+    }
 }
 
 std::vector<uint32_t> SearchIndex::decode(uint32_t bucket) const
@@ -533,7 +571,12 @@ void SearchIndex::buildWords(const std::function<void()> &checkStop)
     // record, as (word id << 1 | stands whole); recordStarts[ordinal] is
     // where the record's own begin.
     constexpr uint32_t kWhole = 0x80000000u;
-    std::vector<std::string_view> wordOf;
+    // Each word id's word, where it first stands in the folded texts: its
+    // start there << 32 | its length (a word of every record may be new).
+    std::vector<uint64_t> wordOf;
+    const auto wordText = [this](uint64_t place) {
+        return std::string_view(folded_).substr(size_t(place >> 32), size_t(place & 0xFFFFFFFFu));
+    };
     // Word ids by the words' hashes: open addressing, each slot the hash's
     // high half and 1 + the id (0 for an empty slot); twice as many slots
     // as words, at least.
@@ -550,7 +593,7 @@ void SearchIndex::buildWords(const std::function<void()> &checkStop)
             for (const uint64_t slot : table) {
                 if (!slot)
                     continue;
-                size_t at = size_t(hashOf(wordOf[uint32_t(slot) - 1])) & (grown.size() - 1);
+                size_t at = size_t(hashOf(wordText(wordOf[uint32_t(slot) - 1]))) & (grown.size() - 1);
                 while (grown[at])
                     at = (at + 1) & (grown.size() - 1);
                 grown[at] = slot;
@@ -562,11 +605,11 @@ void SearchIndex::buildWords(const std::function<void()> &checkStop)
         for (size_t at = size_t(hash) & (table.size() - 1);; at = (at + 1) & (table.size() - 1)) {
             const uint64_t slot = table[at];
             if (!slot) {
-                wordOf.push_back(word);
+                wordOf.push_back(uint64_t(word.data() - folded_.data()) << 32 | word.size());
                 table[at] = high | wordOf.size();
                 return uint32_t(wordOf.size() - 1);
             }
-            if ((slot & 0xFFFFFFFF00000000ull) == high && wordOf[uint32_t(slot) - 1] == word)
+            if ((slot & 0xFFFFFFFF00000000ull) == high && wordText(wordOf[uint32_t(slot) - 1]) == word)
                 return uint32_t(slot) - 1;
         }
     };
@@ -613,22 +656,32 @@ void SearchIndex::buildWords(const std::function<void()> &checkStop)
     std::vector<uint32_t> sorted(wordOf.size());
     for (uint32_t id = 0; id < sorted.size(); ++id)
         sorted[id] = id;
-    std::sort(sorted.begin(), sorted.end(), [&](uint32_t a, uint32_t b) { return wordOf[a] < wordOf[b]; });
-    std::vector<uint32_t> rankOf(wordOf.size());
-    wordEnds_.reserve(sorted.size());
-    for (uint32_t rank = 0; rank < sorted.size(); ++rank) {
+    std::sort(sorted.begin(), sorted.end(),
+              [&](uint32_t a, uint32_t b) { return wordText(wordOf[a]) < wordText(wordOf[b]); });
+    const size_t wordCount = sorted.size();
+    std::vector<uint32_t> rankOf(wordCount);
+    size_t wordBytes = 0;
+    for (const uint64_t place : wordOf)
+        wordBytes += size_t(place & 0xFFFFFFFFu);
+    if (wordBytes > UINT32_MAX)
+        throw VException(QStringLiteral("the search index is too large"));
+    words_.reserve(wordBytes);
+    wordEnds_.reserve(wordCount);
+    for (uint32_t rank = 0; rank < wordCount; ++rank) {
         rankOf[sorted[rank]] = rank;
-        words_.append(wordOf[sorted[rank]]);
+        words_.append(wordText(wordOf[sorted[rank]]));
         wordEnds_.push_back(uint32_t(words_.size()));
     }
-    if (words_.size() > UINT32_MAX)
-        throw VException(QStringLiteral("the search index is too large"));
+    // What follows needs only the ranks: the room of a list as long as the
+    // words goes back before the words' lists take theirs.
+    wordOf = {};
+    sorted = {};
 
     // Each word's records in record order: counted, then placed.
-    std::vector<uint32_t> firstOf(sorted.size() + 1, 0);
+    std::vector<uint32_t> firstOf(wordCount + 1, 0);
     for (const uint32_t place : places)
         ++firstOf[rankOf[place & ~kWhole] + 1];
-    for (size_t rank = 0; rank < sorted.size(); ++rank)
+    for (size_t rank = 0; rank < wordCount; ++rank)
         firstOf[rank + 1] += firstOf[rank];
     std::vector<uint32_t> byWord(places.size());
     {
@@ -639,9 +692,10 @@ void SearchIndex::buildWords(const std::function<void()> &checkStop)
         }
     }
     places = {};
-    wordOffsets_.reserve(2 * sorted.size() + 1);
+    rankOf = {};
+    wordOffsets_.reserve(2 * wordCount + 1);
     wordLists_.reserve(byWord.size() * 2);
-    for (size_t rank = 0; rank < sorted.size(); ++rank) {
+    for (size_t rank = 0; rank < wordCount; ++rank) {
         wordOffsets_.push_back(uint32_t(wordLists_.size()));
         uint32_t last = 0;
         for (uint32_t k = firstOf[rank]; k < firstOf[rank + 1]; ++k) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/BytePairs.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,7 @@
 
 class FoldedPattern;
 struct FoldedWordQuery;
+class WorkerTeam;
 struct sqlite3_stmt;
 
 // An index over one text column of a table, which answers REGEX conditions
@@ -41,6 +44,9 @@ struct sqlite3_stmt;
 class SearchIndex {
 public:
     using RecordIds = std::vector<long long>; // sorted record ids
+
+    SearchIndex();
+    ~SearchIndex();
 
     struct Matches {
         RecordIds ids;
@@ -75,6 +81,9 @@ private:
     // machine runs at once, at most kMostThreads), from this many.
     static constexpr size_t kParallelFrom = 32768;
     static constexpr size_t kMostThreads = 8;
+    // Those threads, kept while the index lives (null for an index too
+    // small to use them).
+    std::unique_ptr<WorkerTeam> workers_;
     // A word query whose form is at most this many fixed texts looks each
     // up rather than matching the form against the words.
     static constexpr size_t kMostFixedForms = 64;
@@ -111,6 +120,34 @@ private:
     // (of the patterns, in their order) matches; nullopt when REGEX failed.
     std::optional<Matches> decideExactly(const std::vector<const FoldedPattern *> &forms, const QStringList &patterns,
                                          const std::vector<uint32_t> *candidates) const;
+    // Of a range of records: the plain ones decided to match, and those
+    // left to REGEX.
+    struct Decided {
+        std::vector<uint32_t> matched;
+        std::vector<uint32_t> special;
+    };
+    // decide(from, to, part) over [0, total) cut into ranges, on the
+    // workers when the ranges are many; the parts in the ranges' order.
+    std::vector<Decided> decideInRanges(size_t total,
+                                        const std::function<void(size_t, size_t, Decided &)> &decide) const;
+    // The candidates [from, to) (the records when null), each decided by
+    // the exact forms on its own.
+    void decideEach(const std::vector<const FoldedPattern *> &forms, const std::vector<uint32_t> *candidates,
+                    size_t from, size_t to, Decided &part) const;
+    // An exact form that is a few fixed texts standing anywhere, and what
+    // a search for them looks for first: the one text's single byte, or
+    // the pairs at offset of each text.
+    struct FixedSearch {
+        std::vector<std::string> texts;
+        size_t shortest = 0;
+        size_t offset = 0;
+        BytePairs pairs;
+    };
+    static std::optional<FixedSearch> fixedSearchOf(const FoldedPattern &form);
+    // The records [from, to), decided by one search through their folded
+    // texts, which takes each record at its first find and leaves the
+    // others out without a look at each.
+    void findFixedTexts(const FixedSearch &search, size_t from, size_t to, Decided &part) const;
     std::vector<uint32_t> decode(uint32_t bucket) const;
     // The record ids, in order, of the plain records (lists of ordinals
     // that follow each other in order) and of the others (ordinals, in

@@ -643,25 +643,49 @@ std::shared_ptr<const std::vector<long long>> VDatabase::checkedIds(const Search
     return ids;
 }
 
-std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const Ids &ids,
-                                                  std::shared_ptr<const RecordOrder> order,
-                                                  std::shared_ptr<const RowStore> rows, VCursor::Plan plan)
+namespace {
+
+// Calls take(place) for the places in order until it returns false.
+template<typename Take>
+void forEachPlace(const Places &places, Take &&take)
 {
-    // The groups of the first order column that the filter lets through.
-    std::vector<bool> groupAllowed(order->firstColumnStarts.size(), true);
-    const bool filtered = !r.filterColumn.isEmpty();
-    if (filtered) {
-        for (size_t g = 0; g < groupAllowed.size(); ++g) {
-            const std::optional<qint64> value = order->firstColumnValues[g];
-            groupAllowed[g] = value && r.filterValues.contains(*value);
+    if (places.sorted) {
+        for (const uint32_t place : places.list) {
+            if (!take(place))
+                return;
+        }
+        return;
+    }
+    for (size_t w = 0; w < places.bits.size(); ++w) {
+        for (uint64_t bits = places.bits[w]; bits; bits &= bits - 1) {
+            if (!take(uint32_t(w * 64 + size_t(std::countr_zero(bits)))))
+                return;
         }
     }
-    // The places in the order of the records that pass the filter. Few
-    // records are sorted by their places; many are set as the bits of a
-    // map, whose places come out in order without sorting them, but which
-    // costs a pass over a bit for every record of the table.
-    const std::vector<uint32_t> &starts = order->firstColumnStarts;
-    const size_t records = order->idOfRank.size();
+}
+
+// The groups of records (one value of the first order column each, with
+// the values given) that the request's filter lets through.
+std::vector<bool> groupsPassingFilter(const SearchRequest &r, const std::vector<std::optional<qint64>> &groupValues)
+{
+    std::vector<bool> allowed(groupValues.size(), true);
+    if (!r.filterColumn.isEmpty()) {
+        for (size_t g = 0; g < allowed.size(); ++g)
+            allowed[g] = groupValues[g] && r.filterValues.contains(*groupValues[g]);
+    }
+    return allowed;
+}
+
+// The places in the order (rankOfId: record id -> 1 + its place, of
+// records places in all) of the records of ids whose group (beginning at
+// the places groupStarts) is allowed, and their count. Few places are
+// listed to be sorted; many are set as the bits of a map, whose places come
+// out in order without sorting them, but which costs a pass over a bit for
+// every record of the table. Null when a record has no place.
+std::shared_ptr<Places> placesOf(const Ids &ids, const std::vector<uint32_t> &rankOfId, size_t records,
+                                 const std::vector<uint32_t> &groupStarts, const std::vector<bool> &allowed,
+                                 qint64 &count)
+{
     const size_t words = (records + 63) / 64;
     auto placed = std::make_shared<Places>();
     placed->sorted = ids.size() * kSortedPlacesPerWord < words;
@@ -669,18 +693,19 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
         placed->list.reserve(ids.size());
     else
         placed->bits.assign(words, 0);
-    const bool someLeftOut = std::find(groupAllowed.begin(), groupAllowed.end(), false) != groupAllowed.end();
-    qint64 count = 0;
+    const bool someLeftOut = std::find(allowed.begin(), allowed.end(), false) != allowed.end();
+    count = 0;
     // (The places of the ids a little ahead are fetched while one is read.)
     constexpr size_t kAhead = 16;
     for (size_t k = 0; k < ids.size(); ++k) {
-        if (k + kAhead < ids.size() && ids[k + kAhead] >= 0 && size_t(ids[k + kAhead]) < order->rankOfId.size())
-            __builtin_prefetch(&order->rankOfId[size_t(ids[k + kAhead])]);
+        if (k + kAhead < ids.size() && ids[k + kAhead] >= 0 && size_t(ids[k + kAhead]) < rankOfId.size())
+            __builtin_prefetch(&rankOfId[size_t(ids[k + kAhead])]);
         const long long id = ids[k];
-        if (id < 0 || size_t(id) >= order->rankOfId.size() || order->rankOfId[size_t(id)] == 0)
+        if (id < 0 || size_t(id) >= rankOfId.size() || rankOfId[size_t(id)] == 0)
             return nullptr;
-        const uint32_t place = order->rankOfId[size_t(id)] - 1;
-        if (someLeftOut && !groupAllowed[size_t(std::upper_bound(starts.begin(), starts.end(), place) - starts.begin()) - 1])
+        const uint32_t place = rankOfId[size_t(id)] - 1;
+        if (someLeftOut
+            && !allowed[size_t(std::upper_bound(groupStarts.begin(), groupStarts.end(), place) - groupStarts.begin()) - 1])
             continue;
         ++count;
         if (placed->sorted)
@@ -688,73 +713,91 @@ std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const 
         else
             placed->bits[place / 64] |= uint64_t(1) << (place % 64);
     }
-    // Only the first records are read until a reader goes further: of a
-    // list, only they are sorted.
-    const size_t first = std::min(size_t(count), size_t(std::max(1, r.firstRecords)));
-    if (placed->sorted) {
-        std::vector<uint32_t> &list = placed->list;
+    return placed;
+}
+
+// The record ids (idOfRank: place -> record id) of the first places, in
+// order; of a list, only they are sorted.
+std::shared_ptr<Ids> firstIdsOf(Places &placed, const std::vector<long long> &idOfRank, size_t first)
+{
+    if (placed.sorted) {
+        std::vector<uint32_t> &list = placed.list;
         std::nth_element(list.begin(), list.begin() + long(first), list.end());
         std::sort(list.begin(), list.begin() + long(first));
-        placed->sortedUpTo = first;
-    }
-    // Calls take(place) for the places in order until it returns false.
-    const auto forEachPlace = [](const Places &places, auto &&take) {
-        if (places.sorted) {
-            for (const uint32_t place : places.list) {
-                if (!take(place))
-                    return;
-            }
-            return;
-        }
-        for (size_t w = 0; w < places.bits.size(); ++w) {
-            for (uint64_t bits = places.bits[w]; bits; bits &= bits - 1) {
-                if (!take(uint32_t(w * 64 + size_t(std::countr_zero(bits)))))
-                    return;
-            }
-        }
-    };
-
-    auto prefix = std::make_shared<Ids>();
-    if (placed->sorted) {
+        placed.sortedUpTo = first;
         for (size_t k = 0; k < first; ++k)
-            __builtin_prefetch(&order->idOfRank[placed->list[k]]);
+            __builtin_prefetch(&idOfRank[list[k]]);
     }
+    auto prefix = std::make_shared<Ids>();
     prefix->reserve(first);
-    forEachPlace(*placed, [&](uint32_t place) {
-        prefix->push_back(order->idOfRank[place]);
+    forEachPlace(placed, [&](uint32_t place) {
+        prefix->push_back(idOfRank[place]);
         return prefix->size() < first;
     });
+    return prefix;
+}
 
-    // The statement of every record, for a reader that goes past the first
-    // ones. The cursor may outlive this database object: it keeps what it
-    // needs.
-    auto whole = std::make_shared<Ids>();
-    std::function<sqlite3_stmt *()> makeWhole = [connection = connection_, pool = statements_, table = r.table,
-                                                 columns = r.columns, placed, order, whole, count, forEachPlace] {
+// The statement of the records of every place (count of them, their ids
+// put in whole), for a reader that goes past the first ones. It may
+// outlive the database object: it keeps what it needs.
+std::function<sqlite3_stmt *()> everyPlaceStatement(std::shared_ptr<sqlite3> connection,
+                                                    std::shared_ptr<StatementPool> pool, const QString &table,
+                                                    const QStringList &columns, std::shared_ptr<Places> placed,
+                                                    std::shared_ptr<const std::vector<long long>> idOfRank,
+                                                    std::shared_ptr<Ids> whole, qint64 count)
+{
+    return [connection = std::move(connection), pool = std::move(pool), table, columns, placed = std::move(placed),
+            idOfRank = std::move(idOfRank), whole = std::move(whole), count] {
         whole->reserve(size_t(count));
         if (placed->sorted && placed->sortedUpTo < placed->list.size()) {
             std::sort(placed->list.begin() + long(placed->sortedUpTo), placed->list.end());
             placed->sortedUpTo = placed->list.size();
         }
         forEachPlace(*placed, [&](uint32_t place) {
-            whole->push_back(order->idOfRank[place]);
+            whole->push_back((*idOfRank)[place]);
             return true;
         });
         return prepareBound(connection.get(), rowsOfIdsSql(table, columns), {}, whole.get(), pool.get());
     };
+}
 
-    // The first records from the values kept in memory, when they are.
-    std::vector<CursorValue> firstRows;
-    if (rows && !prefix->empty()) {
-        rows->prefetch(*prefix);
-        firstRows.reserve(prefix->size() * size_t(r.columns.size()));
-        for (const long long id : *prefix) {
-            if (!rows->appendRow(id, firstRows)) {
-                firstRows.clear();
-                break;
-            }
-        }
+// The values of the records of ids from the rows kept in memory; empty
+// when one of them is not there.
+std::vector<CursorValue> rowsInMemory(const RowStore &rows, const Ids &ids, size_t columns)
+{
+    std::vector<CursorValue> values;
+    rows.prefetch(ids);
+    values.reserve(ids.size() * columns);
+    for (const long long id : ids) {
+        if (!rows.appendRow(id, values))
+            return {};
     }
+    return values;
+}
+
+} // namespace
+
+std::shared_ptr<VCursor> VDatabase::orderedSearch(const SearchRequest &r, const Ids &ids,
+                                                  std::shared_ptr<const RecordOrder> order,
+                                                  std::shared_ptr<const RowStore> rows, VCursor::Plan plan)
+{
+    qint64 count = 0;
+    const std::shared_ptr<Places> placed =
+        placesOf(ids, order->rankOfId, order->idOfRank.size(), order->firstColumnStarts,
+                 groupsPassingFilter(r, order->firstColumnValues), count);
+    if (!placed)
+        return nullptr;
+    // Only the first records are read until a reader goes further.
+    const size_t first = std::min(size_t(count), size_t(std::max(1, r.firstRecords)));
+    const std::shared_ptr<Ids> prefix = firstIdsOf(*placed, order->idOfRank, first);
+    auto whole = std::make_shared<Ids>();
+    std::function<sqlite3_stmt *()> makeWhole =
+        everyPlaceStatement(connection_, statements_, r.table, r.columns, placed,
+                            std::shared_ptr<const std::vector<long long>>(order, &order->idOfRank), whole, count);
+
+    std::vector<CursorValue> firstRows;
+    if (rows && !prefix->empty())
+        firstRows = rowsInMemory(*rows, *prefix, size_t(r.columns.size()));
     std::shared_ptr<VCursor> cursor;
     if (!firstRows.empty()) {
         cursor.reset(new VCursor(connection_, int(r.columns.size()), plan, count, std::move(firstRows), rows,
