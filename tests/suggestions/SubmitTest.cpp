@@ -475,7 +475,7 @@ TEST_F(SubmitTest, AMailThatTakesTheSuggestionButDoesNotEndIsNotOfferedForASecon
         EXPECT_EQ(testsupport::showAndDismiss(system.messages.at(0)).icon, QMessageBox::Warning) << name(window);
         EXPECT_EQ(system.messages.at(0).defaultButton, QStringLiteral("OK")) << name(window);
         const QByteArray expected = (window == Window::NewEntry ? kNewEntryBody : kCorrectionBody) + "\n";
-        QTest::qWaitFor([&] { return mail.stdinBytes() == expected; }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return mail.stdinBytes() == expected; }, 5000)) << name(window);
         EXPECT_EQ(mail.stdinBytes(), expected) << name(window);
         EXPECT_EQ(mail.process(), FakeMail::Process::Running) << name(window) << ": `mail` is not stopped";
         EXPECT_TRUE(QTest::qWaitFor([&] { return mail.process() == FakeMail::Process::Gone; },

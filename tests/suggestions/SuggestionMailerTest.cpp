@@ -492,7 +492,7 @@ TEST(SuggestionMailer, AMailThatReadsTheMessageButDoesNotEndIsLeftToEndAndReaped
     EXPECT_FALSE(m->mailer.isBusy());
     // `mail` has read it all; the fake's copy of it may still be on its way.
     const QByteArray expected = suggestionmail::body(awkwardEntry()).toUtf8() + '\n';
-    QTest::qWaitFor([&] { return mail.stdinBytes() == expected; }, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mail.stdinBytes() == expected; }, 5000));
     EXPECT_EQ(mail.stdinBytes(), expected);
     m.reset();
     EXPECT_EQ(mail.process(), FakeMail::Process::Running) << "`mail` is not stopped";
