@@ -1046,10 +1046,9 @@ void MainWindow::expandCollapse()
     resize(MainWindowLayout::kDesignWidth, height());
     const MainWindowHeights::ExpandCollapse step =
         MainWindowHeights::expandCollapse(IsWindowToExpand, linksOpen(), linksHeight(), chrome_);
-    if (step.minimumHeight) {
-        minimumOwner_ = MainWindowHeights::MinimumOwner::Panel;
-        setMinimumWindowHeight(*step.minimumHeight);
-    }
+    // The step's minimum is the panel's own for its state.
+    if (step.minimumHeight)
+        CheckMinSize();
     setWindowHeight(MainWindowHeights::heightOnScreen(step.height, screenRoom(), minimumWindowHeight()));
     // The window is given at once what fits below its top; the flag is
     // decided, as ever, from the height asked for: the panel's triangle asks
