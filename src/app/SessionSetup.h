@@ -30,10 +30,11 @@ public:
     const LookupSession &session() const { return session_; }
 
     // Opens the dictionary (with its image when a worker has read it ahead),
-    // holds the stored books to the dictionary's, and points the session at the start-up state files: the user's in
-    // `dataFolder` (none without one: nothing is then kept) and the default
-    // copy in the data directory, with the edition's counts. An engine
-    // failure is thrown to the caller (VException).
+    // holds the stored books to the dictionary's, and points the session at
+    // the start-up state files: the user's in `dataFolder` (none without
+    // one: nothing is then kept) and the default copy in the data
+    // directory, with the edition's counts. An engine failure is thrown to
+    // the caller (VException).
     void open(const QString &dictionaryPath, std::unique_ptr<ImageReadAhead> readAhead, const QString &dataFolder,
               const AppTypeConst *edition);
 

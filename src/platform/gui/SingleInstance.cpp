@@ -51,6 +51,16 @@ bool isStopped(pid_t pid)
     return state == 'T' || state == 't';
 }
 
+// The credentials of the process at the other end of a local socket.
+std::optional<ucred> peerOf(qintptr socketDescriptor)
+{
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer)
+        return std::nullopt;
+    return peer;
+}
+
 enum class Delivery { Taken, NoOne, Stopped };
 
 // Hands the message to the copy listening at the socket when it runs as
@@ -64,16 +74,14 @@ Delivery sendTo(const QString &serverName, const QString &message, int timeoutMs
     if (!socket.waitForConnected(timeoutMs))
         return Delivery::NoOne;
     // Only a copy of this user gets the message.
-    if (!SingleInstance::peerIsThisUser(socket.socketDescriptor())) {
+    const std::optional<ucred> peer = peerOf(socket.socketDescriptor());
+    if (!peer || peer->uid != ::getuid()) {
         socket.abort();
         return Delivery::NoOne;
     }
     // A stopped copy would take the message into its socket and never
     // show its window.
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    if (::getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0
-        && isStopped(peer.pid)) {
+    if (isStopped(peer->pid)) {
         socket.abort();
         return Delivery::Stopped;
     }
@@ -174,10 +182,8 @@ SingleInstance::~SingleInstance()
 
 bool SingleInstance::peerIsThisUser(qintptr socketDescriptor)
 {
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    return ::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0
-        && length == sizeof peer && peer.uid == ::getuid();
+    const std::optional<ucred> peer = peerOf(socketDescriptor);
+    return peer && peer->uid == ::getuid();
 }
 
 SingleInstance::Role SingleInstance::start(const QString &message, int waitMs)
