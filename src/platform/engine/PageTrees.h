@@ -2,8 +2,6 @@
 
 #include "platform/engine/VException.h"
 
-struct DatabaseHeader;
-
 #include <QtGlobal>
 
 #include <cstdint>
@@ -11,6 +9,8 @@ struct DatabaseHeader;
 #include <memory>
 #include <optional>
 #include <vector>
+
+struct DatabaseHeader;
 
 // The pages of a database image as the trees of its tables take them.
 //
