@@ -34,6 +34,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -189,6 +190,8 @@ void MainWindow::CreateControls()
     controlGROUP->setObjectName(QStringLiteral("controlGROUP"));
     controlGROUP->setGeometry(design.group);
     controlGROUP->setFocusPolicy(Qt::NoFocus);
+    // Its presses are its handler's (controlGROUP_MouseDown).
+    controlGROUP->installEventFilter(this);
 
     QFont small = font();
     small.setPointSizeF(std::max(7.0, small.pointSizeF() - 2));
@@ -569,8 +572,30 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == centralWidget() && event->type() == QEvent::Resize)
         Event_Resized();
-    // A contextual click on the search bar's background shows nothing.
+    if (watched == controlGROUP && event->type() == QEvent::MouseButtonPress) {
+        // A press that a label of the links panel passes on reaches the
+        // group too: only one on the group's own background is its own.
+        const auto *press = static_cast<const QMouseEvent *>(event);
+        if (!controlGROUP->childAt(press->position().toPoint()))
+            return controlGROUP_MouseDown(*press);
+    }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::controlGROUP_MouseDown(const QMouseEvent &press)
+{
+    // A contextual click (the secondary button, or the primary one with
+    // Control) tells whether the busy indicator shows; a plain click does
+    // nothing. The click goes on in every case.
+    const bool contextual = press.button() == Qt::RightButton
+                            || (press.button() == Qt::LeftButton && press.modifiers().testFlag(Qt::ControlModifier));
+    if (contextual) {
+        platform::MessageRequest request;
+        request.message = WorkingARROWS->isVisible() ? QStringLiteral("Visible") : QStringLiteral("Invisible");
+        request.icon = platform::AlertType::Plain;
+        system().showMessage(request);
+    }
+    return false;
 }
 
 void MainWindow::Event_Resized()

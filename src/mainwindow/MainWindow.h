@@ -19,6 +19,7 @@ class PanelLabel;
 class QAction;
 class QComboBox;
 class QLabel;
+class QMouseEvent;
 class QProgressBar;
 class QPushButton;
 class QToolBar;
@@ -215,6 +216,12 @@ private:
     // program's: sets the minimum height, grows or shrinks the window by
     // one column of link labels, shows or hides them.
     void AbbreviationsTRIANGLE_Action();
+
+    // A press on the background of the search bar or of the links panel
+    // (the group behind them): a contextual click shows "Visible" or
+    // "Invisible" as the busy indicator shows or not. Never claims the
+    // press.
+    bool controlGROUP_MouseDown(const QMouseEvent &press);
 
     // The labels: the status label's colour, and each link label's text and
     // tooltip from its slot's link file (the edition's link files are

@@ -5,7 +5,10 @@
 
 #include <QComboBox>
 #include <QProgressBar>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 using mwtest::MainWindowTest;
 
@@ -163,13 +166,70 @@ TEST_F(MainWindowTest, KindOfSearchRowsAndSavedRow)
     EXPECT_TRUE(resultsView(w)->Text().contains(QStringLiteral("Haus\n")));
 }
 
-TEST_F(MainWindowTest, ContextualClickOnTheSearchBarShowsNothing)
+// A contextual click (the secondary button, or the primary one with
+// Control) on the background of the search bar or of the links panel tells
+// in a plain box whether the busy indicator shows. A plain click there, and
+// any click that a control takes, shows nothing; none changes the search
+// field's text, and a click on the background leaves its selection.
+TEST_F(MainWindowTest, AContextualClickOnTheBackgroundTellsWhetherTheBusyIndicatorShows)
 {
     start();
-    QTest::mouseClick(controlGroup(w), Qt::RightButton, {}, QPoint(250, 40));
-    QTest::mouseClick(controlGroup(w), Qt::LeftButton, Qt::ControlModifier, QPoint(250, 40));
-    EXPECT_TRUE(services.messages.isEmpty());
-    EXPECT_TRUE(services.modalRuns.isEmpty());
+    QWidget *content = w->centralWidget();
+    const QRect link1 = panelLabel(w, 1)->geometry();
+    const QPoint searchBar = content->mapTo(w, QPoint(300, 40));
+    const QPoint linksPanel = controlGroup(w)->mapTo(w, QPoint(link1.left() - 5, link1.center().y()));
+    for (const QPoint &background : {searchBar, linksPanel})
+        ASSERT_EQ(w->childAt(background), controlGroup(w)) << "the group's own background";
+    const auto centreOf = [this](QWidget *control) { return control->mapTo(w, control->rect().center()); };
+    const struct {
+        const char *where;
+        QPoint at;
+        Qt::MouseButton button;
+        Qt::KeyboardModifiers modifiers;
+        bool tells;
+    } cases[] = {
+        {"search bar, secondary button", searchBar, Qt::RightButton, {}, true},
+        {"search bar, Control and the primary button", searchBar, Qt::LeftButton, Qt::ControlModifier, true},
+        {"links panel, secondary button", linksPanel, Qt::RightButton, {}, true},
+        {"search bar, primary button", searchBar, Qt::LeftButton, {}, false},
+        {"links panel, primary button", linksPanel, Qt::LeftButton, {}, false},
+        {"a link label", centreOf(panelLabel(w, 1)), Qt::RightButton, {}, false},
+        {"the caption of the books", centreOf(control<QLabel>(w, QStringLiteral("text1"))), Qt::RightButton, {}, false},
+        {"the status label", centreOf(panelLabel(w, 0)), Qt::RightButton, {}, false},
+        {"the Find button", centreOf(findButton(w)), Qt::RightButton, {}, false},
+    };
+    searchField(w)->setText(QStringLiteral("Haus"));
+    searchField(w)->selectAll();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        services.messages.clear();
+        QTest::mouseClick(w->windowHandle(), c.button, c.modifiers, c.at);
+        if (c.tells) {
+            ASSERT_EQ(services.messages.size(), 1);
+            EXPECT_EQ(services.messages[0].message, QStringLiteral("Invisible"));
+            EXPECT_TRUE(services.messages[0].explanation.isEmpty());
+            EXPECT_EQ(services.messages[0].icon, platform::MessageIcon(platform::AlertType::Plain));
+        } else {
+            EXPECT_TRUE(services.messages.isEmpty());
+        }
+        EXPECT_EQ(searchField(w)->text(), QStringLiteral("Haus"));
+        // A control may take the focus; the background never does.
+        if (w->childAt(c.at) == controlGroup(w)) {
+            EXPECT_EQ(searchField(w)->selectedText(), QStringLiteral("Haus"));
+        }
+    }
+
+    // While a lookup runs, the indicator shows.
+    services.messages.clear();
+    findButton(w)->click();
+    ASSERT_TRUE(session().isRunning());
+    ASSERT_TRUE(busyArrows(w)->isVisible());
+    QTest::mousePress(w->windowHandle(), Qt::RightButton, {}, searchBar);
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].message, QStringLiteral("Visible"));
+    QTest::mouseRelease(w->windowHandle(), Qt::RightButton, {}, searchBar);
+    waitForLookup();
+    EXPECT_EQ(services.messages.size(), 1);
 }
 
 // A word too long to be looked up is said so in the program's words (as any
