@@ -87,6 +87,11 @@ void LookupSession::setKindOfSearch(int row)
         settings_.setKindOfSearch(kept);
 }
 
+void LookupSession::storeKindOfSearch()
+{
+    settings_.setKindOfSearch(kindOfSearch());
+}
+
 bool LookupSession::isRunning() const
 {
     return thread_->isRunning();

@@ -107,6 +107,10 @@ public:
     // hold another one.
     void setKindOfSearch(int row);
     int kindOfSearch() const;
+    // Stores the row in the settings also when it is the default that they
+    // give for a missing one, so that they hold it from then on (the main
+    // window's close at quit).
+    void storeKindOfSearch();
 
     // --- State -------------------------------------------------------------------
     bool isRunning() const;

@@ -636,9 +636,12 @@ void MainWindow::Event_CancelClose(bool quitting)
 
 void MainWindow::Event_Close()
 {
-    // The kind of search is stored by the session at each change.
-    if (session_.isOpen())
+    // The kind of search is stored by the session at each change, and
+    // here once more: a first run that never changed it leaves it stored.
+    if (session_.isOpen()) {
         services_.settings.setShowLinks(linksOpen());
+        session_.storeKindOfSearch();
+    }
     leaveWindowMenu();
 }
 

@@ -546,6 +546,22 @@ TEST_F(Startup, QuitWritesEmptyListsAndTheMainWindowsState)
     EXPECT_GT(onDisk.getIntValue(key(PrefKeys::kWINheight)), 0);
 }
 
+// A first run that never changes the kind of search leaves it in the
+// preferences at quit (the first row), with the links panel's state.
+TEST_F(Startup, AFirstRunsQuitStoresTheKindOfSearchItNeverChanged)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    ASSERT_FALSE(app->prefs->getVariantValue(key(PrefKeys::kWINkindOfSearch)).has_value());
+    stop();
+    TarvexPrefs onDisk(prefsFile(), key(PrefKeys::kVersionName));
+    const std::optional<PrefValue> kind = onDisk.getVariantValue(key(PrefKeys::kWINkindOfSearch));
+    ASSERT_TRUE(kind.has_value());
+    ASSERT_TRUE(std::holds_alternative<qint32>(*kind));
+    EXPECT_EQ(std::get<qint32>(*kind), 0);
+    EXPECT_TRUE(onDisk.getVariantValue(key(PrefKeys::kWINshowAbbr)).has_value());
+}
+
 // The application owns every window: quit closes them all (the mini window
 // storing its place), and the end of the run deletes them all before the
 // services they were handed, whichever were open.
