@@ -13,6 +13,7 @@
 #include "mainwindow/Select_Clicked_Word.h"
 #include "mainwindow/SelectAllEditField.h"
 #include "mainwindow/SelectDictionariesWD.h"
+#include "platform/gui/MenuDispatcher.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/MenuNames.h"
 #include "platform/gui/SystemServices.h"
@@ -327,8 +328,9 @@ void MainWindow::enableMenuItems(platform::MenuItem &bar)
         enable(name, true);
     // Speak is usable whenever the toolbar's Speak button is.
     enable(MenuName::MENUEditSpeak, speakItem_->isEnabled());
-    // Holding Alt (the Option key) while the menus are brought up to date
-    // shows a dedication in place of the command's name.
+    // Holding Alt (the Option key) while the menu opens with the pointer
+    // shows a dedication in place of the command's name; a menu opened by
+    // its Alt key names it plainly.
     if (platform::MenuItem *find = bar.find(MenuName::MenuEditFind))
         find->setText(optionKeyDown() ? QString::fromUtf8(kDedication) : Locales::kMENUEditFind());
     if (FindWordFLD->hasFocus())
@@ -685,12 +687,17 @@ void MainWindow::findInResults(const QString &wanted)
 
 bool MainWindow::optionKeyDown() const
 {
-    return system().keyboardModifiers().testFlag(Qt::AltModifier);
+    // Alt held to open a menu by its letter, or while choosing from the
+    // keyboard, is no Option key: it counts only with the pointer.
+    const platform::MenuDispatcher *menus = services_.menus;
+    const bool byPointer = !menus || menus->lastInput() == platform::MenuDispatcher::Input::Pointer;
+    return byPointer && system().keyboardModifiers().testFlag(Qt::AltModifier);
 }
 
 bool MainWindow::_MenuEditFind_Action()
 {
-    // With Alt held, a few words of the program's author first.
+    // With Alt held as the pointer chooses the command, a few words of the
+    // program's author first.
     if (optionKeyDown()) {
         platform::MessageRequest anecdote;
         anecdote.message = QString::fromUtf8(kFindAnecdote);

@@ -180,7 +180,8 @@ private:
     void openSearch(const QString &word, bool images);
     // Selects the found text in the results view and keeps it for Find Again.
     void findInResults(const QString &text);
-    // Whether the Alt (Option) key is held down now.
+    // Whether the Alt (Option) key is held down now, the pointer being the
+    // user's last input (not the keyboard, as with a menu's Alt key).
     bool optionKeyDown() const;
     // The alert of a text that the speech engine refused or failed to speak.
     void showSpeakError();

@@ -338,3 +338,50 @@ TEST_F(MainWindowTest, StoppingLeavesNoWindowAndKeepsWhatTheWindowsStore)
     ASSERT_TRUE(mini.has_value());
     EXPECT_EQ(mini->topLeft(), QPoint(40, 50));
 }
+
+// Alt and E open the Edit menu with Alt held down: that is the menu's key,
+// not the Option key, so the menu names Find in Field plainly every time,
+// and the command chosen from it with the keyboard tells no story. Opened
+// with the pointer while Alt is held, the menu shows the dedication, and the
+// command chosen with the pointer, Alt held, first tells the story.
+TEST_F(MainWindowTest, AMenuOpenedByItsAltKeyNamesFindInFieldPlainly)
+{
+    start();
+    find(QStringLiteral("Haus"));
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QMenu *edit = w->menuBar()->findChild<QMenu *>(MenuName::UntitledMenu2);
+    ASSERT_NE(edit, nullptr);
+    QAction *findItem = menus->actionFor(w, QStringLiteral("MenuEditFind"));
+    ASSERT_NE(findItem, nullptr);
+    services.modifiers = Qt::AltModifier;   // held down from here on
+
+    for (int opening = 1; opening <= 6; ++opening) {
+        SCOPED_TRACE(opening);
+        QTest::keyClick(searchField(w), Qt::Key_E, Qt::AltModifier);
+        ASSERT_TRUE(edit->isVisible());
+        EXPECT_EQ(findItem->text().toStdString(), Locales::kMENUEditFind().toStdString());
+        edit->close();
+    }
+
+    // Chosen with the keyboard in the menu opened by Alt and E.
+    QTest::keyClick(searchField(w), Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(edit->isVisible());
+    edit->setActiveAction(findItem);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_TRUE(services.messages.isEmpty()) << "no story";
+    ASSERT_NE(FindFieldWindow::existing(), nullptr);
+    delete FindFieldWindow::existing();
+
+    // Opened and chosen with the pointer, Alt held.
+    QMenuBar *bar = w->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::AltModifier, bar->actionGeometry(edit->menuAction()).center());
+    ASSERT_TRUE(edit->isVisible());
+    EXPECT_NE(findItem->text().toStdString(), Locales::kMENUEditFind().toStdString());
+    EXPECT_FALSE(findItem->text().isEmpty());
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::AltModifier, edit->actionGeometry(findItem).center());
+    EXPECT_FALSE(edit->isVisible());
+    ASSERT_EQ(services.messages.size(), 1) << "the story";
+    ASSERT_NE(FindFieldWindow::existing(), nullptr);
+    delete FindFieldWindow::existing();
+}

@@ -328,6 +328,20 @@ bool MenuDispatcher::quitsFromAWindowWithoutMenuBar(QObject *watched, const QKey
 
 bool MenuDispatcher::eventFilter(QObject *watched, QEvent *event)
 {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+        lastInput_ = Input::Keyboard;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        lastInput_ = Input::Pointer;
+        break;
+    default:
+        break;
+    }
     // Qt asks the focused widget about a key before it matches shortcuts:
     // that is the moment to enable the items, so that a shortcut of a
     // disabled item does nothing and one of an enabled item acts.

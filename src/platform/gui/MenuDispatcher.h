@@ -51,6 +51,15 @@ public:
     // item is enabled runs its command. Returns whether a command ran.
     bool choose(const QString &itemName, QWidget *window = nullptr);
 
+    // How the user last acted: with the pointer (a click: a menu opened or
+    // an item chosen with the mouse) or with the keyboard (a key: a menu
+    // opened by its Alt key, an item chosen with the arrows and Return, a
+    // shortcut). Holding Alt means the Option key only with the pointer:
+    // a menu opened by Alt and its letter is opened with Alt held down.
+    // Before any input, as after a click.
+    enum class Input { Pointer, Keyboard };
+    Input lastInput() const { return lastInput_; }
+
     // What the quit item does when nobody handles it.
     void setQuitHandler(std::function<void()> handler) { quitHandler_ = std::move(handler); }
 
@@ -82,6 +91,7 @@ private:
     MenuCommandTarget *application_;
     std::function<void()> quitHandler_;
     QHash<QWidget *, View *> views_;
+    Input lastInput_ = Input::Pointer;
 };
 
 } // namespace platform
