@@ -20,7 +20,8 @@ ModifyEntryWD::ModifyEntryWD(const WindowServices &services)
 {
     setObjectName(QStringLiteral("ModifyEntryWD"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QString());   // a sheet shows no title
+    // Shown as a window of its own beside the main window, it says what it is for.
+    setWindowTitle(Locales::kModifyEntryWDTitle());
     installMenuBar();
     CreateControls();
     // The window has its fixed size before it is first shown.

@@ -1042,7 +1042,7 @@ TEST_F(Startup, TheSheetStaysActiveWhenItsMainWindowIsBroughtForward)
 
 // Every window shows exactly the title it has: nothing of the program's
 // name is appended to it, and a window without a title (the example, the
-// update, the correction sheet, the mini window) shows a blank title bar,
+// update, the mini window) shows a blank title bar,
 // not the program's name. The program's alerts carry its name.
 TEST_F(Startup, EveryWindowShowsExactlyItsOwnTitle)
 {
@@ -1082,7 +1082,7 @@ TEST_F(Startup, EveryWindowShowsExactlyItsOwnTitle)
          [this] { NewEntryWD *entry = NewEntryWD::instance(app->windowServices()); entry->show(); return entry; },
          QStringLiteral("Suggest New Entry")},
         {"example", [] { return ExampleWD::existing(); }, QString()},
-        {"correction", [w] { return clickCorrectionLink(w); }, QString()},
+        {"correction", [w] { return clickCorrectionLink(w); }, QStringLiteral("Suggest Correction")},
         {"update",
          [this] {
              auto *update = new VersionCheckResultsWD(app->windowServices(), QStringLiteral("https://example.org/"),

@@ -101,6 +101,7 @@ const Expected kExpected[] = {
     TEXT(kSelectDictionariesWDSelectAllLABEL, "All"),
     TEXT(kSelectDictionariesWDDeselectAllLABEL, "None"),
     TEXT(kNewModifyEntryWDTitle, "Suggest New Entry"),
+    TEXT(kModifyEntryWDTitle, "Suggest Correction"),
     TEXT(kNewModifyEntryWDLabel1, "Suggest new entry for"),
     TEXT(kNewModifyEntryWDWordLabel1, "English entry:"),
     TEXT(kNewModifyEntryWDWordLabel1bis, "Japanese entry:"),

@@ -32,7 +32,8 @@ QColor textColour(const QLabel *label)
 TEST_F(SuggestionsTest, CorrectionWindowLayoutCaptionsAndLegend)
 {
     ModifyEntryWD *w = correction();
-    EXPECT_EQ(w->windowTitle(), QString());   // a sheet shows no title
+    // A window of its own on this desktop: its title says what it is for.
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Suggest Correction"));
     EXPECT_EQ(w->centralWidget()->size(), QSize(616, 513));
     EXPECT_EQ(w->minimumSize(), w->maximumSize()) << "fixed size";
 
@@ -144,6 +145,7 @@ TEST_F(SuggestionsTest, CorrectionWindowIsASheetOfItsParent)
     EXPECT_EQ(w->parentWidget(), &parent);
     EXPECT_EQ(w->windowType(), Qt::Sheet);
     EXPECT_EQ(w->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Suggest Correction"));
     EXPECT_EQ(w->frameGeometry().top(), parent.geometry().top());
     // Centred across it (within the frame's margins, known once shown).
     EXPECT_LE(std::abs(w->geometry().center().x() - parent.geometry().center().x()), 2);
