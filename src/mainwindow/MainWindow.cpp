@@ -285,7 +285,9 @@ void MainWindow::CreateControls()
 
     followSession();
 
-    ToolbarDict = new QToolBar(this);
+    // Its name is the entry that hides or shows it in the right-click menu
+    // of the toolbar and of the menu bar.
+    ToolbarDict = new QToolBar(Locales::kMainWDToolbarTITLE(), this);
     ToolbarDict->setObjectName(QStringLiteral("ToolbarDict"));
     ToolbarDict->setMovable(false);
     ToolbarDict->setFloatable(false);
@@ -404,6 +406,9 @@ void MainWindow::changeEvent(QEvent *event)
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    // The window system's exposure tells when the window has its place.
+    if (QWindow *handle = windowHandle())
+        handle->installEventFilter(this);
     closeMiniWindow();
     if (!event->spontaneous())
         bringBackSheets();
@@ -477,21 +482,25 @@ void MainWindow::Event_Open()
     // below the menu bar.
     const std::optional<QRect> frame =
         settings.windowFrame(Settings::Frame::MainWindow, QRect(geometry().topLeft(), QSize(width(), windowHeight())));
+    const bool showLinks = settings.showLinks();
+    const MainWindowHeights::Opening opening = MainWindowHeights::opening(
+        frame ? std::optional<int>(frame->height()) : std::nullopt, showLinks, linksHeight(), chrome_);
+    // The panel's minimum instead of the design's, on every start: a window
+    // saved lower than the design's minimum comes back at its saved height,
+    // and a first start's minimum follows the chrome as a later start's.
+    minimumOwner_ = opening.minimumOwner;
+    applyMinimumHeight();
     if (frame) {
-        const bool showLinks = settings.showLinks();
         setGeometry(frame->left(), frame->top(), frame->width(), geometry().height());
-        // The panel's minimum instead of the design's: a window saved lower
-        // than the design's minimum comes back at its saved height.
-        CheckMinSize();
         // Saved with the links hidden: the height before the links close,
         // so that closing them gives back the saved height.
-        setWindowHeight(MainWindowHeights::restoredHeight(frame->height(), showLinks, linksHeight()));
+        setWindowHeight(opening.height);
         if (linksOpen() != showLinks)
             setLinksOpen(showLinks);
     } else {
         // The default: the design's size, centred on the main screen.
         resize(MainWindowLayout::kDesignWidth, height());
-        setWindowHeight(MainWindowHeights::openingHeight(chrome_));
+        setWindowHeight(opening.height);
         if (const QList<QRect> areas = Settings::screenAreas(); !areas.isEmpty()) {
             // With the title bar and borders once they are known (not
             // before the window is first shown).
@@ -526,6 +535,7 @@ void MainWindow::measureChrome(bool settle)
     const QWidget *bar = menuWidget();
     chrome_.menuBar = bar && !bar->isHidden() && !bar->isWindow() ? bar->height() : 0;
     chrome_.toolbar = ToolbarDict->isHidden() ? 0 : ToolbarDict->height();
+    chrome_.hiddenToolbar = ToolbarDict->isHidden() ? ToolbarDict->height() : 0;
     chrome_.toolbarEnabled = ToolbarDict->isEnabled();
     // The minimum counts the chrome: a toolbar hidden or shown from its
     // right-click menu changes it at once.
@@ -557,6 +567,8 @@ int MainWindow::linksHeight() const
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
+        placeKnown_ = true;
     if (watched == ToolbarDict || (watched && watched == menuWidget())) {
         switch (event->type()) {
         case QEvent::ShowToParent:
@@ -622,8 +634,12 @@ void MainWindow::Event_Resized()
 
 void MainWindow::Event_CancelClose(bool quitting)
 {
-    services_.settings.setWindowFrame(Settings::Frame::MainWindow,
-                                      QRect(geometry().topLeft(), QSize(width(), windowHeight())));
+    // A window the desktop has not shown yet has no place of its own: its
+    // frame unknown, its top would be the frame's, not the content's.
+    if (placeKnown_)
+        services_.settings.setWindowFrame(
+            Settings::Frame::MainWindow,
+            QRect(geometry().topLeft(), QSize(width(), MainWindowHeights::savedHeight(windowHeight(), chrome_))));
     const QString failure = session_.saveStartState();
     // Reported at quit, like the settings: the next start would show an
     // older view. A close that only hides the window writes again at quit.
@@ -862,8 +878,7 @@ void MainWindow::AbbreviationsTRIANGLE_Action()
     // The controls take their places for the panel's new state: as the
     // content takes its new size, or now when its size stays.
     const QSize content = centralWidget()->size();
-    if (resized.height != windowHeight())
-        setWindowHeight(resized.height);
+    fitOnScreen(resized.fitted);
     if (centralWidget()->size() == content)
         Event_Resized();
 }
@@ -1084,7 +1099,7 @@ void MainWindow::expandCollapse()
     // The step's minimum is the panel's own for its state.
     if (step.minimumHeight)
         CheckMinSize();
-    setWindowHeight(MainWindowHeights::heightOnScreen(step.height, screenRoom(), minimumWindowHeight()));
+    fitOnScreen(MainWindowHeights::fitOnScreen(step.height, screenRoom(), minimumWindowHeight()));
     // The window is given at once what fits below its top; the flag is
     // decided, as ever, from the height asked for: the panel's triangle asks
     // for its own, and the last check is made on the height the window has.
@@ -1106,8 +1121,15 @@ void MainWindow::CheckExpandCollapseStatus(int height)
     const MainWindowHeights::ExpandStatus status =
         MainWindowHeights::expandStatus(height, screenRoom(), minimumWindowHeight());
     IsWindowToExpand = status.windowToExpand;
-    if (status.height != windowHeight())
-        setWindowHeight(status.height);
+    fitOnScreen(status.fitted);
+}
+
+void MainWindow::fitOnScreen(const MainWindowHeights::OnScreen &at)
+{
+    if (const int up = screenRoom().top - at.top; up > 0)
+        move(x(), y() - up);
+    if (at.height != windowHeight())
+        setWindowHeight(at.height);
 }
 
 void MainWindow::CheckMinSize()

@@ -127,8 +127,8 @@ private:
     void Event_Open();
     // Opens the window on the first Show().
     void openWindow();
-    // Saves the frame and the view; a failure to save the view is reported
-    // when quitting.
+    // Saves the frame (once the window system has shown the window) and
+    // the view; a failure to save the view is reported when quitting.
     void Event_CancelClose(bool quitting);
     void Event_Close();
     void AddMenuHandlers();
@@ -198,10 +198,14 @@ private:
     void expandCollapse();
     // Sets IsWindowToExpand from the window's height and cuts the window
     // where it would pass the bottom of the screen's available area; the
-    // window keeps its top. Given a height, the window takes that height
+    // window keeps its top unless its minimum height is more than fits
+    // below it. Given a height, the window takes that height
     // (cut the same way), and the flag is decided from it.
     void CheckExpandCollapseStatus();
     void CheckExpandCollapseStatus(int height);
+    // Gives the window the top and height fitted to its room on the screen:
+    // it moves up where its minimum would hold it below the bottom.
+    void fitOnScreen(const MainWindowHeights::OnScreen &at);
     // The panel takes over the minimum height and applies its own.
     void CheckMinSize();
     // Applies the minimum of its owner for the panel's state and the chrome.
@@ -273,6 +277,9 @@ private:
     // nothing of its own to save; a close other than the quit hides it.
     enum class Stage { Made, Open, Closed };
     Stage stage_ = Stage::Made;
+    // The window system has shown the window: its frame, and so its place,
+    // are known. Until then the window saves no place.
+    bool placeKnown_ = false;
     // Shown again after being hidden, the window goes back where it was if
     // the desktop places it anew (until then, or for a second).
     std::optional<QPoint> placeToKeep_;

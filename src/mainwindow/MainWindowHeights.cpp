@@ -24,6 +24,11 @@ int restoredHeight(int savedHeight, bool linksShown, int columnHeight)
     return linksShown ? savedHeight : savedHeight + columnHeight;
 }
 
+int savedHeight(int windowHeight, const Chrome &chrome)
+{
+    return windowHeight + chrome.hiddenToolbar;
+}
+
 int minimumHeight(bool linksOpen, const Chrome &chrome)
 {
     return (linksOpen ? kMinimumLinksOpen : kMinimumLinksClosed) + chrome.minimumToolbar();
@@ -32,6 +37,14 @@ int minimumHeight(bool linksOpen, const Chrome &chrome)
 int minimumHeight(MinimumOwner owner, bool linksOpen, const Chrome &chrome)
 {
     return owner == MinimumOwner::Panel ? minimumHeight(linksOpen, chrome) : kDesignMinimumHeight;
+}
+
+Opening opening(std::optional<int> savedHeight, bool linksShown, int columnHeight, const Chrome &chrome)
+{
+    Opening o;
+    o.height = savedHeight ? restoredHeight(*savedHeight, linksShown, columnHeight) : openingHeight(chrome);
+    o.minimumOwner = MinimumOwner::Panel;
+    return o;
 }
 
 bool isWindowToExpand(int height)
@@ -44,19 +57,27 @@ ScreenRoom screenRoom(const QRect &geometry, const QRect &frame, const QRect &av
     // The whole frame stays above the bottom: the desktop would push a
     // window that passes it up, away from its top.
     const int border = frame.bottom() - geometry.bottom();
-    return {geometry.top() + chrome.menuBar, available.top() + available.height() - border};
+    const int titleBar = geometry.top() - frame.top();
+    return {geometry.top() + chrome.menuBar, available.top() + available.height() - border,
+            available.top() + titleBar + chrome.menuBar};
 }
 
-int heightOnScreen(int height, const ScreenRoom &room, int minimumHeight)
+OnScreen fitOnScreen(int height, const ScreenRoom &room, int minimumHeight)
 {
+    OnScreen at{room.top, height};
     if (room.top + height > room.bottom)
-        height = room.bottom - room.top;
-    return std::max(height, minimumHeight);
+        at.height = room.bottom - room.top;
+    at.height = std::max(at.height, minimumHeight);
+    // Held below the bottom by its minimum, the window moves up: its lower
+    // part (the links panel's rows) would lie off the screen.
+    if (at.top + at.height > room.bottom)
+        at.top = std::min(room.top, std::max(room.highestTop, room.bottom - at.height));
+    return at;
 }
 
 ExpandStatus expandStatus(int height, const ScreenRoom &room, int minimumHeight)
 {
-    return {isWindowToExpand(height), heightOnScreen(height, room, minimumHeight)};
+    return {isWindowToExpand(height), fitOnScreen(height, room, minimumHeight)};
 }
 
 PanelResize resizeForPanel(bool open, int height, int columnHeight, const Chrome &chrome, const ScreenRoom &room)
@@ -67,7 +88,7 @@ PanelResize resizeForPanel(bool open, int height, int columnHeight, const Chrome
     const int resized = std::max(r.minimumHeight, open ? height + columnHeight : height - columnHeight);
     const ExpandStatus status = expandStatus(resized, room, r.minimumHeight);
     r.windowToExpand = status.windowToExpand;
-    r.height = status.height;
+    r.fitted = status.fitted;
     return r;
 }
 

@@ -16,8 +16,8 @@ namespace MainWindowHeights {
 
 // The expanded window: the design's content height, the toolbar inside it.
 inline constexpr int kExpandedHeight = MainWindowLayout::kDesignHeight;
-// The design's smallest window, toolbar included: the minimum until the
-// links panel first sets its own.
+// The design's smallest window, toolbar included: the minimum of a window
+// made but not opened yet.
 inline constexpr int kDesignMinimumHeight = 260;
 // The collapsed window keeps the results' first lines: the design's
 // smallest window with one column of link labels, less this.
@@ -35,6 +35,7 @@ struct Chrome {
     int menuBar = 0;   // a menu bar inside the window; 0 where the desktop shows the menus
     int toolbar = 0;   // 0 while the toolbar is hidden
     bool toolbarEnabled = true;
+    int hiddenToolbar = 0;   // while the toolbar is hidden, the room it takes once shown again
 
     int height() const { return menuBar + toolbar; }
     bool operator==(const Chrome &) const = default;
@@ -56,11 +57,16 @@ int openingHeight(const Chrome &chrome);
 // links were hidden, so that hiding them gives the saved height back.
 int restoredHeight(int savedHeight, bool linksShown, int columnHeight);
 
+// The height the window saves: a window opens with its toolbar shown, so a
+// hidden toolbar's room is counted, and the next start gives the content
+// below it the height it has now.
+int savedHeight(int windowHeight, const Chrome &chrome);
+
 // The window's minimum height with the links panel open or closed.
 int minimumHeight(bool linksOpen, const Chrome &chrome);
 
-// Whose minimum the window keeps: the design's from its making until the
-// links panel first sets its own, the panel's (for its state) from then on.
+// Whose minimum the window keeps: the design's from its making until it
+// opens, the panel's (for its state) from then on.
 enum class MinimumOwner { Design, Panel };
 
 // The minimum height the window applies whenever its owner, the panel's
@@ -68,29 +74,50 @@ enum class MinimumOwner { Design, Panel };
 // changes it as a turn of the triangle does.
 int minimumHeight(MinimumOwner owner, bool linksOpen, const Chrome &chrome);
 
+// The window as it opens, on a first start (no saved height) or a later
+// one: the height it takes before its links panel takes the saved state,
+// and whose minimum it keeps from then on. Every start gives the window the
+// panel's minimum, which follows the chrome: a first start's is a later
+// start's.
+struct Opening {
+    int height = 0;
+    MinimumOwner minimumOwner = MinimumOwner::Panel;
+};
+Opening opening(std::optional<int> savedHeight, bool linksShown, int columnHeight, const Chrome &chrome);
+
 // Whether the next click on the expand/collapse button expands a window of
 // this height.
 bool isWindowToExpand(int height);
 
 // Where a shown window may reach: its top (below a menu bar inside the
-// window) and the lowest y that keeps its frame, the border below the
-// content too, on the screen's available area. A hidden window has no
-// bottom.
+// window), the lowest y that keeps its frame, the border below the content
+// too, on the screen's available area, and the highest top that keeps its
+// title bar there. A hidden window has no bottom.
 struct ScreenRoom {
     int top = 0;
     int bottom = std::numeric_limits<int>::max();
+    int highestTop = std::numeric_limits<int>::min();
 };
 ScreenRoom screenRoom(const QRect &geometry, const QRect &frame, const QRect &available, const Chrome &chrome);
 
-// The height at which a window fits its room, keeping its top: its own
-// height when it fits, never below `minimumHeight`.
-int heightOnScreen(int height, const ScreenRoom &room, int minimumHeight);
+// A window fitted to its room: its top and height.
+struct OnScreen {
+    int top = 0;
+    int height = 0;
+    bool operator==(const OnScreen &) const = default;
+};
 
-// The expand/collapse flag and the window's height once it is fitted to
-// its room; the flag is decided from the height before the fitting.
+// The window fitted to its room: its own top and height when it fits, else
+// cut to what fits below its top, never below `minimumHeight`; a window
+// that its minimum holds below the bottom moves up (no higher than the
+// room's highest top), so that it stays whole on the screen.
+OnScreen fitOnScreen(int height, const ScreenRoom &room, int minimumHeight);
+
+// The expand/collapse flag and the window once it is fitted to its room;
+// the flag is decided from the height before the fitting.
 struct ExpandStatus {
     bool windowToExpand = false;
-    int height = 0;
+    OnScreen fitted;
 };
 ExpandStatus expandStatus(int height, const ScreenRoom &room, int minimumHeight);
 
@@ -100,7 +127,7 @@ ExpandStatus expandStatus(int height, const ScreenRoom &room, int minimumHeight)
 // is then fitted to its room. `height` is the window's height before.
 struct PanelResize {
     int minimumHeight = 0;
-    int height = 0;
+    OnScreen fitted;
     bool windowToExpand = false;   // decided before the height is fitted to the room
 };
 PanelResize resizeForPanel(bool open, int height, int columnHeight, const Chrome &chrome, const ScreenRoom &room);

@@ -203,9 +203,10 @@ void endAndWait(QProcess &copy)
 
 // A TERM, HUP or INT signal (the session's end, the terminal closed, Ctrl+C)
 // killed the program at once: nothing of the quit-time save was written.
-// Each now ends the program as File > Quit does: the main window's place,
-// the links panel's state and the selected books are in the preferences, and the
-// program ends with status 0.
+// Each now ends the program as File > Quit does: the links panel's state and
+// the selected books are in the preferences, and the program ends with
+// status 0. (The signal comes as soon as the preferences file is there,
+// while the start-up runs: the main window, not shown yet, stores no place.)
 TEST(CommandLine, ASignalToEndSavesAsQuitDoes)
 {
     for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
@@ -219,7 +220,7 @@ TEST(CommandLine, ASignalToEndSavesAsQuitDoes)
         EXPECT_EQ(copy->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(copy->exitCode(), 0) << copy->readAllStandardError().toStdString();
         TarvexPrefs prefs(home.preferencesFile(), QLatin1String(PrefKeys::kVersionName));
-        for (const char *saved : {PrefKeys::kSelectedDictionaries, PrefKeys::kWINtop, PrefKeys::kWINshowAbbr})
+        for (const char *saved : {PrefKeys::kSelectedDictionaries, PrefKeys::kWINshowAbbr})
             EXPECT_TRUE(prefs.getVariantValue(QLatin1String(saved)).has_value()) << saved;
     }
 }

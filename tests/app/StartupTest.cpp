@@ -537,6 +537,8 @@ TEST_F(Startup, QuitWritesEmptyListsAndTheMainWindowsState)
 {
     addDictionary();
     ASSERT_EQ(start(), App::StartResult::Running);
+    // Its place is known once the window system has shown it.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->mainWindow()));
     kindPopup(app->mainWindow())->setCurrentIndex(3);
     stop();
     TarvexPrefs onDisk(prefsFile(), key(PrefKeys::kVersionName));
@@ -560,6 +562,34 @@ TEST_F(Startup, AFirstRunsQuitStoresTheKindOfSearchItNeverChanged)
     ASSERT_TRUE(std::holds_alternative<qint32>(*kind));
     EXPECT_EQ(std::get<qint32>(*kind), 0);
     EXPECT_TRUE(onDisk.getVariantValue(key(PrefKeys::kWINshowAbbr)).has_value());
+}
+
+// A TERM (or the session's end) that comes while the start-up runs ends the
+// program once the start-up is done, before the window system has shown
+// the main window: without its frame its place is not known, and it stores
+// none, so that the next start opens it where a first start does. The rest
+// of its state is stored. Once the window has shown, an end stores its place.
+TEST_F(Startup, AnEndBeforeTheMainWindowShowedStoresNoPlace)
+{
+    addDictionary();
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown ? "shown" : "not shown yet");
+        app = std::make_unique<App>(services, hooks());
+        app->mainWindow();
+        if (!shown)
+            app->endOnRequest();
+        ASSERT_EQ(app->Event_Open(), App::StartResult::Running);
+        if (shown) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(app->mainWindow()));
+            app->endOnRequest();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app->isQuitting(); }, 5000));
+        stop();
+        TarvexPrefs onDisk(prefsFile(), key(PrefKeys::kVersionName));
+        for (const char *place : {PrefKeys::kWINheight, PrefKeys::kWINwidth, PrefKeys::kWINleft, PrefKeys::kWINtop})
+            EXPECT_EQ(onDisk.getVariantValue(key(place)).has_value(), shown) << place;
+        EXPECT_TRUE(onDisk.getVariantValue(key(PrefKeys::kWINshowAbbr)).has_value());
+    }
 }
 
 // The application owns every window: quit closes them all (the mini window

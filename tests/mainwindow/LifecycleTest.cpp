@@ -64,6 +64,29 @@ TEST_F(MainWindowTest, SavedGeometryIsRestored)
     EXPECT_EQ(kindPopup(w)->currentIndex(), 2);
 }
 
+// A window closed with its toolbar hidden opens with the toolbar shown:
+// the results and the links keep the height they had, at the window's
+// smallest too.
+TEST_F(MainWindowTest, ARestartAfterTheToolbarWasHiddenKeepsTheContentsHeight)
+{
+    for (const int content : {300, 183}) {
+        SCOPED_TRACE(content);
+        start();
+        toolbar(w)->toggleViewAction()->trigger();
+        ASSERT_FALSE(toolbar(w)->isVisible());
+        w->resize(w->width(), content + barsHeight(w));
+        ASSERT_EQ(w->centralWidget()->height(), content);
+        const int results = resultsView(w)->height();
+        stop();
+
+        start();
+        ASSERT_TRUE(toolbar(w)->isVisible());
+        EXPECT_EQ(w->centralWidget()->height(), content);
+        EXPECT_EQ(resultsView(w)->height(), results);
+        stop();
+    }
+}
+
 TEST_F(MainWindowTest, SavedLinksClosedAndOffScreenFrame)
 {
     start();

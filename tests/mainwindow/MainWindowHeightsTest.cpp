@@ -45,6 +45,52 @@ TEST(MainWindowHeights, OpeningAndRestoredHeights)
         EXPECT_EQ(restoredHeight(c.saved, c.linksShown, c.column), c.height) << c.saved << " " << c.linksShown;
 }
 
+// A menu bar of 19 and a toolbar of 65 above the content, as the desktop
+// lays them out; the links panel's column of three labels is 48 high.
+// Whatever the start, the window opens with the open panel's minimum, 248
+// (267 with the menu bar), and hiding the toolbar then lowers it to 183
+// (202) at once.
+TEST(MainWindowHeights, EveryStartOpensWithThePanelsMinimum)
+{
+    const Chrome shown{19, 65, true};
+    const Chrome hidden{19, 0, true, 65};
+    const struct {
+        const char *what;
+        std::optional<int> saved;
+        bool linksShown;
+        int height, minimumWidget, hiddenToolbarMinimumWidget;
+    } cases[] = {
+        {"first start", std::nullopt, true, 585, 267, 202},
+        {"first start, the stored panel state ignored", std::nullopt, false, 585, 267, 202},
+        {"later start, links shown", 500, true, 500, 267, 202},
+        {"later start, links hidden", 300, false, 348, 267, 202},
+    };
+    for (const auto &c : cases) {
+        const Opening o = opening(c.saved, c.linksShown, 48, shown);
+        EXPECT_EQ(o.height, c.height) << c.what;
+        EXPECT_EQ(widgetHeight(minimumHeight(o.minimumOwner, true, shown), shown), c.minimumWidget) << c.what;
+        EXPECT_EQ(widgetHeight(minimumHeight(o.minimumOwner, true, hidden), hidden), c.hiddenToolbarMinimumWidget)
+            << c.what << ", the toolbar then hidden";
+    }
+}
+
+// A window opens with its toolbar shown: the height it saves counts a
+// hidden toolbar's room, so that the content keeps its height.
+TEST(MainWindowHeights, TheSavedHeightCountsAHiddenToolbar)
+{
+    const struct {
+        const char *what;
+        Chrome chrome;
+        int windowHeight, saved;
+    } cases[] = {
+        {"toolbar shown", {19, 65, true}, 400, 400},
+        {"toolbar hidden", {19, 0, true, 65}, 335, 400},
+        {"no toolbar at all", {}, 335, 335},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(savedHeight(c.windowHeight, c.chrome), c.saved) << c.what;
+}
+
 TEST(MainWindowHeights, TheMinimumFollowsThePanelAndAnEnabledToolbar)
 {
     const struct {
@@ -66,7 +112,7 @@ TEST(MainWindowHeights, TheMinimumFollowsThePanelAndAnEnabledToolbar)
 
 // The toolbar's right-click menu hides or shows it: the minimum the window
 // applies follows at once, whether the panel is open or closed, and the
-// design's minimum, until the panel sets its own, stays as it is. A menu
+// design's minimum, until the window opens, stays as it is. A menu
 // bar of 19 in the window and a toolbar of 29: with the panel open the
 // window's widget may go down to 231 with the toolbar, 202 without it.
 TEST(MainWindowHeights, TheMinimumFollowsTheToolbarHiddenOrShown)
@@ -100,6 +146,8 @@ TEST(MainWindowHeights, TheExpandFlagAndTheScreensRoom)
     EXPECT_TRUE(isWindowToExpand(423));
     EXPECT_FALSE(isWindowToExpand(424));
 
+    // A screen whose available area ends at 1000; a window's top may go
+    // up to 50 (its title bar then at the area's top).
     const struct {
         const char *what;
         int height;
@@ -107,18 +155,21 @@ TEST(MainWindowHeights, TheExpandFlagAndTheScreensRoom)
         int minimum;
         ExpandStatus expected;
     } cases[] = {
-        {"fits", 500, {100, 1000}, 136, {false, 500}},
-        {"cut at the bottom", 500, {600, 1000}, 136, {false, 400}},
-        {"cut, and the flag from the height before", 430, {700, 1000}, 136, {false, 300}},
-        {"never below the minimum", 423, {900, 1000}, 183, {true, 183}},
-        {"a hidden window has no bottom", 400, {}, 136, {true, 400}},
-        {"nor is it below its minimum", 100, {}, 136, {true, 136}},
+        {"fits", 500, {100, 1000, 50}, 136, {false, {100, 500}}},
+        {"cut at the bottom", 500, {600, 1000, 50}, 136, {false, {600, 400}}},
+        {"cut, and the flag from the height before", 430, {700, 1000, 50}, 136, {false, {700, 300}}},
+        {"never below the minimum: moved up instead", 423, {900, 1000, 50}, 183, {true, {817, 183}}},
+        {"the minimum below the bottom, moved up", 520, {800, 1000, 50}, 248, {false, {752, 248}}},
+        {"no higher than the title bar allows", 568, {800, 1000, 50}, 1100, {false, {50, 1100}}},
+        {"a window above the screen is not moved down", 568, {20, 1000, 50}, 1100, {false, {20, 1100}}},
+        {"a hidden window has no bottom", 400, {}, 136, {true, {0, 400}}},
+        {"nor is it below its minimum", 100, {}, 136, {true, {0, 136}}},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(heightOnScreen(c.height, c.room, c.minimum), c.expected.height) << c.what;
+        EXPECT_EQ(fitOnScreen(c.height, c.room, c.minimum), c.expected.fitted) << c.what;
         const ExpandStatus s = expandStatus(c.height, c.room, c.minimum);
         EXPECT_EQ(s.windowToExpand, c.expected.windowToExpand) << c.what;
-        EXPECT_EQ(s.height, c.expected.height) << c.what;
+        EXPECT_EQ(s.fitted, c.expected.fitted) << c.what;
     }
 }
 
@@ -131,10 +182,13 @@ TEST(MainWindowHeights, TheRoomKeepsTheFrameOnTheScreensAvailableArea)
     const ScreenRoom bare = screenRoom(geometry, frame, available, toolbarOf(40));
     EXPECT_EQ(bare.top, 200);
     EXPECT_EQ(bare.bottom, 867);
+    // The title bar of 30 stays on the available area.
+    EXPECT_EQ(bare.highestTop, 52);
     // A menu bar inside the window: the toolbar starts below it.
     const ScreenRoom withMenuBar = screenRoom(geometry, frame, available, Chrome{22, 40, true});
     EXPECT_EQ(withMenuBar.top, 222);
     EXPECT_EQ(withMenuBar.bottom, 867);
+    EXPECT_EQ(withMenuBar.highestTop, 74);
 }
 
 struct ResizeCase {
@@ -151,19 +205,19 @@ TEST(MainWindowHeights, TheTriangleResizesTheWindowByOneColumnOfLinks)
 {
     const int column = 48;   // three link labels of 16 pixels
     const ResizeCase cases[] = {
-        {"close at 520", false, 520, 0, 40, 1000, {136, 472, false}},
-        {"open again at 472", true, 472, 0, 40, 1000, {183, 520, false}},
-        {"close at 460: expand next", false, 460, 0, 40, 1000, {136, 412, true}},
-        {"open at 400: still expand next", true, 376, 0, 40, 1000, {183, 424, false}},
-        {"toolbar counts in the minimum", false, 200, 30, 40, 1000, {166, 166, true}},
-        {"open below the screen's bottom", true, 520, 0, 500, 1000, {183, 500, false}},
-        {"never below the minimum on a small screen", true, 400, 0, 900, 1000, {183, 183, false}},
+        {"close at 520", false, 520, 0, 40, 1000, {136, {40, 472}, false}},
+        {"open again at 472", true, 472, 0, 40, 1000, {183, {40, 520}, false}},
+        {"close at 460: expand next", false, 460, 0, 40, 1000, {136, {40, 412}, true}},
+        {"open at 400: still expand next", true, 376, 0, 40, 1000, {183, {40, 424}, false}},
+        {"toolbar counts in the minimum", false, 200, 30, 40, 1000, {166, {40, 166}, true}},
+        {"open below the screen's bottom", true, 520, 0, 500, 1000, {183, {500, 500}, false}},
+        {"the minimum moves the window up", true, 400, 0, 900, 1000, {183, {817, 183}, false}},
     };
     for (const ResizeCase &c : cases) {
         const PanelResize r =
-            resizeForPanel(c.open, c.height, column, toolbarOf(c.toolbar), ScreenRoom{c.top, c.screenBottom});
+            resizeForPanel(c.open, c.height, column, toolbarOf(c.toolbar), ScreenRoom{c.top, c.screenBottom, 30});
         EXPECT_EQ(r.minimumHeight, c.expected.minimumHeight) << c.name;
-        EXPECT_EQ(r.height, c.expected.height) << c.name;
+        EXPECT_EQ(r.fitted, c.expected.fitted) << c.name;
         EXPECT_EQ(r.windowToExpand, c.expected.windowToExpand) << c.name;
     }
 }
@@ -172,7 +226,7 @@ TEST(MainWindowHeights, TheExpandFlagIsDecidedBeforeTheWindowIsFittedToTheScreen
 {
     // 460 + 48 = 508 is not below 424; the screen then cuts it to 380.
     const PanelResize r = resizeForPanel(true, 460, 48, Chrome{}, ScreenRoom{620, 1000});
-    EXPECT_EQ(r.height, 380);
+    EXPECT_EQ(r.fitted.height, 380);
     EXPECT_FALSE(r.windowToExpand);
 }
 

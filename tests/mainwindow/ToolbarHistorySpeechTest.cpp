@@ -4,6 +4,8 @@
 #include "windowmenu/IconizeWindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
@@ -299,7 +301,7 @@ TEST_F(MainWindowTest, HidingOrShowingTheToolbarAppliesTheMinimumHeight)
     ASSERT_TRUE(menu->actions().contains(toggle));
     for (const bool open : {true, false}) {
         SCOPED_TRACE(open ? "panel open" : "panel closed");
-        // The panel sets its own minimum on its first turn.
+        // A turn of the triangle applies the panel's minimum again.
         triangle(w)->click();
         if (w->linksOpen() != open)
             triangle(w)->click();
@@ -316,6 +318,74 @@ TEST_F(MainWindowTest, HidingOrShowingTheToolbarAppliesTheMinimumHeight)
             EXPECT_EQ(w->centralWidget()->height(), panel) << (shown ? "shown again" : "hidden");
         }
     }
+}
+
+// The first start and a later one open with the same minimum height, the
+// open panel's below the bars, and hiding the toolbar lowers it at once.
+TEST_F(MainWindowTest, EveryStartHasThePanelsMinimumHeightWhichFollowsTheToolbar)
+{
+    for (const char *run : {"first start", "later start"}) {
+        SCOPED_TRACE(run);
+        start();
+        ASSERT_TRUE(w->linksOpen());
+        ASSERT_GT(toolbarHeight(w), 0);
+        EXPECT_EQ(w->minimumHeight(), 183 + barsHeight(w));
+        toolbar(w)->toggleViewAction()->trigger();
+        ASSERT_FALSE(toolbar(w)->isVisible());
+        EXPECT_EQ(w->minimumHeight(), 183 + barsHeight(w));
+        toolbar(w)->toggleViewAction()->trigger();
+        stop();
+    }
+}
+
+// The toolbar's right-click menu names it, and a right-click on the menu
+// bar shows the same menu, which shows a hidden toolbar again.
+TEST_F(MainWindowTest, TheRightClickMenusOfTheToolbarAndTheMenuBarNameTheToolbar)
+{
+    start();
+    QAction *toggle = toolbar(w)->toggleViewAction();
+    EXPECT_EQ(toggle->text(), QStringLiteral("Toolbar"));
+    for (QWidget *clicked : {static_cast<QWidget *>(toolbar(w)), w->menuWidget()}) {
+        ASSERT_NE(clicked, nullptr);
+        SCOPED_TRACE(clicked->metaObject()->className());
+        toolbar(w)->setVisible(clicked == toolbar(w));
+        const QPoint at(clicked->width() - 5, clicked->height() / 2);
+        QContextMenuEvent rightClick(QContextMenuEvent::Mouse, at, clicked->mapToGlobal(at));
+        QApplication::sendEvent(clicked, &rightClick);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        QStringList shown;
+        for (const QAction *a : menu->actions())
+            shown << a->text();
+        if (menu->actions().contains(toggle))
+            toggle->trigger();
+        menu->close();
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Toolbar")});
+        EXPECT_EQ(toolbar(w)->isVisible(), clicked != toolbar(w));
+    }
+}
+
+// Collapsed, moved down until less than the open panel's minimum fits
+// below its top, then expanded: the window moves up rather than leave the
+// links panel's lower rows below the screen.
+TEST_F(MainWindowTest, AnExpandNearTheScreensBottomKeepsTheWindowOnTheScreen)
+{
+    start();
+    toolItem(w, "ExpandCollapseBTN")->trigger();
+    ASSERT_TRUE(w->isWindowToExpand());
+    const QRect area = w->screen()->availableGeometry();
+    w->move(w->x(), area.bottom() - w->frameGeometry().height() + 40);
+    QCoreApplication::processEvents();
+    ASSERT_GT(w->frameGeometry().bottom(), area.bottom() - 183);
+
+    toolItem(w, "ExpandCollapseBTN")->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(w->linksOpen());
+    EXPECT_GE(w->height(), w->minimumHeight());
+    EXPECT_LE(w->frameGeometry().bottom(), area.bottom());
+    EXPECT_GE(w->frameGeometry().top(), area.top());
+    const PanelLabel *lastRow = panelLabel(w, 3);
+    EXPECT_LE(lastRow->mapToGlobal(QPoint(0, lastRow->height())).y(), area.bottom() + 1);
 }
 
 TEST_F(MainWindowTest, IconizeShowsTheMiniWindow)
