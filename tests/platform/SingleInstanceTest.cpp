@@ -33,6 +33,19 @@ bool setMode(const QString &path, mode_t mode)
 {
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
+
+// Whether a process of another user (made by root) can reach the path:
+// enter every folder on the way and have `access` (as for access(2)) to it.
+// The temporary folder may lie where only its owner can enter.
+bool reachableBy(uid_t uid, const QString &path, int access)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::setgid(uid) == 0 && ::setuid(uid) == 0 && ::access(native.constData(), access) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 } // namespace
 
 namespace {
@@ -570,6 +583,8 @@ TEST(SingleInstance, OnlyAPeerOfTheSameUserIsTalkedTo)
         GTEST_SKIP() << "a process of another user can only be made by root";
     QTemporaryDir dir;
     ASSERT_TRUE(setMode(dir.path(), 0777));
+    if (!reachableBy(65534, dir.path(), X_OK | W_OK))
+        GTEST_SKIP() << "uid 65534 cannot reach the temporary folder " << dir.path().toStdString();
     const auto addressOf = [](const QString &path) {
         const QByteArray native = QFile::encodeName(path);
         sockaddr_un address{};
@@ -796,14 +811,7 @@ QString probeReachableBy(uid_t uid, const QTemporaryDir &dir)
     const QString probe = dir.filePath(QStringLiteral("single_instance_probe"));
     if (!QFile::copy(QStringLiteral(SINGLE_INSTANCE_PROBE), probe) || !setMode(probe, 0755))
         return QString();
-    const QByteArray native = QFile::encodeName(probe);
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(::setgid(uid) == 0 && ::setuid(uid) == 0 && ::access(native.constData(), X_OK) == 0 ? 0 : 1);
-    int status = 0;
-    const bool reachable = child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)
-        && WEXITSTATUS(status) == 0;
-    return reachable ? probe : QString();
+    return reachableBy(uid, probe, X_OK) ? probe : QString();
 }
 } // namespace
 
