@@ -327,19 +327,17 @@ TEST(CommandLine, WhateverBefallsTheLockWhileACopyRunsALaterLaunchReachesIt)
         const char *name;
         std::function<QString(const LaunchHome &, const QByteArray &lock)> befall; // the file kept
     };
+    // The lock file given another name in the home by link(2) or rename(2).
+    const auto nameAgain = [](int (*call)(const char *, const char *), const char *name) {
+        return [call, name](const LaunchHome &home, const QByteArray &lock) {
+            const QString other = home.dir.filePath(QLatin1String(name));
+            EXPECT_EQ(call(lock.constData(), QFile::encodeName(other).constData()), 0);
+            return other;
+        };
+    };
     const std::vector<Case> cases = {
-        {"a second name",
-         [](const LaunchHome &home, const QByteArray &lock) {
-             const QString other = home.dir.filePath(QStringLiteral("snapshot.lock"));
-             EXPECT_EQ(::link(lock.constData(), QFile::encodeName(other).constData()), 0);
-             return other;
-         }},
-        {"renamed away",
-         [](const LaunchHome &home, const QByteArray &lock) {
-             const QString other = home.dir.filePath(QStringLiteral("renamed.lock"));
-             EXPECT_EQ(::rename(lock.constData(), QFile::encodeName(other).constData()), 0);
-             return other;
-         }},
+        {"a second name", nameAgain(::link, "snapshot.lock")},
+        {"renamed away", nameAgain(::rename, "renamed.lock")},
         {"a link swapped in",
          [](const LaunchHome &home, const QByteArray &lock) {
              const QString notes = home.dir.filePath(QStringLiteral("notes.txt"));

@@ -282,6 +282,18 @@ struct FileState {
     uid_t owner = 0;
     bool operator==(const FileState &) const = default;
 };
+// A file of the user's own in the home, which a lock may come to name.
+QString userNotes(const Home &h)
+{
+    const QString path = h.dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("the user's own notes\n");
+    file.close();
+    setMode(path, 0644);
+    return path;
+}
+
 FileState stateOf(const QString &path)
 {
     FileState state;
@@ -312,25 +324,16 @@ TEST(SingleInstance, ALockThatIsNotAPlainFileOfTheUsersIsReplacedAndWhatItNamedK
         const char *name;
         std::function<QString(Home &)> shape; // makes the lock's place; the file it names, if any
     };
-    const auto notes = [](Home &h) {
-        const QString path = h.dir.filePath(QStringLiteral("notes.txt"));
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write("the user's own notes\n");
-        file.close();
-        setMode(path, 0644);
-        return path;
-    };
     const std::vector<Case> cases = {
         {"a link to a file of the user's",
          [&](Home &h) {
-             const QString target = notes(h);
+             const QString target = userNotes(h);
              QFile::link(target, h.lockFile());
              return target;
          }},
         {"a link to another user's file",
          [&](Home &h) {
-             const QString target = notes(h);
+             const QString target = userNotes(h);
              if (::geteuid() == 0) {
                  EXPECT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
              }
@@ -356,7 +359,7 @@ TEST(SingleInstance, ALockThatIsNotAPlainFileOfTheUsersIsReplacedAndWhatItNamedK
          }},
         {"a hard link to the user's notes",
          [&](Home &h) {
-             const QString target = notes(h);
+             const QString target = userNotes(h);
              EXPECT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(h.lockFile()).constData()), 0);
              return target;
          }},
@@ -432,40 +435,28 @@ TEST(SingleInstance, WhateverBefallsTheLockWhileACopyRunsNoSecondCopyRuns)
         std::function<QString(Home &)> befall; // the file the lock now names or became
         Role fromElsewhere;
     };
-    const auto swapIn = [](const QString &link, const QString &target) {
-        const QString made = link + QStringLiteral(".new");
+    // The lock file given another name in the home by link(2) or rename(2).
+    const auto nameAgain = [](int (*call)(const char *, const char *), const char *name) {
+        return [call, name](Home &h) {
+            const QString other = h.dir.filePath(QLatin1String(name));
+            EXPECT_EQ(call(QFile::encodeName(h.lockFile()).constData(), QFile::encodeName(other).constData()), 0);
+            return other;
+        };
+    };
+    // A link to the target put in the lock file's place at one stroke.
+    const auto swapIn = [](Home &h, const QString &target) {
+        const QString made = h.lockFile() + QStringLiteral(".new");
         EXPECT_TRUE(QFile::link(target, made));
-        EXPECT_EQ(::rename(QFile::encodeName(made).constData(), QFile::encodeName(link).constData()), 0);
+        EXPECT_EQ(::rename(QFile::encodeName(made).constData(), QFile::encodeName(h.lockFile()).constData()), 0);
+        return target;
     };
     const std::vector<Case> cases = {
-        {"a second name",
-         [](Home &h) {
-             const QString other = h.dir.filePath(QStringLiteral("snapshot.lock"));
-             EXPECT_EQ(::link(QFile::encodeName(h.lockFile()).constData(), QFile::encodeName(other).constData()), 0);
-             return other;
-         },
-         Role::HandedOver},
-        {"renamed away",
-         [](Home &h) {
-             const QString other = h.dir.filePath(QStringLiteral("renamed.lock"));
-             EXPECT_EQ(::rename(QFile::encodeName(h.lockFile()).constData(), QFile::encodeName(other).constData()), 0);
-             return other;
-         },
-         Role::Refused},
-        {"a link to the user's notes swapped in",
-         [&](Home &h) {
-             const QString notes = h.dir.filePath(QStringLiteral("notes.txt"));
-             QFile file(notes);
-             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write("the user's own notes\n");
-             file.close();
-             swapIn(h.lockFile(), notes);
-             return notes;
-         },
-         Role::Refused},
+        {"a second name", nameAgain(::link, "snapshot.lock"), Role::HandedOver},
+        {"renamed away", nameAgain(::rename, "renamed.lock"), Role::Refused},
+        {"a link to the user's notes swapped in", [&](Home &h) { return swapIn(h, userNotes(h)); }, Role::Refused},
         {"a dangling link swapped in",
          [&](Home &h) {
-             swapIn(h.lockFile(), h.dir.filePath(QStringLiteral("none")));
+             swapIn(h, h.dir.filePath(QStringLiteral("none")));
              return QString();
          },
          Role::Refused},
