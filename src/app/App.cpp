@@ -614,7 +614,7 @@ QString App::preferencesFolder()
     return editionFolderIn(platform::preferencesFolder(), AppTypeConst());
 }
 
-bool App::claimTheRun(platform::SingleInstance &guard, platform::SystemServices &system)
+std::optional<int> App::claimTheRun(platform::SingleInstance &guard, platform::SystemServices &system)
 {
     using Role = platform::SingleInstance::Role;
     const Role role = guard.start(QStringLiteral("reopen"));
@@ -624,12 +624,9 @@ bool App::claimTheRun(platform::SingleInstance &guard, platform::SystemServices 
     QString explanation = Locales::kAnotherCopyRunsTEXT2();
     switch (role) {
     case Role::Running:
-        return true;
-    case Role::Alone:
-        std::fputs("dictionary: nothing keeps a second copy out\n", stderr);
-        return true;
+        return std::nullopt;
     case Role::HandedOver:
-        return false;
+        return 0;
     case Role::Refused:
         break;
     case Role::Unanswered:
@@ -650,7 +647,7 @@ bool App::claimTheRun(platform::SingleInstance &guard, platform::SystemServices 
     request.explanation = explanation;
     request.icon = platform::AlertType::Caution;
     system.showMessage(request);
-    return false;
+    return 1;
 }
 
 bool App::_MENUHelp_Action()

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class UpdateCheckReporter;
 class UpdateChecker;
@@ -153,13 +154,14 @@ public:
     // The per-user folder of this build's edition inside the user's
     // Preferences folder (what EIFolder is), known before any App exists.
     static QString preferencesFolder();
-    // The launch's turn in the rule of one copy per user and edition: true
-    // when this launch is the copy that runs. A later launch hands "reopen"
-    // to the running copy and ends; one that cannot reach it says that a
-    // copy runs (and that it does not answer, when it is stopped), in a
-    // message, and ends; one that can hold no lock names the file that
-    // stops it and ends. What the guard lacks goes to standard error.
-    static bool claimTheRun(platform::SingleInstance &guard, platform::SystemServices &system);
+    // The launch's turn in the rule of one copy per user and edition: none
+    // when this launch is the copy that runs, else the exit status of the
+    // launch, which ends. A later launch hands "reopen" to the running copy
+    // (status 0); one that cannot reach it says that a copy runs (and that
+    // it does not answer, when it is stopped), in a message; one that can
+    // hold no lock names the file that stops it; both end with status 1.
+    // What the guard lacks goes to standard error.
+    static std::optional<int> claimTheRun(platform::SingleInstance &guard, platform::SystemServices &system);
 
     // What the start-up did, in order (for the tests of its order).
     const QStringList &startupSteps() const { return steps_; }

@@ -141,8 +141,8 @@ int main(int argc, char **argv)
     // ends.
     platform::SingleInstance single(
         platform::SingleInstance::placeFor(QStringLiteral(EDITION_CODE), App::preferencesFolder()));
-    if (!App::claimTheRun(single, system))
-        return 0;
+    if (const std::optional<int> ended = App::claimTheRun(single, system))
+        return *ended;
     // Drawn on a worker while the main window is made.
     std::future<void> pictures = std::async(std::launch::async, preparePictures);
 

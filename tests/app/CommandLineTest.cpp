@@ -316,3 +316,62 @@ TEST(CommandLine, ThreeEnvironmentsLeaveOneCopyWhateverStandsInTheLocksPlace)
         endAndWait(*first);
     }
 }
+
+// The running copy's lock file given a second name (a `cp -al` snapshot),
+// renamed away or replaced by a link let the next launch remove it and run
+// beside the copy: two copies wrote one preferences file. The later launch
+// now reaches the running copy and ends with status 0, and leaves the file
+// as it was.
+TEST(CommandLine, WhateverBefallsTheLockWhileACopyRunsALaterLaunchReachesIt)
+{
+    struct Case {
+        const char *name;
+        std::function<QString(const LaunchHome &, const QByteArray &lock)> befall; // the file kept
+    };
+    // The lock file given another name in the home by link(2) or rename(2).
+    const auto nameAgain = [](int (*call)(const char *, const char *), const char *name) {
+        return [call, name](const LaunchHome &home, const QByteArray &lock) {
+            const QString other = home.dir.filePath(QLatin1String(name));
+            EXPECT_EQ(call(lock.constData(), QFile::encodeName(other).constData()), 0);
+            return other;
+        };
+    };
+    const std::vector<Case> cases = {
+        {"a second name", nameAgain(::link, "snapshot.lock")},
+        {"renamed away", nameAgain(::rename, "renamed.lock")},
+        {"a link swapped in",
+         [](const LaunchHome &home, const QByteArray &lock) {
+             const QString notes = home.dir.filePath(QStringLiteral("notes.txt"));
+             QFile file(notes);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("the user's own notes\n");
+             file.close();
+             EXPECT_EQ(::symlink(QFile::encodeName(notes).constData(), lock + ".new"), 0);
+             EXPECT_EQ(::rename(lock + ".new", lock.constData()), 0);
+             return notes;
+         }},
+    };
+    const auto contents = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchHome home;
+        const std::unique_ptr<QProcess> first = home.launch();
+        ASSERT_TRUE(waitUntilRunning(home, *first)) << first->readAllStandardError().toStdString();
+        const QByteArray lock = QFile::encodeName(home.preferencesFolder() + QStringLiteral("/dictionary.lock"));
+        const QString kept = c.befall(home, lock);
+        const QByteArray before = contents(kept);
+
+        const std::unique_ptr<QProcess> later = home.launch();
+        EXPECT_TRUE(later->waitForFinished(20000)) << "a second copy runs";
+        EXPECT_EQ(later->exitCode(), 0) << later->readAllStandardError().toStdString();
+        endAndWait(*later);
+        EXPECT_EQ(first->state(), QProcess::Running);
+        EXPECT_EQ(contents(kept), before);
+        ::kill(pid_t(first->processId()), SIGTERM);
+        EXPECT_TRUE(first->waitForFinished(20000));
+        endAndWait(*first);
+    }
+}

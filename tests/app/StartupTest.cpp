@@ -1643,10 +1643,12 @@ TEST_F(Startup, NoFileOfTheUsersCanBeReadByOthers)
 }
 
 // The launch's turn: the first runs; a later one on the same preferences
-// hands "reopen" to it wherever its socket lies, without a word; one that
-// cannot reach it says in a message (the recorder takes it) that a copy
-// runs, and does not run. The lock lies in the preferences folder the
-// start-up uses.
+// hands "reopen" to it wherever its socket lies, without a word, and ends
+// with status 0; one that cannot reach it says in a message (the recorder
+// takes it) that a copy runs, and does not run. The lock lies in the
+// preferences folder the start-up uses. A launch that said it could not
+// start, or that a copy runs, ended with status 0 as if it had handed over;
+// it now ends with status 1.
 TEST(Launch, OneCopyRunsAndALaterLaunchShowsItOrSaysThatItRuns)
 {
     using Place = platform::SingleInstance::Place;
@@ -1656,11 +1658,11 @@ TEST(Launch, OneCopyRunsAndALaterLaunchShowsItOrSaysThatItRuns)
     QTemporaryDir dir;
     const QString lock = dir.filePath("prefs/dictionary.lock");
     platform::SingleInstance running(Place{dir.filePath("first"), lock, QString()});
-    ASSERT_TRUE(App::claimTheRun(running, services));
+    ASSERT_EQ(App::claimTheRun(running, services), std::nullopt);
     QStringList received;
     QObject::connect(&running, &platform::SingleInstance::messageReceived, [&received](const QString &m) { received << m; });
     platform::SingleInstance reaching(Place{dir.filePath("elsewhere"), lock, QString()});
-    EXPECT_FALSE(App::claimTheRun(reaching, services));
+    EXPECT_EQ(App::claimTheRun(reaching, services), 0);
     QElapsedTimer timer;
     timer.start();
     while (received.isEmpty() && timer.elapsed() < 5000)
@@ -1671,9 +1673,9 @@ TEST(Launch, OneCopyRunsAndALaterLaunchShowsItOrSaysThatItRuns)
     // A copy without a socket cannot be reached.
     const QString otherLock = dir.filePath("other prefs/dictionary.lock");
     platform::SingleInstance unreachable(Place{QString(), otherLock, QString()});
-    ASSERT_TRUE(App::claimTheRun(unreachable, services));
+    ASSERT_EQ(App::claimTheRun(unreachable, services), std::nullopt);
     platform::SingleInstance refused(Place{dir.filePath("third"), otherLock, QString()});
-    EXPECT_FALSE(App::claimTheRun(refused, services));
+    EXPECT_EQ(App::claimTheRun(refused, services), 1);
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages[0].message, AppTypeConst().addAppName(Locales::kAnotherCopyRunsTEXT()));
     EXPECT_EQ(services.messages[0].explanation, Locales::kAnotherCopyRunsTEXT2());
@@ -1683,7 +1685,7 @@ TEST(Launch, OneCopyRunsAndALaterLaunchShowsItOrSaysThatItRuns)
     const QString blockedLock = dir.filePath("blocked prefs/dictionary.lock");
     ASSERT_TRUE(QDir().mkpath(blockedLock + "/inside"));
     platform::SingleInstance blocked(Place{dir.filePath("fourth"), blockedLock, QString()});
-    EXPECT_FALSE(App::claimTheRun(blocked, services));
+    EXPECT_EQ(App::claimTheRun(blocked, services), 1);
     ASSERT_EQ(services.messages.size(), 2);
     EXPECT_EQ(services.messages[1].message, AppTypeConst().addAppName(Locales::kLockFileUnusableTEXT()));
     EXPECT_TRUE(services.messages[1].explanation.contains(blockedLock)) << services.messages[1].explanation.toStdString();

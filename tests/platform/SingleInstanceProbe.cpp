@@ -1,9 +1,8 @@
 // One launch of the single-instance hand-over, for the tests that start
-// several at once: "single_instance_probe NAME WANTED [LOCK]" prints
-// "handed-over", "alone", "refused", "unanswered", "blocked", or "running
-// N" where N is the number of messages the running instance received
-// before WANTED of them had come or two seconds passed. With LOCK the run-long lock file decides, else the
-// socket NAME alone.
+// several at once: "single_instance_probe NAME WANTED LOCK" (the socket
+// NAME, the lock file LOCK) prints "handed-over", "refused", "unanswered",
+// "blocked", or "running N" where N is the number of messages the running
+// instance received before WANTED of them had come or two seconds passed.
 #include "platform/gui/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -14,12 +13,11 @@
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3 && argc != 4)
+    if (argc != 4)
         return 2;
     platform::SingleInstance::Place place;
     place.serverName = QString::fromLocal8Bit(argv[1]);
-    if (argc == 4)
-        place.lockFile = QString::fromLocal8Bit(argv[3]);
+    place.lockFile = QString::fromLocal8Bit(argv[3]);
     platform::SingleInstance single(place);
     int received = 0;
     QObject::connect(&single, &platform::SingleInstance::messageReceived, [&received] { ++received; });
@@ -27,7 +25,6 @@ int main(int argc, char **argv)
     const char *ended = nullptr; // what a launch that does not run says
     switch (single.start(QStringLiteral("reopen"))) {
     case Role::HandedOver: ended = "handed-over"; break;
-    case Role::Alone: ended = "alone"; break;
     case Role::Refused: ended = "refused"; break;
     case Role::Unanswered: ended = "unanswered"; break;
     case Role::Blocked: ended = "blocked"; break;

@@ -10,12 +10,15 @@
 #include <QThread>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QUuid>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -25,32 +28,23 @@
 
 #include <gtest/gtest.h>
 
-TEST(SingleInstance, SecondLaunchHandsReopenToTheRunningInstance)
-{
-    QTemporaryDir dir;
-    const QString name = dir.filePath(QStringLiteral("dictionary-test-") + QUuid::createUuid().toString(QUuid::Id128));
-    platform::SingleInstance running(name);
-    platform::SingleInstance second(name);
-
-    // Nobody runs yet: the first launch finds no one to hand over to.
-    EXPECT_FALSE(running.sendToRunning(QStringLiteral("reopen"), 200));
-    ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), platform::SingleInstance::Role::Running);
-
-    QStringList received;
-    QObject::connect(&running, &platform::SingleInstance::messageReceived,
-                     [&received](const QString &m) { received << m; });
-    EXPECT_TRUE(second.sendToRunning(QStringLiteral("reopen")));
-    QElapsedTimer timer;
-    timer.start();
-    while (received.isEmpty() && timer.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(received, QStringList{QStringLiteral("reopen")});
-}
-
 namespace {
 bool setMode(const QString &path, mode_t mode)
 {
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+// Whether a process of another user (made by root) can reach the path:
+// enter every folder on the way and have `access` (as for access(2)) to it.
+// The temporary folder may lie where only its owner can enter.
+bool reachableBy(uid_t uid, const QString &path, int access)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(::setgid(uid) == 0 && ::setuid(uid) == 0 && ::access(native.constData(), access) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 } // namespace
 
@@ -86,10 +80,12 @@ struct Home {
 };
 
 // Starts the probe as the running copy of the home's guard, which runs on
-// for two seconds; true once it has recorded its socket in the lock file.
-bool startRunningCopy(QProcess &copy, const Home &h)
+// until `wanted` launches have reached it or two seconds have passed; true
+// once it has recorded its socket in the lock file.
+bool startRunningCopy(QProcess &copy, const Home &h, int wanted = 1)
 {
-    copy.start(QStringLiteral(SINGLE_INSTANCE_PROBE), {h.place(h.in).serverName, QStringLiteral("1"), h.lockFile()});
+    copy.start(QStringLiteral(SINGLE_INSTANCE_PROBE),
+               {h.place(h.in).serverName, QString::number(wanted), h.lockFile()});
     QElapsedTimer timer;
     timer.start();
     QByteArray record;
@@ -135,6 +131,8 @@ TEST(SingleInstance, AnUnsafeRuntimeFolderSendsTheSocketToTheUsersCacheFolder)
         {"relative", [](Home &h) { h.in.runtimeDir = QStringLiteral("run"); }},
         {"open to all", [](Home &h) { setMode(h.in.runtimeDir, 0777); }},
         {"readable by others", [](Home &h) { setMode(h.in.runtimeDir, 0755); }},
+        {"open to the group", [](Home &h) { setMode(h.in.runtimeDir, 0750); }},
+        {"searchable by others", [](Home &h) { setMode(h.in.runtimeDir, 0705); }},
         {"a link to a private folder",
          [](Home &h) {
              const QString link = h.dir.filePath(QStringLiteral("link"));
@@ -158,7 +156,11 @@ TEST(SingleInstance, AnUnsafeRuntimeFolderSendsTheSocketToTheUsersCacheFolder)
         const Place place = home.place(home.in);
         EXPECT_EQ(place.serverName, home.ownCacheFolder() + QLatin1Char('/') + ownName(home.in.uid));
         EXPECT_EQ(place.problem, QString());
-        EXPECT_TRUE(platform::SingleInstance::isPrivateFolder(home.ownCacheFolder(), home.in.uid));
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(home.ownCacheFolder()).constData(), &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        EXPECT_EQ(st.st_uid, home.in.uid);
     }
 }
 
@@ -280,6 +282,18 @@ struct FileState {
     uid_t owner = 0;
     bool operator==(const FileState &) const = default;
 };
+// A file of the user's own in the home, which a lock may come to name.
+QString userNotes(const Home &h)
+{
+    const QString path = h.dir.filePath(QStringLiteral("notes.txt"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("the user's own notes\n");
+    file.close();
+    setMode(path, 0644);
+    return path;
+}
+
 FileState stateOf(const QString &path)
 {
     FileState state;
@@ -310,25 +324,16 @@ TEST(SingleInstance, ALockThatIsNotAPlainFileOfTheUsersIsReplacedAndWhatItNamedK
         const char *name;
         std::function<QString(Home &)> shape; // makes the lock's place; the file it names, if any
     };
-    const auto notes = [](Home &h) {
-        const QString path = h.dir.filePath(QStringLiteral("notes.txt"));
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write("the user's own notes\n");
-        file.close();
-        setMode(path, 0644);
-        return path;
-    };
     const std::vector<Case> cases = {
         {"a link to a file of the user's",
          [&](Home &h) {
-             const QString target = notes(h);
+             const QString target = userNotes(h);
              QFile::link(target, h.lockFile());
              return target;
          }},
         {"a link to another user's file",
          [&](Home &h) {
-             const QString target = notes(h);
+             const QString target = userNotes(h);
              if (::geteuid() == 0) {
                  EXPECT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
              }
@@ -354,7 +359,7 @@ TEST(SingleInstance, ALockThatIsNotAPlainFileOfTheUsersIsReplacedAndWhatItNamedK
          }},
         {"a hard link to the user's notes",
          [&](Home &h) {
-             const QString target = notes(h);
+             const QString target = userNotes(h);
              EXPECT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(h.lockFile()).constData()), 0);
              return target;
          }},
@@ -388,49 +393,165 @@ TEST(SingleInstance, ALockThatIsNotAPlainFileOfTheUsersIsReplacedAndWhatItNamedK
     }
 }
 
-TEST(SingleInstance, APrivateFolderIsTheUsersOwnAndClosedToOthers)
+namespace {
+// What stands at a path itself (a link, not its target): its inode and type.
+struct Entry {
+    ino_t inode = 0;
+    mode_t type = 0;
+    bool operator==(const Entry &) const = default;
+};
+Entry entryAt(const QString &path)
 {
-    QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("f"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(setMode(folder, 0700));
-    EXPECT_TRUE(platform::SingleInstance::isPrivateFolder(folder, ::getuid()));
-    for (const mode_t open : {0750, 0705, 0777}) {
-        ASSERT_TRUE(setMode(folder, open));
-        EXPECT_FALSE(platform::SingleInstance::isPrivateFolder(folder, ::getuid())) << std::oct << open;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {st.st_ino, mode_t(st.st_mode & S_IFMT)};
+}
+
+// Lets the events of this process run until `count` messages have come or
+// a second has passed.
+void takeMessages(const QStringList &received, qsizetype count)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (received.size() < count && timer.elapsed() < 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+} // namespace
+
+// The running copy's lock file was judged before its lock was tried: once
+// it had a second name (a `cp -al` snapshot, a backup tool), had been
+// renamed away, or had a link swapped into its place, the next launch took
+// it for a stray file, removed it and ran beside the copy. The running copy
+// now holds its preferences folder locked: whatever befalls the file, no
+// later launch runs, and none touches what stands in the lock's place or
+// what it names. A launch from the copy's environment reaches it even
+// without its record; one from elsewhere needs the record, else it says
+// that a copy runs.
+TEST(SingleInstance, WhateverBefallsTheLockWhileACopyRunsNoSecondCopyRuns)
+{
+    struct Case {
+        const char *name;
+        std::function<QString(Home &)> befall; // the file the lock now names or became
+        Role fromElsewhere;
+    };
+    // The lock file given another name in the home by link(2) or rename(2).
+    const auto nameAgain = [](int (*call)(const char *, const char *), const char *name) {
+        return [call, name](Home &h) {
+            const QString other = h.dir.filePath(QLatin1String(name));
+            EXPECT_EQ(call(QFile::encodeName(h.lockFile()).constData(), QFile::encodeName(other).constData()), 0);
+            return other;
+        };
+    };
+    // A link to the target put in the lock file's place at one stroke.
+    const auto swapIn = [](Home &h, const QString &target) {
+        const QString made = h.lockFile() + QStringLiteral(".new");
+        EXPECT_TRUE(QFile::link(target, made));
+        EXPECT_EQ(::rename(QFile::encodeName(made).constData(), QFile::encodeName(h.lockFile()).constData()), 0);
+        return target;
+    };
+    const std::vector<Case> cases = {
+        {"a second name", nameAgain(::link, "snapshot.lock"), Role::HandedOver},
+        {"renamed away", nameAgain(::rename, "renamed.lock"), Role::Refused},
+        {"a link to the user's notes swapped in", [&](Home &h) { return swapIn(h, userNotes(h)); }, Role::Refused},
+        {"a dangling link swapped in",
+         [&](Home &h) {
+             swapIn(h, h.dir.filePath(QStringLiteral("none")));
+             return QString();
+         },
+         Role::Refused},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Home home;
+        platform::SingleInstance running(home.place(home.in));
+        ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
+        QStringList received;
+        QObject::connect(&running, &platform::SingleInstance::messageReceived,
+                         [&received](const QString &m) { received << m; });
+        const QString named = c.befall(home);
+        const FileState before = stateOf(named);
+        const Entry inPlace = entryAt(home.lockFile());
+
+        platform::SingleInstance here(home.place(home.in));
+        EXPECT_EQ(here.start(QStringLiteral("reopen"), 300), Role::HandedOver) << here.problem().toStdString();
+        Inputs elsewhere = home.in;
+        elsewhere.runtimeDir.clear();
+        platform::SingleInstance there(home.place(elsewhere));
+        EXPECT_EQ(there.start(QStringLiteral("reopen"), 300), c.fromElsewhere) << there.problem().toStdString();
+        const qsizetype handedOver = c.fromElsewhere == Role::HandedOver ? 2 : 1;
+        takeMessages(received, handedOver);
+        EXPECT_EQ(received.size(), handedOver);
+
+        EXPECT_TRUE(entryAt(home.lockFile()) == inPlace) << "what stands in the lock's place was changed";
+        EXPECT_TRUE(stateOf(named) == before) << "the file the lock names was changed";
     }
-    ASSERT_TRUE(setMode(folder, 0700));
-    ASSERT_TRUE(QFile::link(folder, dir.filePath(QStringLiteral("link"))));
-    EXPECT_FALSE(platform::SingleInstance::isPrivateFolder(dir.filePath(QStringLiteral("link")), ::getuid()));
-    EXPECT_FALSE(platform::SingleInstance::isPrivateFolder(dir.filePath(QStringLiteral("none")), ::getuid()));
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), 65534, 65534), 0);
-        EXPECT_FALSE(platform::SingleInstance::isPrivateFolder(folder, ::getuid()));
+}
+
+// A link swapped into the lock's place every 5 ms while launches came left
+// two to four copies in most rounds. Now every round has one copy.
+TEST(SingleInstance, ALinkSwappedInTimeAndAgainWhileLaunchesComeLeavesOneCopy)
+{
+    constexpr int kRounds = 10;
+    constexpr int kLaunches = 3;
+    int copiesBesideTheFirst = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        Home home;
+        QProcess first;
+        ASSERT_TRUE(startRunningCopy(first, home, kLaunches));
+        const QByteArray lock = QFile::encodeName(home.lockFile());
+        const QByteArray made = lock + ".new";
+        const QByteArray target = QFile::encodeName(home.dir.filePath(QStringLiteral("elsewhere")));
+        std::atomic<bool> swapping{true};
+        std::thread swapper([&] {
+            while (swapping) {
+                ::unlink(made.constData());
+                if (::symlink(target.constData(), made.constData()) == 0)
+                    ::rename(made.constData(), lock.constData());
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        std::vector<std::unique_ptr<QProcess>> launches;
+        for (int i = 0; i < kLaunches; ++i) {
+            launches.push_back(std::make_unique<QProcess>());
+            launches.back()->start(QStringLiteral(SINGLE_INSTANCE_PROBE),
+                                   {home.place(home.in).serverName, QStringLiteral("0"), home.lockFile()});
+        }
+        QStringList said;
+        for (auto &launch : launches) {
+            EXPECT_TRUE(launch->waitForFinished(15000));
+            said << QString::fromUtf8(launch->readAllStandardOutput()).trimmed();
+        }
+        swapping = false;
+        swapper.join();
+        EXPECT_TRUE(first.waitForFinished(15000));
+        copiesBesideTheFirst += int(said.filter(QStringLiteral("running")).size());
+        EXPECT_EQ(said.join(u',').toStdString(),
+                  QStringList(kLaunches, QStringLiteral("handed-over")).join(u',').toStdString());
+        EXPECT_EQ(first.readAllStandardOutput().trimmed().toStdString(), "running " + std::to_string(kLaunches));
     }
+    EXPECT_EQ(copiesBesideTheFirst, 0);
 }
 
 // Three launches at once gave two running instances in 1 of 12 trials: the
 // loser of listen removed the winner's live socket. Launches at once make
-// one running copy by the socket alone (where no lock file can be made), by
-// the lock file, and by the lock file when each launch has its socket
+// one running copy, whether they share a socket or each has its socket
 // elsewhere.
 TEST(SingleInstance, LaunchesAtOnceMakeExactlyOneRunningInstance)
 {
     QTemporaryDir dir;
     constexpr int kLaunches = 5;
-    enum class Guard { SocketAlone, LockOneSocket, LockOwnSockets };
-    for (int trial = 0; trial < 3 * 8; ++trial) {
-        const Guard guard = Guard(trial / 8);
+    for (int trial = 0; trial < 2 * 8; ++trial) {
+        const bool ownSockets = trial >= 8;
         const int round = trial % 8;
-        SCOPED_TRACE(testing::Message() << "guard " << int(guard) << ", round " << round);
-        const QString name = dir.filePath(QStringLiteral("dictionary-%1-round-%2").arg(int(guard)).arg(round));
+        SCOPED_TRACE(testing::Message() << (ownSockets ? "own sockets" : "one socket") << ", round " << round);
+        const QString name = dir.filePath(QStringLiteral("dictionary-%1-round-%2").arg(int(ownSockets)).arg(round));
         const QString lock = name + QStringLiteral("-prefs/dictionary.lock");
         std::vector<std::unique_ptr<QProcess>> launches;
         for (int i = 0; i < kLaunches; ++i) {
-            QStringList arguments{guard == Guard::LockOwnSockets ? name + QStringLiteral("-%1").arg(i) : name,
-                                  QString::number(kLaunches - 1)};
-            if (guard != Guard::SocketAlone)
-                arguments << lock;
+            const QStringList arguments{ownSockets ? name + QStringLiteral("-%1").arg(i) : name,
+                                        QString::number(kLaunches - 1), lock};
             launches.push_back(std::make_unique<QProcess>());
             launches.back()->start(QStringLiteral(SINGLE_INSTANCE_PROBE), arguments);
         }
@@ -453,14 +574,49 @@ TEST(SingleInstance, OnlyAPeerOfTheSameUserIsTalkedTo)
         GTEST_SKIP() << "a process of another user can only be made by root";
     QTemporaryDir dir;
     ASSERT_TRUE(setMode(dir.path(), 0777));
-    const QString path = dir.filePath(QStringLiteral("other"));
-    const QByteArray native = QFile::encodeName(path);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(size_t(native.size()), sizeof address.sun_path);
-    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    if (!reachableBy(65534, dir.path(), X_OK | W_OK))
+        GTEST_SKIP() << "uid 65534 cannot reach the temporary folder " << dir.path().toStdString();
+    const auto addressOf = [](const QString &path) {
+        const QByteArray native = QFile::encodeName(path);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        EXPECT_LT(size_t(native.size()), sizeof address.sun_path);
+        std::memcpy(address.sun_path, native.constData(), std::min(size_t(native.size()), sizeof address.sun_path - 1));
+        return address;
+    };
+    const QString lock = dir.filePath(QStringLiteral("prefs/dictionary.lock"));
+    platform::SingleInstance running(Place{dir.filePath(QStringLiteral("own")), lock, QString()});
+    ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
+    QStringList received;
+    QObject::connect(&running, &platform::SingleInstance::messageReceived,
+                     [&received](const QString &m) { received << m; });
 
-    // Another user's listener: a launch must not hand its message to it.
+    // Another user's caller at the running copy's socket (opened to all
+    // here) is not heard; a caller of our own is.
+    ASSERT_TRUE(setMode(dir.filePath(QStringLiteral("own")), 0777));
+    sockaddr_un address = addressOf(dir.filePath(QStringLiteral("own")));
+    const pid_t caller = ::fork();
+    ASSERT_GE(caller, 0);
+    if (caller == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            ::_exit(4);
+        ::_exit(::write(fd, "intruder\n", 9) == 9 ? 0 : 5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(caller, &status, 0), caller);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    platform::SingleInstance own(Place{dir.filePath(QStringLiteral("own")), lock, QString()});
+    EXPECT_EQ(own.start(QStringLiteral("reopen"), 2000), Role::HandedOver);
+    takeMessages(received, 2);
+    EXPECT_EQ(received, QStringList{QStringLiteral("reopen")});
+
+    // Another user's listener where the record says the running copy is: a
+    // launch must not hand its message to it.
+    const QString other = dir.filePath(QStringLiteral("other"));
+    address = addressOf(other);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
     const pid_t listener = ::fork();
@@ -479,43 +635,17 @@ TEST(SingleInstance, OnlyAPeerOfTheSameUserIsTalkedTo)
     }
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-    platform::SingleInstance launch(path);
-    EXPECT_FALSE(launch.sendToRunning(QStringLiteral("reopen"), 2000));
-    int status = 0;
-    ASSERT_EQ(::waitpid(listener, &status, 0), listener);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-
-    // Another user's caller: the running side sees who it is.
-    QFile::remove(path);
-    const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(server, 0);
-    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    ASSERT_TRUE(setMode(path, 0777));
-    ASSERT_EQ(::listen(server, 4), 0);
-    const pid_t caller = ::fork();
-    ASSERT_GE(caller, 0);
-    if (caller == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(3);
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ::_exit(fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 ? 0 : 4);
-    }
-    const int accepted = ::accept(server, nullptr, nullptr);
-    ASSERT_GE(accepted, 0);
-    EXPECT_FALSE(platform::SingleInstance::peerIsThisUser(accepted));
-    ASSERT_EQ(::waitpid(caller, &status, 0), caller);
-    ::close(accepted);
-
-    // And a caller of our own is heard.
-    const int own = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_EQ(::connect(own, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-    const int ownAccepted = ::accept(server, nullptr, nullptr);
-    EXPECT_TRUE(platform::SingleInstance::peerIsThisUser(ownAccepted));
-    ::close(ownAccepted);
-    ::close(own);
-    ::close(server);
     ::close(ready[0]);
     ::close(ready[1]);
+    {
+        QFile record(lock);
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        record.write(QFile::encodeName(other) + '\n');
+    }
+    platform::SingleInstance launch(Place{other, lock, QString()});
+    EXPECT_EQ(launch.start(QStringLiteral("reopen"), 300), Role::Refused);
+    ASSERT_EQ(::waitpid(listener, &status, 0), listener);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // A desktop launch and one from a terminal differ in their environment
@@ -663,6 +793,19 @@ TEST(SingleInstance, ALaunchWhileTheRunningCopyIsStoppedSaysThatItDoesNotAnswer)
     ASSERT_TRUE(copy.waitForFinished(10000));
 }
 
+namespace {
+// The probe copied into the folder, for a run as another user: the build
+// may lie in a home that only its owner can enter (root's, mode 0700).
+// Empty when that user cannot run the copy there either.
+QString probeReachableBy(uid_t uid, const QTemporaryDir &dir)
+{
+    const QString probe = dir.filePath(QStringLiteral("single_instance_probe"));
+    if (!QFile::copy(QStringLiteral(SINGLE_INSTANCE_PROBE), probe) || !setMode(probe, 0755))
+        return QString();
+    return reachableBy(uid, probe, X_OK) ? probe : QString();
+}
+} // namespace
+
 // A lock file of mode 000 kept its user out, and the launch went to the
 // socket of its environment. Root is not kept out (the table above shows
 // such a lock reused as the user's own); for a user whom the mode binds,
@@ -690,12 +833,17 @@ TEST(SingleInstance, ALockOfMode000IsReplacedForAUserItBinds)
     ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), kNobody, kNobody), 0);
     ASSERT_TRUE(setMode(lock, 0));
 
+    const QString probe = probeReachableBy(kNobody, dir);
+    if (probe.isEmpty())
+        GTEST_SKIP() << "uid " << kNobody << " cannot reach the temporary folder " << dir.path().toStdString();
+
     QProcess copy;
     copy.setChildProcessModifier([] {
         if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
             ::_exit(3);
     });
-    copy.start(QStringLiteral(SINGLE_INSTANCE_PROBE), {socket, QStringLiteral("0"), lock});
+    copy.setWorkingDirectory(dir.path());
+    copy.start(probe, {socket, QStringLiteral("0"), lock});
     ASSERT_TRUE(copy.waitForFinished(15000));
     EXPECT_EQ(copy.readAllStandardOutput().trimmed(), QByteArray("running 0"));
     struct stat st {};

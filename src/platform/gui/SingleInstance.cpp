@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
 
 #include <cerrno>
@@ -33,6 +32,19 @@ constexpr int kConnectMs = 1000;
 bool isAbsoluteFolder(const QString &path)
 {
     return path.startsWith(QLatin1Char('/'));
+}
+
+// Whether the folder is a folder of the user that no one else may enter.
+bool isPrivate(const struct stat &st, uid_t uid)
+{
+    return S_ISDIR(st.st_mode) && st.st_uid == uid && (st.st_mode & 077) == 0;
+}
+
+// The same for a folder by its path, which must not be a link.
+bool isPrivateFolder(const QString &folder, uid_t uid)
+{
+    struct stat st {};
+    return !folder.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && isPrivate(st, uid);
 }
 
 // Whether the process is stopped (SIGSTOP, Ctrl+Z, a debugger): it takes
@@ -59,6 +71,13 @@ std::optional<ucred> peerOf(qintptr socketDescriptor)
     if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || length != sizeof peer)
         return std::nullopt;
     return peer;
+}
+
+// Whether the peer of a connected local socket runs as this user.
+bool peerIsThisUser(qintptr socketDescriptor)
+{
+    const std::optional<ucred> peer = peerOf(socketDescriptor);
+    return peer && peer->uid == ::getuid();
 }
 
 enum class Delivery { Taken, NoOne, Stopped };
@@ -114,13 +133,6 @@ SingleInstance::Inputs SingleInstance::Inputs::current()
     return in;
 }
 
-bool SingleInstance::isPrivateFolder(const QString &folder, uint uid)
-{
-    struct stat st {};
-    return !folder.isEmpty() && ::lstat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
-        && st.st_uid == uid && (st.st_mode & 077) == 0;
-}
-
 SingleInstance::Place SingleInstance::placeFor(const QString &editionCode, const QString &preferencesFolder,
                                                const Inputs &in)
 {
@@ -162,49 +174,67 @@ SingleInstance::SingleInstance(const Place &place, QObject *parent)
 {
 }
 
-SingleInstance::SingleInstance(const QString &serverName, QObject *parent) : QObject(parent), name_(serverName)
-{
-}
-
 SingleInstance::~SingleInstance()
 {
     // The socket goes first, so that the next running copy finds its name
-    // free; what this copy recorded goes with the lock.
+    // free; then the folder's lock. The record stays: a later launch reads
+    // it only while a copy holds the lock, and the next copy empties it
+    // first; until then it names a socket that no one answers at.
     delete server_;
     server_ = nullptr;
-    if (runLock_ >= 0) {
-        // Should the record stay, a later launch finds no one at its socket
-        // all the same.
-        [[maybe_unused]] const int cleared = ::ftruncate(runLock_, 0);
+    if (record_ >= 0)
+        ::close(record_);
+    if (runLock_ >= 0)
         ::close(runLock_);
-    }
-}
-
-bool SingleInstance::peerIsThisUser(qintptr socketDescriptor)
-{
-    const std::optional<ucred> peer = peerOf(socketDescriptor);
-    return peer && peer->uid == ::getuid();
 }
 
 SingleInstance::Role SingleInstance::start(const QString &message, int waitMs)
 {
-    if (lockPath_.isEmpty())
-        return takeTurnAtTheSocket(message);
-    switch (takeRunLock()) {
-    case Lock::Taken:
-        return becomeRunning();
-    case Lock::HeldByAnother:
-        return handOver(message, waitMs);
-    case Lock::Blocked:
-        break;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        switch (takeRunLock()) {
+        case Lock::Taken:
+            return becomeRunning();
+        case Lock::Blocked:
+            return Role::Blocked;
+        case Lock::HeldByAnother:
+            break;
+        }
+        // A copy runs, or is starting: it gets the message.
+        const std::optional<QString> recorded = recordedSocket();
+        if (recorded && recorded->isEmpty()) {
+            addProblem(QStringLiteral("the running copy has no socket"));
+            return Role::Refused;
+        }
+        // Without a record (the copy has not written it yet, or the lock
+        // file was renamed or replaced) the copy may still be found where a
+        // copy of this launch's environment listens.
+        const QString socket = recorded.value_or(name_);
+        switch (sendTo(socket, message, kConnectMs)) {
+        case Delivery::Taken:
+            return Role::HandedOver;
+        case Delivery::Stopped:
+            addProblem(QStringLiteral("the running copy does not answer at %1: it is stopped").arg(socket));
+            return Role::Unanswered;
+        case Delivery::NoOne:
+            break;
+        }
+        // The running copy is starting, or has just ended: then this launch
+        // runs.
+        if (waited.elapsed() >= waitMs) {
+            addProblem(recorded ? QStringLiteral("the running copy does not answer at %1").arg(socket)
+                                : QStringLiteral("the running copy has not said where it can be reached"));
+            return Role::Refused;
+        }
+        QThread::msleep(20);
     }
-    return Role::Blocked;
 }
 
 namespace {
-// Whether the open file may serve as the lock: a regular file of this
-// user's with no other name (a hard link would make the lock write into
-// another file).
+// Whether the open file may serve as the lock file: a regular file of this
+// user's with no other name (a second name would make the record write
+// into another file).
 bool isOwnLockFile(int fd)
 {
     struct stat st {};
@@ -215,142 +245,89 @@ QString errorText(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
-
-// Opens an existing lock file: never follows a link, never blocks on a
-// FIFO, never takes a terminal.
-int openExisting(const QByteArray &path)
-{
-    return ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-}
-
-// What replaceRunLock returns when a launch without the turn made the
-// lock file while the old one was removed: the new one is opened again.
-constexpr int kMadeMeanwhile = -2;
-
-int createNew(const QByteArray &path)
-{
-    return ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-}
 } // namespace
-
-int SingleInstance::openRunLock()
-{
-    const QString folderPath = QFileInfo(lockPath_).path();
-    if (!makePrivateFolder(folderPath)) {
-        addProblem(QStringLiteral("the folder %1 of the lock file could not be made").arg(folderPath));
-        return -1;
-    }
-    const QByteArray path = QFile::encodeName(lockPath_);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        int fd = openExisting(path);
-        if (fd < 0 && errno == ENOENT) {
-            fd = createNew(path);
-            if (fd < 0 && errno == EEXIST)
-                continue; // another launch made it meanwhile
-            if (fd < 0) {
-                addProblem(QStringLiteral("the lock file %1 could not be made (%2)").arg(lockPath_, errorText(errno)));
-                return -1;
-            }
-        }
-        if (fd >= 0 && isOwnLockFile(fd))
-            return fd;
-        if (fd >= 0)
-            ::close(fd);
-        // Something else stands in the lock's place: it is replaced, one
-        // launch at a time, in the private folder.
-        const int folder = ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (folder < 0 || !isPrivateFolder(folderPath, ::geteuid())) {
-            if (folder >= 0)
-                ::close(folder);
-            addProblem(QStringLiteral("the lock file %1 is not a file of this user's alone, and its folder is not"
-                                      " private").arg(lockPath_));
-            return -1;
-        }
-        fd = replaceRunLock(folder);
-        ::close(folder);
-        if (fd != kMadeMeanwhile)
-            return fd;
-    }
-    addProblem(QStringLiteral("the lock file %1 kept changing").arg(lockPath_));
-    return -1;
-}
-
-int SingleInstance::replaceRunLock(int folder)
-{
-    // Launches that replace the lock take turns by the folder's own lock.
-    QElapsedTimer waited;
-    waited.start();
-    while (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
-        if (errno != EWOULDBLOCK || waited.elapsed() > 2000) {
-            addProblem(QStringLiteral("the folder of the lock file %1 could not be locked").arg(lockPath_));
-            return -1;
-        }
-        QThread::msleep(10);
-    }
-    const QByteArray path = QFile::encodeName(lockPath_);
-    // Another launch may have put a good lock in place meanwhile.
-    int fd = openExisting(path);
-    if (fd >= 0 && isOwnLockFile(fd))
-        return fd; // the folder's lock goes with its descriptor
-    if (fd >= 0)
-        ::close(fd);
-    struct stat st {};
-    if (::lstat(path.constData(), &st) == 0) {
-        // The link, FIFO, folder or other name goes; what it named stays as
-        // it was. A folder goes only when empty.
-        const bool gone = S_ISDIR(st.st_mode) ? ::rmdir(path.constData()) == 0 : ::unlink(path.constData()) == 0;
-        if (!gone) {
-            addProblem(QStringLiteral("the lock file %1 is not a regular file of this user's and cannot be"
-                                      " replaced (%2)").arg(lockPath_, errorText(errno)));
-            return -1;
-        }
-    }
-    fd = createNew(path);
-    if (fd < 0 && errno == EEXIST)
-        return kMadeMeanwhile;
-    if (fd < 0) {
-        addProblem(QStringLiteral("the lock file %1 could not be made (%2)").arg(lockPath_, errorText(errno)));
-        return -1;
-    }
-    if (isOwnLockFile(fd))
-        return fd;
-    ::close(fd);
-    addProblem(QStringLiteral("the lock file %1 could not be made a file of this user's alone").arg(lockPath_));
-    return -1;
-}
 
 SingleInstance::Lock SingleInstance::takeRunLock()
 {
-    const int fd = openRunLock();
-    if (fd < 0)
+    if (lockPath_.isEmpty()) {
+        addProblem(QStringLiteral("no preferences folder is known to hold the lock file"));
         return Lock::Blocked;
+    }
+    const QString folderPath = QFileInfo(lockPath_).path();
+    if (!makePrivateFolder(folderPath)) {
+        addProblem(QStringLiteral("the folder %1 of the lock file could not be made").arg(folderPath));
+        return Lock::Blocked;
+    }
+    // The folder itself is the lock: no rename, link or replacement of the
+    // files in it takes a held lock away. Only a folder of this user's
+    // alone, so that no one else can hold it.
+    const int folder =
+        ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (folder < 0 || ::fstat(folder, &st) != 0 || !isPrivate(st, ::geteuid())) {
+        if (folder >= 0)
+            ::close(folder);
+        addProblem(
+            QStringLiteral("the folder of the lock file %1 is not a private folder of this user").arg(lockPath_));
+        return Lock::Blocked;
+    }
     // The lock goes with the process, however it ends: a copy that crashed
     // holds nothing.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
-        ::close(fd);
+        ::close(folder);
         if (error == EWOULDBLOCK)
             return Lock::HeldByAnother;
-        addProblem(QStringLiteral("the lock file %1 could not be locked (%2)").arg(lockPath_, errorText(error)));
+        addProblem(QStringLiteral("the folder of the lock file %1 could not be locked (%2)")
+                       .arg(lockPath_, errorText(error)));
         return Lock::Blocked;
     }
     // What an earlier copy recorded goes: nothing is recorded until this
     // copy knows where it can be reached.
-    if (::fchmod(fd, 0600) != 0 || ::ftruncate(fd, 0) != 0) {
-        const int error = errno;
-        ::close(fd);
-        addProblem(QStringLiteral("the lock file %1 could not be written (%2)").arg(lockPath_, errorText(error)));
-        return Lock::Blocked;
+    const int record = openRecord();
+    if (record >= 0 && ::fchmod(record, 0600) == 0 && ::ftruncate(record, 0) == 0) {
+        runLock_ = folder;
+        record_ = record;
+        return Lock::Taken;
     }
-    runLock_ = fd;
-    return Lock::Taken;
+    if (record >= 0) {
+        const int error = errno;
+        ::close(record);
+        addProblem(QStringLiteral("the lock file %1 could not be written (%2)").arg(lockPath_, errorText(error)));
+    }
+    ::close(folder);
+    return Lock::Blocked;
+}
+
+int SingleInstance::openRecord()
+{
+    const QByteArray path = QFile::encodeName(lockPath_);
+    // Never follows a link, never blocks on a FIFO, never takes a terminal.
+    int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd >= 0 && isOwnLockFile(fd))
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    // The link, FIFO, folder or other name goes; what it named stays as it
+    // was. A folder goes only when empty.
+    struct stat st {};
+    if (::lstat(path.constData(), &st) == 0
+        && (S_ISDIR(st.st_mode) ? ::rmdir(path.constData()) : ::unlink(path.constData())) != 0) {
+        addProblem(QStringLiteral("the lock file %1 is not a regular file of this user's and cannot be"
+                                  " replaced (%2)").arg(lockPath_, errorText(errno)));
+        return -1;
+    }
+    fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        addProblem(QStringLiteral("the lock file %1 could not be made (%2)").arg(lockPath_, errorText(errno)));
+    return fd;
 }
 
 SingleInstance::Role SingleInstance::becomeRunning()
 {
     QString reachable;
     if (!name_.isEmpty()) {
-        if (listenAt(true))
+        if (listenAt())
             reachable = name_;
         else
             addProblem(QStringLiteral("the socket %1 could not be made (%2)").arg(name_, server_->errorString()));
@@ -358,75 +335,24 @@ SingleInstance::Role SingleInstance::becomeRunning()
     // Where the later launches reach this copy; a line end alone says that
     // they cannot.
     const QByteArray record = QFile::encodeName(reachable) + '\n';
-    if (::pwrite(runLock_, record.constData(), size_t(record.size()), 0) != record.size())
+    if (::pwrite(record_, record.constData(), size_t(record.size()), 0) != record.size())
         addProblem(QStringLiteral("the lock file %1 could not be written").arg(lockPath_));
+    ::close(record_);
+    record_ = -1;
     return Role::Running;
-}
-
-SingleInstance::Role SingleInstance::handOver(const QString &message, int waitMs)
-{
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        const std::optional<QString> socket = recordedSocket();
-        if (socket && socket->isEmpty()) {
-            addProblem(QStringLiteral("the running copy has no socket"));
-            return Role::Refused;
-        }
-        if (socket) {
-            switch (sendTo(*socket, message, kConnectMs)) {
-            case Delivery::Taken:
-                return Role::HandedOver;
-            case Delivery::Stopped:
-                addProblem(QStringLiteral("the running copy does not answer at %1: it is stopped").arg(*socket));
-                return Role::Unanswered;
-            case Delivery::NoOne:
-                break;
-            }
-        }
-        // The running copy is starting, or has just ended: then this launch
-        // runs.
-        switch (takeRunLock()) {
-        case Lock::Taken:
-            return becomeRunning();
-        case Lock::Blocked:
-            return Role::Blocked;
-        case Lock::HeldByAnother:
-            break;
-        }
-        if (waited.elapsed() >= waitMs) {
-            addProblem(socket ? QStringLiteral("the running copy does not answer at %1").arg(*socket)
-                              : QStringLiteral("the running copy has not said where it can be reached"));
-            return Role::Refused;
-        }
-        QThread::msleep(20);
-    }
 }
 
 std::optional<QString> SingleInstance::recordedSocket() const
 {
+    // A link in the lock file's place is not followed: what it names is no
+    // record of the running copy's.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(lockPath_).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
     const std::optional<QByteArray> record = regularFileContents(lockPath_, 4096);
     if (!record || !record->endsWith('\n'))
         return std::nullopt;
     return QFile::decodeName(record->chopped(1));
-}
-
-SingleInstance::Role SingleInstance::takeTurnAtTheSocket(const QString &message)
-{
-    if (name_.isEmpty())
-        return Role::Alone;
-    // Launches that start together take turns: the first to hold the
-    // lock listens, every later one finds it answering.
-    QLockFile lock(name_ + QStringLiteral(".lock"));
-    const bool locked = lock.tryLock(5000);
-    if (sendToRunning(message))
-        return Role::HandedOver;
-    // Without the turn, a socket file may be that of a live copy that is
-    // being set up: it is then left alone.
-    if (listenAt(locked))
-        return Role::Running;
-    addProblem(QStringLiteral("the socket %1 could not be made (%2)").arg(name_, server_->errorString()));
-    return Role::Alone;
 }
 
 void SingleInstance::addProblem(const QString &problem)
@@ -434,12 +360,7 @@ void SingleInstance::addProblem(const QString &problem)
     problem_ = problem_.isEmpty() ? problem : problem_ + QStringLiteral("; ") + problem;
 }
 
-bool SingleInstance::sendToRunning(const QString &message, int timeoutMs) const
-{
-    return !name_.isEmpty() && sendTo(name_, message, timeoutMs) == Delivery::Taken;
-}
-
-bool SingleInstance::listenAt(bool removeStale)
+bool SingleInstance::listenAt()
 {
     if (name_.isEmpty())
         return false;
@@ -455,7 +376,7 @@ bool SingleInstance::listenAt(bool removeStale)
         return true;
     // A socket file left by a copy that crashed: nobody answers on it, so
     // it can go. One that answers is another copy's (of other preferences).
-    if (!removeStale || answers(name_))
+    if (answers(name_))
         return false;
     QLocalServer::removeServer(name_);
     return server_->listen(name_);

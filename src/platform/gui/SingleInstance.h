@@ -12,26 +12,27 @@ namespace platform {
 
 // One running copy per user and edition. The copies of one user and
 // edition share the edition's preferences folder, whatever their
-// environment: a lock file there, held for the whole run, decides which
-// launch is the running copy. The running copy listens on a local socket
-// and writes the socket's path into the lock file; a second launch reads
-// it there, hands a message (such as "reopen") to the running copy and
-// exits, and the running copy reports it through messageReceived. A second
-// launch that cannot reach the running copy is refused: it says that a
-// copy runs.
+// environment: the running copy holds that folder locked (flock) for the
+// whole run, so that whatever becomes of the files in it (renamed, linked,
+// replaced), a later launch finds the copy running. The lock goes with the
+// process, however it ends. The running copy listens on a local socket and
+// writes the socket's path into the lock file, "dictionary.lock" in that
+// folder; a later launch reads it there, hands a message (such as
+// "reopen") to the running copy and exits, and the running copy reports it
+// through messageReceived. A launch that finds no record there looks for
+// the copy at its own socket. A later launch that cannot reach the running
+// copy is refused: it says that a copy runs.
 //
-// The lock is used only as a regular file of the user's with one link,
-// checked on the open file: anything else in its place (a link, a FIFO, an
-// empty folder, another user's file, a hard link to another file) is
-// removed and a new lock made in the private folder, the other file left as
-// it was. Where no lock can be held, the launch does not run (Blocked),
-// since a copy started from another environment could not find it.
+// Only the launch that holds the folder's lock judges what stands in the
+// lock file's place: it uses it only as a regular file of the user's with
+// one link; anything else (a link, a FIFO, an empty folder, another user's
+// file, a second name of another file) is removed and a new lock file made,
+// the other file left as it was. Where no lock can be held, the launch does
+// not run (Blocked), since a copy started from another environment could
+// not find it.
 //
 // The socket lies in a folder that only the user can enter (see placeFor),
-// and each side talks only to a peer of the user's own uid. Without a lock
-// file at all (no preferences folder is known), launches take turns
-// through a lock beside the socket, so that exactly one of the launches
-// that find each other's socket runs.
+// and each side talks only to a peer of the user's own uid.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -42,7 +43,6 @@ public:
         Refused,    // another copy runs (it holds the lock) but cannot be reached: this launch ends
         Unanswered, // the running copy is stopped and does not answer: this launch ends
         Blocked,    // no lock can be held (problem() names the file): this launch ends
-        Alone,      // no lock file is known and no socket could be had: the program runs unguarded
     };
 
     // What the socket's place is chosen from.
@@ -57,7 +57,7 @@ public:
     // Where the guard of one user and edition lives.
     struct Place {
         QString serverName; // the socket; empty when no private folder was found
-        QString lockFile;   // the run-long lock in the edition's preferences folder
+        QString lockFile;   // the lock file in the edition's preferences folder
         QString problem;    // why the socket has no place; empty when it has one
     };
 
@@ -69,15 +69,8 @@ public:
     // likewise (never a link, never another user's).
     static Place placeFor(const QString &editionCode, const QString &preferencesFolder,
                           const Inputs &inputs = Inputs::current());
-    // Whether the folder is a folder (not a link) of the user that no one
-    // else may enter.
-    static bool isPrivateFolder(const QString &folder, uint uid);
-    // Whether the peer of a connected local socket runs as this user.
-    static bool peerIsThisUser(qintptr socketDescriptor);
 
     explicit SingleInstance(const Place &place, QObject *parent = nullptr);
-    // A guard by the socket alone, without the lock file.
-    explicit SingleInstance(const QString &serverName, QObject *parent = nullptr);
     // The socket closes first, then the lock is let go.
     ~SingleInstance() override;
 
@@ -89,29 +82,24 @@ public:
     // is well.
     const QString &problem() const { return problem_; }
 
-    // Hands the message to a running copy of this user listening at this
-    // guard's socket; true when one took it.
-    bool sendToRunning(const QString &message, int timeoutMs = 1000) const;
-
 signals:
     void messageReceived(const QString &message);
 
 private:
     enum class Lock { Taken, HeldByAnother, Blocked };
+    // Locks the preferences folder and readies the lock file, which then
+    // holds no record (record_).
     Lock takeRunLock();
     // The lock file opened, made anew when something else stood in its
-    // place; -1 when none can be had (the reason in problem_).
-    int openRunLock();
-    // Removes what stands in the lock's place and makes the lock, holding
-    // the folder's lock meanwhile (folder: its open descriptor).
-    int replaceRunLock(int folder);
+    // place; -1 when none can be had (the reason in problem_). Only while
+    // the folder's lock is held.
+    int openRecord();
     Role becomeRunning();
-    Role handOver(const QString &message, int waitMs);
-    Role takeTurnAtTheSocket(const QString &message);
     // The socket that the running copy wrote into the lock file: none while
-    // it has written nothing, empty when it has no socket.
+    // it has written nothing (or the lock file is not a regular file),
+    // empty when it has no socket.
     std::optional<QString> recordedSocket() const;
-    bool listenAt(bool removeStale);
+    bool listenAt();
     void addProblem(const QString &problem);
     void takeConnections();
 
@@ -119,7 +107,8 @@ private:
     QString lockPath_;
     QString problem_;
     QLocalServer *server_ = nullptr;
-    int runLock_ = -1; // the lock file, held locked while this copy runs
+    int runLock_ = -1; // the preferences folder, held locked while this copy runs
+    int record_ = -1;  // the lock file, between taking the lock and writing the record
 };
 
 } // namespace platform
