@@ -70,6 +70,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -147,12 +148,23 @@ struct Startup : ::testing::Test {
     // Quits and forgets everything of the run, as the end of the program.
     void stop()
     {
-        if (!app)
-            return;
-        app->quit(0);
-        app.reset();
-        App::forgetRunState();
+        if (app) {
+            app->quit(0);
+            app.reset();
+            App::forgetRunState();
+        }
+        endTheQuit();
         QCoreApplication::processEvents();
+    }
+
+    // The quit tells the application's event loop to end. In the program
+    // that loop then ends; here none runs, and Qt would end every event loop
+    // this process starts from now on at once (a later wait for a signal,
+    // also in a later test). The loop runs once to take the quit.
+    static void endTheQuit()
+    {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
 
     // The start-up view of a lookup of "Haus", written with correction
