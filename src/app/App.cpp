@@ -467,6 +467,7 @@ QuitOrder App::windowsAtQuit()
 void App::forgetRunState()
 {
     Menu::release();
+    FontRegistry::instance().clear();
 }
 
 void App::Event_Close()

@@ -121,8 +121,9 @@ public:
     // correction sheet, the mini window and the main window last.
     static QuitOrder windowsAtQuit();
     bool isQuitting() const { return quitting_; }
-    // Forgets what a run leaves behind once its App is gone: the menu bar,
-    // so another run starts clean.
+    // Forgets what a run leaves behind once its App is gone: the menu bar
+    // and the font numbers with their file in that run's folder, so another
+    // run starts clean.
     static void forgetRunState();
     int exitCode() const { return exitCode_; }
 

@@ -26,6 +26,7 @@ void MainWindowStart::run(Dictionary dictionary, bool firstRun, const std::funct
 
     // A first run offers a word to start with, and stores its values; the
     // default voice's channel, which the window keeps, gives the stored rate.
+    // A later run gives the window the stored voice.
     if (firstRun) {
         window.proposeQuery(QStringLiteral("apple"));
         if (refreshAppearance)
@@ -36,8 +37,8 @@ void MainWindowStart::run(Dictionary dictionary, bool firstRun, const std::funct
         done("first-run-defaults");
     } else {
         done("restored-state");
+        speechChanged();
     }
-    speechChanged();
 
     // The book popup, once the start-up has returned.
     MainWindow *shown = &window;

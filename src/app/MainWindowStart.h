@@ -25,8 +25,9 @@ class SpeechSynthesizer;
 // to the caller: VException), the window takes its speech and shows; on a
 // first run the search field offers "apple" with the kind "begin with", the
 // appearance values are refreshed, the window takes the default voice and
-// the first run's values are stored; then the window takes the stored
-// voice; last, the book popup is filled once the start-up has returned.
+// the first run's values are stored; a later run gives the window the
+// stored voice instead; last, the book popup is filled once the start-up
+// has returned.
 //
 // The window, the session and the settings (over the store just read)
 // outlive the start-up; the speech synthesizer, when there is one, too.

@@ -70,6 +70,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -147,12 +148,23 @@ struct Startup : ::testing::Test {
     // Quits and forgets everything of the run, as the end of the program.
     void stop()
     {
-        if (!app)
-            return;
-        app->quit(0);
-        app.reset();
-        App::forgetRunState();
+        if (app) {
+            app->quit(0);
+            app.reset();
+            App::forgetRunState();
+        }
+        endTheQuit();
         QCoreApplication::processEvents();
+    }
+
+    // The quit tells the application's event loop to end. In the program
+    // that loop then ends; here none runs, and Qt would end every event loop
+    // this process starts from now on at once (a later wait for a signal,
+    // also in a later test). The loop runs once to take the quit.
+    static void endTheQuit()
+    {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
     }
 
     // The start-up view of a lookup of "Haus", written with correction
@@ -1533,16 +1545,21 @@ TEST_F(Startup, SpeechComesWhenItIsReadyWithoutHoldingTheStartUp)
 
 // One change of speech (ready at the start, ready later, ready again on a
 // later run) makes one channel: the main window's, whose voice and rate are
-// the ones stored.
+// the ones stored. A run that hands the window a stored rate sets it once;
+// a first run with speech at the start gives the window the default voice's
+// channel at its own rate, the one it stores.
 TEST_F(Startup, OneChangeOfSpeechMakesOneChannel)
 {
     struct Case {
         const char *name;
         bool runBefore;      // a run before this one stored a voice
         bool readyLater;     // the synthesizer is ready after the start-up
+        int ratesSet;
     };
-    for (const Case c : {Case{"first run, ready at the start", false, false}, Case{"first run, ready later", false, true},
-                         Case{"later run, ready at the start", true, false}, Case{"later run, ready later", true, true}}) {
+    for (const Case c : {Case{"first run, ready at the start", false, false, 0},
+                         Case{"first run, ready later", false, true, 1},
+                         Case{"later run, ready at the start", true, false, 1},
+                         Case{"later run, ready later", true, true, 1}}) {
         SCOPED_TRACE(c.name);
         testsupport::TestEnvironment home;
         addDictionary();
@@ -1552,12 +1569,14 @@ TEST_F(Startup, OneChangeOfSpeechMakesOneChannel)
         }
         speechStarts = c.readyLater;
         speechLog.channelsMade = 0;
+        speechLog.ratesSet = 0;
         ASSERT_EQ(start(), App::StartResult::Running);
         if (c.readyLater) {
             EXPECT_EQ(speechLog.channelsMade, 0);
             synthesizer->becomeReady();
         }
         EXPECT_EQ(speechLog.channelsMade, 1);
+        EXPECT_EQ(speechLog.ratesSet, c.ratesSet);
         MainWindow *w = app->mainWindow();
         ASSERT_NE(w->voice(), nullptr);
         EXPECT_EQ(w->voice()->voice(), app->settings.voiceIndex());

@@ -25,6 +25,7 @@ struct SpeechLog {
     bool errorOnStop = false;      // the engine reports an error when stopped
     int startTimeoutMs = 20;       // short, so that tests do not wait
     int channelsMade = 0;
+    int ratesSet = 0;              // rates set on any channel
 };
 
 // A channel of the fake engine. It watches its texts with the program's own
@@ -37,7 +38,11 @@ public:
     void stop() override;
     bool busy() const override { return log_->busy; }
     double rate() const override { return rate_; }
-    void setRate(double wordsPerMinute) override { rate_ = wordsPerMinute; }
+    void setRate(double wordsPerMinute) override
+    {
+        rate_ = wordsPerMinute;
+        ++log_->ratesSet;
+    }
 
 private:
     int voice_;
