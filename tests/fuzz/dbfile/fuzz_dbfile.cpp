@@ -99,7 +99,7 @@ void readWhole(Dictionary &db)
 {
     QStringList names;
     QList<qint32> ids;
-    db.booksT->getList(names, ids);
+    db.booksT->getList(names, ids, {});
     for (const QString &name : names) {
         if (name.size() > VDatabase::kMaxValueBytes)
             __builtin_trap();
