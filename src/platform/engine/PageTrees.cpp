@@ -138,11 +138,8 @@ void PageTrees::walkPages(uint32_t root)
         int64_t most;
     };
     std::vector<Pending> pending{{root, 1, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()}};
-    // Where the cells of a page lie: their first byte and the byte after;
-    // its ids (keys or record ids) and children, in the order of its cells.
+    // Where the cells of a page lie: their first byte and the byte after.
     std::vector<std::pair<uint32_t, uint32_t>> extents;
-    std::vector<int64_t> ids;
-    std::vector<uint32_t> children;
     while (!pending.empty()) {
         const auto [number, level, least, most] = pending.back();
         pending.pop_back();
@@ -166,8 +163,19 @@ void PageTrees::walkPages(uint32_t root)
             damaged(QStringLiteral("page %1 holds more cells than it can").arg(number));
         const unsigned char *end = page + usable_;
         extents.clear();
-        ids.clear();
-        children.clear();
+        // The page's ids (an interior page's keys, a leaf's record ids)
+        // ascend strictly within [least, most], and an interior page's last
+        // key lies below most, which leaves its last child ids of its own:
+        // as SQLite writes a tree, and as a lookup by id, which descends
+        // through the keys, needs it to find every record. Whether they do
+        // is raised once the cells are known not to overlap (a cell told
+        // twice is that fault).
+        bool inOrder = true;
+        int64_t previous = least; // the id of the cell before
+        const auto nextId = [&](uint32_t k, int64_t id) {
+            inOrder = inOrder && id >= least && id <= most && (k == 0 || id > previous);
+            previous = id;
+        };
         for (uint32_t k = 0; k < cells; ++k) {
             const uint32_t at = qFromBigEndian<quint16>(page + pointersAt + 2 * k);
             if (at < cellsAt || at >= usable_)
@@ -179,8 +187,10 @@ void PageTrees::walkPages(uint32_t root)
                 uint64_t key = 0;
                 if (at + 4 > usable_ || !RecordValues::readVarint(p, end, key))
                     damaged(QStringLiteral("a cell of page %1 lies outside it").arg(number));
-                ids.push_back(int64_t(key));
-                children.push_back(qFromBigEndian<quint32>(cell));
+                // The child holds the ids above the key before, up to its own.
+                const int64_t childLeast = k == 0 || previous >= most ? least : previous + 1;
+                nextId(k, int64_t(key));
+                pending.push_back({qFromBigEndian<quint32>(cell), level + 1, childLeast, int64_t(key)});
                 size = uint32_t(p - cell);
             } else {
                 // A record's length as SQLite reads it: a varint of at
@@ -195,7 +205,7 @@ void PageTrees::walkPages(uint32_t root)
                 if (!lengthRead || !RecordValues::readVarint(p, end, id))
                     damaged(QStringLiteral("a cell of page %1 lies outside it").arg(number));
                 const int key = int(p - idAt);
-                ids.push_back(int64_t(id));
+                nextId(k, int64_t(id));
                 if (length > uint64_t(longestRecord_) || lengthBytes > 8)
                     damaged(QStringLiteral("a record of page %1 is longer than %2 bytes").arg(number).arg(longestRecord_));
                 // As SQLite splits a record between its cell and overflow pages.
@@ -223,25 +233,13 @@ void PageTrees::walkPages(uint32_t root)
             if (extents[k].first < extents[k - 1].second)
                 damaged(QStringLiteral("the cells of page %1 overlap").arg(number));
         }
-        // The ids (an interior page's keys, a leaf's record ids) ascend
-        // strictly within [least, most], and an interior page's last key
-        // lies below most, which leaves its last child ids of its own: as
-        // SQLite writes a tree, and as a lookup by id, which descends
-        // through the keys, needs it to find every record.
-        for (size_t k = 0; k < ids.size(); ++k) {
-            if (ids[k] < least || ids[k] > most || (k > 0 && ids[k] <= ids[k - 1])
-                || (interior && k + 1 == ids.size() && ids[k] == most))
-                damaged(QStringLiteral("the ids of page %1 are out of order").arg(number));
-        }
-        if (interior) {
-            // Each child holds the ids above the key before its own, up
-            // to its own; the last child those above the last key.
-            for (size_t k = 0; k < children.size(); ++k)
-                pending.push_back({children[k], level + 1, k > 0 ? ids[k - 1] + 1 : least, ids[k]});
-            pending.push_back({qFromBigEndian<quint32>(header + 8), level + 1, ids.back() + 1, most});
-        } else {
+        if (!inOrder || (interior && previous == most))
+            damaged(QStringLiteral("the ids of page %1 are out of order").arg(number));
+        // The last child holds the ids above the last key.
+        if (interior)
+            pending.push_back({qFromBigEndian<quint32>(header + 8), level + 1, previous + 1, most});
+        else
             leaves.push_back(number);
-        }
     }
     std::reverse(leaves.begin(), leaves.end());
     leaves_[root] = std::move(leaves);
