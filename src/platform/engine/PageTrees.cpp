@@ -141,8 +141,12 @@ void PageTrees::walkPages(uint32_t root)
     // Where the cells of a page lie: their first byte and the byte after.
     std::vector<std::pair<uint32_t, uint32_t>> extents;
     while (!pending.empty()) {
-        const auto [number, level, least, most] = pending.back();
+        const Pending next = pending.back();
         pending.pop_back();
+        const uint32_t number = next.page;
+        const int level = next.level;
+        const int64_t least = next.least;
+        const int64_t most = next.most;
         if (level > kMostLevels)
             damaged(QStringLiteral("page %1 lies more than %2 pages below its root").arg(number).arg(kMostLevels));
         const unsigned char *page = take(number);
