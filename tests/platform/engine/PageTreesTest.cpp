@@ -78,8 +78,8 @@ TEST(PageTrees, TheTreesWalkedAheadPassOnlyForTheRootsTheSchemaNames)
 // Each fault of a file's trees that SQLite would read as more than the
 // file holds, or not at all, or whose records a lookup by id would miss,
 // refuses the file when it opens, before any statement reads a record: one
-// file for each. A tree as deep as SQLite
-// reads (20 pages from its root to its leaves) opens and reads whole.
+// file for each. A tree as deep as SQLite reads (20 pages from its root to
+// its leaves) opens and reads whole.
 TEST(DamagedTrees, EachFaultIsRefusedWhenTheFileOpens)
 {
     using Change = testsupport::DamagedImage::Change;
@@ -166,7 +166,7 @@ TEST(DamagedTrees, IdsInOrderOpenAndReadWholeWhateverTheirValues)
     std::vector<long long> ids{std::numeric_limits<long long>::min(), -5, 1, 2, 1LL << 40,
                                std::numeric_limits<long long>::max()};
     for (long long k = -100; k < 100; ++k)
-        ids.push_back(k * (1LL << 55) + 7); // (from -2^61.6 to 2^61.6)
+        ids.push_back(k * (1LL << 55) + 7); // (steps of 2^55, within ±2^62)
     std::sort(ids.begin(), ids.end());
     QStringList values;
     for (const long long id : ids)
