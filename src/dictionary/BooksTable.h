@@ -51,8 +51,6 @@ public:
     // each add): the list runs no statement, so the GUI thread may ask for
     // it while a lookup runs on the database.
     void getList(QStringList &names, QList<qint32> &ids, const BuiltInLabels &labels) const;
-    // The list with the English names.
-    void getList(QStringList &names, QList<qint32> &ids) const { getList(names, ids, BuiltInLabels()); }
 
     // Every book's id, in record order, and a book's name (empty for an id
     // of no book); read with the list, without a statement.

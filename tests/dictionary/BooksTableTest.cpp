@@ -83,7 +83,7 @@ TEST(BookList, FixtureDatabase)
     db.Open(QStringLiteral(BUILD_BIN_DIR "/../tests/fixture.vdb"));
     QStringList names;
     QList<qint32> ids;
-    db.booksT->getList(names, ids);
+    db.booksT->getList(names, ids, {});
     EXPECT_EQ(names, (QStringList{"Phrase Book", "Main Dictionary", "-", "Idioms", "Technical Terms"}));
     EXPECT_EQ(ids, (QList<qint32>{2, 1, -1, 4, 3}));
 }
@@ -121,7 +121,7 @@ TEST(BookList, IsListedWhileLookupsRunOnAnotherThread)
     for (int listed = 0; same && !failed && (lookups < 3 || listed < 100); ++listed) {
         QStringList names;
         QList<qint32> ids;
-        db.booksT->getList(names, ids);
+        db.booksT->getList(names, ids, {});
         same = names == QStringList{"Phrase Book", "Main Dictionary", "-", "Idioms"}
             && ids == QList<qint32>{2, 1, -1, 3};
     }

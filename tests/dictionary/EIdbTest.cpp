@@ -47,7 +47,7 @@ TEST(EIdb, NewEmptyDatabaseHasBothTablesAndNoRecords)
     EXPECT_EQ(db.dic->RecordCount(), 0);
     QStringList names;
     QList<qint32> ids;
-    db.booksT->getList(names, ids);
+    db.booksT->getList(names, ids, {});
     EXPECT_TRUE(names.isEmpty());
     EXPECT_TRUE(ids.isEmpty());
 
@@ -183,7 +183,7 @@ void openWithLittleMemory(const QString &file, qint64 megabytes)
         db.Open(file);
         QStringList names;
         QList<qint32> ids;
-        db.booksT->getList(names, ids);
+        db.booksT->getList(names, ids, {});
         db.prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn"));
     } catch (const VException &e) {
         std::fprintf(stderr, "%s\n", e.message().toUtf8().constData());

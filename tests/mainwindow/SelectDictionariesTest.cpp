@@ -410,7 +410,7 @@ TEST(DictionaryChoiceOnTheDatabase, TheFixtureBooksFillPopupAndSheet)
     db.Open(QStringLiteral(FIXTURE_DATABASE));
     QStringList names;
     QList<qint32> ids;
-    db.booksT->getList(names, ids);
+    db.booksT->getList(names, ids, {});
     ASSERT_FALSE(names.isEmpty());
     SafePopupMenu popup;
     DictionaryChoice::updateChooseDictFilePOP(popup, names, ids, {ids.first()});

@@ -14,6 +14,23 @@ namespace testsupport {
 
 namespace {
 
+// A number as an SQLite varint: seven bits a byte, high group first, and a
+// ninth byte of eight bits for a number above 56 bits (a negative id).
+QByteArray varintOf(quint64 value)
+{
+    if (value >> 56) {
+        QByteArray bytes(9, char(value & 0xFF));
+        value >>= 8;
+        for (int i = 7; i >= 0; --i, value >>= 7)
+            bytes[i] = char(0x80 | (value & 0x7F));
+        return bytes;
+    }
+    QByteArray bytes(1, char(value & 0x7F));
+    while (value >>= 7)
+        bytes.prepend(char(0x80 | (value & 0x7F)));
+    return bytes;
+}
+
 // The pages of an image as the file format of SQLite 3 lays them out.
 class Pages {
 public:
@@ -90,6 +107,45 @@ public:
             return length;
         const uint32_t surplus = least + (length - least) % (usable - 4);
         return surplus <= most ? surplus : least;
+    }
+
+    // Gives the record whose cell lies at offset (on a leaf page) the id,
+    // laying the cells of its page anew from the page's end, in their
+    // order; false when they no longer fit.
+    bool setId(qsizetype offset, qint64 id)
+    {
+        const uint32_t page = pageOf(offset);
+        const qsizetype start = qsizetype(page - 1) * pageSize;
+        const qsizetype h = header(page);
+        const uint32_t count = get(h + 3, 2);
+        const qsizetype pointers = h + 8;
+        std::vector<QByteArray> cells;
+        for (uint32_t k = 0; k < count; ++k) {
+            const qsizetype cell = start + get(pointers + 2 * k, 2);
+            const auto [length, lengthBytes] = varint(cell);
+            const int idBytes = varint(cell + lengthBytes).second;
+            const uint32_t local = localBytes(uint32_t(length));
+            const qsizetype rest = local + (local < length ? 4 : 0);
+            const auto *at = reinterpret_cast<const char *>(bytes(cell));
+            QByteArray bytesOfCell(at, lengthBytes);
+            bytesOfCell += cell == offset ? varintOf(quint64(id)) : QByteArray(at + lengthBytes, idBytes);
+            bytesOfCell += QByteArray(at + lengthBytes + idBytes, rest);
+            cells.push_back(bytesOfCell);
+        }
+        const qsizetype free = pointers + 2 * count;
+        std::memset(bytes(free), 0, size_t(start + usable - free));
+        qsizetype top = start + usable;
+        for (uint32_t k = 0; k < count; ++k) {
+            top -= cells[k].size();
+            if (top < free)
+                return false;
+            std::memcpy(bytes(top), cells[k].constData(), size_t(cells[k].size()));
+            put(pointers + 2 * k, uint32_t(top - start), 2);
+        }
+        put(h + 1, 0, 2);                         // no free blocks
+        put(h + 5, uint32_t(top - start), 2);     // where the cells begin
+        bytes(h + 7)[0] = 0;                      // no fragments
+        return true;
     }
 
     uint32_t pageSize = 0;
@@ -243,15 +299,6 @@ QByteArray DamagedImage::treeLeadingIntoItself() const
 
 namespace {
 
-// A number as an SQLite varint (of at most eight bytes).
-QByteArray varintOf(quint64 value)
-{
-    QByteArray bytes(1, char(value & 0x7F));
-    while (value >>= 7)
-        bytes.prepend(char(0x80 | (value & 0x7F)));
-    return bytes;
-}
-
 // Writes a page of a table's tree (not page 1) of one cell.
 void writePage(Pages &pages, uint32_t page, bool interior, const QByteArray &cell, uint32_t lastChild = 0)
 {
@@ -323,6 +370,10 @@ QByteArray DamagedImage::changed(Change change) const
         return {};
     }
     const qsizetype pointers = leafHeader + 8;
+    const auto setId = [&](qsizetype cell, qint64 id) {
+        if (!pages.setId(cell, id))
+            ADD_FAILURE() << "the cells no longer fit their page";
+    };
     switch (change) {
     case Change::RootLeadsOutsideTheImage:
         pages.put(rootHeader + 8, pages.get(28, 4) + 1, 4);
@@ -335,6 +386,15 @@ QByteArray DamagedImage::changed(Change change) const
         break;
     case Change::RootHasNoCells:
         pages.put(rootHeader + 3, 0, 2);
+        break;
+    case Change::LeafHasNoCells:
+        pages.put(leafHeader + 3, 0, 2); // (its cells stay where they were)
+        break;
+    case Change::LastIdOfTheLastLeafMinusFive:
+        setId(cells.back(), -5);
+        break;
+    case Change::SecondIdOfTheFirstLeafTwoToThe40:
+        setId(cells[1], qint64(1) << 40);
         break;
     case Change::CellToldTwice:
         pages.put(pointers + 2, pages.get(pointers, 2), 2);

@@ -37,14 +37,17 @@ struct DamagedImage {
     // short record with the ids 1 to levels, on pages of 512 bytes.
     QByteArray treeOfLevels(int levels) const;
 
-    // The table's tree of 20 records of some 1,000 bytes (a root over
-    // leaves of four records each), changed as the name says; "the leaf"
-    // is the first leaf, "the cell" its first cell.
+    // The table's tree of 20 records of some 1,000 bytes with the ids 1 to
+    // 20 (a root over leaves of four records each), changed as the name
+    // says; "the leaf" is the first leaf, "the cell" its first cell.
     enum class Change {
         RootLeadsOutsideTheImage,
         LeafIsNoPageOfATable,
         LeafTellsMoreCellsThanItHolds,
         RootHasNoCells,
+        LeafHasNoCells,
+        LastIdOfTheLastLeafMinusFive,
+        SecondIdOfTheFirstLeafTwoToThe40,
         CellToldTwice,
         CellMovedThreeBytesIntoItself,
         RecordHeaderTakesAByteMore,

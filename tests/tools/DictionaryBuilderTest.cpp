@@ -53,7 +53,7 @@ QStringList bookList(const QString &database)
     db.Open(database);
     QStringList names;
     QList<qint32> ids;
-    db.booksT->getList(names, ids);
+    db.booksT->getList(names, ids, {});
     return names;
 }
 

@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -17,15 +18,6 @@ constexpr unsigned char kTableLeaf = 13;
 [[noreturn]] void damaged(const QString &why)
 {
     throw VException(QStringLiteral("the dictionary database is damaged (%1)").arg(why));
-}
-
-// The length of the varint at p that ends before end, in bytes; 0 when it
-// does not end there.
-int varintLength(const unsigned char *p, const unsigned char *end)
-{
-    const unsigned char *after = p;
-    uint64_t value = 0;
-    return RecordValues::readVarint(after, end, value) ? int(after - p) : 0;
 }
 
 } // namespace
@@ -140,13 +132,21 @@ void PageTrees::walkPages(uint32_t root)
     struct Pending {
         uint32_t page;
         int level; // 1 for the root
+        // The ids the page's subtree may hold, from least to most: those
+        // within the keys of its parent that fall to it.
+        int64_t least;
+        int64_t most;
     };
-    std::vector<Pending> pending{{root, 1}};
+    std::vector<Pending> pending{{root, 1, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max()}};
     // Where the cells of a page lie: their first byte and the byte after.
     std::vector<std::pair<uint32_t, uint32_t>> extents;
     while (!pending.empty()) {
-        const auto [number, level] = pending.back();
+        const Pending next = pending.back();
         pending.pop_back();
+        const uint32_t number = next.page;
+        const int level = next.level;
+        const int64_t least = next.least;
+        const int64_t most = next.most;
         if (level > kMostLevels)
             damaged(QStringLiteral("page %1 lies more than %2 pages below its root").arg(number).arg(kMostLevels));
         const unsigned char *page = take(number);
@@ -155,14 +155,31 @@ void PageTrees::walkPages(uint32_t root)
         if (!interior && header[0] != kTableLeaf)
             damaged(QStringLiteral("page %1 is not a page of a table").arg(number));
         const uint32_t cells = qFromBigEndian<quint16>(header + 3);
+        // SQLite keeps no empty page below a root, and reads one as a
+        // fault at the first statement that reaches it.
         if (interior && cells == 0)
             damaged(QStringLiteral("interior page %1 has no cells").arg(number));
+        if (level > 1 && cells == 0)
+            damaged(QStringLiteral("leaf page %1 has no cells").arg(number));
         const uint32_t pointersAt = headerAt(number) + (interior ? 12 : 8);
         const uint32_t cellsAt = pointersAt + 2 * cells;
         if (cellsAt > usable_)
             damaged(QStringLiteral("page %1 holds more cells than it can").arg(number));
         const unsigned char *end = page + usable_;
         extents.clear();
+        // The page's ids (an interior page's keys, a leaf's record ids)
+        // ascend strictly within [least, most], and an interior page's last
+        // key lies below most, which leaves its last child ids of its own:
+        // as SQLite writes a tree, and as a lookup by id, which descends
+        // through the keys, needs it to find every record. Whether they do
+        // is raised once the cells are known not to overlap (a cell told
+        // twice is that fault).
+        bool inOrder = true;
+        int64_t previous = least; // the id of the cell before
+        const auto nextId = [&](uint32_t k, int64_t id) {
+            inOrder = inOrder && id >= least && id <= most && (k == 0 || id > previous);
+            previous = id;
+        };
         for (uint32_t k = 0; k < cells; ++k) {
             const uint32_t at = qFromBigEndian<quint16>(page + pointersAt + 2 * k);
             if (at < cellsAt || at >= usable_)
@@ -170,22 +187,29 @@ void PageTrees::walkPages(uint32_t root)
             const unsigned char *cell = page + at;
             uint32_t size = 0;
             if (interior) {
-                const int key = at + 4 <= usable_ ? varintLength(cell + 4, end) : 0;
-                if (key == 0)
+                const unsigned char *p = cell + 4;
+                uint64_t key = 0;
+                if (at + 4 > usable_ || !RecordValues::readVarint(p, end, key))
                     damaged(QStringLiteral("a cell of page %1 lies outside it").arg(number));
-                pending.push_back({qFromBigEndian<quint32>(cell), level + 1});
-                size = 4 + uint32_t(key);
+                // The child holds the ids above the key before, up to its own.
+                const int64_t childLeast = k == 0 || previous >= most ? least : previous + 1;
+                nextId(k, int64_t(key));
+                pending.push_back({qFromBigEndian<quint32>(cell), level + 1, childLeast, int64_t(key)});
+                size = uint32_t(p - cell);
             } else {
                 // A record's length as SQLite reads it: a varint of at
                 // most eight bytes gives it as stored (SQLite never writes
                 // a longer one for a record the engine reads).
                 const unsigned char *p = cell;
                 uint64_t length = 0;
+                uint64_t id = 0;
                 const bool lengthRead = RecordValues::readVarint(p, end, length);
                 const int lengthBytes = int(p - cell);
-                const int key = lengthRead ? varintLength(p, end) : 0;
-                if (key == 0)
+                const unsigned char *idAt = p;
+                if (!lengthRead || !RecordValues::readVarint(p, end, id))
                     damaged(QStringLiteral("a cell of page %1 lies outside it").arg(number));
+                const int key = int(p - idAt);
+                nextId(k, int64_t(id));
                 if (length > uint64_t(longestRecord_) || lengthBytes > 8)
                     damaged(QStringLiteral("a record of page %1 is longer than %2 bytes").arg(number).arg(longestRecord_));
                 // As SQLite splits a record between its cell and overflow pages.
@@ -197,8 +221,7 @@ void PageTrees::walkPages(uint32_t root)
                 size = uint32_t(lengthBytes + key) + local + (local < length ? 4 : 0);
                 if (uint64_t(at) + size > usable_)
                     damaged(QStringLiteral("a cell of page %1 lies outside it").arg(number));
-                const unsigned char *payload = p + key;
-                if (!RecordValues::holdsItsValues(payload, payload + local, length))
+                if (!RecordValues::holdsItsValues(p, p + local, length))
                     damaged(QStringLiteral("a record of page %1 does not hold what its header says").arg(number));
                 if (local < length)
                     walkOverflow(qFromBigEndian<quint32>(cell + size - 4), qint64(length - local));
@@ -214,8 +237,11 @@ void PageTrees::walkPages(uint32_t root)
             if (extents[k].first < extents[k - 1].second)
                 damaged(QStringLiteral("the cells of page %1 overlap").arg(number));
         }
+        if (!inOrder || (interior && previous == most))
+            damaged(QStringLiteral("the ids of page %1 are out of order").arg(number));
+        // The last child holds the ids above the last key.
         if (interior)
-            pending.push_back({qFromBigEndian<quint32>(header + 8), level + 1});
+            pending.push_back({qFromBigEndian<quint32>(header + 8), level + 1, previous + 1, most});
         else
             leaves.push_back(number);
     }

@@ -19,21 +19,27 @@ struct DatabaseHeader;
 // there too. A file whose records share one overflow chain, whose cells
 // overlap or whose tree leads back into itself therefore reads as far more
 // text than it holds, or fails at the first statement that reaches the
-// loop; so does a tree deeper than SQLite descends, or one whose interior
-// page has no cell. Walking the trees once before any record is read,
-// touching only the page headers, the cells' headers and the links of the
-// overflow pages, refuses such a file at once.
+// loop; so does a tree deeper than SQLite descends, or one with a page
+// without cells below its root (or an interior root without cells). A tree
+// whose record ids are out of order opens in SQLite, but a lookup by id,
+// which descends through the keys, misses the records out of place.
+// Walking the trees once before any record is read, touching only the page
+// headers, the cells' headers and the links of the overflow pages, refuses
+// such a file at once.
 //
 // A tree passes when every page it takes (its own pages and the overflow
 // pages of its records) lies in the image and is taken once only, in this
 // tree or any other walked before; when each of its pages is a page of a
-// table's tree, at most kMostLevels pages below its root, an interior page
-// with at least one cell, whose cells lie within the page's cell area
-// (after its header and cell pointers) without overlapping each other; and
-// when no record is longer than the longest given and each holds what its
-// header says (a header on the record's own page). So the records of the
-// trees walked add up to no more bytes than the image holds, and SQLite
-// reads each of them whole.
+// table's tree, at most kMostLevels pages below its root, with at least
+// one cell (only a root leaf, an empty table, has none), whose cells lie
+// within the page's cell area (after its header and cell pointers) without
+// overlapping each other; when its ids ascend strictly along the tree,
+// those of each page within the keys of its parent (above the key before
+// the page's own, up to that key); and when no record is longer than the
+// longest given and each holds what its header says (a header on the
+// record's own page). So the records of the trees walked add up to no
+// more bytes than the image holds, and SQLite reads each of them whole
+// and finds each by its id.
 //
 // The trees are walked where the image is read (walkedAhead), on the
 // read-ahead's worker when there is one: the schema's tree, then those of

@@ -22,11 +22,17 @@ public:
 
     // The most parts a run shares out at once.
     size_t size() const { return helpers_.size() + 1; }
-    // Calls part(k) for each k of [0, parts), part 0 (and those past
-    // size()) on the calling thread and the others on the team's threads, and
-    // returns when every part has returned, raising what a part raised.
+    // Calls part(k) for each k of [0, parts) and returns when every part
+    // has returned, raising what a part raised. Parts 1 to size() - 1 run
+    // on the team's threads, one each; part 0 and the parts from size() on
+    // run on the calling thread, one after another. So parts beyond
+    // size() are not shared out: they only lengthen the caller's share,
+    // and a job is best cut into size() parts.
     // While another thread's run holds the team, the caller runs every
     // part itself.
+    // A part must not call run on the same team: on the calling thread it
+    // would lock again the mutex that the run holds, which std::mutex does
+    // not allow.
     void run(size_t parts, const std::function<void(size_t)> &part);
 
 private:

@@ -1,16 +1,16 @@
 // Fuzzes what the engine reads from outside: a sealed database file, the
 // database image inside it, and statements, on the dictionary's tables.
 // A database that opens is read whole, as the program reads it and more:
-// the book list, every column of every record, a lookup (a full scan; the
-// statements run through the index of the small dictionary), then the
-// search index, the order and the kept values that the program builds
-// when it opens the file, and the lookup again through them. A file that
-// opens must read whole: any failure after the open traps, as does a text
-// longer than the engine writes (a file or statement that computes one);
-// a file that reads as far more than it holds runs out of the fuzzer's
-// memory. A statement of the third target is stopped (and fails) once it
-// has made some millions of SQLite's steps, so that no input stalls the
-// run; a file's statements are never stopped.
+// the book list, every column of every record, every record by its id, a
+// lookup (a full scan; the statements run through the index of the small
+// dictionary), then the search index, the order and the kept values that
+// the program builds when it opens the file, and the lookup again through
+// them. A file that opens must read whole: any failure after the open
+// traps, as does a record that its id does not find and a text longer than
+// the engine writes (a file or statement that computes one); a file that
+// reads as far more than it holds runs out of the fuzzer's memory. A statement of the third target is stopped (and fails) once it
+// has made 50,000 of SQLite's steps, and makes no text over 1,000 bytes,
+// so that no input stalls the run; a file's statements are never stopped.
 // The first byte picks the target:
 //   0  the rest is a database file, opened with the key;
 //   1  the rest is a database image, sealed with the key and opened;
@@ -21,12 +21,18 @@
 // (as EIdbTest makes them); such files once took the program past 4 GB.
 // corpus/shared_chain, corpus/overlapping_cells, corpus/looping_tree,
 // corpus/tree_of_31_levels, corpus/tree_of_1001_levels,
-// corpus/interior_page_without_cells, corpus/cell_told_twice and
-// corpus/cell_moved_into_itself are images whose pages SQLite reads as far
-// more than they hold, or not at all, and corpus/tree_of_20_levels one as
-// deep as SQLite reads (testsupport::DamagedImage).
+// corpus/interior_page_without_cells, corpus/leaf_without_cells,
+// corpus/cell_told_twice and corpus/cell_moved_into_itself are images
+// whose pages SQLite reads as far more than they hold, or not at all,
+// corpus/id_out_of_order_last_leaf and corpus/id_out_of_order_first_leaf
+// ones whose records a lookup by id misses, and corpus/tree_of_20_levels
+// one as deep as SQLite reads (testsupport::DamagedImage);
+// corpus/ids_in_order_negative_and_huge holds ids from -2^63 to 2^63 - 1.
 // corpus/statement_printing_a_wide_character stalled a run in one step of
-// SQLite's printf, building a text as long as the engine takes.
+// SQLite's printf, building a text as long as the engine takes, and
+// corpus/statement_computing_a_long_text took seconds in that step with
+// texts of 100,000 bytes; corpus/statement_repeating_a_long_text builds
+// texts as long as a statement may, row after row.
 
 #include "dictionary/EIdb.h"
 #include "platform/engine/SealedImage.h"
@@ -61,9 +67,16 @@ int workDone = 0;
 // Called every kStepsPerCall steps of a statement on every connection;
 // stops the statement (SQLITE_INTERRUPT) once the input's work is spent.
 constexpr int kStepsPerCall = 1000;
-constexpr int kMostCalls = 5000;
+constexpr int kMostCalls = 50;
 // The longest text a statement of the statement target makes.
-constexpr int kStatementTextBytes = 100000;
+//
+// A statement takes its steps times what each step builds, and one step
+// may build a text this long (a longer one fails at once). Past half of
+// the limit SQLite grows a text a few bytes at a time, each time a copy:
+// under AddressSanitizer a text of 1,000 bytes (printf with a precision of
+// 999) takes some 0.5 ms, and 50,000 steps of them (some 2,000 rows) about
+// 1 s. A limit of 100,000 bytes took seconds for one text.
+constexpr int kStatementTextBytes = 1000;
 int countWork(void *)
 {
     return boundWork && ++workDone > kMostCalls ? 1 : 0;
@@ -99,7 +112,7 @@ void readWhole(Dictionary &db)
 {
     QStringList names;
     QList<qint32> ids;
-    db.booksT->getList(names, ids);
+    db.booksT->getList(names, ids, {});
     for (const QString &name : names) {
         if (name.size() > VDatabase::kMaxValueBytes)
             __builtin_trap();
@@ -109,6 +122,14 @@ void readWhole(Dictionary &db)
         for (const VField *field : table->Fields())
             columns += QStringLiteral(", [%1]").arg(field->Name());
         readWhole(db.SqlSelect(QStringLiteral("SELECT %1 FROM [%2]").arg(columns, table->Name())));
+        // Each record the scan reads is found by its id, as a lookup finds it.
+        const auto unfound = db.SqlSelect(QStringLiteral("SELECT count(*) FROM [%1] a WHERE NOT EXISTS "
+                                                         "(SELECT 1 FROM [%1] b WHERE b.RecID = a.RecID)")
+                                              .arg(table->Name()));
+        if (unfound->VarCharField(1).GetString() != QLatin1String("0")) {
+            std::fprintf(stderr, "a record of %s is not found by its id\n", qPrintable(table->Name()));
+            __builtin_trap();
+        }
     }
     readWhole(db.SqlSelect(kLookup));
 }

@@ -7,9 +7,13 @@
 #include "support/DamagedImage.h"
 
 #include <QRegularExpression>
+#include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -72,9 +76,10 @@ TEST(PageTrees, TheTreesWalkedAheadPassOnlyForTheRootsTheSchemaNames)
 }
 
 // Each fault of a file's trees that SQLite would read as more than the
-// file holds, or not at all, refuses the file when it opens, before any
-// statement reads a record: one file for each. A tree as deep as SQLite
-// reads (20 pages from its root to its leaves) opens and reads whole.
+// file holds, or not at all, or whose records a lookup by id would miss,
+// refuses the file when it opens, before any statement reads a record: one
+// file for each. A tree as deep as SQLite reads (20 pages from its root to
+// its leaves) opens and reads whole.
 TEST(DamagedTrees, EachFaultIsRefusedWhenTheFileOpens)
 {
     using Change = testsupport::DamagedImage::Change;
@@ -107,6 +112,12 @@ TEST(DamagedTrees, EachFaultIsRefusedWhenTheFileOpens)
          "damaged \\(a record of page [0-9]+ does not hold what its header says\\)"},
         {"an interior page without cells", changed(Change::RootHasNoCells),
          "damaged \\(interior page [0-9]+ has no cells\\)"},
+        {"a leaf without cells below the root", changed(Change::LeafHasNoCells),
+         "damaged \\(leaf page [0-9]+ has no cells\\)"},
+        {"the last id of the last leaf -5", changed(Change::LastIdOfTheLastLeafMinusFive),
+         "damaged \\(the ids of page [0-9]+ are out of order\\)"},
+        {"the second id of the first leaf 2^40", changed(Change::SecondIdOfTheFirstLeafTwoToThe40),
+         "damaged \\(the ids of page [0-9]+ are out of order\\)"},
         {"a tree of 20 levels", levels(20), nullptr, 20},
         {"a tree of 21 levels", levels(21), "damaged \\(page [0-9]+ lies more than 20 pages below its root\\)"},
         {"a tree of 31 levels", levels(31), "damaged \\(page [0-9]+ lies more than 20 pages below its root\\)"},
@@ -143,6 +154,46 @@ TEST(DamagedTrees, EachFaultIsRefusedWhenTheFileOpens)
             auto one = db.SqlSelect(QStringLiteral("SELECT word FROM Words WHERE RecID = %1").arg(id));
             EXPECT_EQ(one->RecordCount(), 1) << id;
         }
+    }
+}
+
+// Ids that SQLite itself wrote, in order, pass whatever their values:
+// negative, huge and the extremes, in a tree of three levels whose
+// interior keys are as large. The file opens and reads whole: a full scan
+// gives every record in the order of the ids, and each is found by its id.
+TEST(DamagedTrees, IdsInOrderOpenAndReadWholeWhateverTheirValues)
+{
+    std::vector<long long> ids{std::numeric_limits<long long>::min(), -5, 1, 2, 1LL << 40,
+                               std::numeric_limits<long long>::max()};
+    for (long long k = -100; k < 100; ++k)
+        ids.push_back(k * (1LL << 55) + 7); // (steps of 2^55, within ±2^62)
+    std::sort(ids.begin(), ids.end());
+    QStringList values;
+    for (const long long id : ids)
+        values << QStringLiteral("(%1, printf('%.*c', 100, 'x'))").arg(id);
+    const QByteArray image = testsupport::craftedImage(
+        {QStringLiteral("PRAGMA page_size = 512"), kWords.createStatement(),
+         QStringLiteral("INSERT INTO Words (RecID, word) VALUES ") + values.join(QLatin1Char(','))});
+    // Three levels: the root (page 2) and its last child are interior pages.
+    const auto pageType = [&image](uint32_t page) { return quint8(image[qsizetype(page - 1) * 512]); };
+    const auto lastChild = qFromBigEndian<quint32>(image.constData() + 512 + 8);
+    ASSERT_EQ(pageType(2), 5);
+    ASSERT_EQ(pageType(lastChild), 5);
+    EXPECT_EQ(checked(*walkedAhead(image), {2}), QStringLiteral("passes"));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("ids.vdb"));
+    testsupport::writeSealedImage(file, image, QString::fromLatin1(kKey));
+    WordsDb db;
+    db.Open(file);
+    auto all = db.SqlSelect(QStringLiteral("SELECT RecID, word, note, folded FROM Words"));
+    std::vector<long long> scanned;
+    for (bool more = all->FirstRecord(); more; more = all->NextRecord())
+        scanned.push_back(all->VarCharField(1).GetString().toLongLong());
+    EXPECT_EQ(scanned, ids);
+    for (const long long id : ids) {
+        auto one = db.SqlSelect(QStringLiteral("SELECT word FROM Words WHERE RecID = %1").arg(id));
+        EXPECT_EQ(one->RecordCount(), 1) << id;
     }
 }
 
