@@ -225,7 +225,7 @@ void MailCommand::timedOut()
 void MailCommand::processFinished(int exitCode, int exitStatus)
 {
     if (exitStatus == QProcess::NormalExit && exitCode == 0)
-        finish(Result::Sent, 0);
+        finish(unreadInput() > 0 ? Result::Unread : Result::Sent, 0);
     else
         finish(Result::Failed, exitStatus == QProcess::NormalExit ? exitCode : -1);
 }

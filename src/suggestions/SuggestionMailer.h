@@ -25,7 +25,8 @@ public:
         NoRecipient,  // the whole reply names no acceptable recipient; nothing was sent
         MailMissing,  // no `mail` command
         MailFailed,   // `mail` reported an error
-        MailTimedOut  // `mail` did not read the whole message in time
+        MailTimedOut, // `mail` did not read the whole message in time
+        MailUnread    // `mail` ended without reading the whole message
     };
     Q_ENUM(Failure)
 
