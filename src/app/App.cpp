@@ -58,12 +58,22 @@ QString key(const char *name)
     return QString::fromLatin1(name);
 }
 
+// The suggestion windows that exist.
+QList<const SuggestionForm *> suggestionForms()
+{
+    QList<const SuggestionForm *> forms;
+    if (const ModifyEntryWD *correction = ModifyEntryWD::existing())
+        forms << correction;
+    if (const NewEntryWD *newEntry = NewEntryWD::existing())
+        forms << newEntry;
+    return forms;
+}
+
 // Whether a suggestion window's suggestion is under way.
 bool aSuggestionIsUnderWay()
 {
-    for (const SuggestionForm *form : {static_cast<const SuggestionForm *>(ModifyEntryWD::existing()),
-                                       static_cast<const SuggestionForm *>(NewEntryWD::existing())}) {
-        if (form && form->isSending())
+    for (const SuggestionForm *form : suggestionForms()) {
+        if (form->isSending())
             return true;
     }
     return false;
@@ -448,8 +458,10 @@ QString App::lostAtAnAbruptEnd() const
         return {};
     QString lost = QStringLiteral("the last results view, the windows' places, the kind of search, the selected books"
                                   " and the settings changed since the start were not saved");
-    if (aSuggestionIsUnderWay())
-        lost += QStringLiteral("; a suggestion under way was given up, not sent");
+    for (const SuggestionForm *form : suggestionForms()) {
+        if (const QString fate = form->fateAtAnEnd(); !fate.isEmpty())
+            lost += QStringLiteral("; a suggestion under way was ") + fate;
+    }
     return lost;
 }
 

@@ -195,6 +195,11 @@ qint64 MailCommand::unreadInput() const
     return unwritten_.size() + inPipe;
 }
 
+bool MailCommand::hasReadTheMessage() const
+{
+    return process_ && inputFd_ < 0 && unreadInput() == 0;
+}
+
 void MailCommand::closeInput()
 {
     dropInputReady();

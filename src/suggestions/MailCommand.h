@@ -62,6 +62,9 @@ public:
     bool start(const QString &subject, const QString &address, const QString &body);
 
     bool isRunning() const { return running_; }
+    // Whether the `mail` under way has read the whole message: it may send
+    // it, whatever becomes of this object or the program.
+    bool hasReadTheMessage() const;
 
     // Ends the command under way, if any; no finished() follows.
     void abort();

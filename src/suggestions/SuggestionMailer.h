@@ -43,6 +43,9 @@ public:
     bool submit(const Suggestion &suggestion);
 
     bool isBusy() const { return busy_; }
+    // Whether the suggestion under way is with `mail`, which has read it
+    // whole but not yet confirmed sending it.
+    bool mailHasTheSuggestion() const { return busy_ && mail_.hasReadTheMessage(); }
 
     // Ends the sending under way; no outcome follows. A `mail` already
     // started is stopped.
