@@ -261,6 +261,9 @@ App::StartResult App::Event_Open()
 
 void App::fail(const QString &message, const QString &explanation, const QString &button)
 {
+    // Said on standard error too, on one line, for a launch from a
+    // terminal or a script that sees no window.
+    std::fprintf(stderr, "dictionary: %s\n", qPrintable((message + QLatin1Char(' ') + explanation).simplified()));
     showMessageBox(message, explanation, platform::AlertType::Stop, button);
     quit(1);
 }

@@ -362,6 +362,47 @@ TEST_F(Startup, ADictionaryThatCannotBeOpenedIsReportedAndLeftAlone)
     }
 }
 
+// A start that failed in a message (a dictionary that a wrong
+// DICTIONARY_DB_KEY cannot open, an engine that does not start, a folder
+// that cannot be made) said nothing on standard error, where a launch
+// without the dictionary or a display says why it ends. Each now says its
+// message there too, on one line.
+TEST_F(Startup, AFailedStartSaysItsMessageOnStandardErrorToo)
+{
+    const QString blocker = env.root() + "/not-a-folder";
+    QFile(blocker).open(QIODevice::WriteOnly);
+    struct Case {
+        const char *name;
+        const char *variable;   // set for the run
+        QByteArray value;
+        qint64 cache;           // what the engine's start gives
+        App::StartResult result;
+        QString says;
+    };
+    const Case cases[] = {
+        {"a wrong key", "DICTIONARY_DB_KEY", "abcdefghijklmnopqrstuvwxy", App::kEngineCacheBytes,
+         App::StartResult::DictionaryUnreadable,
+         QStringLiteral("dictionary: The dictionary cannot be opened. ") + Locales::kDictionaryCannotBeOpenedTEXT2()},
+        {"an engine that does not start", "DICTIONARY_DB_KEY", QByteArray(), 0, App::StartResult::EngineFailed,
+         QStringLiteral("dictionary: ") + Locales::kSorryValentinaWasNotInitializedTEXT() + QLatin1Char(' ')
+             + Locales::kSorryValentinaWasNotInitializedTEXT2() + QStringLiteral(" (0)\n")},
+        {"a folder that cannot be made", "XDG_CONFIG_HOME", blocker.toLocal8Bit(), App::kEngineCacheBytes,
+         App::StartResult::Failed,
+         QStringLiteral("dictionary: The program could not start. The folder \"") + blocker},
+    };
+    addDictionary();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::EnvironmentVariable variable(c.variable, c.value);
+        engineCache = c.cache;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(start(), c.result);
+        stop();
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
+    }
+}
+
 TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMainWindow)
 {
     struct Case {
