@@ -104,7 +104,7 @@ int main(int argc, char **argv)
 {
     // A TERM, HUP or INT signal ends the program in its own order from the
     // first moment of the launch, never by the signal's default action:
-    // caught here, it is acted on once the application object reads it.
+    // caught here, it is acted on from the event loop.
     platform::TerminationSignals endSignals;
     QElapsedTimer sinceLaunch;
     sinceLaunch.start();

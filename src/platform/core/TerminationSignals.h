@@ -25,7 +25,7 @@ public:
     explicit TerminationSignals(QObject *parent = nullptr);
     ~TerminationSignals() override;
 
-    // Starts the reports; needs the application object, which owns what
+    // Starts the reports; needs Qt's application object, which owns what
     // watches the socket pair (nothing is reported once it is gone).
     void report();
 
