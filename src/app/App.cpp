@@ -58,12 +58,22 @@ QString key(const char *name)
     return QString::fromLatin1(name);
 }
 
+// The suggestion windows that exist.
+QList<const SuggestionForm *> suggestionForms()
+{
+    QList<const SuggestionForm *> forms;
+    if (const ModifyEntryWD *correction = ModifyEntryWD::existing())
+        forms << correction;
+    if (const NewEntryWD *newEntry = NewEntryWD::existing())
+        forms << newEntry;
+    return forms;
+}
+
 // Whether a suggestion window's suggestion is under way.
 bool aSuggestionIsUnderWay()
 {
-    for (const SuggestionForm *form : {static_cast<const SuggestionForm *>(ModifyEntryWD::existing()),
-                                       static_cast<const SuggestionForm *>(NewEntryWD::existing())}) {
-        if (form && form->isSending())
+    for (const SuggestionForm *form : suggestionForms()) {
+        if (form->isSending())
             return true;
     }
     return false;
@@ -251,6 +261,9 @@ App::StartResult App::Event_Open()
 
 void App::fail(const QString &message, const QString &explanation, const QString &button)
 {
+    // Said on standard error too, on one line, for a launch from a
+    // terminal or a script that sees no window.
+    std::fprintf(stderr, "dictionary: %s\n", qPrintable((message + QLatin1Char(' ') + explanation).simplified()));
     showMessageBox(message, explanation, platform::AlertType::Stop, button);
     quit(1);
 }
@@ -448,8 +461,10 @@ QString App::lostAtAnAbruptEnd() const
         return {};
     QString lost = QStringLiteral("the last results view, the windows' places, the kind of search, the selected books"
                                   " and the settings changed since the start were not saved");
-    if (aSuggestionIsUnderWay())
-        lost += QStringLiteral("; a suggestion under way was given up, not sent");
+    for (const SuggestionForm *form : suggestionForms()) {
+        if (const QString fate = form->fateAtAnEnd(); !fate.isEmpty())
+            lost += QStringLiteral("; a suggestion under way was ") + fate;
+    }
     return lost;
 }
 

@@ -108,14 +108,16 @@ public:
     // The desktop or a terminal asks the program to end (a TERM, HUP or INT
     // signal, the session manager's end): it quits as File > Quit does, the
     // windows' state and the preferences saved. A suggestion under way is
-    // given up to kSendingAtEndMs to be sent and is given up after (said on
-    // standard error); a second request gives it up at once. Asked during
-    // the start-up, the end follows once the start-up has returned.
+    // given up to kSendingAtEndMs to be sent and is given up after; a second
+    // request gives it up at once. Standard error then says whether it was
+    // lost or is with `mail`, which may still send it. Asked during the
+    // start-up, the end follows once the start-up has returned.
     void endOnRequest();
     static constexpr int kSendingAtEndMs = 10000;
     // What an end outside this order (the display lost, which Qt answers
-    // by ending the process) leaves unsaved, for standard error; empty once
-    // the quit-time save has run.
+    // by ending the process) leaves unsaved, and what becomes of a
+    // suggestion under way, for standard error; empty once the quit-time
+    // save has run.
     QString lostAtAnAbruptEnd() const;
     // The order in which the windows end: every other window, then the
     // correction sheet, the mini window and the main window last.

@@ -102,6 +102,10 @@ void preparePictures()
 
 int main(int argc, char **argv)
 {
+    // A TERM, HUP or INT signal ends the program in its own order from the
+    // first moment of the launch, never by the signal's default action:
+    // caught here, it is acted on from the event loop.
+    platform::TerminationSignals endSignals;
     QElapsedTimer sinceLaunch;
     sinceLaunch.start();
     for (int i = 1; i < argc; ++i) {
@@ -123,6 +127,13 @@ int main(int argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(PROGRAM_VERSION));
     // Closing the main window only hides it; the program ends by Quit.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Until the application object exists, an end asked for ends the
+    // message that waits for the user (no dictionary, another copy runs):
+    // the launch then ends as it would have after that message, having
+    // made nothing more.
+    QMetaObject::Connection endBeforeTheRun =
+        QObject::connect(&endSignals, &platform::TerminationSignals::received, &qapp, [] { QCoreApplication::exit(1); });
+    endSignals.report();
 
     // The desktop's services: the run's messages, beeps, links and modal
     // windows go through this one instance.
@@ -148,8 +159,9 @@ int main(int argc, char **argv)
 
     App app(system);
     app.mainWindow();   // the default window, opened by the start-up
-    // A TERM, HUP or INT signal ends the program as File > Quit does.
-    platform::TerminationSignals endSignals;
+    // From now on a TERM, HUP or INT signal ends the program as File > Quit
+    // does (during the start-up, once it has returned).
+    QObject::disconnect(endBeforeTheRun);
     QObject::connect(&endSignals, &platform::TerminationSignals::received, &app, [&app] { app.endOnRequest(); });
     // Qt ends the process by itself when the display is lost: what that
     // leaves unsaved is said then.

@@ -195,6 +195,11 @@ qint64 MailCommand::unreadInput() const
     return unwritten_.size() + inPipe;
 }
 
+bool MailCommand::hasReadTheMessage() const
+{
+    return process_ && inputFd_ < 0 && unreadInput() == 0;
+}
+
 void MailCommand::closeInput()
 {
     dropInputReady();
@@ -225,7 +230,7 @@ void MailCommand::timedOut()
 void MailCommand::processFinished(int exitCode, int exitStatus)
 {
     if (exitStatus == QProcess::NormalExit && exitCode == 0)
-        finish(Result::Sent, 0);
+        finish(unreadInput() > 0 ? Result::Unread : Result::Sent, 0);
     else
         finish(Result::Failed, exitStatus == QProcess::NormalExit ? exitCode : -1);
 }

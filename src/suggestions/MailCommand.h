@@ -20,6 +20,9 @@ class QSocketNotifier;
 // message that fits into the pipe is thus never taken for one that `mail`
 // has read.
 //
+// A `mail` that ends with 0 has sent the message only when it has read it
+// all: one that leaves any of it unread has not.
+//
 // A `mail` that has read the whole message but not ended in time is not
 // stopped: it may still be handing the message on. It is left to end on
 // its own and reaped when it does; one still running when the program ends
@@ -32,9 +35,10 @@ class MailCommand : public QObject {
     Q_OBJECT
 public:
     enum class Result {
-        Sent,     // `mail` took the message and exited with 0
+        Sent,     // `mail` read the whole message and exited with 0
         Missing,  // no `mail` on PATH, or it could not be started
         Failed,   // `mail` exited with another status or crashed
+        Unread,   // `mail` exited with 0 without reading the whole message
         TimedOut, // `mail` had not read the whole message when its time was up and was killed
         Unconfirmed // `mail` read the whole message but did not end in time
     };
@@ -58,6 +62,9 @@ public:
     bool start(const QString &subject, const QString &address, const QString &body);
 
     bool isRunning() const { return running_; }
+    // Whether the `mail` under way has read the whole message: it may send
+    // it, whatever becomes of this object or the program.
+    bool hasReadTheMessage() const;
 
     // Ends the command under way, if any; no finished() follows.
     void abort();

@@ -35,7 +35,7 @@ ModifyEntryWD::ModifyEntryWD(const WindowServices &services)
 
 ModifyEntryWD::~ModifyEntryWD()
 {
-    reportGivenUp();
+    reportFateAtAnEnd();
 }
 
 void ModifyEntryWD::CreateControls()

@@ -34,7 +34,7 @@ NewEntryWD::NewEntryWD(const WindowServices &services)
 
 NewEntryWD::~NewEntryWD()
 {
-    reportGivenUp();
+    reportFateAtAnEnd();
 }
 
 void NewEntryWD::CreateControls()

@@ -234,10 +234,19 @@ bool SuggestionForm::refuseCloseWhileSending(QCloseEvent *event)
     return true;
 }
 
-void SuggestionForm::reportGivenUp() const
+QString SuggestionForm::fateAtAnEnd() const
 {
-    if (isSending())
-        std::fputs("dictionary: a suggestion under way was given up, not sent: the program ended before the"
-                   " sending did\n",
-                   stderr);
+    if (!isSending())
+        return {};
+    if (handingOver_ || mailer_->mailHasTheSuggestion())
+        return QStringLiteral("handed to mail, which had not confirmed it; it may still be sent");
+    return QStringLiteral("given up, not sent");
+}
+
+void SuggestionForm::reportFateAtAnEnd() const
+{
+    const QString fate = fateAtAnEnd();
+    if (!fate.isEmpty())
+        std::fprintf(stderr, "dictionary: the program ended before the suggestion under way was sent: it was %s\n",
+                     qPrintable(fate));
 }

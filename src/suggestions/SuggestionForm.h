@@ -87,9 +87,14 @@ public:
     // Close, the desktop's close box, the program's Quit) is refused with a
     // beep. True when the close was refused.
     bool refuseCloseWhileSending(QCloseEvent *event);
-    // Said when the window goes (the program ends) with its suggestion
-    // still under way, which is then given up.
-    void reportGivenUp() const;
+    // What becomes of the window's suggestion when the program ends before
+    // its sending has: "given up, not sent", or, once `mail` has read it
+    // whole, that it was handed to `mail` and may still be sent. Empty
+    // when none is under way.
+    QString fateAtAnEnd() const;
+    // Says that on standard error when the window goes (the program ends)
+    // with its suggestion still under way.
+    void reportFateAtAnEnd() const;
 
     // A push button of the form; Return on it while it holds the focus
     // presses it.

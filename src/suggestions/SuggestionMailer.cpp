@@ -93,6 +93,7 @@ void SuggestionMailer::mailFinished(MailCommand::Result result, int exitCode)
     case MailCommand::Result::Missing: fail(Failure::MailMissing); return;
     case MailCommand::Result::Failed: fail(Failure::MailFailed, exitCode); return;
     case MailCommand::Result::TimedOut: fail(Failure::MailTimedOut); return;
+    case MailCommand::Result::Unread: fail(Failure::MailUnread); return;
     case MailCommand::Result::Unconfirmed:
         busy_ = false;
         emit Unconfirmed();
@@ -128,6 +129,7 @@ QString SuggestionMailer::failureExplanation(Failure failure, int code)
     case Failure::MailMissing: return Locales::kSuggestionMailMissingTEXT();
     case Failure::MailFailed: return Locales::kSuggestionMailFailedTEXT() + QStringLiteral("(%1)").arg(code);
     case Failure::MailTimedOut: return Locales::kSuggestionMailTimeoutTEXT();
+    case Failure::MailUnread: return Locales::kSuggestionMailUnreadTEXT();
     }
     return {};
 }

@@ -25,7 +25,8 @@ public:
         NoRecipient,  // the whole reply names no acceptable recipient; nothing was sent
         MailMissing,  // no `mail` command
         MailFailed,   // `mail` reported an error
-        MailTimedOut  // `mail` did not read the whole message in time
+        MailTimedOut, // `mail` did not read the whole message in time
+        MailUnread    // `mail` ended without reading the whole message
     };
     Q_ENUM(Failure)
 
@@ -42,6 +43,9 @@ public:
     bool submit(const Suggestion &suggestion);
 
     bool isBusy() const { return busy_; }
+    // Whether the suggestion under way is with `mail`, which has read it
+    // whole but not yet confirmed sending it.
+    bool mailHasTheSuggestion() const { return busy_ && mail_.hasReadTheMessage(); }
 
     // Ends the sending under way; no outcome follows. A `mail` already
     // started is stopped.

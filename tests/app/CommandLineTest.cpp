@@ -259,6 +259,19 @@ TEST(CommandLine, ALaunchWhileTheRunningCopyIsStoppedSaysThatItDoesNotAnswer)
     endAndWait(*running);
 }
 
+namespace {
+// The user's folders of the launch are as empty as they were made.
+void expectNothingMadeIn(const LaunchHome &home)
+{
+    for (const QString &folder : {home.config, home.dataHome, home.dir.filePath(QStringLiteral("cache")),
+                                  home.dir.filePath(QStringLiteral("run"))}) {
+        EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
+            << folder.toStdString() << " holds "
+            << QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u',').toStdString();
+    }
+}
+} // namespace
+
 // Without the dictionary the program said "No Dict available!" but had
 // made its preferences folder with the lock and a socket folder in the
 // cache first. It now looks for the dictionary before anything is made: the
@@ -271,11 +284,78 @@ TEST(CommandLine, WithoutTheDictionaryNothingIsMadeInTheUsersFolders)
     const QByteArray said = readErrorUntil(*copy, "No Dict available!");
     EXPECT_TRUE(said.contains("No Dict available!")) << said.toStdString();
     endAndWait(*copy);
-    for (const QString &folder : {home.config, home.dataHome, home.dir.filePath(QStringLiteral("cache")),
-                                  home.dir.filePath(QStringLiteral("run"))}) {
-        EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
-            << folder.toStdString() << " holds "
-            << QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u',').toStdString();
+    expectNothingMadeIn(home);
+}
+
+// A TERM while "No Dict available!" waited for the user killed the program
+// by the signal: the signals were caught only once the main window was
+// made. The launch now ends as the message's button ends it, with status 1,
+// having made nothing.
+TEST(CommandLine, ATermWhileNoDictIsAvailableWaitsEndsWithStatusOneAndMakesNothing)
+{
+    LaunchHome home(false);
+    const std::unique_ptr<QProcess> copy = home.launch();
+    const QByteArray said = readErrorUntil(*copy, "No Dict available!");
+    ASSERT_TRUE(said.contains("No Dict available!")) << said.toStdString();
+    ASSERT_EQ(::kill(pid_t(copy->processId()), SIGTERM), 0);
+    if (!copy->waitForFinished(20000))
+        endAndWait(*copy);
+    EXPECT_EQ(copy->exitStatus(), QProcess::NormalExit) << "ended by the signal";
+    EXPECT_EQ(copy->exitCode(), 1);
+    expectNothingMadeIn(home);
+}
+
+namespace {
+// Whether the process catches the signal (its handler is installed).
+bool catches(qint64 pid, int signalNumber)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
+    }
+    return false;
+}
+} // namespace
+
+// A TERM in the first second of a launch, before the main window was made,
+// killed the program by the signal. From the moment the program catches
+// it (first thing) and once the launch holds its lock, a TERM now ends the
+// launch in order: the start-up finishes, its settings are saved, and the
+// program ends with status 0.
+TEST(CommandLine, ATermEarlyInALaunchEndsItInOrder)
+{
+    struct Case {
+        const char *name;
+        std::function<bool(const LaunchHome &home, qint64 pid)> moment;
+    };
+    const std::vector<Case> cases = {
+        {"as soon as it catches TERM", [](const LaunchHome &, qint64 pid) { return catches(pid, SIGTERM); }},
+        {"once it holds its lock",
+         [](const LaunchHome &home, qint64) {
+             return QFileInfo::exists(home.preferencesFolder() + QStringLiteral("/dictionary.lock"));
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchHome home;
+        const std::unique_ptr<QProcess> copy = home.launch();
+        ASSERT_TRUE(copy->waitForStarted(10000));
+        const qint64 pid = copy->processId();
+        QElapsedTimer waited;
+        waited.start();
+        while (!c.moment(home, pid) && copy->state() == QProcess::Running && waited.elapsed() < 20000)
+            QThread::usleep(500);
+        ASSERT_TRUE(c.moment(home, pid));
+        ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
+        if (!copy->waitForFinished(30000))
+            endAndWait(*copy);
+        EXPECT_EQ(copy->exitStatus(), QProcess::NormalExit) << "ended by the signal";
+        EXPECT_EQ(copy->exitCode(), 0) << copy->readAllStandardError().toStdString();
+        TarvexPrefs prefs(home.preferencesFile(), QLatin1String(PrefKeys::kVersionName));
+        EXPECT_TRUE(prefs.getVariantValue(QLatin1String(PrefKeys::kWINtop)).has_value());
     }
 }
 

@@ -28,6 +28,8 @@
 #include "resources/Locales.h"
 #include "suggestions/ExampleWD.h"
 #include "suggestions/ModifyEntryWD.h"
+#include "suggestions/SuggestionMail.h"
+#include "suggestions/SuggestionMailer.h"
 #include "suggestions/NewEntryWD.h"
 #include "suggestions/UnfoundWD.h"
 #include "support/ClickText.h"
@@ -231,14 +233,14 @@ struct Startup : ::testing::Test {
 
     // Starts a run on the start-up view with correction links and submits
     // the correction of its first entry from the sheet: the sending is
-    // under way until `server` (which DICTIONARY_SITE names) answers, 1.5 s
-    // after it is asked.
-    void submitACorrection(testsupport::LoopbackServer &server, ModifyEntryWD *&sheet)
+    // under way until `server` (which DICTIONARY_SITE names) answers,
+    // replyAfterMs (1.5 s) after it is asked, and then while `mail` runs.
+    void submitACorrection(testsupport::LoopbackServer &server, ModifyEntryWD *&sheet, int replyAfterMs = 1500)
     {
         const QByteArray tag = testsupport::productTag();
         server.setReply({{testsupport::LoopbackServer::okReply("<" + tag + "><english><senditem>sample</senditem>"
                                                                "</english></" + tag + ">"),
-                          1500}});
+                          replyAfterMs}});
         addDictionary();
         addStartupViewWithCorrectionLinks();
         ASSERT_EQ(start(), App::StartResult::Running);
@@ -369,6 +371,47 @@ TEST_F(Startup, ADictionaryThatCannotBeOpenedIsReportedAndLeftAlone)
         qunsetenv("DICTIONARY_DB_KEY");
         services.messages.clear();
         calls.clear();
+    }
+}
+
+// A start that failed in a message (a dictionary that a wrong
+// DICTIONARY_DB_KEY cannot open, an engine that does not start, a folder
+// that cannot be made) said nothing on standard error, where a launch
+// without the dictionary or a display says why it ends. Each now says its
+// message there too, on one line.
+TEST_F(Startup, AFailedStartSaysItsMessageOnStandardErrorToo)
+{
+    const QString blocker = env.root() + "/not-a-folder";
+    QFile(blocker).open(QIODevice::WriteOnly);
+    struct Case {
+        const char *name;
+        const char *variable;   // set for the run
+        QByteArray value;
+        qint64 cache;           // what the engine's start gives
+        App::StartResult result;
+        QString says;
+    };
+    const Case cases[] = {
+        {"a wrong key", "DICTIONARY_DB_KEY", "abcdefghijklmnopqrstuvwxy", App::kEngineCacheBytes,
+         App::StartResult::DictionaryUnreadable,
+         QStringLiteral("dictionary: The dictionary cannot be opened. ") + Locales::kDictionaryCannotBeOpenedTEXT2()},
+        {"an engine that does not start", "DICTIONARY_DB_KEY", QByteArray(), 0, App::StartResult::EngineFailed,
+         QStringLiteral("dictionary: ") + Locales::kSorryValentinaWasNotInitializedTEXT() + QLatin1Char(' ')
+             + Locales::kSorryValentinaWasNotInitializedTEXT2() + QStringLiteral(" (0)\n")},
+        {"a folder that cannot be made", "XDG_CONFIG_HOME", blocker.toLocal8Bit(), App::kEngineCacheBytes,
+         App::StartResult::Failed,
+         QStringLiteral("dictionary: The program could not start. The folder \"") + blocker},
+    };
+    addDictionary();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::EnvironmentVariable variable(c.variable, c.value);
+        engineCache = c.cache;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(start(), c.result);
+        stop();
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(said.contains(c.says)) << said.toStdString();
     }
 }
 
@@ -808,6 +851,54 @@ TEST_F(Startup, AnEndWaitsForASuggestionUnderWayOrGivesItUpWhenAskedAgain)
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(mail.ran(), !askedTwice);
         EXPECT_EQ(said.find("given up") != std::string::npos, askedTwice) << said;
+        QFile::remove(data.filePath(QStringLiteral("database_01.vdb")));
+    }
+}
+
+// At an end that does not wait for it (a second TERM, the 10 s bound, the
+// display lost), a suggestion that `mail` had read whole was said to be
+// given up, not sent, although `mail` goes on and may send it. Standard
+// error and what a lost display leaves now say what is known.
+TEST_F(Startup, AnEndSaysWhetherTheSuggestionUnderWayWasWithMail)
+{
+    const QString givenUp = QStringLiteral("given up, not sent");
+    const QString handedOver = QStringLiteral("handed to mail, which had not confirmed it; it may still be sent");
+    struct Case {
+        const char *name;
+        testsupport::FakeMail::Behaviour mail;
+        int replyAfterMs;
+        QString fate;
+    };
+    const Case cases[] = {
+        {"before mail runs", testsupport::FakeMail::Succeeds, 5000, givenUp},
+        {"mail has not read it", testsupport::FakeMail::IgnoresInput, 0, givenUp},
+        {"mail has read it whole", testsupport::FakeMail::Lingers, 0, handedOver},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::FakeMail mail(c.mail);
+        testsupport::LoopbackServer server;
+        const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
+        ModifyEntryWD *sheet = nullptr;
+        ASSERT_NO_FATAL_FAILURE(submitACorrection(server, sheet, c.replyAfterMs));
+        sheet->mailer().setMailTimeoutMs(60000);
+        if (c.mail == testsupport::FakeMail::IgnoresInput) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return mail.ran(); }, 20000));
+        }
+        if (c.mail == testsupport::FakeMail::Lingers) {
+            const QByteArray whole = suggestionmail::body(sheet->mailer().suggestion()).toUtf8() + '\n';
+            ASSERT_TRUE(QTest::qWaitFor([&] { return mail.stdinBytes() == whole; }, 20000));
+        }
+
+        EXPECT_TRUE(app->lostAtAnAbruptEnd().endsWith(QStringLiteral("; a suggestion under way was ") + c.fate))
+            << app->lostAtAnAbruptEnd().toStdString();
+        testing::internal::CaptureStderr();
+        app->endOnRequest();
+        app->endOnRequest();
+        stop();
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(said.contains(QStringLiteral("it was ") + c.fate + QLatin1Char('\n'))) << said.toStdString();
+        EXPECT_EQ(said.count(QStringLiteral("it was ")), 1) << said.toStdString();
         QFile::remove(data.filePath(QStringLiteral("database_01.vdb")));
     }
 }

@@ -275,6 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Locales::kSuggestionMailMissingTEXT(), false},
         FailureCase{"MailExitsWithOne", FakeMail::Fails, kVersionsFile, Failure::MailFailed,
                     Locales::kSuggestionMailFailedTEXT() + QStringLiteral("(1)"), true},
+        FailureCase{"MailExitsWithoutReading", FakeMail::ExitsUnread, kVersionsFile, Failure::MailUnread,
+                    Locales::kSuggestionMailUnreadTEXT(), true},
         FailureCase{"RecipientRefused",
                     FakeMail::Succeeds,
                     "<egdictionary><english><senditem>-X</senditem></english></egdictionary>",

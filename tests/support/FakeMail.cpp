@@ -21,6 +21,8 @@ FakeMail::FakeMail(Behaviour behaviour)
                  "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + record + "/argv'\n");
     if (behaviour == IgnoresInput)
         script.write("exec sleep 60\n");
+    if (behaviour == ExitsUnread)
+        script.write("exit 0\n");
     script.write("cat > '" + record + "/stdin'\n");
     if (behaviour == Fails)
         script.write("exit 1\n");

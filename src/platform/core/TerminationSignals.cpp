@@ -1,10 +1,12 @@
 #include "platform/core/TerminationSignals.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,9 +15,13 @@ namespace platform {
 namespace {
 
 constexpr int kCaught[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kCaughtCount = int(std::size(kCaught));
 
 // The socket pair: the handler writes into [0], the event loop reads [1].
 int pair[2] = {-1, -1};
+
+// What each signal did before the instance caught it.
+struct sigaction replaced[kCaughtCount];
 
 // Async-signal-safe: one write of one byte, errno kept for the code the
 // signal interrupted. A full socket drops the byte; one pending byte is
@@ -28,16 +34,6 @@ extern "C" void onSignal(int signalNumber)
     errno = saved;
 }
 
-void setHandler(void (*handler)(int))
-{
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signalNumber : kCaught)
-        ::sigaction(signalNumber, &action, nullptr);
-}
-
 } // namespace
 
 TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
@@ -47,22 +43,40 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
         pair[0] = pair[1] = -1;
         return;
     }
-    notifier_ = new QSocketNotifier(pair[1], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &TerminationSignals::readPending);
-    setHandler(onSignal);
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int k = 0; k < kCaughtCount; ++k)
+        ::sigaction(kCaught[k], &action, &replaced[k]);
+    caught_ = true;
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    if (!notifier_)
+    if (!caught_)
         return;
-    setHandler(SIG_DFL);
-    delete notifier_;
+    for (int k = 0; k < kCaughtCount; ++k)
+        ::sigaction(kCaught[k], &replaced[k], nullptr);
+    delete notifier_.data();
     ::close(pair[0]);
     ::close(pair[1]);
     pair[0] = pair[1] = -1;
 }
 
+void TerminationSignals::report()
+{
+    Q_ASSERT(QCoreApplication::instance());
+    if (!caught_ || notifier_)
+        return;
+    notifier_ = new QSocketNotifier(pair[1], QSocketNotifier::Read, QCoreApplication::instance());
+    // A signal caught before is waiting in the socket: the notifier fires
+    // at the loop's first turn.
+    connect(notifier_.data(), &QSocketNotifier::activated, this, &TerminationSignals::readPending);
+}
+
+// Runs from the notifier's activation: each number read is reported in a
+// call of its own, once the activation has returned.
 void TerminationSignals::readPending()
 {
     char numbers[16];
@@ -70,8 +84,11 @@ void TerminationSignals::readPending()
         const ssize_t got = ::read(pair[1], numbers, sizeof numbers);
         if (got <= 0)
             return;
-        for (ssize_t k = 0; k < got; ++k)
-            emit received(int(numbers[k]));
+        for (ssize_t k = 0; k < got; ++k) {
+            const int signalNumber = numbers[k];
+            QMetaObject::invokeMethod(
+                this, [this, signalNumber] { emit received(signalNumber); }, Qt::QueuedConnection);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QSocketNotifier;
 
@@ -8,20 +9,25 @@ namespace platform {
 
 // The signals with which a desktop or a terminal asks a program to end:
 // TERM (the session ends, `kill`), HUP (the terminal that started it
-// closed) and INT (Ctrl+C in that terminal). While an instance lives, each
-// of them is caught and reported through `received`, on the thread that
-// made the instance, from its event loop: the handler only writes the
-// signal's number into a socket pair that the loop watches, so the program
-// ends in its own order instead of at once. One instance at a time; its
-// end gives the signals back their default action.
+// closed) and INT (Ctrl+C in that terminal). From the moment an instance
+// is made, each of them is caught: the handler only writes the signal's
+// number into a socket pair, so the program ends in its own order instead
+// of at once. Made before the application object, it catches the signals
+// of the whole launch; once report() has been called, every signal caught,
+// those caught before too, is reported through `received` from the event
+// loop of the thread that called it. Each report is a call of its own,
+// made after the socket's notification has returned, so that a receiver
+// may end the program, run a modal loop or delete this object. One
+// instance at a time; its end puts back the handlers it replaced.
 class TerminationSignals : public QObject {
     Q_OBJECT
 public:
     explicit TerminationSignals(QObject *parent = nullptr);
     ~TerminationSignals() override;
 
-    // Whether the signals are caught (the socket pair could be made).
-    bool isActive() const { return notifier_ != nullptr; }
+    // Starts the reports; needs Qt's application object, which owns what
+    // watches the socket pair (nothing is reported once it is gone).
+    void report();
 
 signals:
     void received(int signalNumber);
@@ -29,7 +35,8 @@ signals:
 private:
     void readPending();
 
-    QSocketNotifier *notifier_ = nullptr;
+    bool caught_ = false;
+    QPointer<QSocketNotifier> notifier_;
 };
 
 } // namespace platform

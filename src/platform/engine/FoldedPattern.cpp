@@ -9,7 +9,6 @@
 #include <array>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <string_view>
 
 namespace {
@@ -26,13 +25,17 @@ bool isQuantifier(char32_t c)
     return c == '*' || c == '+' || c == '?' || c == '{';
 }
 
+// The tables of characters here are made once and never destroyed: a
+// worker (the search index being built, a lookup) may still read them while
+// the process ends by exit(), as Qt ends it when the display is lost.
+
 // The accented letters of the lookup's accent groups and their capitals,
 // and the sharp s.
 const std::u32string &groupLetters()
 {
-    static const std::u32string letters = U"áàâäãåéèêëíìîïóòôöõúùûüñÿçß"
-                                          U"ÁÀÂÄÃÅÉÈÊËÍÌÎÏÓÒÔÖÕÚÙÛÜÑŸÇ";
-    return letters;
+    static const auto *const letters = new std::u32string(U"áàâäãåéèêëíìîïóòôöõúùûüñÿçß"
+                                                          U"ÁÀÂÄÃÅÉÈÊËÍÌÎÏÓÒÔÖÕÚÙÛÜÑŸÇ");
+    return *letters;
 }
 
 // Kana and CJK ideographs, which have no case and fold to themselves (the
@@ -116,8 +119,8 @@ struct Letters {
 
 const Letters &letters()
 {
-    static const Letters instance;
-    return instance;
+    static const auto *const instance = new Letters;
+    return *instance;
 }
 
 // Whether every caseless partner of c folds as c does: then the folding of
@@ -172,15 +175,15 @@ constexpr char32_t kKeptLetters = 0x3000;
 
 const LetterInfo &letterInfo(char32_t c)
 {
-    static const std::vector<LetterInfo> kept = [] {
-        std::vector<LetterInfo> t;
-        t.reserve(kKeptLetters);
+    static const auto *const kept = [] {
+        auto *t = new std::vector<LetterInfo>;
+        t->reserve(kKeptLetters);
         for (char32_t k = 0; k < kKeptLetters; ++k)
-            t.push_back(k >= 0xD800 && k <= 0xDFFF ? LetterInfo{} : computeLetterInfo(k));
+            t->push_back(k >= 0xD800 && k <= 0xDFFF ? LetterInfo{} : computeLetterInfo(k));
         return t;
     }();
     if (c < kKeptLetters)
-        return kept[c];
+        return (*kept)[c];
     thread_local LetterInfo other;
     other = computeLetterInfo(c);
     return other;
@@ -320,8 +323,8 @@ bool FoldedPattern::keepsTextExact(char32_t c)
         return true;
     if (c >= 0x10000)
         return computeKeepsTextExact(c);
-    static const auto table = [] {
-        auto t = std::make_unique<std::array<bool, 0x10000>>();
+    static const auto *const table = [] {
+        auto *t = new std::array<bool, 0x10000>;
         for (char32_t k = 0; k < 0x10000; ++k)
             (*t)[k] = computeKeepsTextExact(k);
         return t;
