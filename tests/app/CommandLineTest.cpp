@@ -354,8 +354,11 @@ TEST(CommandLine, ATermEarlyInALaunchEndsItInOrder)
             endAndWait(*copy);
         EXPECT_EQ(copy->exitStatus(), QProcess::NormalExit) << "ended by the signal";
         EXPECT_EQ(copy->exitCode(), 0) << copy->readAllStandardError().toStdString();
+        // What the main window's close stores is there; its place only once
+        // the desktop has shown it, which this early end may come before.
         TarvexPrefs prefs(home.preferencesFile(), QLatin1String(PrefKeys::kVersionName));
-        EXPECT_TRUE(prefs.getVariantValue(QLatin1String(PrefKeys::kWINtop)).has_value());
+        for (const char *saved : {PrefKeys::kWINshowAbbr, PrefKeys::kWINkindOfSearch})
+            EXPECT_TRUE(prefs.getVariantValue(QLatin1String(saved)).has_value()) << saved;
     }
 }
 
