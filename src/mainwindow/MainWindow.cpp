@@ -483,24 +483,23 @@ void MainWindow::Event_Open()
     const std::optional<QRect> frame =
         settings.windowFrame(Settings::Frame::MainWindow, QRect(geometry().topLeft(), QSize(width(), windowHeight())));
     const bool showLinks = settings.showLinks();
-    const MainWindowHeights::Opening opening = MainWindowHeights::opening(
+    const int startHeight = MainWindowHeights::opening(
         frame ? std::optional<int>(frame->height()) : std::nullopt, showLinks, linksHeight(), chrome_);
     // The panel's minimum instead of the design's, on every start: a window
     // saved lower than the design's minimum comes back at its saved height,
     // and a first start's minimum follows the chrome as a later start's.
-    minimumOwner_ = opening.minimumOwner;
-    applyMinimumHeight();
+    CheckMinSize();
     if (frame) {
         setGeometry(frame->left(), frame->top(), frame->width(), geometry().height());
         // Saved with the links hidden: the height before the links close,
         // so that closing them gives back the saved height.
-        setWindowHeight(opening.height);
+        setWindowHeight(startHeight);
         if (linksOpen() != showLinks)
             setLinksOpen(showLinks);
     } else {
         // The default: the design's size, centred on the main screen.
         resize(MainWindowLayout::kDesignWidth, height());
-        setWindowHeight(opening.height);
+        setWindowHeight(startHeight);
         if (const QList<QRect> areas = Settings::screenAreas(); !areas.isEmpty()) {
             // With the title bar and borders once they are known (not
             // before the window is first shown).

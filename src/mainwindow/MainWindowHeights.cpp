@@ -39,12 +39,9 @@ int minimumHeight(MinimumOwner owner, bool linksOpen, const Chrome &chrome)
     return owner == MinimumOwner::Panel ? minimumHeight(linksOpen, chrome) : kDesignMinimumHeight;
 }
 
-Opening opening(std::optional<int> savedHeight, bool linksShown, int columnHeight, const Chrome &chrome)
+int opening(std::optional<int> savedHeight, bool linksShown, int columnHeight, const Chrome &chrome)
 {
-    Opening o;
-    o.height = savedHeight ? restoredHeight(*savedHeight, linksShown, columnHeight) : openingHeight(chrome);
-    o.minimumOwner = MinimumOwner::Panel;
-    return o;
+    return savedHeight ? restoredHeight(*savedHeight, linksShown, columnHeight) : openingHeight(chrome);
 }
 
 bool isWindowToExpand(int height)

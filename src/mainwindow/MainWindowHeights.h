@@ -74,16 +74,11 @@ enum class MinimumOwner { Design, Panel };
 // changes it as a turn of the triangle does.
 int minimumHeight(MinimumOwner owner, bool linksOpen, const Chrome &chrome);
 
-// The window as it opens, on a first start (no saved height) or a later
-// one: the height it takes before its links panel takes the saved state,
-// and whose minimum it keeps from then on. Every start gives the window the
-// panel's minimum, which follows the chrome: a first start's is a later
-// start's.
-struct Opening {
-    int height = 0;
-    MinimumOwner minimumOwner = MinimumOwner::Panel;
-};
-Opening opening(std::optional<int> savedHeight, bool linksShown, int columnHeight, const Chrome &chrome);
+// The window's height as it opens, on a first start (no saved height) or a
+// later one, before its links panel takes the saved state. Every start
+// then gives the window the panel's minimum, which follows the chrome: a
+// first start's is a later start's.
+int opening(std::optional<int> savedHeight, bool linksShown, int columnHeight, const Chrome &chrome);
 
 // Whether the next click on the expand/collapse button expands a window of
 // this height.

@@ -66,10 +66,9 @@ TEST(MainWindowHeights, EveryStartOpensWithThePanelsMinimum)
         {"later start, links hidden", 300, false, 348, 267, 202},
     };
     for (const auto &c : cases) {
-        const Opening o = opening(c.saved, c.linksShown, 48, shown);
-        EXPECT_EQ(o.height, c.height) << c.what;
-        EXPECT_EQ(widgetHeight(minimumHeight(o.minimumOwner, true, shown), shown), c.minimumWidget) << c.what;
-        EXPECT_EQ(widgetHeight(minimumHeight(o.minimumOwner, true, hidden), hidden), c.hiddenToolbarMinimumWidget)
+        EXPECT_EQ(opening(c.saved, c.linksShown, 48, shown), c.height) << c.what;
+        EXPECT_EQ(widgetHeight(minimumHeight(MinimumOwner::Panel, true, shown), shown), c.minimumWidget) << c.what;
+        EXPECT_EQ(widgetHeight(minimumHeight(MinimumOwner::Panel, true, hidden), hidden), c.hiddenToolbarMinimumWidget)
             << c.what << ", the toolbar then hidden";
     }
 }

@@ -8,9 +8,10 @@
 // them. A file that opens must read whole: any failure after the open
 // traps, as does a record that its id does not find and a text longer than
 // the engine writes (a file or statement that computes one); a file that
-// reads as far more than it holds runs out of the fuzzer's memory. A statement of the third target is stopped (and fails) once it
-// has made 50,000 of SQLite's steps, and makes no text over 1,000 bytes,
-// so that no input stalls the run; a file's statements are never stopped.
+// reads as far more than it holds runs out of the fuzzer's memory. A
+// statement of the third target is stopped (and fails) once it has made
+// 50,000 of SQLite's steps, and makes no text over 1,000 bytes, so that
+// no input stalls the run; a file's statements are never stopped.
 // The first byte picks the target:
 //   0  the rest is a database file, opened with the key;
 //   1  the rest is a database image, sealed with the key and opened;
