@@ -34,15 +34,25 @@ bool setMode(const QString &path, mode_t mode)
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
+// Forks a process that runs as the user (root makes it): the child, past
+// this call, is that user's, or has ended with status 3.
+pid_t forkAs(uid_t uid)
+{
+    const pid_t child = ::fork();
+    if (child == 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0))
+        ::_exit(3);
+    return child;
+}
+
 // Whether a process of another user (made by root) can reach the path:
 // enter every folder on the way and have `access` (as for access(2)) to it.
 // The temporary folder may lie where only its owner can enter.
 bool reachableBy(uid_t uid, const QString &path, int access)
 {
     const QByteArray native = QFile::encodeName(path);
-    const pid_t child = ::fork();
+    const pid_t child = forkAs(uid);
     if (child == 0)
-        ::_exit(::setgid(uid) == 0 && ::setuid(uid) == 0 && ::access(native.constData(), access) == 0 ? 0 : 1);
+        ::_exit(::access(native.constData(), access) == 0 ? 0 : 1);
     int status = 0;
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
@@ -595,11 +605,9 @@ TEST(SingleInstance, OnlyAPeerOfTheSameUserIsTalkedTo)
     // here) is not heard; a caller of our own is.
     ASSERT_TRUE(setMode(dir.filePath(QStringLiteral("own")), 0777));
     sockaddr_un address = addressOf(dir.filePath(QStringLiteral("own")));
-    const pid_t caller = ::fork();
+    const pid_t caller = forkAs(65534);
     ASSERT_GE(caller, 0);
     if (caller == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(3);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
             ::_exit(4);
@@ -619,11 +627,9 @@ TEST(SingleInstance, OnlyAPeerOfTheSameUserIsTalkedTo)
     address = addressOf(other);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t listener = ::fork();
+    const pid_t listener = forkAs(65534);
     ASSERT_GE(listener, 0);
     if (listener == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
-            ::_exit(3);
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
         if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0)
             ::_exit(4);
