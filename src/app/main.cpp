@@ -5,6 +5,7 @@
 #include "platform/core/TerminationSignals.h"
 #include "platform/gui/SingleInstance.h"
 #include "platform/gui/SystemServices.h"
+#include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 
 #include <QApplication>
@@ -102,9 +103,10 @@ void preparePictures()
 
 int main(int argc, char **argv)
 {
-    // A TERM, HUP or INT signal ends the program in its own order from the
-    // first moment of the launch, never by the signal's default action:
-    // caught here, it is acted on from the event loop.
+    // A TERM, HUP or INT signal ends the program in its own order from here
+    // on, not by the signal's default action: caught here, it is acted on
+    // from the event loop. One ignored at the launch (nohup, a background
+    // job) stays ignored.
     platform::TerminationSignals endSignals;
     QElapsedTimer sinceLaunch;
     sinceLaunch.start();
@@ -124,6 +126,10 @@ int main(int argc, char **argv)
     qInstallMessageHandler(qtHandler);
     std::fputs(saidBeforeTheDisplay.constData(), stderr);
     saidBeforeTheDisplay = QByteArray();
+    // The program runs on without them.
+    if (const QString problem = endSignals.problem(); !problem.isEmpty())
+        std::fprintf(stderr, "dictionary: %s\n",
+                     qPrintable(QString(Locales::kEndSignalsNotCaughtTEXT()).replace(QLatin1String("%p"), problem)));
     QApplication::setApplicationVersion(QStringLiteral(PROGRAM_VERSION));
     // Closing the main window only hides it; the program ends by Quit.
     QApplication::setQuitOnLastWindowClosed(false);

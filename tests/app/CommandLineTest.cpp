@@ -144,9 +144,10 @@ struct LaunchHome {
         ::chmod(QFile::encodeName(path).constData(), 0700);
         return path;
     }
-    // A launch with its runtime folder ("" for none) and cache folder.
+    // A launch with its runtime folder ("" for none) and cache folder, and
+    // with the signal `ignored` ignored, as `nohup` or a shell launches.
     std::unique_ptr<QProcess> launch(const QString &runtime = QStringLiteral("run"),
-                                     const QString &cache = QStringLiteral("cache")) const
+                                     const QString &cache = QStringLiteral("cache"), int ignored = 0) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "DICTIONARY_QUIT_WHEN_SHOWN"})
@@ -163,6 +164,8 @@ struct LaunchHome {
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder(runtime));
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(env);
+        if (ignored)
+            process->setChildProcessModifier([ignored] { ::signal(ignored, SIG_IGN); });
         process->start(QStringLiteral(BUILD_BIN_DIR "/dictionary"), QStringList());
         return process;
     }
@@ -306,17 +309,24 @@ TEST(CommandLine, ATermWhileNoDictIsAvailableWaitsEndsWithStatusOneAndMakesNothi
 }
 
 namespace {
-// Whether the process catches the signal (its handler is installed).
-bool catches(qint64 pid, int signalNumber)
+// Whether the signal is in the process's set of signals named by `field`
+// in its status ("SigCgt:" caught, "SigIgn:" ignored).
+bool inSignalSet(qint64 pid, const QByteArray &field, int signalNumber)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return false;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
+        if (line.startsWith(field))
+            return (line.mid(field.size()).trimmed().toULongLong(nullptr, 16) >> (signalNumber - 1)) & 1;
     }
     return false;
+}
+
+// Whether the process catches the signal (its handler is installed).
+bool catches(qint64 pid, int signalNumber)
+{
+    return inSignalSet(pid, "SigCgt:", signalNumber);
 }
 } // namespace
 
@@ -359,6 +369,39 @@ TEST(CommandLine, ATermEarlyInALaunchEndsItInOrder)
         TarvexPrefs prefs(home.preferencesFile(), QLatin1String(PrefKeys::kVersionName));
         for (const char *saved : {PrefKeys::kWINshowAbbr, PrefKeys::kWINkindOfSearch})
             EXPECT_TRUE(prefs.getVariantValue(QLatin1String(saved)).has_value()) << saved;
+    }
+}
+
+// `nohup dictionary &` ended when the terminal hung up, and a background
+// job of a script (which a shell starts with INT ignored) at an INT: the
+// program caught the signals that its launch had ignored. Such a signal now
+// stays ignored and the program runs on; a TERM still ends it in order.
+TEST(CommandLine, ASignalIgnoredAtTheLaunchLeavesTheProgramRunning)
+{
+    struct Case {
+        const char *name;
+        int ignored;
+    };
+    const Case cases[] = {{"nohup: HUP", SIGHUP}, {"a background job: INT", SIGINT}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchHome home;
+        const std::unique_ptr<QProcess> copy = home.launch(QStringLiteral("run"), QStringLiteral("cache"), c.ignored);
+        ASSERT_TRUE(waitUntilRunning(home, *copy)) << copy->readAllStandardError().toStdString();
+        const qint64 pid = copy->processId();
+        EXPECT_TRUE(inSignalSet(pid, "SigIgn:", c.ignored));
+        EXPECT_FALSE(catches(pid, c.ignored));
+        EXPECT_TRUE(catches(pid, SIGTERM));
+        ASSERT_EQ(::kill(pid_t(pid), c.ignored), 0);
+        // A caught signal ends the program within moments.
+        EXPECT_FALSE(copy->waitForFinished(2000)) << "ended by the ignored signal";
+        ASSERT_EQ(::kill(pid_t(pid), SIGTERM), 0);
+        if (!copy->waitForFinished(30000))
+            endAndWait(*copy);
+        EXPECT_EQ(copy->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copy->exitCode(), 0) << copy->readAllStandardError().toStdString();
+        TarvexPrefs prefs(home.preferencesFile(), QLatin1String(PrefKeys::kVersionName));
+        EXPECT_TRUE(prefs.getVariantValue(QLatin1String(PrefKeys::kWINshowAbbr)).has_value());
     }
 }
 

@@ -1,13 +1,17 @@
 #include "platform/core/TerminationSignals.h"
+#include "support/NoFreeDescriptor.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 
+#include <array>
 #include <csignal>
 #include <iterator>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -107,4 +111,90 @@ TEST(TerminationSignals, AReceiverMayDeleteTheCatcherWithReportsStillToCome)
     processEventsUntil([&] { return received > 0; });
     QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     EXPECT_EQ(received, 1);
+}
+
+namespace {
+
+// Gives the end signals the actions named, in the order of kEndSignals,
+// for the lifetime of the object, and puts back the ones before after.
+class EndSignalActions {
+public:
+    explicit EndSignalActions(const std::array<void (*)(int), std::size(kEndSignals)> &actions)
+    {
+        for (std::size_t k = 0; k < std::size(kEndSignals); ++k) {
+            struct sigaction action {};
+            action.sa_handler = actions[k];
+            sigemptyset(&action.sa_mask);
+            ::sigaction(kEndSignals[k], &action, &kept_[k]);
+        }
+    }
+    ~EndSignalActions()
+    {
+        for (std::size_t k = 0; k < std::size(kEndSignals); ++k)
+            ::sigaction(kEndSignals[k], &kept_[k], nullptr);
+    }
+
+private:
+    struct sigaction kept_[std::size(kEndSignals)] {};
+};
+
+void (*currentHandler(int signalNumber))(int)
+{
+    struct sigaction now {};
+    ::sigaction(signalNumber, nullptr, &now);
+    return now.sa_handler;
+}
+
+} // namespace
+
+// `nohup` launches the program with HUP ignored, and a shell without job
+// control its background jobs with INT ignored: the catcher caught them
+// anyway, so the terminal's hang-up or a script's INT ended the program.
+// A signal ignored when the catcher is made now stays ignored (and nothing
+// is reported for it); the others are caught as before.
+TEST(TerminationSignals, ASignalIgnoredAtTheLaunchStaysIgnored)
+{
+    const EndSignalActions launch({SIG_DFL, SIG_IGN, SIG_IGN});
+    {
+        platform::TerminationSignals caught;
+        caught.report();
+        QList<int> received;
+        QObject::connect(&caught, &platform::TerminationSignals::received, [&received](int s) { received << s; });
+        EXPECT_TRUE(caught.problem().isEmpty()) << caught.problem().toStdString();
+        EXPECT_EQ(currentHandler(SIGHUP), SIG_IGN);
+        EXPECT_EQ(currentHandler(SIGINT), SIG_IGN);
+        if (currentHandler(SIGHUP) == SIG_IGN && currentHandler(SIGINT) == SIG_IGN) {
+            ASSERT_EQ(::raise(SIGHUP), 0);
+            ASSERT_EQ(::raise(SIGINT), 0);
+        }
+        ASSERT_EQ(::raise(SIGTERM), 0);
+        processEventsUntil([&] { return !received.isEmpty(); });
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        EXPECT_EQ(received, QList<int>{SIGTERM});
+    }
+    EXPECT_EQ(currentHandler(SIGHUP), SIG_IGN);
+    EXPECT_EQ(currentHandler(SIGINT), SIG_IGN);
+    EXPECT_EQ(currentHandler(SIGTERM), SIG_DFL);
+}
+
+// A socket pair that could not be made left the signals to their default
+// action without a word. The catcher now says what failed, and changes no
+// signal's action.
+TEST(TerminationSignals, WithoutItsSocketPairItSaysWhatFailedAndCatchesNothing)
+{
+    const EndSignalActions launch({otherHandler, SIG_IGN, SIG_DFL});
+    std::unique_ptr<platform::TerminationSignals> caught;
+    {
+        const testsupport::NoFreeDescriptor full;
+        ASSERT_TRUE(full.holds());
+        caught = std::make_unique<platform::TerminationSignals>();
+    }
+    EXPECT_TRUE(caught->problem().startsWith(QStringLiteral("socketpair: "))) << caught->problem().toStdString();
+    EXPECT_GT(caught->problem().size(), QStringLiteral("socketpair: ").size());
+    caught->report();
+    EXPECT_EQ(currentHandler(SIGTERM), otherHandler);
+    EXPECT_EQ(currentHandler(SIGHUP), SIG_IGN);
+    EXPECT_EQ(currentHandler(SIGINT), SIG_DFL);
+    caught.reset();
+    EXPECT_EQ(currentHandler(SIGTERM), otherHandler);
 }

@@ -23,6 +23,11 @@ int pair[2] = {-1, -1};
 // What each signal did before the instance caught it.
 struct sigaction replaced[kCaughtCount];
 
+bool isIgnored(const struct sigaction &action)
+{
+    return !(action.sa_flags & SA_SIGINFO) && action.sa_handler == SIG_IGN;
+}
+
 // Async-signal-safe: one write of one byte, errno kept for the code the
 // signal interrupted. A full socket drops the byte; one pending byte is
 // enough to wake the loop.
@@ -40,6 +45,7 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
 {
     Q_ASSERT(pair[0] < 0);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, pair) != 0) {
+        problem_ = QStringLiteral("socketpair: ") + qt_error_string(errno);
         pair[0] = pair[1] = -1;
         return;
     }
@@ -47,8 +53,12 @@ TerminationSignals::TerminationSignals(QObject *parent) : QObject(parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int k = 0; k < kCaughtCount; ++k)
-        ::sigaction(kCaught[k], &action, &replaced[k]);
+    for (int k = 0; k < kCaughtCount; ++k) {
+        ::sigaction(kCaught[k], nullptr, &replaced[k]);
+        // Whoever launched the program asked it not to end by this signal.
+        if (!isIgnored(replaced[k]))
+            ::sigaction(kCaught[k], &action, nullptr);
+    }
     caught_ = true;
 }
 
