@@ -114,7 +114,7 @@ void MailCommand::launch(quint64 serial, const QStringList &args, const QByteArr
     }
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
-        finish(Result::Missing, 0);
+        finish(Result::NoPipe, errno);
         return;
     }
     pipeReadFd_ = pipeFds[0];
@@ -227,12 +227,16 @@ void MailCommand::timedOut()
     finish(Result::Unconfirmed, 0);
 }
 
+// A QProcess reports the number of the signal that ended its process as
+// the exit code of a crash.
 void MailCommand::processFinished(int exitCode, int exitStatus)
 {
-    if (exitStatus == QProcess::NormalExit && exitCode == 0)
+    if (exitStatus != QProcess::NormalExit)
+        finish(Result::EndedBySignal, exitCode);
+    else if (exitCode == 0)
         finish(unreadInput() > 0 ? Result::Unread : Result::Sent, 0);
     else
-        finish(Result::Failed, exitStatus == QProcess::NormalExit ? exitCode : -1);
+        finish(Result::Failed, exitCode);
 }
 
 void MailCommand::abort()

@@ -37,7 +37,9 @@ public:
     enum class Result {
         Sent,     // `mail` read the whole message and exited with 0
         Missing,  // no `mail` on PATH, or it could not be started
-        Failed,   // `mail` exited with another status or crashed
+        NoPipe,   // no pipe to `mail` could be made; it was not started
+        Failed,   // `mail` exited with another status
+        EndedBySignal, // `mail` was ended by a signal
         Unread,   // `mail` exited with 0 without reading the whole message
         TimedOut, // `mail` had not read the whole message when its time was up and was killed
         Unconfirmed // `mail` read the whole message but did not end in time
@@ -70,8 +72,9 @@ public:
     void abort();
 
 signals:
-    // exitCode is `mail`'s exit status when Failed, else 0.
-    void finished(MailCommand::Result result, int exitCode);
+    // code: `mail`'s exit status when Failed, the signal's number when
+    // EndedBySignal, the system's error number when NoPipe, else 0.
+    void finished(MailCommand::Result result, int code);
 
 private:
     void launch(quint64 serial, const QStringList &args, const QByteArray &bytes);

@@ -83,7 +83,7 @@ void SuggestionMailer::searchReply(const QByteArray &body)
                 suggestionmail::body(suggestion_));
 }
 
-void SuggestionMailer::mailFinished(MailCommand::Result result, int exitCode)
+void SuggestionMailer::mailFinished(MailCommand::Result result, int code)
 {
     switch (result) {
     case MailCommand::Result::Sent:
@@ -91,7 +91,9 @@ void SuggestionMailer::mailFinished(MailCommand::Result result, int exitCode)
         emit Sent();
         return;
     case MailCommand::Result::Missing: fail(Failure::MailMissing); return;
-    case MailCommand::Result::Failed: fail(Failure::MailFailed, exitCode); return;
+    case MailCommand::Result::NoPipe: fail(Failure::MailNoPipe, code); return;
+    case MailCommand::Result::Failed: fail(Failure::MailFailed, code); return;
+    case MailCommand::Result::EndedBySignal: fail(Failure::MailEndedBySignal, code); return;
     case MailCommand::Result::TimedOut: fail(Failure::MailTimedOut); return;
     case MailCommand::Result::Unread: fail(Failure::MailUnread); return;
     case MailCommand::Result::Unconfirmed:
@@ -127,7 +129,9 @@ QString SuggestionMailer::failureExplanation(Failure failure, int code)
     case Failure::Unreadable: return Locales::kSuggestionUnreadableTEXT();
     case Failure::NoRecipient: return Locales::kSuggestionNoRecipientTEXT();
     case Failure::MailMissing: return Locales::kSuggestionMailMissingTEXT();
+    case Failure::MailNoPipe: return Locales::kSuggestionMailPipeTEXT() + QStringLiteral("(%1)").arg(qt_error_string(code));
     case Failure::MailFailed: return Locales::kSuggestionMailFailedTEXT() + QStringLiteral("(%1)").arg(code);
+    case Failure::MailEndedBySignal: return Locales::kSuggestionMailSignalTEXT() + QStringLiteral("(%1)").arg(code);
     case Failure::MailTimedOut: return Locales::kSuggestionMailTimeoutTEXT();
     case Failure::MailUnread: return Locales::kSuggestionMailUnreadTEXT();
     }

@@ -24,7 +24,9 @@ public:
         Unreadable,   // the reply's framing cannot be read
         NoRecipient,  // the whole reply names no acceptable recipient; nothing was sent
         MailMissing,  // no `mail` command
+        MailNoPipe,   // no pipe to `mail` could be made
         MailFailed,   // `mail` reported an error
+        MailEndedBySignal, // `mail` was ended by a signal
         MailTimedOut, // `mail` did not read the whole message in time
         MailUnread    // `mail` ended without reading the whole message
     };
@@ -60,7 +62,9 @@ public:
     static bool isComplete(const Suggestion &suggestion);
 
     // The texts a window shows for a failure: the message and its
-    // explanation (code: `mail`'s exit status, for MailFailed).
+    // explanation (code: `mail`'s exit status for MailFailed, the signal's
+    // number for MailEndedBySignal, the system's error number for
+    // MailNoPipe).
     static QString failureMessage(Failure failure);
     static QString failureExplanation(Failure failure, int code = 0);
 
@@ -79,7 +83,7 @@ signals:
 private:
     void exchangeFailed(int code);
     void searchReply(const QByteArray &body);
-    void mailFinished(MailCommand::Result result, int exitCode);
+    void mailFinished(MailCommand::Result result, int code);
     void fail(Failure failure, int code = 0);
 
     SuggestionEdition edition_;

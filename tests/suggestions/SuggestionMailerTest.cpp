@@ -4,6 +4,7 @@
 #include "support/EnvironmentVariable.h"
 #include "support/FakeMail.h"
 #include "support/LoopbackServer.h"
+#include "support/NoFreeDescriptor.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 
 #include <memory>
 #include <optional>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -275,6 +278,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Locales::kSuggestionMailMissingTEXT(), false},
         FailureCase{"MailExitsWithOne", FakeMail::Fails, kVersionsFile, Failure::MailFailed,
                     Locales::kSuggestionMailFailedTEXT() + QStringLiteral("(1)"), true},
+        // Reported as an error "(-1)" before: the signal is named.
+        FailureCase{"MailKilled", FakeMail::Killed, kVersionsFile, Failure::MailEndedBySignal,
+                    Locales::kSuggestionMailSignalTEXT() + QStringLiteral("(9)"), true},
         FailureCase{"MailExitsWithoutReading", FakeMail::ExitsUnread, kVersionsFile, Failure::MailUnread,
                     Locales::kSuggestionMailUnreadTEXT(), true},
         FailureCase{"RecipientRefused",
@@ -501,6 +507,31 @@ TEST(SuggestionMailer, AMailThatReadsTheMessageButDoesNotEndIsLeftToEndAndReaped
     EXPECT_TRUE(QTest::qWaitFor([&] { return mail.process() == FakeMail::Process::Gone; },
                                 (FakeMail::kLingerSeconds + 5) * 1000))
         << "`mail` is reaped once it ends";
+}
+
+// A pipe to `mail` that could not be made was reported as "mail not
+// found". The outcome now says what failed, and no `mail` runs.
+TEST(SuggestionMailer, APipeToMailThatCannotBeMadeIsSaidSo)
+{
+    FakeMail mail(FakeMail::Succeeds);
+    MailCommand command;
+    QList<std::pair<MailCommand::Result, int>> finished;
+    QObject::connect(&command, &MailCommand::finished,
+                     [&finished](MailCommand::Result result, int code) { finished.append({result, code}); });
+    {
+        const testsupport::NoFreeDescriptor full;
+        ASSERT_TRUE(full.holds());
+        ASSERT_TRUE(command.start(QStringLiteral("subject"), QStringLiteral("someone@example.org"), QStringLiteral("text")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, kWaitMs));
+    }
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(finished.at(0).first, MailCommand::Result::NoPipe);
+    EXPECT_EQ(finished.at(0).second, EMFILE);
+    EXPECT_FALSE(command.isRunning());
+    QTest::qWait(300);
+    EXPECT_FALSE(mail.ran());
+    EXPECT_EQ(SuggestionMailer::failureExplanation(Failure::MailNoPipe, EMFILE),
+              Locales::kSuggestionMailPipeTEXT() + QStringLiteral("(%1)").arg(qt_error_string(EMFILE)));
 }
 
 TEST(SuggestionMailer, AbortLeavesNoOutcome)

@@ -26,6 +26,8 @@ FakeMail::FakeMail(Behaviour behaviour)
     script.write("cat > '" + record + "/stdin'\n");
     if (behaviour == Fails)
         script.write("exit 1\n");
+    if (behaviour == Killed)
+        script.write("kill -KILL $$\n");
     if (behaviour == Hangs)
         script.write("exec sleep 60\n");
     if (behaviour == Lingers)

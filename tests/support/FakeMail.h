@@ -11,14 +11,15 @@ namespace testsupport {
 // A `mail` of the test's own, alone on PATH for the object's lifetime, so
 // that no test reaches the machine's own `mail`: it records its process id,
 // its arguments (one a line) and its standard input, then exits with 0,
-// exits with 1, hangs, or lingers for kLingerSeconds and exits with 0;
+// exits with 1, is killed (KILL), hangs, or lingers for kLingerSeconds and
+// exits with 0;
 // IgnoresInput hangs without reading its standard input, ExitsUnread
 // exits with 0 without reading it; Missing leaves
 // PATH with no `mail` at all (an empty folder), and CannotStart puts one
 // there whose interpreter does not exist.
 class FakeMail {
 public:
-    enum Behaviour { Succeeds, Fails, Hangs, Lingers, IgnoresInput, ExitsUnread, Missing, CannotStart };
+    enum Behaviour { Succeeds, Fails, Killed, Hangs, Lingers, IgnoresInput, ExitsUnread, Missing, CannotStart };
     static constexpr int kLingerSeconds = 8;
 
     explicit FakeMail(Behaviour behaviour);
