@@ -441,8 +441,9 @@ void App::endOnRequest()
         return;
     }
     ending_ = true;
-    std::fprintf(stderr, "dictionary: ending once the suggestion under way is sent (at most %d s)\n",
-                 kSendingAtEndMs / 1000);
+    std::fprintf(stderr, "dictionary: %s\n",
+                 qPrintable(QString(Locales::kSuggestionEndWaitTEXT())
+                                .replace(QLatin1String("%t"), QString::number(kSendingAtEndMs / 1000))));
     auto *watch = new QTimer(this);
     const QDeadlineTimer deadline(kSendingAtEndMs);
     connect(watch, &QTimer::timeout, this, [this, watch, deadline] {
@@ -463,7 +464,7 @@ QString App::lostAtAnAbruptEnd() const
                                   " and the settings changed since the start were not saved");
     for (const SuggestionForm *form : suggestionForms()) {
         if (const QString fate = form->fateAtAnEnd(); !fate.isEmpty())
-            lost += QStringLiteral("; a suggestion under way was ") + fate;
+            lost += QStringLiteral("; ") + QString(Locales::kSuggestionAbruptEndTEXT()).replace(QLatin1String("%w"), fate);
     }
     return lost;
 }

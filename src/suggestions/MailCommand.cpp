@@ -35,9 +35,12 @@ void closeOtherDescriptorsOnExec()
     }
 }
 
-// The `mail` commands that were left to end on their own: each is deleted,
-// and so reaped, when it ends; those still running when the program ends
-// are ended then, with the application object.
+// The `mail` commands that were left to end on their own, each having read
+// its whole message: each is deleted, and so reaped, when it ends. Those
+// still running when the application object goes (the program ends) run on
+// to their end: deleting a QProcess would kill its process, so theirs are
+// let go undeleted, and the process, no longer the child of a running
+// program, is reaped by the system.
 class LeftToEnd : public QObject {
 public:
     static void adopt(QProcess *process)
@@ -53,8 +56,8 @@ public:
     {
         for (QProcess *process : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
             process->disconnect();
-            process->kill();
-            process->waitForFinished(1000);
+            if (process->state() != QProcess::NotRunning)
+                process->setParent(nullptr);
         }
     }
 
@@ -72,7 +75,7 @@ MailCommand::MailCommand(QObject *parent) : QObject(parent)
 
 MailCommand::~MailCommand()
 {
-    release();
+    giveUp();
 }
 
 QStringList MailCommand::arguments(const QString &subject, const QString &address)
@@ -220,10 +223,7 @@ void MailCommand::timedOut()
         finish(Result::TimedOut, 0);
         return;
     }
-    QProcess *process = std::exchange(process_, nullptr);
-    process->disconnect(this);
-    closeInput();
-    LeftToEnd::adopt(process);
+    leaveToEnd();
     finish(Result::Unconfirmed, 0);
 }
 
@@ -242,6 +242,25 @@ void MailCommand::processFinished(int exitCode, int exitStatus)
 void MailCommand::abort()
 {
     release();
+}
+
+bool MailCommand::giveUp()
+{
+    const bool left = process_ && process_->state() != QProcess::NotRunning && hasReadTheMessage();
+    if (left)
+        leaveToEnd();
+    release();
+    return left;
+}
+
+// The `mail` under way, having read the whole message, is no longer this
+// object's: it runs on by itself.
+void MailCommand::leaveToEnd()
+{
+    QProcess *process = std::exchange(process_, nullptr);
+    process->disconnect(this);
+    closeInput();
+    LeftToEnd::adopt(process);
 }
 
 // Stops the time-out and lets the process go: one still running is killed,

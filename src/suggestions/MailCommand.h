@@ -23,10 +23,13 @@ class QSocketNotifier;
 // A `mail` that ends with 0 has sent the message only when it has read it
 // all: one that leaves any of it unread has not.
 //
-// A `mail` that has read the whole message but not ended in time is not
-// stopped: it may still be handing the message on. It is left to end on
-// its own and reaped when it does; one still running when the program ends
-// is ended then.
+// A `mail` that has read the whole message is never stopped: it may still
+// be handing the message on. One that has not ended in time, or whose
+// command object goes first, is left to end on its own and reaped when it
+// does; one still running when the program ends runs on to its end (it
+// holds no descriptor of the program's but its standard error). A `mail`
+// that has not read the whole message cannot send it and is stopped when
+// its time is up or its command object goes.
 //
 // `mail` is looked up on PATH when the message is started. The package to
 // install on Debian is bsd-mailx (with a mail transport such as exim4 or
@@ -48,6 +51,7 @@ public:
     static constexpr int kDefaultTimeoutMs = 30000;
 
     explicit MailCommand(QObject *parent = nullptr);
+    // Gives the command under way up (giveUp()).
     ~MailCommand() override;
 
     void setTimeoutMs(int ms) { timeoutMs_ = ms; }
@@ -70,6 +74,11 @@ public:
 
     // Ends the command under way, if any; no finished() follows.
     void abort();
+    // Gives the command under way up, if any, as its owner goes: a `mail`
+    // that has read the whole message is left to run to its end, also past
+    // the program's (true); any other is stopped (false). No finished()
+    // follows.
+    bool giveUp();
 
 signals:
     // code: `mail`'s exit status when Failed, the signal's number when
@@ -83,6 +92,7 @@ private:
     qint64 unreadInput() const;
     void closeInput();
     void timedOut();
+    void leaveToEnd();
     void processFinished(int exitCode, int exitStatus);
     void release();
     void finish(Result result, int exitCode);

@@ -62,6 +62,12 @@ protected:
     }
 };
 
+// Said on standard error, on one line, as the program's own.
+void sayOnStandardError(const QString &words)
+{
+    std::fprintf(stderr, "dictionary: %s\n", qPrintable(words));
+}
+
 } // namespace
 
 QPushButton *SuggestionForm::button(QWidget *parent, const char *name, const QRect &geometry, const QString &caption)
@@ -238,15 +244,16 @@ QString SuggestionForm::fateAtAnEnd() const
 {
     if (!isSending())
         return {};
-    if (handingOver_ || mailer_->mailHasTheSuggestion())
-        return QStringLiteral("handed to mail, which had not confirmed it; it may still be sent");
-    return QStringLiteral("given up, not sent");
+    return handingOver_ || mailer_->mailHasTheSuggestion() ? Locales::kSuggestionLeftWithMailTEXT()
+                                                           : Locales::kSuggestionGivenUpTEXT();
 }
 
-void SuggestionForm::reportFateAtAnEnd() const
+void SuggestionForm::reportFateAtAnEnd()
 {
-    const QString fate = fateAtAnEnd();
-    if (!fate.isEmpty())
-        std::fprintf(stderr, "dictionary: the program ended before the suggestion under way was sent: it was %s\n",
-                     qPrintable(fate));
+    if (!isSending())
+        return;
+    // Decided once: what is said is what becomes of `mail`.
+    const bool withMail = handingOver_ || mailer_->giveUp();
+    const QString fate = withMail ? Locales::kSuggestionLeftWithMailTEXT() : Locales::kSuggestionGivenUpTEXT();
+    sayOnStandardError(QString(Locales::kSuggestionEndedUnsentTEXT()).replace(QLatin1String("%w"), fate));
 }

@@ -89,12 +89,13 @@ public:
     bool refuseCloseWhileSending(QCloseEvent *event);
     // What becomes of the window's suggestion when the program ends before
     // its sending has: "given up, not sent", or, once `mail` has read it
-    // whole, that it was handed to `mail` and may still be sent. Empty
-    // when none is under way.
+    // whole, that it was handed to `mail`, which is left to finish and may
+    // still send it. Empty when none is under way.
     QString fateAtAnEnd() const;
-    // Says that on standard error when the window goes (the program ends)
-    // with its suggestion still under way.
-    void reportFateAtAnEnd() const;
+    // As the window goes (the program ends): the sending under way is given
+    // up (a `mail` that has read the suggestion whole is left to finish),
+    // and standard error says what became of it.
+    void reportFateAtAnEnd();
 
     // A push button of the form; Return on it while it holds the focus
     // presses it.

@@ -57,6 +57,14 @@ void SuggestionMailer::abort()
     mail_.abort();
 }
 
+bool SuggestionMailer::giveUp()
+{
+    ++serial_;
+    busy_ = false;
+    exchange_.abort();
+    return mail_.giveUp();
+}
+
 void SuggestionMailer::exchangeFailed(int code)
 {
     if (!exchange_.hasConnected()) {

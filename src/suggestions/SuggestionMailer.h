@@ -52,6 +52,11 @@ public:
     // Ends the sending under way; no outcome follows. A `mail` already
     // started is stopped.
     void abort();
+    // Gives the sending under way up as its window goes at the program's
+    // end; no outcome follows. True when `mail` had read the whole
+    // suggestion: it is left to run to its end and may send it. Any other
+    // `mail` is stopped, and the suggestion is not sent.
+    bool giveUp();
 
     // The deadline of the exchange with the host and the time `mail` may
     // take (45 s and 30 s unless set).

@@ -858,21 +858,26 @@ TEST_F(Startup, AnEndWaitsForASuggestionUnderWayOrGivesItUpWhenAskedAgain)
 // At an end that does not wait for it (a second TERM, the 10 s bound, the
 // display lost), a suggestion that `mail` had read whole was said to be
 // given up, not sent, although `mail` goes on and may send it. Standard
-// error and what a lost display leaves now say what is known.
+// error and what a lost display leaves now say what is known. And what is
+// said holds: the `mail` that had read it whole was killed as its window
+// went; it now runs on to its own end, while one that has not read it all
+// is ended.
 TEST_F(Startup, AnEndSaysWhetherTheSuggestionUnderWayWasWithMail)
 {
-    const QString givenUp = QStringLiteral("given up, not sent");
-    const QString handedOver = QStringLiteral("handed to mail, which had not confirmed it; it may still be sent");
+    const QString givenUp = Locales::kSuggestionGivenUpTEXT();
+    const QString handedOver = Locales::kSuggestionLeftWithMailTEXT();
+    using Process = testsupport::FakeMail::Process;
     struct Case {
         const char *name;
         testsupport::FakeMail::Behaviour mail;
         int replyAfterMs;
         QString fate;
+        Process afterTheEnd;
     };
     const Case cases[] = {
-        {"before mail runs", testsupport::FakeMail::Succeeds, 5000, givenUp},
-        {"mail has not read it", testsupport::FakeMail::IgnoresInput, 0, givenUp},
-        {"mail has read it whole", testsupport::FakeMail::Lingers, 0, handedOver},
+        {"before mail runs", testsupport::FakeMail::Succeeds, 5000, givenUp, Process::NotStarted},
+        {"mail has not read it", testsupport::FakeMail::IgnoresInput, 0, givenUp, Process::Gone},
+        {"mail has read it whole", testsupport::FakeMail::Lingers, 0, handedOver, Process::Running},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -897,8 +902,16 @@ TEST_F(Startup, AnEndSaysWhetherTheSuggestionUnderWayWasWithMail)
         app->endOnRequest();
         stop();
         const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
-        EXPECT_TRUE(said.contains(QStringLiteral("it was ") + c.fate + QLatin1Char('\n'))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("dictionary: the program ended before the suggestion under way was sent:"
+                                                 " it was ") + c.fate + QLatin1Char('\n')))
+            << said.toStdString();
         EXPECT_EQ(said.count(QStringLiteral("it was ")), 1) << said.toStdString();
+        EXPECT_EQ(mail.process(), c.afterTheEnd);
+        if (c.afterTheEnd == Process::Running) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return mail.process() == Process::Gone; },
+                                        (testsupport::FakeMail::kLingerSeconds + 5) * 1000))
+                << "`mail` ends by itself and is reaped";
+        }
         QFile::remove(data.filePath(QStringLiteral("database_01.vdb")));
     }
 }

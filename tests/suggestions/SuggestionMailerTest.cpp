@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -532,6 +533,29 @@ TEST(SuggestionMailer, APipeToMailThatCannotBeMadeIsSaidSo)
     EXPECT_FALSE(mail.ran());
     EXPECT_EQ(SuggestionMailer::failureExplanation(Failure::MailNoPipe, EMFILE),
               Locales::kSuggestionMailPipeTEXT() + QStringLiteral("(%1)").arg(qt_error_string(EMFILE)));
+}
+
+// A `mail` that had read the whole message was killed when the program
+// ended: by the command object's end while it ran, or, left to end after
+// its time was up, with the application object. It now runs on past the
+// program, to its own end.
+TEST(SuggestionMailer, AMailThatHasReadTheMessageOutlivesTheProgram)
+{
+    for (const char *moment : {"under-way", "time-up"}) {
+        SCOPED_TRACE(moment);
+        FakeMail mail(FakeMail::Lingers);
+        QProcess probe;
+        probe.start(QStringLiteral(MAIL_COMMAND_PROBE), {QString::fromLatin1(moment)});
+        ASSERT_TRUE(probe.waitForFinished(30000));
+        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(probe.exitCode(), 0);
+        EXPECT_EQ(probe.readAllStandardOutput(), QByteArray("ending\n"));
+        EXPECT_EQ(mail.process(), FakeMail::Process::Running) << "`mail` is not stopped";
+        // It ends by itself; no longer the test's child, it is reaped by the
+        // system (or lies as a zombie of a process that does not reap).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return mail.process() != FakeMail::Process::Running; },
+                                    (FakeMail::kLingerSeconds + 5) * 1000));
+    }
 }
 
 TEST(SuggestionMailer, AbortLeavesNoOutcome)
