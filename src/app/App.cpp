@@ -149,6 +149,9 @@ App::App(platform::SystemServices &system, Hooks hooks, QObject *parent)
         if (started_ && !quitting_)
             mainWindow()->Show();
     };
+    // While the end waits for a suggestion under way, its outcome goes to
+    // standard error: the end takes every alert away.
+    suggestions_.ending = [this] { return ending_ || quitting_; };
     preferences_.speechRate = []() -> std::optional<double> {
         const MainWindow *window = MainWindow::existing();
         if (window && window->voice())

@@ -111,8 +111,9 @@ public:
     // given up to kSendingAtEndMs to be sent and is given up after; a second
     // request gives it up at once. Standard error then says whether it was
     // lost or is with `mail`, which is left to finish and may still send
-    // it. Asked during the start-up, the end follows once the start-up has
-    // returned.
+    // it; an outcome that comes while the end waits (`mail` failed, say) is
+    // said there in its alert's words. Asked during the start-up, the end
+    // follows once the start-up has returned.
     void endOnRequest();
     static constexpr int kSendingAtEndMs = 10000;
     // What an end outside this order (the display lost, which Qt answers

@@ -27,7 +27,7 @@ ModifyEntryWD::ModifyEntryWD(const WindowServices &services)
     // The window has its fixed size before it is first shown.
     layout()->activate();
 
-    driveMailer(&mailer_, system(), [this] { close(); });
+    driveMailer(&mailer_, services_, [this] { close(); });
 
     closeOnFileClose();
     Event_Open();

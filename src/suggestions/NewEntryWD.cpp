@@ -27,7 +27,7 @@ NewEntryWD::NewEntryWD(const WindowServices &services)
     setWindowTitle(Locales::kNewModifyEntryWDTitle());
     installMenuBar();
     CreateControls();
-    driveMailer(&mailer_, system(), [this] { suggestionSent(); });
+    driveMailer(&mailer_, services_, [this] { suggestionSent(); });
     closeOnFileClose();
     Event_Open();
 }

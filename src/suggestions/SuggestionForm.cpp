@@ -6,7 +6,9 @@
 #include "suggestions/EntryForm.h"
 #include "suggestions/FormWidgets.h"
 #include "suggestions/SuggestionMailer.h"
+#include "suggestions/SuggestionServices.h"
 #include "windowbase/WindowControls.h"
+#include "windowbase/WindowServices.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -66,6 +68,12 @@ protected:
 void sayOnStandardError(const QString &words)
 {
     std::fprintf(stderr, "dictionary: %s\n", qPrintable(words));
+}
+
+// An alert's message and explanation on one line.
+QString alertWords(const platform::MessageRequest &request)
+{
+    return (request.message + QLatin1Char(' ') + request.explanation).simplified();
 }
 
 } // namespace
@@ -168,13 +176,14 @@ void SuggestionForm::applyResultsFont(const Settings &settings)
     WordTranslate->setFont(FormWidgets::resultsFont(settings, WordTranslate->font()));
 }
 
-void SuggestionForm::driveMailer(SuggestionMailer *mailer, platform::SystemServices &system,
+void SuggestionForm::driveMailer(SuggestionMailer *mailer, const WindowServices &services,
                                  std::function<void()> sent)
 {
     mailer_ = mailer;
-    system_ = &system;
+    system_ = &services.system;
+    suggestions_ = services.suggestions;
     QObject::connect(mailer, &SuggestionMailer::Sent, SubmitButton, sent);
-    QObject::connect(mailer, &SuggestionMailer::Unconfirmed, SubmitButton, [this, &system, sent] {
+    QObject::connect(mailer, &SuggestionMailer::Unconfirmed, SubmitButton, [this, sent] {
         platform::MessageRequest request;
         request.message = SuggestionMailer::unconfirmedMessage();
         request.explanation = SuggestionMailer::unconfirmedExplanation();
@@ -185,15 +194,13 @@ void SuggestionForm::driveMailer(SuggestionMailer *mailer, platform::SystemServi
         // still refuses to close; closed, it is deleted only once the alert
         // has been read.
         handingOver_ = true;
-        QTimer::singleShot(0, SubmitButton, [this, &system, request, sent] {
+        alert(request, [this, sent] {
             handingOver_ = false;
             sent();
-            system.showMessage(request);
         });
     });
     QObject::connect(mailer, &SuggestionMailer::Failed, SubmitButton,
-                     [this, &system](SuggestionMailer::Failure failure, const QString &message,
-                                     const QString &explanation) {
+                     [this](SuggestionMailer::Failure failure, const QString &message, const QString &explanation) {
                          setSending(false);
                          platform::MessageRequest request;
                          request.message = message;
@@ -204,10 +211,30 @@ void SuggestionForm::driveMailer(SuggestionMailer *mailer, platform::SystemServi
                              ? platform::DialogIcon::Question
                              : platform::DialogIcon::Caution;
                          request.defaultButton = QStringLiteral("OK");
-                         // The alert waits for the user: it is not shown
-                         // from within the mailer's report.
-                         QTimer::singleShot(0, SubmitButton, [&system, request] { system.showMessage(request); });
+                         alert(request, {});
                      });
+}
+
+bool SuggestionForm::programEnding() const
+{
+    return suggestions_ && suggestions_->ending && suggestions_->ending();
+}
+
+// The alert waits for the user: it is not shown from within the mailer's
+// report, and `first` runs before it.
+void SuggestionForm::alert(const platform::MessageRequest &request, std::function<void()> first)
+{
+    if (programEnding()) {
+        sayOnStandardError(alertWords(request));
+        if (first)
+            QTimer::singleShot(0, SubmitButton, first);
+        return;
+    }
+    QTimer::singleShot(0, SubmitButton, [this, request, first] {
+        if (first)
+            first();
+        system_->showMessage(request);
+    });
 }
 
 void SuggestionForm::submit(SuggestionMailer *mailer, const Suggestion &suggestion)

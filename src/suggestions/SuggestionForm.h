@@ -20,8 +20,11 @@ class QWidget;
 class Settings;
 class SuggestionMailer;
 struct Suggestion;
+struct SuggestionServices;
+struct WindowServices;
 
 namespace platform {
+struct MessageRequest;
 class SystemServices;
 }
 
@@ -72,8 +75,10 @@ public:
     // and shows one alert (once the mailer has returned); a confirmed
     // hand-over runs `sent`; a hand-over that `mail` has not confirmed
     // runs `sent` too, the suggestion never offered for sending again, and
-    // shows one alert that says so.
-    void driveMailer(SuggestionMailer *mailer, platform::SystemServices &system, std::function<void()> sent);
+    // shows one alert that says so. While the program is ending
+    // (SuggestionServices::ending) the alert's words go to standard error
+    // instead.
+    void driveMailer(SuggestionMailer *mailer, const WindowServices &services, std::function<void()> sent);
     // Hands the suggestion to the mailer; nothing while one is under way.
     void submit(SuggestionMailer *mailer, const Suggestion &suggestion);
     // While a suggestion is under way the window shows what is sent: its
@@ -119,7 +124,14 @@ protected:
     QLineEdit *Keys = nullptr;
 
 private:
+    bool programEnding() const;
+    // Shows the alert once the mailer has returned, after `first`; while
+    // the program is ending, says its words on standard error at once
+    // instead (and `first` runs all the same).
+    void alert(const platform::MessageRequest &request, std::function<void()> first);
+
     SuggestionMailer *mailer_ = nullptr;
     platform::SystemServices *system_ = nullptr;
+    const SuggestionServices *suggestions_ = nullptr;
     bool handingOver_ = false;   // `mail` has it, unconfirmed; the window is to go
 };

@@ -13,4 +13,8 @@ struct SuggestionServices {
     std::function<void(QStringList &names, QList<qint32> &ids)> bookList;
     // Shows the main window and brings it to the front.
     std::function<void()> showMainWindow;
+    // Whether the program is ending once the suggestions under way are
+    // sent: an outcome is then said on standard error, where it is seen,
+    // instead of in an alert, which the end would take away unread.
+    std::function<bool()> ending;
 };

@@ -916,6 +916,52 @@ TEST_F(Startup, AnEndSaysWhetherTheSuggestionUnderWayWasWithMail)
     }
 }
 
+// A `mail` that failed while the end waited for it (TERM during the
+// sending) was never said: its alert, posted for later, went with the quit,
+// and standard error said only that the end waited. The outcome is now
+// said there in the alert's words, and the program ends as it would have.
+TEST_F(Startup, AnOutcomeWhileTheEndWaitsIsSaidOnStandardError)
+{
+    using Failure = SuggestionMailer::Failure;
+    struct Case {
+        const char *name;
+        testsupport::FakeMail::Behaviour mail;
+        Failure failure;
+        int code;
+    };
+    const Case cases[] = {
+        {"mail exits with 1", testsupport::FakeMail::Fails, Failure::MailFailed, 1},
+        {"mail is killed", testsupport::FakeMail::Killed, Failure::MailEndedBySignal, 9},
+        {"mail ends without reading it", testsupport::FakeMail::ExitsUnread, Failure::MailUnread, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const testsupport::FakeMail mail(c.mail);
+        testsupport::LoopbackServer server;
+        const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
+        ModifyEntryWD *sheet = nullptr;
+        ASSERT_NO_FATAL_FAILURE(submitACorrection(server, sheet));
+
+        const qsizetype alertsBefore = services.messages.size();
+        testing::internal::CaptureStderr();
+        app->endOnRequest();
+        EXPECT_FALSE(app->isQuitting());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return app->isQuitting(); }, 20000));
+        EXPECT_EQ(app->exitCode(), 0);
+        stop();
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(mail.ran());
+        const QString words = QStringLiteral("dictionary: ")
+            + (Locales::kSuggestionNotSentTEXT() + QLatin1Char(' ')
+               + SuggestionMailer::failureExplanation(c.failure, c.code)).simplified()
+            + QLatin1Char('\n');
+        EXPECT_EQ(said.count(words), 1) << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("it was "))) << said.toStdString();
+        EXPECT_EQ(services.messages.size(), alertsBefore) << "no alert that the end takes away";
+        QFile::remove(data.filePath(QStringLiteral("database_01.vdb")));
+    }
+}
+
 // The session manager ends the program with a Quit event to the
 // application: Qt's own handling closed the windows, the main window
 // refused by hiding, and the program ran on. It now ends as File > Quit
