@@ -564,14 +564,17 @@ TEST(SuggestionMailer, AbortLeavesNoOutcome)
     LoopbackServer server;
     server.setReply({{LoopbackServer::okReply(kVersionsFile)}});
     Mailer m(server);
-    m.mailer.setMailTimeoutMs(1000);
+    // Long enough for the fake to start on a loaded machine: one stopped
+    // before it has started never says that it ran.
+    m.mailer.setMailTimeoutMs(3000);
     ASSERT_TRUE(m.mailer.submit());
     for (int waited = 0; !mail.ran() && waited < kWaitMs; waited += 20)
         QTest::qWait(20);
     ASSERT_TRUE(mail.ran());
     m.mailer.abort();
     EXPECT_FALSE(m.mailer.isBusy());
-    QTest::qWait(1500);
+    // Past the time `mail` had: neither its end nor the deadline reports.
+    QTest::qWait(3500);
     EXPECT_EQ(m.outcomes(), 0);
 }
 
