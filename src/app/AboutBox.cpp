@@ -6,6 +6,7 @@
 #include "platform/gui/SystemServices.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
+#include "windowbase/LightPage.h"
 
 #include <QEvent>
 #include <QFontDatabase>
@@ -65,9 +66,7 @@ void AboutBox::Layout()
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(517, variant_ == Variant::Brindlet ? 316 : 393);
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    LightPage::setOnWindow(this);
 }
 
 void AboutBox::CreateControls()

@@ -1,5 +1,7 @@
 #include "app/BackdropCanvas.h"
 
+#include "windowbase/LightPage.h"
+
 #include <QPainter>
 
 BackdropCanvas::BackdropCanvas(QWidget *parent) : QWidget(parent)
@@ -17,7 +19,7 @@ void BackdropCanvas::setBackdrop(ResourceItems::Picture picture)
 void BackdropCanvas::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), Qt::white);
+    painter.fillRect(rect(), LightPage::page());
     if (backdrop_ && !backdrop_->isNull())
         painter.drawImage(QPointF(0, 0), *backdrop_);
 }

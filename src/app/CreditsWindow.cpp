@@ -2,6 +2,7 @@
 
 #include "edition/Edition.h"
 #include "resources/Locales.h"
+#include "windowbase/LightPage.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -41,9 +42,7 @@ void CreditsWindow::Layout()
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(398, 363);
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    LightPage::setOnWindow(this);
 }
 
 void CreditsWindow::CreateControls()
@@ -61,9 +60,6 @@ void CreditsWindow::_CreateControls0()
     CreditsTEXT->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     CreditsTEXT->setWordWrap(true);
     CreditsTEXT->setFont(system);
-    QPalette p = CreditsTEXT->palette();
-    p.setColor(QPalette::WindowText, Qt::black);
-    CreditsTEXT->setPalette(p);
     CreditsTEXT_Open();
 
     PushButton1 = new QPushButton(Locales::kCreditsWDokBTN(), this);

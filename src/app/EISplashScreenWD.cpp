@@ -3,6 +3,7 @@
 #include "app/BackdropCanvas.h"
 #include "edition/Edition.h"
 #include "resources/ResourceItems.h"
+#include "windowbase/LightPage.h"
 
 #include <QTimer>
 
@@ -21,9 +22,7 @@ void EISplashScreenWD::Layout()
     // A plain box: a frame without title bar, fixed size, default placement.
     setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     setFixedSize(495, 219);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    LightPage::setOnWindow(this);
 }
 
 void EISplashScreenWD::CreateControls()

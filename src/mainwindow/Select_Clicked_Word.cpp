@@ -3,6 +3,7 @@
 #include "dictionary/CStyleData.h"
 #include "dictionary/FontRegistry.h"
 #include "prefs/Settings.h"
+#include "windowbase/LightPage.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -91,6 +92,9 @@ Select_Clicked_Word::Select_Clicked_Word(QWidget *parent) : QTextEdit(parent)
     setLineWrapMode(QTextEdit::WidgetWidth);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The styles' colours are made for a light page: the view keeps one
+    // under a desktop theme of dark pages, and its plain text black.
+    LightPage::setOnView(this);
 }
 
 void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray &style)

@@ -13,7 +13,8 @@
 // The results view: a read-only styled text view that turns a click on an
 // entry's link text into a web or image search for that entry's headword
 // (or its correction) and a double-click on a word into a lookup of that
-// word.
+// word. Its page is white and its plain text black, whatever the desktop's
+// palette: the colours of the styles are made to be read on that page.
 //
 // The link texts are marked as the style table is taken: each character of
 // a link carries its kind and entry in its format, and a click reads them

@@ -3,6 +3,7 @@
 #include "resources/Locales.h"
 #include "suggestions/EntryForm.h"
 #include "suggestions/FormWidgets.h"
+#include "windowbase/LightPage.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -24,7 +25,7 @@ protected:
         p.setPen(FormWidgets::kExampleGrey);
         p.setBrush(Qt::NoBrush);
         p.drawRect(0, 0, width() - 1, height() - 1);
-        p.fillRect(2, 2, width() - 3, height() - 3, Qt::white);
+        p.fillRect(2, 2, width() - 3, height() - 3, LightPage::page());
     }
 };
 
@@ -36,10 +37,7 @@ QPlainTextEdit *readOnlyField(QWidget *parent, const char *name, const QRect &ge
     field->setReadOnly(true);
     field->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     field->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette p = field->palette();
-    p.setColor(QPalette::Base, Qt::white);
-    p.setColor(QPalette::Text, Qt::black);
-    field->setPalette(p);
+    LightPage::setOnView(field);
     return field;
 }
 
@@ -88,6 +86,9 @@ void ExampleWD::CreateControls()
     WordtoTranslateLabel = FormWidgets::label(this, QRect(26, 62, 250, 20), captions.headword, system,
                                               FormWidgets::kExampleGrey);
     WordtoTranslateLabel->setObjectName(QStringLiteral("WordtoTranslateLabel"));
+    // Those three stand on the white panel, whatever the window's own page.
+    for (QLabel *onPanel : {KeysLabel, WordTranslateLabel, WordtoTranslateLabel})
+        LightPage::setOnWindow(onPanel);
     QFont bold = system;
     bold.setBold(true);
     TitleLabel = FormWidgets::label(this, QRect(14, 14, 256, 20), Locales::kNewEntryWDexampleBTNCaption(), bold,

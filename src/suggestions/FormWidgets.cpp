@@ -1,6 +1,7 @@
 #include "suggestions/FormWidgets.h"
 
 #include "prefs/Settings.h"
+#include "windowbase/GreyLabel.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -38,15 +39,12 @@ QPoint centredOnMainScreen(const QSize &size)
             area.top() + std::max(0, (area.height() - size.height()) / 2)};
 }
 
-QLabel *label(QWidget *parent, const QRect &geometry, const QString &text, const QFont &font, const QColor &colour)
+QLabel *label(QWidget *parent, const QRect &geometry, const QString &text, const QFont &font, const QColor &grey)
 {
-    auto *l = new QLabel(text, parent);
+    QLabel *l = grey.isValid() ? new GreyLabel(grey, text, parent) : new QLabel(text, parent);
     l->setGeometry(geometry);
     l->setFont(font);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colour);
-    l->setPalette(p);
     return l;
 }
 

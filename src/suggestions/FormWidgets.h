@@ -27,9 +27,11 @@ QFont resultsFont(const Settings &settings, const QFont &fallback);
 // available area (at the area's top left when larger than the area).
 QPoint centredOnMainScreen(const QSize &size);
 
-// A label at a fixed place, text at its top left.
+// A label at a fixed place, text at its top left: in the palette's text
+// colour, or in a grey of its own (a GreyLabel, which stays readable on a
+// dark page).
 QLabel *label(QWidget *parent, const QRect &geometry, const QString &text, const QFont &font,
-              const QColor &colour = Qt::black);
+              const QColor &grey = QColor());
 
 // Enables or disables a control. One that holds the focus hands it to its
 // parent before it is disabled: Qt would pass it on to the next control, a

@@ -3,6 +3,7 @@
 #include "platform/gui/SystemServices.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
+#include "windowbase/LightPage.h"
 #include "windowbase/WindowControls.h"
 
 #include <QLabel>
@@ -32,9 +33,7 @@ void VersionCheckResultsWD::Layout()
                    | Qt::WindowMinimizeButtonHint);
     setFixedSize(505, 348);
     setModal(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    LightPage::setOnWindow(this);
     setAutoFillBackground(true);
 }
 

@@ -8,6 +8,7 @@
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 #include "support/Controls.h"
+#include "support/DarkDesktop.h"
 #include "support/RecordingServices.h"
 
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -212,6 +215,39 @@ TEST_F(AboutWindows, JapaneseEnglishCreditsAreFiftyPixelsShorter)
     EXPECT_EQ(inWindow(creditsOk(credits)), QRect(298, 273, 80, 20));
     EXPECT_TRUE(creditsText(credits)->text().contains(QStringLiteral("Software Design\n")));
     EXPECT_FALSE(creditsText(credits)->text().contains(QStringLiteral("Quality Engineering")));
+}
+
+// The about windows keep their white page under a dark desktop theme, and
+// their text black or grey on it: switched to the theme's palette while
+// they show, and made under it, each text reads at 4.5:1 or more or, where
+// it reads at less under the default palette too, as well as there.
+TEST_F(AboutWindows, EveryTextReadsUnderADarkDesktopTheme)
+{
+    const struct {
+        const char *name;
+        std::function<QWidget *()> open;
+    } windows[] = {
+        {"about", [this] { return AboutBox::instance(kName, services); }},
+        {"tall about",
+         [this] { return AboutBoxNOBrindlet::instance(QStringLiteral("Japanese-English Dictionary"), services); }},
+        {"credits", [] { return CreditsWindow::instance(); }},
+    };
+    for (const auto &w : windows) {
+        SCOPED_TRACE(w.name);
+        QWidget *window = w.open();
+        window->show();
+        const QList<testsupport::TextReading> light = testsupport::textReadings(window);
+        {
+            const testsupport::DarkDesktop dark;
+            testsupport::expectReadableInTheDark(light, testsupport::textReadings(window));
+        }
+        delete window;
+        const testsupport::DarkDesktop dark;
+        window = w.open();
+        window->show();
+        testsupport::expectReadableInTheDark(light, testsupport::textReadings(window));
+        delete window;
+    }
 }
 
 TEST_F(AboutWindows, AMissingPictureLeavesThePlainGround)

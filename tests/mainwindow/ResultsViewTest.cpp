@@ -2,13 +2,18 @@
 
 #include "dictionary/CStyleData.h"
 #include "dictionary/Lookup.h"
+#include "dictionary/LookupQuery.h"
 #include "support/ClickText.h"
+#include "support/DarkDesktop.h"
 
 #include <QFontInfo>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
 #include <QUrlQuery>
+
+#include <functional>
 
 using mwtest::MainWindowTest;
 
@@ -299,4 +304,77 @@ TEST_F(MainWindowTest, ResultSizesArePixels)
     EXPECT_TRUE(headword.font().bold());
     EXPECT_EQ(headword.property(QTextFormat::FontPixelSize).toInt(), 16);
     EXPECT_EQ(QFontInfo(headword.font()).pixelSize(), 16);
+}
+
+// Under a dark desktop theme the results keep the light page their styles
+// are made for. Switched to the dark palette while the window shows, and
+// made under it, every text of the window reads at 4.5:1 or more (or, where
+// it reads at less under the default palette too, as well as there), and
+// the entries keep the colours of the default palette, body, match, book
+// and links apart: lookups of each kind, a stored view with correction
+// links and one without styles (its text in the view's own text colour).
+TEST_F(MainWindowTest, EveryEntryReadsUnderADarkDesktopTheme)
+{
+    using testsupport::TextReading;
+    const auto lookUp = [this](int kind, const char *query) {
+        return [this, kind, query] {
+            kindPopup(w)->setCurrentIndex(kind);
+            find(QString::fromUtf8(query));
+        };
+    };
+    const auto storedView = [this] {
+        LookupInput in;
+        in.query = QStringLiteral("Haus");
+        in.fontName = QStringLiteral("DejaVu Sans");
+        in.fontSize = 16;
+        in.correctionLink = QStringLiteral("Suggest a Correction");
+        LookupResult result;
+        Lookup::formatEntries({{"Haus", "house; home", QStringLiteral("Main Dictionary"), "Häuser"},
+                               {"Hausfrau", "housewife", QStringLiteral("Slang"), {}}},
+                              2, in, result);
+        showSavedView(result.textString(), result.style, result.map);
+    };
+    const struct {
+        const char *name;
+        std::function<void()> show;
+    } views[] = {
+        {"begins with", lookUp(LookupQuery::BeginWith, "Haus")},
+        {"equal", lookUp(LookupQuery::Equal, "house")},
+        {"contains", lookUp(LookupQuery::Contain, "aus")},
+        {"stored view", storedView},
+        {"plain stored view",
+         [this] { showSavedView(QStringLiteral("apple\rApfel <masc>\r"), QByteArray(), ResultMap()); }},
+    };
+    const auto resultsColours = [](const QList<TextReading> &readings) {
+        QSet<QRgb> colours;
+        for (const TextReading &r : readings)
+            if (r.where.startsWith(QLatin1String("MainFLD:")))
+                colours.insert(r.text.rgb());
+        return colours;
+    };
+
+    start();
+    w->show();
+    QList<QList<TextReading>> light;
+    for (const auto &view : views) {
+        SCOPED_TRACE(view.name);
+        view.show();
+        light.append(testsupport::textReadings(w));
+        ASSERT_FALSE(resultsColours(light.last()).isEmpty());
+        const testsupport::DarkDesktop dark;
+        const QList<TextReading> switched = testsupport::textReadings(w);
+        testsupport::expectReadableInTheDark(light.last(), switched);
+        EXPECT_EQ(resultsColours(switched), resultsColours(light.last()));
+    }
+    EXPECT_GE(resultsColours(light.first()).size(), 4) << "entries, match, book and links";
+    stop();
+
+    const testsupport::DarkDesktop dark;
+    start();
+    w->show();
+    for (qsizetype i = 0; i < light.size(); ++i) {
+        SCOPED_TRACE(views[i].name);
+        views[i].show();
+        testsupport::expectReadableInTheDark(light.at(i), testsupport::textReadings(w));
+    }
 }

@@ -6,6 +6,7 @@
 #include "prefswindow/PreferencesWD.h"
 #include "resources/AppTypeConst.h"
 #include "resources/Locales.h"
+#include "support/DarkDesktop.h"
 #include "support/FakeSpeech.h"
 #include "support/LoopbackServer.h"
 #include "support/OpenWindow.h"
@@ -286,6 +287,42 @@ TEST_F(PreferencesTest, ShowPageShowsThePageWithItsButtonPushed)
     open()->showPage(preferences::Update);
     EXPECT_EQ(PreferencesWD::existing()->page(), 2);
     EXPECT_EQ(pushed(PreferencesWD::existing()), QStringList{"Update"});
+}
+
+// Every page's texts, the font preview among them, under a dark desktop
+// theme: switched to its palette while the window shows, and made under it,
+// each reads at 4.5:1 or more or, where it reads at less under the default
+// palette too, as well as there.
+TEST_F(PreferencesTest, EveryTextReadsUnderADarkDesktopTheme)
+{
+    store.setValue(key(PrefKeys::kMainWDTextFont), QStringLiteral("Times"));
+    constexpr int kPages = 3;
+    const auto readPages = [this](PreferencesWD *w) {
+        QList<QList<testsupport::TextReading>> pages;
+        for (int page = 0; page < kPages; ++page) {
+            clickPage(w, page);
+            pages.append(testsupport::textReadings(w));
+        }
+        return pages;
+    };
+    const auto expectReadable = [](const QList<QList<testsupport::TextReading>> &light,
+                                   const QList<QList<testsupport::TextReading>> &dark) {
+        ASSERT_EQ(light.size(), dark.size());
+        for (qsizetype page = 0; page < light.size(); ++page) {
+            SCOPED_TRACE(page);
+            testsupport::expectReadableInTheDark(light.at(page), dark.at(page));
+        }
+    };
+    PreferencesWD *w = open();
+    const QList<QList<testsupport::TextReading>> light = readPages(w);
+    {
+        const testsupport::DarkDesktop dark;
+        expectReadable(light, readPages(w));
+    }
+    cancelButton(w)->click();
+    ASSERT_TRUE(gone());
+    const testsupport::DarkDesktop dark;
+    expectReadable(light, readPages(open()));
 }
 
 // --- OK ------------------------------------------------------------------------

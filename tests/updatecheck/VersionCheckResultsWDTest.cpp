@@ -4,6 +4,7 @@
 #include "platform/core/DataDirectory.h"
 #include "resources/LocalizedTexts.h"
 #include "resources/ResourceItems.h"
+#include "support/DarkDesktop.h"
 #include "updatecheck/VersionCheckResultsWD.h"
 
 #include <QDir>
@@ -68,6 +69,21 @@ TEST_F(UpdateWindow, ShowsTheTitleAndTheTextWithPlainLineBreaks)
     EXPECT_EQ(updatecontrols::disableButton(w)->text(), QStringLiteral("Disable Checking"));
     EXPECT_EQ(updatecontrols::disableButton(w)->geometry(), QRect(20, 306, 138, 20));
     EXPECT_TRUE(updatecontrols::downloadButton(w)->isDefault());
+}
+
+// The window keeps its white page under a dark desktop theme, and its
+// title black on it: switched to the theme's palette while it shows, and
+// made under it, each text reads at 4.5:1 or more.
+TEST_F(UpdateWindow, EveryTextReadsUnderADarkDesktopTheme)
+{
+    const QList<testsupport::TextReading> light = testsupport::textReadings(open());
+    {
+        const testsupport::DarkDesktop dark;
+        testsupport::expectReadableInTheDark(light, testsupport::textReadings(window));
+    }
+    delete window.data();
+    const testsupport::DarkDesktop dark;
+    testsupport::expectReadableInTheDark(light, testsupport::textReadings(open()));
 }
 
 // A fixed size with a close box and a minimize box, and no maximize box:

@@ -1,11 +1,15 @@
 #include "windowbase/ChasingArrows.h"
 #include "windowbase/WindowControls.h"
 
+#include "support/DarkDesktop.h"
+
 #include <QImage>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -53,4 +57,29 @@ TEST(ChasingArrows, TurnWhileShown)
     EXPECT_FALSE(arrows->isTurning()) << "not while its window is hidden";
     window.show();
     EXPECT_TRUE(arrows->isTurning());
+}
+
+// The arrows are drawn in the colour of the text of the page they stand on:
+// under the default palette and under a dark desktop theme's, their
+// darkest or lightest pixels stand out of the page at 4.5:1 or more.
+TEST(ChasingArrows, StandOutOfTheirPageUnderEitherPalette)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "default");
+        std::optional<testsupport::DarkDesktop> theme;
+        if (dark)
+            theme.emplace();
+        QWidget window;
+        window.resize(100, 100);
+        QWidget *arrows = WindowControls::busyIndicator(&window, "WorkingARROWS", QRect(40, 40, 16, 16));
+        window.show();
+        arrows->show();
+        const QImage shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor page = testsupport::mostCommonColour(shown, arrows->geometry());
+        double most = 1;
+        for (int y = 40; y < 56; ++y)
+            for (int x = 40; x < 56; ++x)
+                most = std::max(most, testsupport::contrastRatio(QColor::fromRgb(shown.pixel(x, y)), page));
+        EXPECT_GE(most, testsupport::kReadableRatio) << "on " << page.name().toStdString();
+    }
 }
