@@ -654,6 +654,11 @@ std::optional<int> App::claimTheRun(platform::SingleInstance &guard, platform::S
         message = Locales::kLockFileUnusableTEXT();
         explanation = Locales::kLockFileUnusableTEXT2() + QStringLiteral("\n\n") + guard.problem();
         break;
+    case Role::ReadOnly:
+        // The run's settings would be lost at its end.
+        message = Locales::kLockFileUnusableTEXT();
+        explanation = Locales::kPreferencesFolderReadOnlyTEXT2() + QStringLiteral("\n\n") + guard.problem();
+        break;
     }
     // A copy runs on these preferences, out of reach, or none can be ruled
     // out: this launch must not run beside it.

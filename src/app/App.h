@@ -162,7 +162,8 @@ public:
     // launch, which ends. A later launch hands "reopen" to the running copy
     // (status 0); one that cannot reach it says that a copy runs (and that
     // it does not answer, when it is stopped), in a message; one that can
-    // hold no lock names the file that stops it; both end with status 1.
+    // hold no lock names the file that stops it, and one whose preferences
+    // folder takes no file names the folder; these end with status 1.
     // What the guard lacks goes to standard error.
     static std::optional<int> claimTheRun(platform::SingleInstance &guard, platform::SystemServices &system);
 
