@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SessionSetup.h"
+#include "platform/core/HeldFolder.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/SpeechSynthesizer.h"
 #include "prefs/PrefKeys.h"
@@ -94,6 +95,12 @@ public:
     WindowServices windowServices();
     // The main window, made (not opened) on the first call.
     MainWindow *mainWindow();
+
+    // The preferences folder as the launch's one-copy guard holds it: the
+    // start-up reads the preferences there and the quit saves them there,
+    // wherever the folder is moved meanwhile. Without it, the start-up
+    // makes and opens EIFolder itself.
+    void keepPreferencesIn(platform::HeldFolder folder) { preferencesHeld_ = std::move(folder); }
 
     // The start-up; the program runs on when the result is Running. Every
     // other result has shown its message and quit the program.
@@ -198,6 +205,8 @@ private:
     PreferencesServices preferences_;
     // Shows the outcomes of the update check.
     std::unique_ptr<UpdateCheckReporter> updateReporter_;
+    // The folder the preferences are kept in (EIFolder when the run began).
+    platform::HeldFolder preferencesHeld_;
     QStringList steps_;
     bool started_ = false;
     bool quitting_ = false;
