@@ -39,7 +39,8 @@ namespace platform {
 // file, a second name of another file) is removed and a new lock file made,
 // the other file left as it was. Where no lock can be held, the launch does
 // not run (Blocked), since a copy started from another environment could
-// not find it.
+// not find it; nor where no file can be made in the folder (ReadOnly),
+// since the run's settings would be lost at its end.
 //
 // The socket lies in a folder that only the user can enter (see placeFor),
 // and each side talks only to a peer of the user's own uid: a launch never
