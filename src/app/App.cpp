@@ -330,8 +330,11 @@ App::StartResult App::runStartup()
 
     // 9. Per-user folders, with "Tarvex" around them; what an interrupted
     // save of an earlier run left behind goes. The preferences folder is
-    // the one the launch holds; only without one is it made and opened here.
-    if (!preferencesHeld_.isHeld()) {
+    // the one the launch holds (only "Tarvex" around it is closed here);
+    // only without one is it made and opened here.
+    if (preferencesHeld_.isHeld()) {
+        platform::makePrivateFolder(QFileInfo(EIFolder).path());
+    } else {
         makeFolder(EIFolder);
         preferencesHeld_ = platform::HeldFolder::open(EIFolder);
         if (!preferencesHeld_.isHeld())

@@ -479,6 +479,7 @@ TEST(CommandLine, WhateverBefallsTheLockWhileACopyRunsALaterLaunchReachesIt)
 // user's folder is still refused, and said.
 TEST(CommandLine, APreferencesFolderThatIsALinkToAFolderOfTheUsersServes)
 {
+    const testsupport::ScopedUmask usual(022); // the folders made here open to others
     struct Case {
         const char *name;
         mode_t mode;
@@ -522,6 +523,8 @@ TEST(CommandLine, APreferencesFolderThatIsALinkToAFolderOfTheUsersServes)
         EXPECT_EQ(copy->exitCode(), 0) << copy->readAllStandardError().toStdString();
         EXPECT_TRUE(QFileInfo(home.preferencesFolder()).isSymLink());
         EXPECT_EQ(testsupport::permissionBits(QFile::encodeName(target).constData()), 0700);
+        // The folder around the link, made open here, is closed as well.
+        EXPECT_EQ(testsupport::permissionBits(QFile::encodeName(home.config + QStringLiteral("/Tarvex")).constData()), 0700);
         TarvexPrefs prefs(target + QStringLiteral("/Preferences_02"), QLatin1String(PrefKeys::kVersionName));
         EXPECT_TRUE(prefs.getVariantValue(QLatin1String(PrefKeys::kWINshowAbbr)).has_value());
     }
