@@ -332,17 +332,28 @@ App::StartResult App::runStartup()
     steps_ << QStringLiteral("speech");
 
     // 9. Per-user folders, with "Tarvex" around them; what an interrupted
-    // save of an earlier run left behind goes.
-    makeFolder(EIFolder);
+    // save of an earlier run left behind goes. The preferences folder is
+    // the one the launch holds (only "Tarvex" around it is closed here);
+    // only without one is it made and opened here.
+    if (preferencesHeld_.isHeld()) {
+        platform::makePrivateFolder(QFileInfo(EIFolder).path());
+    } else {
+        makeFolder(EIFolder);
+        preferencesHeld_ = platform::HeldFolder::open(EIFolder);
+        if (!preferencesHeld_.isHeld())
+            throw std::runtime_error(QStringLiteral("The folder \"%1\" could not be opened.")
+                                         .arg(QDir::toNativeSeparators(EIFolder))
+                                         .toStdString());
+    }
     makeFolder(EIFolder2);
-    platform::removeStaleTemporaryFiles(EIFolder);
+    platform::removeStaleTemporaryFiles(preferencesHeld_);
     platform::removeStaleTemporaryFiles(EIFolder2);
     // The numbers that style tables give fonts are kept across runs.
     FontRegistry::instance().setStorageFile(QDir(EIFolder2).filePath(QLatin1String(FontRegistry::kStorageFileName)));
     steps_ << QStringLiteral("folders");
 
     // 10. Preferences: read, written back at once.
-    auto store = std::make_unique<TarvexPrefs>(QDir(EIFolder).filePath(key(PrefKeys::kFileName)),
+    auto store = std::make_unique<TarvexPrefs>(preferencesHeld_.duplicate(), key(PrefKeys::kFileName),
                                                key(PrefKeys::kVersionName));
     switch (store->loadStatus()) {
     case PrefsLoadStatus::DamagedRestored:
@@ -504,6 +515,10 @@ void App::Event_Close()
                                  prefs->getStringArrValue(key(PrefKeys::kUnfoundedWords)));
         if (!written.ok())
             showMessageBox(Locales::kErrorPrefNotSaved(), written.message, platform::AlertType::Stop, QString());
+        else if (!preferencesHeld_.isInPlace())
+            std::fprintf(stderr, "dictionary: the preferences folder was moved while the program ran: the settings"
+                                 " were saved in it, in %s\n",
+                         qPrintable(preferencesHeld_.path()));
     }
     // An image read ahead but never taken goes before the engine stops.
     databaseReadAhead.reset();
@@ -657,6 +672,11 @@ std::optional<int> App::claimTheRun(platform::SingleInstance &guard, platform::S
         // not be found: this launch does not run.
         message = Locales::kLockFileUnusableTEXT();
         explanation = Locales::kLockFileUnusableTEXT2() + QStringLiteral("\n\n") + guard.problem();
+        break;
+    case Role::ReadOnly:
+        // The run's settings would be lost at its end.
+        message = Locales::kLockFileUnusableTEXT();
+        explanation = Locales::kPreferencesFolderReadOnlyTEXT2() + QStringLiteral("\n\n") + guard.problem();
         break;
     }
     // A copy runs on these preferences, out of reach, or none can be ruled

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/SessionSetup.h"
+#include "platform/core/HeldFolder.h"
 #include "platform/gui/MenuHandlers.h"
 #include "platform/gui/SpeechSynthesizer.h"
 #include "prefs/PrefKeys.h"
@@ -95,6 +96,12 @@ public:
     // The main window, made (not opened) on the first call.
     MainWindow *mainWindow();
 
+    // The preferences folder as the launch's one-copy guard holds it: the
+    // start-up reads the preferences there and the quit saves them there,
+    // wherever the folder is moved meanwhile. Without it, the start-up
+    // makes and opens EIFolder itself.
+    void keepPreferencesIn(platform::HeldFolder folder) { preferencesHeld_ = std::move(folder); }
+
     // The start-up; the program runs on when the result is Running. Every
     // other result has shown its message and quit the program.
     StartResult Event_Open();
@@ -164,7 +171,8 @@ public:
     // launch, which ends. A later launch hands "reopen" to the running copy
     // (status 0); one that cannot reach it says that a copy runs (and that
     // it does not answer, when it is stopped), in a message; one that can
-    // hold no lock names the file that stops it; both end with status 1.
+    // hold no lock names the file that stops it, and one whose preferences
+    // folder takes no file names the folder; these end with status 1.
     // What the guard lacks goes to standard error.
     static std::optional<int> claimTheRun(platform::SingleInstance &guard, platform::SystemServices &system);
 
@@ -199,6 +207,8 @@ private:
     PreferencesServices preferences_;
     // Shows the outcomes of the update check.
     std::unique_ptr<UpdateCheckReporter> updateReporter_;
+    // The folder the preferences are kept in (EIFolder when the run began).
+    platform::HeldFolder preferencesHeld_;
     QStringList steps_;
     bool started_ = false;
     bool quitting_ = false;

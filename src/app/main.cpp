@@ -152,10 +152,11 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // One copy per user and edition, whatever the environment: the lock in
-    // the edition's preferences folder decides. A second launch asks the
-    // running copy to reopen its main window, or says that a copy runs, and
-    // ends.
+    // One copy per preferences folder, whatever the rest of the
+    // environment: the lock of the edition's preferences folder decides. A
+    // second launch asks the running copy to reopen its main window, or
+    // says that a copy runs, and ends. The guard holds the folder open for
+    // the whole run, past the application object.
     platform::SingleInstance single(
         platform::SingleInstance::placeFor(QStringLiteral(EDITION_CODE), App::preferencesFolder()));
     if (const std::optional<int> ended = App::claimTheRun(single, system))
@@ -164,6 +165,7 @@ int main(int argc, char **argv)
     std::future<void> pictures = std::async(std::launch::async, preparePictures);
 
     App app(system);
+    app.keepPreferencesIn(single.preferencesFolder().duplicate());
     app.mainWindow();   // the default window, opened by the start-up
     // From now on a TERM, HUP or INT signal ends the program as File > Quit
     // does (during the start-up, once it has returned).

@@ -12,6 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -38,43 +41,26 @@ double textToDouble(const QString &text)
 // read into memory.
 constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 
-// The whole file, when it is a regular file within the size limit.
-platform::RegularFileBytes readWholeFile(const QString &path)
+// The whole file in the folder, when it is a regular file within the size
+// limit.
+platform::RegularFileBytes readWholeFile(const platform::HeldFolder &folder, const QString &name)
 {
-    platform::RegularFileBytes read = platform::readRegularFile(path, kMaxFileBytes);
+    platform::RegularFileBytes read = platform::readRegularFile(folder, name, kMaxFileBytes);
     if (read.status == platform::RegularFileBytes::Status::TooLarge)
         read.error = QStringLiteral("the file is larger than %1 bytes, too large for a preferences file")
                          .arg(kMaxFileBytes);
     return read;
 }
 
-bool renameReplacing(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
-
-QString freeName(const QString &base)
-{
-    if (!QFileInfo::exists(base))
-        return base;
-    for (int n = 2; n < 1000; ++n) {
-        const QString candidate = base + QLatin1Char(' ') + QString::number(n);
-        if (!QFileInfo::exists(candidate))
-            return candidate;
-    }
-    return base + QLatin1Char(' ') + QString::number(QDateTime::currentMSecsSinceEpoch());
-}
-
-bool isWriteProtected(const QString &path)
-{
-    const QFileInfo info(path);
-    return !(info.permissions() & QFileDevice::WriteOwner) || !info.isWritable();
-}
-
 } // namespace
 
 TarvexPrefs::TarvexPrefs(const QString &filePath, const QString &version)
-    : version_(version), filePath_(filePath)
+    : TarvexPrefs(platform::HeldFolder::byPath(QFileInfo(filePath).path()), QFileInfo(filePath).fileName(), version)
+{
+}
+
+TarvexPrefs::TarvexPrefs(platform::HeldFolder folder, const QString &fileName, const QString &version)
+    : version_(version), folder_(std::move(folder)), fileName_(fileName)
 {
     readFromFile();
 }
@@ -96,21 +82,54 @@ QString TarvexPrefs::backupPathFor(const QString &filePath)
     return filePath + QStringLiteral(" 2");
 }
 
+bool TarvexPrefs::exists(const QString &name) const
+{
+    struct stat st {};
+    return ::fstatat(folder_.descriptor(), folder_.nameAt(name).constData(), &st, 0) == 0;
+}
+
+bool TarvexPrefs::isWriteProtected(const QString &name) const
+{
+    struct stat st {};
+    const QByteArray at = folder_.nameAt(name);
+    return ::fstatat(folder_.descriptor(), at.constData(), &st, 0) != 0 || !(st.st_mode & S_IWUSR)
+        || ::faccessat(folder_.descriptor(), at.constData(), W_OK, AT_EACCESS) != 0;
+}
+
+bool TarvexPrefs::renameReplacing(const QString &from, const QString &to) const
+{
+    return ::renameat(folder_.descriptor(), folder_.nameAt(from).constData(), folder_.descriptor(),
+                      folder_.nameAt(to).constData())
+        == 0;
+}
+
+QString TarvexPrefs::freeName(const QString &name) const
+{
+    if (!exists(name))
+        return name;
+    for (int n = 2; n < 1000; ++n) {
+        const QString candidate = name + QLatin1Char(' ') + QString::number(n);
+        if (!exists(candidate))
+            return candidate;
+    }
+    return name + QLatin1Char(' ') + QString::number(QDateTime::currentMSecsSinceEpoch());
+}
+
 void TarvexPrefs::readFromFile()
 {
     read_.clear();
     setAsideFiles_.clear();
     loadMessage_.clear();
 
-    if (!QFileInfo::exists(filePath_)) {
+    if (!exists(fileName_)) {
         loadStatus_ = PrefsLoadStatus::FirstRun;
         return;
     }
-    const platform::RegularFileBytes file = readWholeFile(filePath_);
+    const platform::RegularFileBytes file = readWholeFile(folder_, fileName_);
     if (!file.ok()) {
         loadStatus_ = PrefsLoadStatus::Unreadable;
         loadMessage_ = QStringLiteral("The preferences file \"%1\" could not be read: %2")
-                           .arg(filePath_, file.error);
+                           .arg(filePath(), file.error);
         writeRefused_ = true;
         return;
     }
@@ -124,57 +143,57 @@ void TarvexPrefs::readFromFile()
 
     // The file is damaged. Restore the backup when it reads completely.
     const QString damage = block.error;
-    const QString backupPath = backupPathFor(filePath_);
-    const bool hasBackup = QFileInfo::exists(backupPath);
+    const QString backupName = backupPathFor(fileName_);
+    const bool hasBackup = exists(backupName);
     if (hasBackup) {
-        const platform::RegularFileBytes backup = readWholeFile(backupPath);
+        const platform::RegularFileBytes backup = readWholeFile(folder_, backupName);
         prefsfile::Block restored;
         if (backup.ok())
             restored = prefsfile::readBlock(backup.bytes, version_);
         if (backup.ok() && restored.ok) {
             // The damaged file is kept aside, then the backup takes its name.
-            const QString asideFile = freeName(filePath_ + QStringLiteral(" damaged"));
-            const bool movedAside = renameReplacing(filePath_, asideFile);
-            if (!movedAside || !renameReplacing(backupPath, filePath_)) {
+            const QString asideName = freeName(fileName_ + QStringLiteral(" damaged"));
+            const bool movedAside = renameReplacing(fileName_, asideName);
+            if (!movedAside || !renameReplacing(backupName, fileName_)) {
                 if (movedAside)
-                    renameReplacing(asideFile, filePath_);
+                    renameReplacing(asideName, fileName_);
                 loadStatus_ = PrefsLoadStatus::Unreadable;
                 loadMessage_ = QStringLiteral("The preferences file \"%1\" is damaged (%2) and its "
                                               "backup copy could not be put in its place.")
-                                   .arg(filePath_, damage);
+                                   .arg(filePath(), damage);
                 writeRefused_ = true;
                 return;
             }
-            setAsideFiles_.append(asideFile);
+            setAsideFiles_.append(folder_.filePath(asideName));
             makeBackupCopy(backup.bytes);
             read_ = std::move(restored.values);
             loadStatus_ = PrefsLoadStatus::DamagedRestored;
             loadMessage_ = QStringLiteral("The preferences file \"%1\" was damaged (%2) and was kept as "
                                           "\"%3\"; its backup copy has been restored.")
-                               .arg(filePath_, damage, asideFile);
+                               .arg(filePath(), damage, folder_.filePath(asideName));
             return;
         }
     }
 
     // No good copy: keep the damaged file(s) aside and start afresh.
-    const QString asideFile = freeName(filePath_ + QStringLiteral(" damaged"));
-    if (!renameReplacing(filePath_, asideFile)) {
+    const QString asideName = freeName(fileName_ + QStringLiteral(" damaged"));
+    if (!renameReplacing(fileName_, asideName)) {
         loadStatus_ = PrefsLoadStatus::Unreadable;
         loadMessage_ = QStringLiteral("The preferences file \"%1\" is damaged (%2) and could not "
                                       "be moved aside.")
-                           .arg(filePath_, damage);
+                           .arg(filePath(), damage);
         writeRefused_ = true;
         return;
     }
-    setAsideFiles_.append(asideFile);
+    setAsideFiles_.append(folder_.filePath(asideName));
     loadMessage_ = QStringLiteral("The preferences file \"%1\" was damaged (%2) and no good backup "
                                   "copy exists. It was kept as \"%3\"")
-                       .arg(filePath_, damage, asideFile);
+                       .arg(filePath(), damage, folder_.filePath(asideName));
     if (hasBackup) {
-        const QString asideBackup = freeName(backupPath + QStringLiteral(" damaged"));
-        if (renameReplacing(backupPath, asideBackup)) {
-            setAsideFiles_.append(asideBackup);
-            loadMessage_ += QStringLiteral(", its damaged backup as \"%1\"").arg(asideBackup);
+        const QString asideBackup = freeName(backupName + QStringLiteral(" damaged"));
+        if (renameReplacing(backupName, asideBackup)) {
+            setAsideFiles_.append(folder_.filePath(asideBackup));
+            loadMessage_ += QStringLiteral(", its damaged backup as \"%1\"").arg(folder_.filePath(asideBackup));
         }
     }
     loadMessage_ += QStringLiteral("; the program starts with its default settings.");
@@ -185,10 +204,10 @@ void TarvexPrefs::makeBackupCopy(const QByteArray &bytes)
 {
     // A failing copy is not reported: the file itself was read fine. A
     // copy that holds these bytes already is left as it is.
-    const QString backupPath = backupPathFor(filePath_);
-    if (const platform::RegularFileBytes backup = readWholeFile(backupPath); backup.ok() && backup.bytes == bytes)
+    const QString backupName = backupPathFor(fileName_);
+    if (const platform::RegularFileBytes backup = readWholeFile(folder_, backupName); backup.ok() && backup.bytes == bytes)
         return;
-    platform::writeFileAtomically(backupPath, bytes, platform::FileAccess::Private);
+    platform::writeFileAtomically(folder_, backupName, bytes, platform::FileAccess::Private);
 }
 
 PrefsWriteResult TarvexPrefs::writeToFile()
@@ -205,25 +224,30 @@ PrefsWriteResult TarvexPrefs::writeToFile()
         return fail(PrefsWriteStatus::FileNotRead,
                     QStringLiteral("The preferences were not saved: the file \"%1\" could not be "
                                    "read at start, and it is left as it is.")
-                        .arg(filePath_));
+                        .arg(filePath()));
+    if (folder_.isGone())
+        return fail(PrefsWriteStatus::WriteFailed,
+                    QStringLiteral("The preferences were not saved: their folder \"%1\" was removed while "
+                                   "the program ran, and the settings of this session are lost.")
+                        .arg(folder_.path()));
     const QString tooLong = prefsfile::checkLimits(read_, version_);
     if (!tooLong.isEmpty())
         return fail(PrefsWriteStatus::ValueTooLong,
                     QStringLiteral("The preferences were not saved: %1.").arg(tooLong));
 
     std::optional<QByteArray> old;
-    if (QFileInfo::exists(filePath_)) {
-        if (isWriteProtected(filePath_))
+    if (exists(fileName_)) {
+        if (isWriteProtected(fileName_))
             return fail(PrefsWriteStatus::FileReadOnly,
                         QStringLiteral("The preferences were not saved: the file \"%1\" is "
                                        "write-protected.")
-                            .arg(filePath_));
-        platform::RegularFileBytes file = readWholeFile(filePath_);
+                            .arg(filePath()));
+        platform::RegularFileBytes file = readWholeFile(folder_, fileName_);
         if (!file.ok())
             return fail(PrefsWriteStatus::WriteFailed,
                         QStringLiteral("The preferences were not saved: the file \"%1\" could not "
                                        "be read: %2")
-                            .arg(filePath_, file.error));
+                            .arg(filePath(), file.error));
         old = std::move(file.bytes);
     }
 
@@ -240,11 +264,11 @@ PrefsWriteResult TarvexPrefs::writeToFile()
         changed_ = false;
         return result;
     }
-    const QString error = platform::writeFileAtomically(filePath_, composed.bytes, platform::FileAccess::Private);
+    const QString error = platform::writeFileAtomically(folder_, fileName_, composed.bytes, platform::FileAccess::Private);
     if (!error.isEmpty())
         return fail(PrefsWriteStatus::WriteFailed,
                     QStringLiteral("The preferences could not be saved to \"%1\": %2")
-                        .arg(filePath_, error));
+                        .arg(filePath(), error));
     changed_ = false;
     return result;
 }

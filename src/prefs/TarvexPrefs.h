@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/HeldFolder.h"
 #include "prefs/PrefValue.h"
 
 #include <QMutex>
@@ -60,8 +61,14 @@ class TarvexPrefs {
 public:
     // Reads the file. filePath is normally
     // "<XDG_CONFIG_HOME>/Tarvex/<DictTypeE> Dict/Preferences_02" (see
-    // defaultFilePath) and version "685".
+    // defaultFilePath) and version "685". Its folder is reached by its path
+    // each time.
     TarvexPrefs(const QString &filePath, const QString &version);
+    // The same for the file of that name in a folder held open: the file,
+    // its backup and the files set aside are reached through that folder
+    // alone, wherever it is moved, and a folder put in its place is never
+    // written. Once the folder has been removed, a write fails and says so.
+    TarvexPrefs(platform::HeldFolder folder, const QString &fileName, const QString &version);
     // Writes the store when it was changed with setValue and not written
     // since; a failure here cannot be reported.
     ~TarvexPrefs();
@@ -113,15 +120,23 @@ public:
     QStringList keys() const;
     bool isChanged() const;
 
-    QString filePath() const { return filePath_; }
+    // The file, where its folder is now.
+    QString filePath() const { return folder_.filePath(fileName_); }
     QString version() const { return version_; }
 
 private:
     void readFromFile();
     void makeBackupCopy(const QByteArray &bytes);
+    // The files in the folder, by name.
+    bool exists(const QString &name) const;
+    bool isWriteProtected(const QString &name) const;
+    bool renameReplacing(const QString &from, const QString &to) const;
+    // The name, or the first of "<name> 2", "<name> 3", ... that is free.
+    QString freeName(const QString &name) const;
 
     QString version_;
-    QString filePath_;
+    platform::HeldFolder folder_;
+    QString fileName_;
     std::map<QString, PrefValue> read_;
     bool changed_ = false;
     bool writeRefused_ = false; // the file could not be read: never overwrite it

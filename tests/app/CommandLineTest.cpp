@@ -1,6 +1,8 @@
 #include "prefs/PrefKeys.h"
 #include "prefs/TarvexPrefs.h"
 #include "resources/AppTypeConst.h"
+#include "support/AnotherUser.h"
+#include "support/ScopedUmask.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -15,7 +17,9 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -144,10 +148,12 @@ struct LaunchHome {
         ::chmod(QFile::encodeName(path).constData(), 0700);
         return path;
     }
-    // A launch with its runtime folder ("" for none) and cache folder, and
-    // with the signal `ignored` ignored, as `nohup` or a shell launches.
+    // A launch with its runtime folder ("" for none) and cache folder,
+    // with the signal `ignored` ignored, as `nohup` or a shell launches,
+    // and run as the user (root makes it) when one is named.
     std::unique_ptr<QProcess> launch(const QString &runtime = QStringLiteral("run"),
-                                     const QString &cache = QStringLiteral("cache"), int ignored = 0) const
+                                     const QString &cache = QStringLiteral("cache"), int ignored = 0,
+                                     std::optional<uid_t> user = std::nullopt) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR", "DICTIONARY_QUIT_WHEN_SHOWN"})
@@ -164,8 +170,14 @@ struct LaunchHome {
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder(runtime));
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(env);
-        if (ignored)
-            process->setChildProcessModifier([ignored] { ::signal(ignored, SIG_IGN); });
+        if (ignored || user) {
+            process->setChildProcessModifier([ignored, user] {
+                if (ignored)
+                    ::signal(ignored, SIG_IGN);
+                if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0))
+                    ::_exit(3);
+            });
+        }
         process->start(QStringLiteral(BUILD_BIN_DIR "/dictionary"), QStringList());
         return process;
     }
@@ -500,4 +512,168 @@ TEST(CommandLine, WhateverBefallsTheLockWhileACopyRunsALaterLaunchReachesIt)
         EXPECT_TRUE(first->waitForFinished(20000));
         endAndWait(*first);
     }
+}
+
+// A preferences folder that is a link (GNU Stow, home-manager, chezmoi put
+// one there) kept the program from starting: "... is not a private folder
+// of this user". A link to a folder of the user's own now serves as the
+// folder: the program starts, a later launch reaches it, and the quit saves
+// the settings in the linked folder (closed to others). A link to another
+// user's folder is still refused, and said.
+TEST(CommandLine, APreferencesFolderThatIsALinkToAFolderOfTheUsersServes)
+{
+    const testsupport::ScopedUmask usual(022); // the folders made here open to others
+    struct Case {
+        const char *name;
+        mode_t mode;
+        bool anotherUsers;
+    };
+    const std::vector<Case> cases = {
+        {"a folder of the user's", 0700, false},
+        {"a folder of the user's open to others", 0755, false},
+        {"another user's folder", 0700, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.anotherUsers && ::geteuid() != 0)
+            continue; // only root can hand a folder to another user
+        LaunchHome home;
+        const QString target = home.dir.filePath(QStringLiteral("dotfiles/") + QFileInfo(home.preferencesFolder()).fileName());
+        ASSERT_TRUE(QDir().mkpath(target));
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.mode), 0);
+        if (c.anotherUsers) {
+            ASSERT_EQ(::chown(QFile::encodeName(target).constData(), testsupport::kAnotherUser, testsupport::kAnotherUser), 0);
+        }
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(home.preferencesFolder()).path()));
+        ASSERT_TRUE(QFile::link(target, home.preferencesFolder()));
+
+        const std::unique_ptr<QProcess> copy = home.launch();
+        if (c.anotherUsers) {
+            const QByteArray said = readErrorUntil(*copy, "is not a folder of this user");
+            EXPECT_TRUE(said.contains(QFile::encodeName(home.preferencesFolder()))) << said.toStdString();
+            endAndWait(*copy);
+            EXPECT_TRUE(QDir(target).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+            continue;
+        }
+        ASSERT_TRUE(waitUntilRunning(home, *copy)) << copy->readAllStandardError().toStdString();
+        const std::unique_ptr<QProcess> later = home.launch(QString(), QStringLiteral("cache2"));
+        EXPECT_TRUE(later->waitForFinished(20000)) << "a second copy runs";
+        EXPECT_EQ(later->exitCode(), 0) << later->readAllStandardError().toStdString();
+        endAndWait(*later);
+        ASSERT_EQ(::kill(pid_t(copy->processId()), SIGTERM), 0);
+        if (!copy->waitForFinished(30000))
+            endAndWait(*copy);
+        EXPECT_EQ(copy->exitCode(), 0) << copy->readAllStandardError().toStdString();
+        EXPECT_TRUE(QFileInfo(home.preferencesFolder()).isSymLink());
+        EXPECT_EQ(testsupport::permissionBits(QFile::encodeName(target).constData()), 0700);
+        // The folder around the link, made open here, is closed as well.
+        EXPECT_EQ(testsupport::permissionBits(QFile::encodeName(home.config + QStringLiteral("/Tarvex")).constData()), 0700);
+        TarvexPrefs prefs(target + QStringLiteral("/Preferences_02"), QLatin1String(PrefKeys::kVersionName));
+        EXPECT_TRUE(prefs.getVariantValue(QLatin1String(PrefKeys::kWINshowAbbr)).has_value());
+    }
+}
+
+// The running copy's preferences folder renamed, replaced by another or
+// moved with the folder above it let the next launch make a new folder at
+// the path and run beside the copy, and the copy lost its settings at quit.
+// The later launch now reaches the running copy and ends with status 0;
+// the copy saves its settings in its folder where that went, and says
+// where on standard error.
+TEST(CommandLine, WhateverBefallsThePreferencesFolderWhileACopyRunsALaterLaunchReachesIt)
+{
+    struct Case {
+        const char *name;
+        std::function<QString(const LaunchHome &)> befall; // where the running copy's folder went
+    };
+    const auto renameTo = [](const QString &from, const QString &to) {
+        EXPECT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+        return to;
+    };
+    const std::vector<Case> cases = {
+        {"renamed away",
+         [&](const LaunchHome &home) { return renameTo(home.preferencesFolder(), home.dir.filePath(QStringLiteral("renamed"))); }},
+        {"replaced by another folder",
+         [&](const LaunchHome &home) {
+             const QString moved = renameTo(home.preferencesFolder(), home.dir.filePath(QStringLiteral("renamed")));
+             EXPECT_TRUE(QDir().mkpath(home.preferencesFolder()));
+             return moved;
+         }},
+        {"moved with the folder above",
+         [&](const LaunchHome &home) {
+             return renameTo(home.config, home.dir.filePath(QStringLiteral("config moved")))
+                 + home.preferencesFolder().mid(home.config.size());
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchHome home;
+        const std::unique_ptr<QProcess> first = home.launch();
+        ASSERT_TRUE(waitUntilRunning(home, *first)) << first->readAllStandardError().toStdString();
+        const QString moved = c.befall(home);
+
+        const std::unique_ptr<QProcess> later = home.launch();
+        EXPECT_TRUE(later->waitForFinished(20000)) << "a second copy runs";
+        EXPECT_EQ(later->exitCode(), 0) << later->readAllStandardError().toStdString();
+        endAndWait(*later);
+        EXPECT_EQ(first->state(), QProcess::Running);
+        ::kill(pid_t(first->processId()), SIGTERM);
+        EXPECT_TRUE(first->waitForFinished(20000));
+        endAndWait(*first);
+        EXPECT_EQ(first->exitCode(), 0);
+        const QByteArray said = first->readAllStandardError();
+        EXPECT_TRUE(said.contains(QFile::encodeName(moved))) << said.toStdString();
+        TarvexPrefs prefs(moved + QStringLiteral("/Preferences_02"), QLatin1String(PrefKeys::kVersionName));
+        EXPECT_TRUE(prefs.getVariantValue(QLatin1String(PrefKeys::kWINshowAbbr)).has_value());
+        EXPECT_FALSE(QFileInfo::exists(home.preferencesFile()));
+    }
+}
+
+// A read-only preferences folder that already held dictionary.lock let the
+// program run a whole session and say only at quit that the settings could
+// not be saved. The launch now says it at once (the folder named, also on
+// standard error) and ends with status 1. Root writes into any folder: the
+// launch runs as a user whom the mode binds.
+TEST(CommandLine, AReadOnlyPreferencesFolderIsSaidAtLaunch)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can run the program as another user";
+    constexpr uid_t kUser = testsupport::kAnotherUser;
+    LaunchHome home;
+    ASSERT_EQ(::chmod(QFile::encodeName(home.dir.path()).constData(), 0755), 0);
+    if (!testsupport::reachableBy(kUser, QStringLiteral(BUILD_BIN_DIR "/dictionary"), X_OK)
+        || !testsupport::reachableBy(kUser, home.data + QStringLiteral("/database_01.vdb"), R_OK))
+        GTEST_SKIP() << "uid " << kUser << " cannot run the build's program from " << home.dir.path().toStdString();
+    // The user's own folders, as a desktop makes them; the preferences
+    // folder read-only, with the lock file of an earlier run.
+    const auto give = [&](const QString &path) {
+        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kUser, kUser), 0);
+    };
+    for (const QString &name : {QStringLiteral("run"), QStringLiteral("cache")})
+        give(home.folder(name));
+    ASSERT_TRUE(QDir().mkpath(home.preferencesFolder()));
+    for (QString at = home.preferencesFolder(); at != home.dir.path(); at = QFileInfo(at).path()) {
+        give(at);
+        ::chmod(QFile::encodeName(at).constData(), 0700);
+    }
+    const QString lock = home.preferencesFolder() + QStringLiteral("/dictionary.lock");
+    {
+        QFile file(lock);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    give(lock);
+    ASSERT_EQ(::chmod(QFile::encodeName(home.preferencesFolder()).constData(), 0500), 0);
+
+    const std::unique_ptr<QProcess> copy = home.launch(QStringLiteral("run"), QStringLiteral("cache"), 0, kUser);
+    const QByteArray said = readErrorUntil(*copy, "no file can be made in the preferences folder");
+    EXPECT_TRUE(said.contains("no file can be made in the preferences folder")) << said.toStdString();
+    EXPECT_TRUE(said.contains(QFile::encodeName(home.preferencesFolder()))) << said.toStdString();
+    // Its message waits for the user; an end asked for ends the launch as
+    // the message's button does.
+    EXPECT_EQ(copy->state(), QProcess::Running) << "the launch ended without a message";
+    ::kill(pid_t(copy->processId()), SIGTERM);
+    if (!copy->waitForFinished(20000))
+        endAndWait(*copy);
+    EXPECT_EQ(copy->exitCode(), 1);
+    EXPECT_FALSE(QFileInfo::exists(home.preferencesFile()));
+    ::chmod(QFile::encodeName(home.preferencesFolder()).constData(), 0700);
 }

@@ -140,9 +140,12 @@ struct Startup : ::testing::Test {
     // The application's lookup session, its child.
     LookupSession &session() const { return *app->findChild<LookupSession *>(); }
 
-    App::StartResult start()
+    // A run; with a preferences folder held open, as the launch's guard
+    // hands it in.
+    App::StartResult start(platform::HeldFolder preferences = {})
     {
         app = std::make_unique<App>(services, hooks());
+        app->keepPreferencesIn(std::move(preferences));
         app->mainWindow();
         return app->Event_Open();
     }
@@ -1503,6 +1506,108 @@ TEST_F(Startup, PreferencesFaultsHaveTheirOwnMessages)
     EXPECT_EQ(services.messages[0].message, Locales::kErrorPrefNotSaved());
     EXPECT_NE(services.messages[0].message, Locales::kErrorPref());
     EXPECT_EQ(services.messages[0].icon, platform::MessageIcon(platform::AlertType::Stop)) << "a failure's icon";
+}
+
+// Once its preferences folder had been moved, the running copy lost its
+// settings at quit ("cannot create a file in ...: No such file or
+// directory"), and a link put in the folder's place had them written into
+// the folder it led to. The run keeps its preferences in the folder it
+// opened, wherever that goes, and says on standard error where they went;
+// once the folder is removed, one alert says that they are lost.
+TEST_F(Startup, TheRunKeepsItsPreferencesInItsFolderWhereverItGoes)
+{
+    struct Case {
+        const char *name;
+        // Befalls the run's preferences folder; where the folder is then
+        // (empty when removed).
+        std::function<QString(const QString &folder, const QString &elsewhere)> befall;
+    };
+    const auto renameTo = [](const QString &from, const QString &to) {
+        EXPECT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+        return to;
+    };
+    const std::vector<Case> cases = {
+        {"renamed", [&](const QString &f, const QString &elsewhere) { return renameTo(f, elsewhere + "/renamed"); }},
+        {"moved with the folder above",
+         [&](const QString &f, const QString &elsewhere) {
+             return renameTo(QFileInfo(f).path(), elsewhere + "/Tarvex") + "/" + QFileInfo(f).fileName();
+         }},
+        {"a link to another folder put in its place",
+         [&](const QString &f, const QString &elsewhere) {
+             const QString held = renameTo(f, elsewhere + "/held");
+             EXPECT_TRUE(QDir().mkpath(elsewhere + "/linked"));
+             EXPECT_TRUE(QFile::link(elsewhere + "/linked", f));
+             return held;
+         }},
+        {"removed",
+         [](const QString &f, const QString &) {
+             EXPECT_TRUE(QDir(f).removeRecursively());
+             return QString();
+         }},
+    };
+    addDictionary();
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString elsewhere = env.root() + "/elsewhere " + QString::number(++round);
+        ASSERT_TRUE(QDir().mkpath(elsewhere));
+        QDir(env.configHome() + "/Tarvex").removeRecursively();
+        services.messages.clear();
+        ASSERT_EQ(start(), App::StartResult::Running);
+        const QString now = c.befall(app->EIFolder, elsewhere);
+        app->settings.setSelectedBooks({5, 7});
+        testing::internal::CaptureStderr();
+        stop();
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        if (now.isEmpty()) {
+            ASSERT_EQ(services.messages.size(), 1);
+            EXPECT_EQ(services.messages[0].message, Locales::kErrorPrefNotSaved());
+            EXPECT_TRUE(services.messages[0].explanation.contains("removed")) << services.messages[0].explanation.toStdString();
+            EXPECT_TRUE(services.messages[0].explanation.contains("lost")) << services.messages[0].explanation.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(services.messages.isEmpty()) << services.messages.value(0).explanation.toStdString();
+        TarvexPrefs saved(now + "/Preferences_02", key(PrefKeys::kVersionName));
+        EXPECT_EQ(saved.getIntArrValue(key(PrefKeys::kSelectedDictionaries))->arr, (QList<qint32>{5, 7}));
+        EXPECT_TRUE(said.contains(now)) << said.toStdString();
+        EXPECT_TRUE(QDir(elsewhere + "/linked").isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    }
+}
+
+// A link put in the preferences folder's place while the launch started
+// was followed: the run read the linked folder's file, set it aside as
+// damaged and kept its settings there. The run reads and keeps them in the
+// folder its launch holds.
+TEST_F(Startup, TheRunReadsItsPreferencesInTheFolderItsLaunchHolds)
+{
+    addDictionary();
+    ASSERT_EQ(start(), App::StartResult::Running);
+    app->settings.setSelectedBooks({3, 4});   // two books of the dictionary
+    const QString folder = app->EIFolder;
+    stop();
+    platform::HeldFolder held = platform::HeldFolder::open(folder);
+    ASSERT_TRUE(held.isHeld());
+    const QString moved = env.root() + "/held";
+    ASSERT_EQ(::rename(QFile::encodeName(folder).constData(), QFile::encodeName(moved).constData()), 0);
+    const QString linked = env.root() + "/linked";
+    ASSERT_TRUE(QDir().mkpath(linked));
+    {
+        QFile damaged(linked + "/Preferences_02");
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("abc");
+    }
+    ASSERT_TRUE(QFile::link(linked, folder));
+
+    services.messages.clear();
+    ASSERT_EQ(start(std::move(held)), App::StartResult::Running);
+    EXPECT_TRUE(services.messages.isEmpty()) << services.messages.value(0).explanation.toStdString();
+    EXPECT_EQ(app->settings.selectedBooks(), (QList<qint32>{3, 4}));
+    app->settings.setSelectedBooks({3});
+    stop();
+    EXPECT_EQ(QDir(linked).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"Preferences_02"});
+    TarvexPrefs saved(moved + "/Preferences_02", key(PrefKeys::kVersionName));
+    EXPECT_EQ(saved.getIntArrValue(key(PrefKeys::kSelectedDictionaries))->arr, QList<qint32>{3});
 }
 
 // A save cut short by a killed program leaves its temporary file; the next

@@ -1,8 +1,9 @@
 // One launch of the single-instance hand-over, for the tests that start
 // several at once: "single_instance_probe NAME WANTED LOCK" (the socket
 // NAME, the lock file LOCK) prints "handed-over", "refused", "unanswered",
-// "blocked", or "running N" where N is the number of messages the running
+// "blocked", "read-only", or "running N" where N is the number of messages the running
 // instance received before WANTED of them had come or two seconds passed.
+// A launch that does not run says its problem on standard error.
 #include "platform/gui/SingleInstance.h"
 
 #include <QCoreApplication>
@@ -28,9 +29,11 @@ int main(int argc, char **argv)
     case Role::Refused: ended = "refused"; break;
     case Role::Unanswered: ended = "unanswered"; break;
     case Role::Blocked: ended = "blocked"; break;
+    case Role::ReadOnly: ended = "read-only"; break;
     case Role::Running: break;
     }
     if (ended) {
+        std::fputs(qPrintable(single.problem() + QLatin1Char('\n')), stderr);
         std::puts(ended);
         return 0;
     }

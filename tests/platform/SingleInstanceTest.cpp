@@ -1,4 +1,5 @@
 #include "platform/gui/SingleInstance.h"
+#include "support/AnotherUser.h"
 #include "support/ScopedUmask.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <memory>
 #include <thread>
 #include <vector>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -34,28 +36,8 @@ bool setMode(const QString &path, mode_t mode)
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
 
-// Forks a process that runs as the user (root makes it): the child, past
-// this call, is that user's, or has ended with status 3.
-pid_t forkAs(uid_t uid)
-{
-    const pid_t child = ::fork();
-    if (child == 0 && (::setgid(uid) != 0 || ::setuid(uid) != 0))
-        ::_exit(3);
-    return child;
-}
-
-// Whether a process of another user (made by root) can reach the path:
-// enter every folder on the way and have `access` (as for access(2)) to it.
-// The temporary folder may lie where only its owner can enter.
-bool reachableBy(uid_t uid, const QString &path, int access)
-{
-    const QByteArray native = QFile::encodeName(path);
-    const pid_t child = forkAs(uid);
-    if (child == 0)
-        ::_exit(::access(native.constData(), access) == 0 ? 0 : 1);
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+using testsupport::forkAs;
+using testsupport::reachableBy;
 } // namespace
 
 namespace {
@@ -63,7 +45,16 @@ using Place = platform::SingleInstance::Place;
 using Inputs = platform::SingleInstance::Inputs;
 using Role = platform::SingleInstance::Role;
 
-QString ownName(uint uid) { return QStringLiteral("dictionary-eg902-") + QString::number(uid); }
+// The start of the socket's name, which a hash of the preferences folder's
+// path ends.
+QString ownName(uint uid) { return QStringLiteral("dictionary-eg902-") + QString::number(uid) + QLatin1Char('-'); }
+
+// Whether the socket is one of the user's in the folder.
+bool isOwnSocketIn(const QString &serverName, const QString &folder, uint uid)
+{
+    const QFileInfo socket(serverName);
+    return socket.path() == folder && socket.fileName().startsWith(ownName(uid));
+}
 
 // A user's folders in a temporary home: a private runtime folder, a cache
 // folder and the edition's preferences folder, each changed by the cases
@@ -109,14 +100,22 @@ bool startRunningCopy(QProcess &copy, const Home &h, int wanted = 1)
 }
 } // namespace
 
-TEST(SingleInstance, ThePlaceIsPerUserAndPerEdition)
+// A copy of other preferences (another XDG_CONFIG_HOME or HOME) shared the
+// socket's name with the running copy: a launch could not tell whether a
+// copy that answered there ran on its own preferences. Each preferences
+// folder (by its path) now has a socket of its own.
+TEST(SingleInstance, ThePlaceIsPerUserEditionAndPreferencesFolder)
 {
     Home home;
     const QString jePrefs = home.dir.filePath(QStringLiteral("config/Tarvex/Japanese-English Dict"));
+    const QString otherPrefs = home.dir.filePath(QStringLiteral("other config/Tarvex/English-German Dict"));
     const Place eg = home.place(home.in);
     const Place je = platform::SingleInstance::placeFor(QStringLiteral("je902"), jePrefs, home.in);
-    EXPECT_EQ(eg.serverName, home.in.runtimeDir + QLatin1Char('/') + ownName(::getuid()));
+    const Place other = platform::SingleInstance::placeFor(QStringLiteral("eg902"), otherPrefs, home.in);
+    EXPECT_TRUE(isOwnSocketIn(eg.serverName, home.in.runtimeDir, ::getuid())) << eg.serverName.toStdString();
     EXPECT_NE(eg.serverName, je.serverName);
+    EXPECT_NE(eg.serverName, other.serverName);
+    EXPECT_EQ(eg.serverName, home.place(home.in).serverName);
     // The lock lies in the edition's preferences folder, which every copy
     // on these preferences shares.
     EXPECT_EQ(eg.lockFile, home.lockFile());
@@ -164,7 +163,7 @@ TEST(SingleInstance, AnUnsafeRuntimeFolderSendsTheSocketToTheUsersCacheFolder)
         Home home;
         c.spoil(home);
         const Place place = home.place(home.in);
-        EXPECT_EQ(place.serverName, home.ownCacheFolder() + QLatin1Char('/') + ownName(home.in.uid));
+        EXPECT_TRUE(isOwnSocketIn(place.serverName, home.ownCacheFolder(), home.in.uid)) << place.serverName.toStdString();
         EXPECT_EQ(place.problem, QString());
         struct stat st {};
         ASSERT_EQ(::lstat(QFile::encodeName(home.ownCacheFolder()).constData(), &st), 0);
@@ -269,17 +268,6 @@ TEST(SingleInstance, WhereNoLockCanBeHeldTheLaunchDoesNotRunAndNamesTheFile)
         platform::SingleInstance launch(home.place(home.in));
         EXPECT_EQ(launch.start(QStringLiteral("reopen"), 200), Role::Blocked);
         EXPECT_TRUE(launch.problem().contains(named)) << launch.problem().toStdString();
-    }
-    // A read-only preferences folder without the lock: only a user whom the
-    // folder's mode binds (root writes into it all the same).
-    if (::geteuid() != 0) {
-        Home home;
-        QDir().mkpath(home.prefsFolder);
-        setMode(home.prefsFolder, 0500);
-        platform::SingleInstance launch(home.place(home.in));
-        EXPECT_EQ(launch.start(QStringLiteral("reopen"), 200), Role::Blocked);
-        EXPECT_TRUE(launch.problem().contains(home.lockFile())) << launch.problem().toStdString();
-        setMode(home.prefsFolder, 0700);
     }
 }
 
@@ -643,6 +631,9 @@ TEST(SingleInstance, OnlyAPeerOfTheSameUserIsTalkedTo)
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
     ::close(ready[0]);
     ::close(ready[1]);
+    // Its socket file handed to the user, so that the launch connects: the
+    // peer's uid is what tells it apart.
+    ASSERT_EQ(::chown(QFile::encodeName(other).constData(), ::geteuid(), ::getegid()), 0);
     {
         QFile record(lock);
         ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -857,4 +848,368 @@ TEST(SingleInstance, ALockOfMode000IsReplacedForAUserItBinds)
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(st.st_uid, kNobody);
+}
+
+namespace {
+// What a launch of the probe said: its role on standard output, its
+// problem on standard error.
+struct ProbeRun {
+    QByteArray said;
+    QByteArray problem;
+};
+
+// Runs the probe (a copy reachable by the user) as that user.
+ProbeRun runProbeAs(uid_t uid, const QString &probe, const QStringList &arguments, const QString &folder)
+{
+    QProcess launch;
+    launch.setChildProcessModifier([uid] {
+        if (::setgid(uid) != 0 || ::setuid(uid) != 0)
+            ::_exit(3);
+    });
+    launch.setWorkingDirectory(folder);
+    launch.start(probe, arguments);
+    if (!launch.waitForFinished(15000))
+        launch.kill();
+    return {launch.readAllStandardOutput().trimmed(), launch.readAllStandardError()};
+}
+} // namespace
+
+// A read-only preferences folder that held the lock file already let the
+// launch run a whole session, whose settings were lost at its quit
+// ("Permission denied"). A preferences folder that takes no new file now
+// stops the launch, which names the folder, with or without a lock file.
+// Root writes into any folder: a user whom the mode binds runs the launch.
+TEST(SingleInstance, AReadOnlyPreferencesFolderStopsTheLaunchAndIsNamed)
+{
+    for (const bool withLock : {true, false}) {
+        SCOPED_TRACE(withLock ? "with the lock file" : "without a lock file");
+        if (::geteuid() != 0) {
+            Home home;
+            QDir().mkpath(home.prefsFolder);
+            if (withLock) {
+                QFile file(home.lockFile());
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            }
+            setMode(home.prefsFolder, 0500);
+            platform::SingleInstance launch(home.place(home.in));
+            EXPECT_EQ(launch.start(QStringLiteral("reopen"), 200), Role::ReadOnly);
+            EXPECT_TRUE(launch.problem().contains(home.prefsFolder)) << launch.problem().toStdString();
+            setMode(home.prefsFolder, 0700);
+            continue;
+        }
+        constexpr uid_t kNobody = 65534;
+        QTemporaryDir dir;
+        ASSERT_TRUE(setMode(dir.path(), 0755));
+        const auto folderOfNobody = [&](const QString &name, mode_t mode) {
+            const QString path = dir.filePath(name);
+            EXPECT_TRUE(QDir().mkpath(path));
+            EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+            EXPECT_TRUE(setMode(path, mode));
+            return path;
+        };
+        const QString prefs = folderOfNobody(QStringLiteral("prefs"), 0700);
+        const QString lock = prefs + QStringLiteral("/dictionary.lock");
+        if (withLock) {
+            QFile file(lock);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), kNobody, kNobody), 0);
+            ASSERT_TRUE(setMode(lock, 0600));
+        }
+        ASSERT_TRUE(setMode(prefs, 0500));
+        const QString socket = folderOfNobody(QStringLiteral("run"), 0700) + QStringLiteral("/dictionary-eg902");
+        const QString probe = probeReachableBy(kNobody, dir);
+        if (probe.isEmpty())
+            GTEST_SKIP() << "uid " << kNobody << " cannot reach the temporary folder " << dir.path().toStdString();
+        const ProbeRun run = runProbeAs(kNobody, probe, {socket, QStringLiteral("0"), lock}, dir.path());
+        EXPECT_EQ(run.said, QByteArray("read-only"));
+        EXPECT_TRUE(run.problem.contains(QFile::encodeName(prefs))) << run.problem.toStdString();
+    }
+}
+
+// A preferences folder that is a link (GNU Stow, home-manager, chezmoi put
+// one there) kept the program from starting: the folder was opened without
+// following the link. What the link leads to is judged now: a folder of the
+// user's own is held (and closed to others when it was open), another
+// user's is refused.
+TEST(SingleInstance, APreferencesFolderThatIsALinkServesWhenItLeadsToAFolderOfTheUsers)
+{
+    struct Case {
+        const char *name;
+        mode_t mode;
+        bool anotherUsers;
+        Role role;
+    };
+    const std::vector<Case> cases = {
+        {"a folder of the user's", 0700, false, Role::Running},
+        {"a folder of the user's open to others", 0755, false, Role::Running},
+        {"another user's folder", 0700, true, Role::Blocked},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.anotherUsers && ::geteuid() != 0)
+            continue; // only root can hand a folder to another user
+        Home home;
+        const QString target = home.dir.filePath(QStringLiteral("dotfiles/English-German Dict"));
+        ASSERT_TRUE(QDir().mkpath(target));
+        ASSERT_TRUE(setMode(target, c.mode));
+        if (c.anotherUsers) {
+            ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+        }
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(home.prefsFolder).path()));
+        ASSERT_TRUE(QFile::link(target, home.prefsFolder));
+
+        platform::SingleInstance running(home.place(home.in));
+        ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), c.role) << running.problem().toStdString();
+        EXPECT_TRUE(QFileInfo(home.prefsFolder).isSymLink());
+        if (c.role != Role::Running) {
+            EXPECT_TRUE(running.problem().contains(home.prefsFolder)) << running.problem().toStdString();
+            EXPECT_TRUE(QDir(target).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System));
+            continue;
+        }
+        EXPECT_EQ(running.problem(), QString());
+        EXPECT_TRUE(QFileInfo(target + QStringLiteral("/dictionary.lock")).isFile());
+        EXPECT_EQ(testsupport::permissionBits(QFile::encodeName(target).constData()), 0700);
+        platform::SingleInstance later(home.place(home.in));
+        EXPECT_EQ(later.start(QStringLiteral("reopen"), 2000), Role::HandedOver) << later.problem().toStdString();
+    }
+}
+
+// The running copy's preferences folder renamed, removed, replaced or
+// moved with a folder above it let the next launch make a new folder at
+// the path, lock it and run beside the copy. A launch that takes the lock
+// of a folder that no copy holds now finds the copy at its socket first
+// and hands its message over.
+TEST(SingleInstance, WhateverBefallsThePreferencesFolderWhileACopyRunsNoSecondCopyRuns)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Home &)> befall;
+    };
+    const auto renameAway = [](Home &h) {
+        EXPECT_EQ(::rename(QFile::encodeName(h.prefsFolder).constData(),
+                           QFile::encodeName(h.dir.filePath(QStringLiteral("renamed"))).constData()),
+                  0);
+    };
+    const std::vector<Case> cases = {
+        {"renamed away", renameAway},
+        {"removed", [](Home &h) { EXPECT_TRUE(QDir(h.prefsFolder).removeRecursively()); }},
+        {"replaced by another folder",
+         [&](Home &h) {
+             renameAway(h);
+             EXPECT_TRUE(QDir().mkpath(h.prefsFolder));
+             setMode(h.prefsFolder, 0700);
+         }},
+        {"replaced by a link to another folder",
+         [&](Home &h) {
+             renameAway(h);
+             const QString other = h.dir.filePath(QStringLiteral("other"));
+             EXPECT_TRUE(QDir().mkpath(other));
+             setMode(other, 0700);
+             EXPECT_TRUE(QFile::link(other, h.prefsFolder));
+         }},
+        {"a folder above renamed",
+         [](Home &h) {
+             EXPECT_EQ(::rename(QFile::encodeName(h.dir.filePath(QStringLiteral("config"))).constData(),
+                                QFile::encodeName(h.dir.filePath(QStringLiteral("config moved"))).constData()),
+                       0);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Home home;
+        platform::SingleInstance running(home.place(home.in));
+        ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
+        QStringList received;
+        QObject::connect(&running, &platform::SingleInstance::messageReceived,
+                         [&received](const QString &m) { received << m; });
+        c.befall(home);
+        EXPECT_FALSE(running.preferencesFolder().isInPlace());
+
+        platform::SingleInstance later(home.place(home.in));
+        EXPECT_EQ(later.start(QStringLiteral("reopen"), 2000), Role::HandedOver) << later.problem().toStdString();
+        EXPECT_FALSE(later.preferencesFolder().isHeld());
+        takeMessages(received, 1);
+        EXPECT_EQ(received, QStringList{QStringLiteral("reopen")});
+    }
+}
+
+// Renaming the running copy's preferences folder away and back every 5 ms
+// while launches came left two or three copies in most rounds. Now every
+// round has one copy.
+TEST(SingleInstance, APreferencesFolderRenamedTimeAndAgainWhileLaunchesComeLeavesOneCopy)
+{
+    constexpr int kRounds = 10;
+    constexpr int kLaunches = 3;
+    int copiesBesideTheFirst = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        Home home;
+        QProcess first;
+        ASSERT_TRUE(startRunningCopy(first, home, kLaunches));
+        const QByteArray folder = QFile::encodeName(home.prefsFolder);
+        const QByteArray away = QFile::encodeName(home.dir.filePath(QStringLiteral("away")));
+        std::atomic<bool> renaming{true};
+        std::thread renamer([&] {
+            bool isAway = false;
+            while (renaming) {
+                if (::rename(isAway ? away.constData() : folder.constData(),
+                             isAway ? folder.constData() : away.constData())
+                    == 0)
+                    isAway = !isAway;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        std::vector<std::unique_ptr<QProcess>> launches;
+        for (int i = 0; i < kLaunches; ++i) {
+            launches.push_back(std::make_unique<QProcess>());
+            launches.back()->start(QStringLiteral(SINGLE_INSTANCE_PROBE),
+                                   {home.place(home.in).serverName, QStringLiteral("0"), home.lockFile()});
+        }
+        QStringList said;
+        QByteArray problems;
+        for (auto &launch : launches) {
+            EXPECT_TRUE(launch->waitForFinished(15000));
+            said << QString::fromUtf8(launch->readAllStandardOutput()).trimmed();
+            problems += launch->readAllStandardError();
+        }
+        renaming = false;
+        renamer.join();
+        EXPECT_TRUE(first.waitForFinished(15000));
+        copiesBesideTheFirst += int(said.filter(QStringLiteral("running")).size());
+        EXPECT_EQ(said.join(u',').toStdString(),
+                  QStringList(kLaunches, QStringLiteral("handed-over")).join(u',').toStdString())
+            << problems.toStdString();
+        EXPECT_EQ(first.readAllStandardOutput().trimmed().toStdString(), "running " + std::to_string(kLaunches));
+    }
+    EXPECT_EQ(copiesBesideTheFirst, 0);
+}
+
+namespace {
+// A program of another user listening at a socket in the folder, which
+// counts the connections made to it until it is told to stop.
+class ListenerOfAnotherUser {
+public:
+    ListenerOfAnotherUser(uid_t uid, const QString &path)
+    {
+        if (::pipe(ready_) != 0 || ::pipe(stop_) != 0 || ::pipe(count_) != 0)
+            return;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(path);
+        std::memcpy(address.sun_path, native.constData(), std::min(size_t(native.size()), sizeof address.sun_path - 1));
+        child_ = forkAs(uid);
+        if (child_ != 0) {
+            // This side keeps only its own ends: a child that ended is seen.
+            for (int *end : {&ready_[1], &stop_[0], &count_[1]}) {
+                ::close(*end);
+                *end = -1;
+            }
+            return;
+        }
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0)
+            ::_exit(4);
+        if (::write(ready_[1], "x", 1) != 1)
+            ::_exit(5);
+        int connections = 0;
+        for (;;) {
+            pollfd watched[2] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (::poll(watched, 2, -1) < 0)
+                ::_exit(6);
+            if (watched[1].revents)
+                break;
+            const int peer = ::accept(fd, nullptr, nullptr);
+            if (peer >= 0) {
+                ++connections;
+                ::close(peer);
+            }
+        }
+        ::_exit(::write(count_[1], &connections, sizeof connections) == sizeof connections ? 0 : 7);
+    }
+    // Whether it listens.
+    bool ready() const
+    {
+        char byte = 0;
+        return child_ > 0 && ::read(ready_[0], &byte, 1) == 1;
+    }
+    // The connections made to it; it ends.
+    int stop()
+    {
+        int status = 0;
+        if (child_ <= 0 || ::waitpid(child_, &status, WNOHANG) != 0) {
+            child_ = -1;
+            return -1;
+        }
+        int connections = -1;
+        if (::write(stop_[1], "x", 1) != 1 || ::read(count_[0], &connections, sizeof connections) != sizeof connections)
+            connections = -1;
+        ::waitpid(child_, &status, 0);
+        child_ = -1;
+        return connections;
+    }
+    ~ListenerOfAnotherUser()
+    {
+        if (child_ > 0) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+        for (int fd : {ready_[0], ready_[1], stop_[0], stop_[1], count_[0], count_[1]}) {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    }
+
+private:
+    pid_t child_ = -1;
+    int ready_[2] = {-1, -1};
+    int stop_[2] = {-1, -1};
+    int count_[2] = {-1, -1};
+};
+} // namespace
+
+// A record naming another user's socket had each launch connect to it
+// again and again until its time ran out (1,143 connections in 5 s from 5
+// launches). A socket file of another user's is never connected to, and a
+// program of another user at a socket of the user's is given up at once;
+// the launch says why.
+TEST(SingleInstance, AnotherUsersSocketIsNotConnectedToAgainAndAgain)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a process of another user can only be made by root";
+    constexpr uid_t kNobody = 65534;
+    struct Case {
+        const char *name;
+        bool fileOfTheUsers; // the socket file handed to the user
+        int connections;
+    };
+    const std::vector<Case> cases = {
+        {"another user's socket", false, 0},
+        {"another user's program at a socket file of the user's", true, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir open;
+        ASSERT_TRUE(setMode(open.path(), 0777));
+        if (!reachableBy(kNobody, open.path(), X_OK | W_OK))
+            GTEST_SKIP() << "uid " << kNobody << " cannot reach the temporary folder " << open.path().toStdString();
+        Home home;
+        platform::SingleInstance running(home.place(home.in));
+        ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
+        const QString other = open.filePath(QStringLiteral("other"));
+        ListenerOfAnotherUser listener(kNobody, other);
+        ASSERT_TRUE(listener.ready());
+        if (c.fileOfTheUsers) {
+            ASSERT_EQ(::chown(QFile::encodeName(other).constData(), ::geteuid(), ::getegid()), 0);
+        }
+        {
+            QFile record(home.lockFile());
+            ASSERT_TRUE(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            record.write(QFile::encodeName(other) + '\n');
+        }
+        platform::SingleInstance launch(home.place(home.in));
+        EXPECT_EQ(launch.start(QStringLiteral("reopen"), 1000), Role::Refused);
+        EXPECT_TRUE(launch.problem().contains(QStringLiteral("another user's"))) << launch.problem().toStdString();
+        EXPECT_EQ(listener.stop(), c.connections);
+    }
 }

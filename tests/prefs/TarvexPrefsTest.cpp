@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -649,5 +651,80 @@ TEST_F(PrefsStore, TheFileAndItsBackupAreTheUsersOwn)
         ASSERT_EQ(again.loadStatus(), PrefsLoadStatus::Loaded);
         EXPECT_EQ(testsupport::permissionBits(QFile::encodeName(path).constData()), 0600);
         EXPECT_EQ(testsupport::permissionBits(QFile::encodeName(backup).constData()), 0600);
+    }
+}
+
+// The store reached its files by their paths: once the running copy's
+// folder was renamed the settings were lost at quit ("cannot create a file
+// in ...: No such file or directory"), and a link put in the folder's place
+// had the store read the linked folder's file, set it aside as damaged and
+// write there. A store over a folder held open keeps every file in that
+// folder, wherever it goes; once the folder is removed, a write says that
+// the settings are lost.
+TEST_F(PrefsStore, AStoreOverAHeldFolderKeepsItsFilesInThatFolderWhereverItGoes)
+{
+    struct Case {
+        const char *name;
+        // Befalls the folder once it is held, before the store reads it;
+        // where the held folder is then (empty when removed).
+        std::function<QString(const QString &folder)> befall;
+    };
+    const QString root = env.root();
+    const QString linked = root + QStringLiteral("/linked");
+    const auto renameTo = [](const QString &from, const QString &to) {
+        EXPECT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
+        return to;
+    };
+    const std::vector<Case> cases = {
+        {"renamed", [&](const QString &f) { return renameTo(f, root + QStringLiteral("/renamed")); }},
+        {"moved with the folder above",
+         [&](const QString &f) {
+             renameTo(QFileInfo(f).path(), root + QStringLiteral("/Tarvex moved"));
+             return root + QStringLiteral("/Tarvex moved/") + QFileInfo(f).fileName();
+         }},
+        {"a link to a folder with a damaged file put in its place",
+         [&](const QString &f) {
+             const QString held = renameTo(f, root + QStringLiteral("/held"));
+             EXPECT_TRUE(QDir().mkpath(linked));
+             EXPECT_TRUE(writeFileBytes(linked + QStringLiteral("/Preferences_02"), "abc"));
+             EXPECT_TRUE(QFile::link(linked, f));
+             return held;
+         }},
+        {"removed",
+         [](const QString &f) {
+             EXPECT_TRUE(QDir(f).removeRecursively());
+             return QString();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(root + QStringLiteral("/Tarvex moved")).removeRecursively();
+        for (const QString &made : {QStringLiteral("/renamed"), QStringLiteral("/held")})
+            QDir(root + made).removeRecursively();
+        QDir(linked).removeRecursively();
+        QFile::remove(folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(writeFileBytes(path, workedExample()));
+
+        platform::HeldFolder held = platform::HeldFolder::open(folder);
+        const QString now = c.befall(folder);
+        TarvexPrefs prefs(std::move(held), QStringLiteral("Preferences_02"), k685);
+        EXPECT_EQ(prefs.loadStatus(), now.isEmpty() ? PrefsLoadStatus::FirstRun : PrefsLoadStatus::Loaded);
+        prefs.setValue(PrefKeys::kWINtop, 12);
+        const PrefsWriteResult written = prefs.writeToFile();
+        if (now.isEmpty()) {
+            EXPECT_EQ(written.status, PrefsWriteStatus::WriteFailed);
+            EXPECT_TRUE(written.message.contains(QStringLiteral("removed"))) << written.message.toStdString();
+            EXPECT_TRUE(written.message.contains(QStringLiteral("lost"))) << written.message.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(written.ok()) << written.message.toStdString();
+        EXPECT_EQ(prefs.filePath(), now + QStringLiteral("/Preferences_02"));
+        EXPECT_EQ(readFileBytes(now + QStringLiteral("/Preferences_02 2")), workedExample());
+        EXPECT_EQ(TarvexPrefs(now + QStringLiteral("/Preferences_02"), k685).getIntValue(PrefKeys::kWINtop), 12);
+        if (QFileInfo(folder).isSymLink()) {
+            EXPECT_EQ(QDir(linked).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Preferences_02")});
+            EXPECT_EQ(readFileBytes(linked + QStringLiteral("/Preferences_02")), QByteArray("abc"));
+        }
     }
 }

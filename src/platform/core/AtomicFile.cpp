@@ -55,13 +55,29 @@ bool writeAll(int fd, QByteArrayView bytes)
     return true;
 }
 
-void syncFolder(const QString &folder)
+// The folder's own entry synced, so that a rename in it is on disk.
+void syncFolder(const HeldFolder &folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(folder.descriptor(), folder.nameAt(QStringLiteral(".")).constData(),
+                            O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
     }
+}
+
+// A new temporary file for the named file in the folder, open for writing;
+// its name in temporary. -1 with errno set when none can be made.
+int makeTemporary(const HeldFolder &folder, const QString &name, mode_t mode, QByteArray &temporary)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = folder.nameAt(QLatin1Char('.') + name + kMarker + randomSuffix());
+        const int fd = ::openat(folder.descriptor(), temporary.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 } // namespace
@@ -76,26 +92,24 @@ bool isTemporaryFileName(const QString &name)
 QString writeFileAtomically(const QString &path, QByteArrayView bytes, FileAccess access)
 {
     const QFileInfo info(path);
-    const QString folder = info.absolutePath();
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    return writeFileAtomically(HeldFolder::byPath(info.absolutePath()), info.fileName(), bytes, access);
+}
+
+QString writeFileAtomically(const HeldFolder &folder, const QString &name, QByteArrayView bytes, FileAccess access)
+{
+    const int at = folder.descriptor();
+    const QByteArray target = folder.nameAt(name);
 
     // The permission bits of a file that is there (not of a link's target).
     struct stat old {};
-    const bool keepMode = ::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool keepMode = ::fstatat(at, target.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode);
     const bool ownOnly = access == FileAccess::Private;
     const mode_t keptMode = old.st_mode & (ownOnly ? 0700 : 07777);
 
     QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = QFile::encodeName(folder + QLatin1String("/.") + info.fileName() + kMarker + randomSuffix());
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                    keepMode || ownOnly ? 0600 : 0666);
-        if (fd < 0 && errno != EEXIST)
-            return QStringLiteral("cannot create a file in %1: %2").arg(folder, systemError(errno));
-    }
+    int fd = makeTemporary(folder, name, keepMode || ownOnly ? 0600 : 0666, temporary);
     if (fd < 0)
-        return QStringLiteral("cannot create a file in %1").arg(folder);
+        return QStringLiteral("cannot create a file in %1: %2").arg(folder.path(), systemError(errno));
     // The lock tells removeStaleTemporaryFiles that a writer is alive; a
     // second descriptor holds it until the rename is done.
     const int lockFd = ::dup(fd);
@@ -105,10 +119,10 @@ QString writeFileAtomically(const QString &path, QByteArrayView bytes, FileAcces
     const auto fail = [&](const QString &step, int error) {
         if (fd >= 0)
             ::close(fd);
-        ::unlink(temporary.constData());
+        ::unlinkat(at, temporary.constData(), 0);
         if (lockFd >= 0)
             ::close(lockFd);
-        return QStringLiteral("cannot %1 %2: %3").arg(step, path, systemError(error));
+        return QStringLiteral("cannot %1 %2: %3").arg(step, folder.filePath(name), systemError(error));
     };
     if (keepMode && ::fchmod(fd, keptMode) != 0)
         return fail(QStringLiteral("set the permissions of"), errno);
@@ -121,7 +135,7 @@ QString writeFileAtomically(const QString &path, QByteArrayView bytes, FileAcces
     if (closed != 0)
         return fail(QStringLiteral("write"), errno);
     // rename replaces a symbolic link at the target by the new file.
-    if (::rename(temporary.constData(), target.constData()) != 0)
+    if (::renameat(at, temporary.constData(), at, target.constData()) != 0)
         return fail(QStringLiteral("replace"), errno);
     if (lockFd >= 0)
         ::close(lockFd);
@@ -129,19 +143,39 @@ QString writeFileAtomically(const QString &path, QByteArrayView bytes, FileAcces
     return QString();
 }
 
+QString tryWritingIn(const HeldFolder &folder, const QString &name)
+{
+    QByteArray temporary;
+    const int fd = makeTemporary(folder, name, 0600, temporary);
+    if (fd < 0)
+        return QStringLiteral("cannot create a file in %1: %2").arg(folder.path(), systemError(errno));
+    ::close(fd);
+    ::unlinkat(folder.descriptor(), temporary.constData(), 0);
+    return QString();
+}
+
 int removeStaleTemporaryFiles(const QString &folder)
 {
-    const QByteArray folderName = QFile::encodeName(folder);
-    DIR *dir = ::opendir(folderName.constData());
-    if (!dir)
+    return removeStaleTemporaryFiles(HeldFolder::byPath(folder));
+}
+
+int removeStaleTemporaryFiles(const HeldFolder &folder)
+{
+    const int at = folder.descriptor();
+    const int listed = ::openat(at, folder.nameAt(QStringLiteral(".")).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR *dir = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!dir) {
+        if (listed >= 0)
+            ::close(listed);
         return 0;
+    }
     int removed = 0;
     while (const dirent *entry = ::readdir(dir)) {
         const QString name = QFile::decodeName(entry->d_name);
         if (!isTemporaryFileName(name))
             continue;
-        const QByteArray path = folderName + '/' + entry->d_name;
-        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        const QByteArray path = folder.nameAt(name);
+        const int fd = ::openat(at, path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
         if (fd < 0)
             continue;
         struct stat opened {};
@@ -149,9 +183,9 @@ int removeStaleTemporaryFiles(const QString &folder)
         // Only our own regular file, not locked by a living writer, and
         // still the file of that name once the lock is held.
         if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid()
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(at, path.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
             && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino
-            && ::unlink(path.constData()) == 0)
+            && ::unlinkat(at, path.constData(), 0) == 0)
             ++removed;
         ::close(fd);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/HeldFolder.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -29,11 +31,18 @@ enum class FileAccess {
 // leaves the old file as it was on any failure, with no temporary file
 // left; empty on success.
 QString writeFileAtomically(const QString &path, QByteArrayView bytes, FileAccess access = FileAccess::Kept);
+// The same for the file of that name in the folder.
+QString writeFileAtomically(const HeldFolder &folder, const QString &name, QByteArrayView bytes,
+                            FileAccess access = FileAccess::Kept);
+// Whether a file can be written in the folder: a temporary file is made
+// there and removed. The error (English), empty when it can.
+QString tryWritingIn(const HeldFolder &folder, const QString &name);
 
 // Removes from the folder (not its subfolders) every regular file whose
 // name has the temporary pattern above and that no writer holds locked;
 // nothing else is touched. Returns the number of files removed.
 int removeStaleTemporaryFiles(const QString &folder);
+int removeStaleTemporaryFiles(const HeldFolder &folder);
 
 // Whether a file name has the temporary pattern above.
 bool isTemporaryFileName(const QString &name);

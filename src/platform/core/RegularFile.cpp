@@ -18,14 +18,12 @@ QString systemError(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-} // namespace
-
-RegularFileBytes::Status openRegularFile(QFile &file, const QString &path, QString *error)
+RegularFileBytes::Status openRegularFileAt(QFile &file, int folder, const QByteArray &name, QString *error)
 {
     using Status = RegularFileBytes::Status;
     // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a
     // writer. The kind is then checked on what was opened, not on the name.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = ::openat(folder, name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int e = errno;
         *error = systemError(e);
@@ -55,11 +53,10 @@ RegularFileBytes::Status openRegularFile(QFile &file, const QString &path, QStri
     return Status::Ok;
 }
 
-RegularFileBytes readRegularFile(const QString &path, qint64 maxBytes)
+// The whole of the file that was opened (result says how the opening went),
+// up to maxBytes.
+RegularFileBytes readOpened(QFile &file, RegularFileBytes result, qint64 maxBytes)
 {
-    RegularFileBytes result;
-    QFile file;
-    result.status = openRegularFile(file, path, &result.error);
     if (!result.ok())
         return result;
     // Read in chunks up to one byte past the cap: the size the file claims
@@ -89,6 +86,29 @@ RegularFileBytes readRegularFile(const QString &path, qint64 maxBytes)
         result.bytes.clear();
     }
     return result;
+}
+
+} // namespace
+
+RegularFileBytes::Status openRegularFile(QFile &file, const QString &path, QString *error)
+{
+    return openRegularFileAt(file, AT_FDCWD, QFile::encodeName(path), error);
+}
+
+RegularFileBytes readRegularFile(const QString &path, qint64 maxBytes)
+{
+    RegularFileBytes result;
+    QFile file;
+    result.status = openRegularFile(file, path, &result.error);
+    return readOpened(file, std::move(result), maxBytes);
+}
+
+RegularFileBytes readRegularFile(const HeldFolder &folder, const QString &name, qint64 maxBytes)
+{
+    RegularFileBytes result;
+    QFile file;
+    result.status = openRegularFileAt(file, folder.descriptor(), folder.nameAt(name), &result.error);
+    return readOpened(file, std::move(result), maxBytes);
 }
 
 std::optional<QByteArray> regularFileContents(const QString &path, qint64 maxBytes)

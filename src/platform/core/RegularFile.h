@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/HeldFolder.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -31,6 +33,8 @@ struct RegularFileBytes {
 
 // The whole file, when it is a regular file of at most maxBytes bytes.
 RegularFileBytes readRegularFile(const QString &path, qint64 maxBytes);
+// The same for the file of that name in the folder.
+RegularFileBytes readRegularFile(const HeldFolder &folder, const QString &name, qint64 maxBytes);
 // The same for a caller that needs no reason: the bytes, or none.
 std::optional<QByteArray> regularFileContents(const QString &path, qint64 maxBytes);
 

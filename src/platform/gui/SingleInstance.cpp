@@ -1,8 +1,10 @@
 #include "platform/gui/SingleInstance.h"
 
+#include "platform/core/AtomicFile.h"
 #include "platform/core/DataDirectory.h"
 #include "platform/core/RegularFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -80,23 +82,38 @@ bool peerIsThisUser(qintptr socketDescriptor)
     return peer && peer->uid == ::getuid();
 }
 
-enum class Delivery { Taken, NoOne, Stopped };
+enum class Delivery {
+    Taken,
+    NoOne,   // no socket there, or no one answers (yet)
+    Stopped, // the copy there is stopped
+    NotOurs, // the socket or the program at it is another user's
+};
 
 // Hands the message to the copy listening at the socket when it runs as
-// this user and is not stopped.
+// this user and is not stopped. Only a socket file of this user's is
+// connected to.
 Delivery sendTo(const QString &serverName, const QString &message, int timeoutMs)
 {
     if (!isAbsoluteFolder(serverName))
         return Delivery::NoOne;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(serverName).constData(), &st) != 0 || !S_ISSOCK(st.st_mode))
+        return Delivery::NoOne;
+    if (st.st_uid != ::geteuid())
+        return Delivery::NotOurs;
     QLocalSocket socket;
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(timeoutMs))
         return Delivery::NoOne;
     // Only a copy of this user gets the message.
     const std::optional<ucred> peer = peerOf(socket.socketDescriptor());
-    if (!peer || peer->uid != ::getuid()) {
+    if (!peer) {
         socket.abort();
         return Delivery::NoOne;
+    }
+    if (peer->uid != ::getuid()) {
+        socket.abort();
+        return Delivery::NotOurs;
     }
     // A stopped copy would take the message into its socket and never
     // show its window.
@@ -136,7 +153,12 @@ SingleInstance::Inputs SingleInstance::Inputs::current()
 SingleInstance::Place SingleInstance::placeFor(const QString &editionCode, const QString &preferencesFolder,
                                                const Inputs &in)
 {
-    const QString name = QStringLiteral("dictionary-%1-%2").arg(editionCode).arg(in.uid);
+    // Copies of other preferences (another XDG_CONFIG_HOME or HOME) run
+    // beside this one, each at a socket of its own.
+    const QByteArray folderHash =
+        QCryptographicHash::hash(QFile::encodeName(preferencesFolder), QCryptographicHash::Sha256).toHex().left(8);
+    const QString name =
+        QStringLiteral("dictionary-%1-%2-%3").arg(editionCode).arg(in.uid).arg(QLatin1String(folderHash));
     Place place;
     if (isAbsoluteFolder(preferencesFolder))
         place.lockFile = QDir(preferencesFolder).filePath(QStringLiteral("dictionary.lock"));
@@ -182,10 +204,15 @@ SingleInstance::~SingleInstance()
     // first; until then it names a socket that no one answers at.
     delete server_;
     server_ = nullptr;
+    letGo();
+}
+
+void SingleInstance::letGo()
+{
     if (record_ >= 0)
         ::close(record_);
-    if (runLock_ >= 0)
-        ::close(runLock_);
+    record_ = -1;
+    runLock_ = HeldFolder();
 }
 
 SingleInstance::Role SingleInstance::start(const QString &message, int waitMs)
@@ -195,8 +222,18 @@ SingleInstance::Role SingleInstance::start(const QString &message, int waitMs)
     for (;;) {
         switch (takeRunLock()) {
         case Lock::Taken:
-            return becomeRunning();
+            return runUnlessACopyAnswers(message);
         case Lock::Blocked:
+            return Role::Blocked;
+        case Lock::ReadOnly:
+            return Role::ReadOnly;
+        case Lock::Changing:
+            // Moments later the path holds one folder or the other.
+            if (waited.elapsed() < waitMs) {
+                QThread::msleep(1);
+                continue;
+            }
+            addProblem(QStringLiteral("the preferences folder of %1 keeps being renamed or replaced").arg(lockPath_));
             return Role::Blocked;
         case Lock::HeldByAnother:
             break;
@@ -217,6 +254,10 @@ SingleInstance::Role SingleInstance::start(const QString &message, int waitMs)
         case Delivery::Stopped:
             addProblem(QStringLiteral("the running copy does not answer at %1: it is stopped").arg(socket));
             return Role::Unanswered;
+        case Delivery::NotOurs:
+            // Never tried again: it stays another user's.
+            addProblem(QStringLiteral("the socket %1 is another user's: the launch does not talk to it").arg(socket));
+            return Role::Refused;
         case Delivery::NoOne:
             break;
         }
@@ -253,57 +294,99 @@ SingleInstance::Lock SingleInstance::takeRunLock()
         addProblem(QStringLiteral("no preferences folder is known to hold the lock file"));
         return Lock::Blocked;
     }
+    // What a try that finds the folder changing says is not kept.
+    const QString said = problem_;
+    const auto changing = [this, &said] {
+        letGo();
+        problem_ = said;
+        return Lock::Changing;
+    };
     const QString folderPath = QFileInfo(lockPath_).path();
-    if (!makePrivateFolder(folderPath)) {
+    // A folder renamed away just as it was found is made anew by a second try.
+    if (!makePrivateFolder(folderPath) && !makePrivateFolder(folderPath)) {
         addProblem(QStringLiteral("the folder %1 of the lock file could not be made").arg(folderPath));
         return Lock::Blocked;
     }
     // The folder itself is the lock: no rename, link or replacement of the
-    // files in it takes a held lock away. Only a folder of this user's
-    // alone, so that no one else can hold it.
-    const int folder =
-        ::open(QFile::encodeName(folderPath).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st {};
-    if (folder < 0 || ::fstat(folder, &st) != 0 || !isPrivate(st, ::geteuid())) {
-        if (folder >= 0)
-            ::close(folder);
-        addProblem(
-            QStringLiteral("the folder of the lock file %1 is not a private folder of this user").arg(lockPath_));
+    // files in it takes a held lock away.
+    int error = 0;
+    HeldFolder folder = openPreferencesFolder(folderPath, &error);
+    if (error == ENOENT)
+        return changing();
+    if (!folder.isHeld())
         return Lock::Blocked;
-    }
     // The lock goes with the process, however it ends: a copy that crashed
     // holds nothing.
-    if (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
-        ::close(folder);
+    if (::flock(folder.descriptor(), LOCK_EX | LOCK_NB) != 0) {
+        error = errno;
         if (error == EWOULDBLOCK)
             return Lock::HeldByAnother;
         addProblem(QStringLiteral("the folder of the lock file %1 could not be locked (%2)")
                        .arg(lockPath_, errorText(error)));
         return Lock::Blocked;
     }
+    runLock_ = std::move(folder);
+    // A folder that takes no new file would lose the settings of the whole
+    // run at its end.
+    const QString unwritable = tryWritingIn(runLock_, QFileInfo(lockPath_).fileName());
+    const int record = unwritable.isEmpty() ? openRecord() : -1;
+    // The folder was renamed, removed or replaced since it was opened (by
+    // then the lock file keeps it from being replaced by a rename): the
+    // launch tries again with what stands at the path now.
+    if (!runLock_.isInPlace()) {
+        if (record >= 0)
+            ::close(record);
+        return changing();
+    }
+    if (!unwritable.isEmpty()) {
+        addProblem(QStringLiteral("no file can be made in the preferences folder (%1)").arg(unwritable));
+        letGo();
+        return Lock::ReadOnly;
+    }
     // What an earlier copy recorded goes: nothing is recorded until this
     // copy knows where it can be reached.
-    const int record = openRecord();
     if (record >= 0 && ::fchmod(record, 0600) == 0 && ::ftruncate(record, 0) == 0) {
-        runLock_ = folder;
         record_ = record;
         return Lock::Taken;
     }
     if (record >= 0) {
-        const int error = errno;
+        error = errno;
         ::close(record);
         addProblem(QStringLiteral("the lock file %1 could not be written (%2)").arg(lockPath_, errorText(error)));
     }
-    ::close(folder);
+    letGo();
     return Lock::Blocked;
+}
+
+HeldFolder SingleInstance::openPreferencesFolder(const QString &path, int *error)
+{
+    // What is opened is judged: a link to a folder of the user's own (a
+    // dotfile manager's) serves as that folder; only a folder of this
+    // user's, so that no one else can hold the lock or read the settings.
+    HeldFolder folder = HeldFolder::open(path, error);
+    struct stat st {};
+    if (!folder.isHeld() || ::fstat(folder.descriptor(), &st) != 0 || !S_ISDIR(st.st_mode)
+        || st.st_uid != ::geteuid()) {
+        addProblem(QStringLiteral("the preferences folder %1 is not a folder of this user%2")
+                       .arg(path, *error ? QStringLiteral(" (%1)").arg(errorText(*error)) : QString()));
+        return {};
+    }
+    // One left open to others is closed, as the program's other folders are.
+    if ((st.st_mode & 077) != 0 && ::fchmod(folder.descriptor(), st.st_mode & 07700) != 0) {
+        addProblem(QStringLiteral("the preferences folder %1 is open to others and cannot be closed (%2)")
+                       .arg(path, errorText(errno)));
+        return {};
+    }
+    return folder;
 }
 
 int SingleInstance::openRecord()
 {
-    const QByteArray path = QFile::encodeName(lockPath_);
+    // Reached through the folder held locked, never by its path.
+    const int folder = runLock_.descriptor();
+    const QByteArray name = runLock_.nameAt(QFileInfo(lockPath_).fileName());
     // Never follows a link, never blocks on a FIFO, never takes a terminal.
-    int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    int fd = ::openat(folder, name.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd >= 0 && isOwnLockFile(fd))
         return fd;
     if (fd >= 0)
@@ -311,16 +394,36 @@ int SingleInstance::openRecord()
     // The link, FIFO, folder or other name goes; what it named stays as it
     // was. A folder goes only when empty.
     struct stat st {};
-    if (::lstat(path.constData(), &st) == 0
-        && (S_ISDIR(st.st_mode) ? ::rmdir(path.constData()) : ::unlink(path.constData())) != 0) {
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        && ::unlinkat(folder, name.constData(), S_ISDIR(st.st_mode) ? AT_REMOVEDIR : 0) != 0) {
         addProblem(QStringLiteral("the lock file %1 is not a regular file of this user's and cannot be"
                                   " replaced (%2)").arg(lockPath_, errorText(errno)));
         return -1;
     }
-    fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    fd = ::openat(folder, name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         addProblem(QStringLiteral("the lock file %1 could not be made (%2)").arg(lockPath_, errorText(errno)));
     return fd;
+}
+
+SingleInstance::Role SingleInstance::runUnlessACopyAnswers(const QString &message)
+{
+    // The folder at the path may not be the one that a running copy holds
+    // (that one was renamed, removed or replaced): a copy of these
+    // preferences that answers at this launch's socket runs all the same.
+    switch (sendTo(name_, message, kConnectMs)) {
+    case Delivery::Taken:
+        letGo();
+        return Role::HandedOver;
+    case Delivery::Stopped:
+        letGo();
+        addProblem(QStringLiteral("the running copy does not answer at %1: it is stopped").arg(name_));
+        return Role::Unanswered;
+    case Delivery::NoOne:
+    case Delivery::NotOurs:
+        break;
+    }
+    return becomeRunning();
 }
 
 SingleInstance::Role SingleInstance::becomeRunning()
@@ -375,7 +478,7 @@ bool SingleInstance::listenAt()
     if (server_->listen(name_))
         return true;
     // A socket file left by a copy that crashed: nobody answers on it, so
-    // it can go. One that answers is another copy's (of other preferences).
+    // it can go. One that answers is left to whoever listens there.
     if (answers(name_))
         return false;
     QLocalServer::removeServer(name_);
