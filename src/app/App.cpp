@@ -26,6 +26,7 @@
 #include "prefswindow/PreferencesChoices.h"
 #include "prefswindow/PreferencesWD.h"
 #include "resources/ApplicationIcon.h"
+#include "resources/GlobalTexts.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 #include "suggestions/ModifyEntryWD.h"
@@ -241,9 +242,10 @@ App::StartResult App::Event_Open()
         result = runStartup();
     } catch (const VException &e) {
         // The main window could not open the dictionary file: say so in
-        // plain words, with the engine's own words below, and end in order.
+        // plain words, with the engine's own words below as a sentence of
+        // their own, and end in order.
         fail(Locales::kDictionaryCannotBeOpenedTEXT(),
-             Locales::kDictionaryCannotBeOpenedTEXT2() + QStringLiteral("\n\n") + e.message(),
+             Locales::kDictionaryCannotBeOpenedTEXT2() + QStringLiteral("\n\n") + Globals::asSentence(e.message()),
              Locales::kSorryValentinaWasNotInitializedBTN());
         return StartResult::DictionaryUnreadable;
     } catch (const std::exception &e) {

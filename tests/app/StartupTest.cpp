@@ -415,6 +415,58 @@ TEST_F(Startup, AFailedStartSaysItsMessageOnStandardErrorToo)
     }
 }
 
+// The engine's words, which begin in lower case and end without a stop,
+// were joined on after the explanation's last sentence, on screen and on
+// standard error ("... again. the dictionary database cannot be opened
+// ..."). They now read as a sentence of their own.
+TEST_F(Startup, TheEnginesReasonForADictionaryThatCannotBeOpenedIsASentenceOfItsOwn)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path)> spoil;
+    };
+    const Case cases[] = {
+        {"a wrong key", [](const QString &) { qputenv("DICTIONARY_DB_KEY", "abcdefghijklmnopqrstuvwxy"); }},
+        {"truncated", [](const QString &path) { QFile f(path); ASSERT_TRUE(f.resize(f.size() / 2)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        addDictionary();
+        const QString path = data.filePath(QStringLiteral("database_01.vdb"));
+        c.spoil(path);
+        // The engine's own words for this file.
+        QString words;
+        try {
+            EIdb().Open(path);
+        } catch (const VException &e) {
+            words = e.message();
+        }
+        ASSERT_FALSE(words.isEmpty());
+        ASSERT_TRUE(words.at(0).isLower()) << words.toStdString();
+        ASSERT_FALSE(words.endsWith(QLatin1Char('.'))) << words.toStdString();
+        QString sentence = words;
+        sentence[0] = sentence[0].toUpper();
+        sentence += QLatin1Char('.');
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(start(), App::StartResult::DictionaryUnreadable);
+        stop();
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        ASSERT_EQ(services.messages.size(), 1);
+        EXPECT_EQ(services.messages[0].message, Locales::kDictionaryCannotBeOpenedTEXT());
+        EXPECT_EQ(services.messages[0].explanation,
+                  Locales::kDictionaryCannotBeOpenedTEXT2() + QStringLiteral("\n\n") + sentence);
+        const QString line = QStringLiteral("dictionary: ") + Locales::kDictionaryCannotBeOpenedTEXT() + QLatin1Char(' ')
+                             + Locales::kDictionaryCannotBeOpenedTEXT2() + QLatin1Char(' ') + sentence + QLatin1Char('\n');
+        EXPECT_TRUE(said.contains(line)) << said.toStdString();
+
+        QFile::remove(path);
+        qunsetenv("DICTIONARY_DB_KEY");
+        services.messages.clear();
+        calls.clear();
+    }
+}
+
 TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMainWindow)
 {
     struct Case {
@@ -465,7 +517,8 @@ TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMai
                 words = e.message();
             }
             ASSERT_FALSE(words.isEmpty());
-            EXPECT_TRUE(services.messages[0].explanation.endsWith(QStringLiteral("\n\n") + words))
+            words[0] = words[0].toUpper();
+            EXPECT_TRUE(services.messages[0].explanation.endsWith(QStringLiteral("\n\n") + words + QLatin1Char('.')))
                 << services.messages[0].explanation.toStdString();
         } else {
             EXPECT_EQ(result, App::StartResult::Running);
