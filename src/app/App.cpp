@@ -249,10 +249,10 @@ App::StartResult App::Event_Open()
              Locales::kSorryValentinaWasNotInitializedBTN());
         return StartResult::DictionaryUnreadable;
     } catch (const std::exception &e) {
-        fail(QStringLiteral("The program could not start."), QString::fromUtf8(e.what()), QString());
+        fail(Locales::kProgramCouldNotStartTEXT(), QString::fromUtf8(e.what()), QString());
         return StartResult::Failed;
     } catch (...) {
-        fail(QStringLiteral("The program could not start."), QString(), QString());
+        fail(Locales::kProgramCouldNotStartTEXT(), QString(), QString());
         return StartResult::Failed;
     }
     // An end asked for while the start-up ran follows now.

@@ -37,6 +37,7 @@
 #include "support/DamagedImage.h"
 #include "support/EnvironmentVariable.h"
 #include "support/FakeMail.h"
+#include "support/InterfaceLanguage.h"
 #include "support/LoopbackServer.h"
 #include "support/VersionsFileSample.h"
 #include "updatecheck/UpdateWindowControls.h"
@@ -465,6 +466,27 @@ TEST_F(Startup, TheEnginesReasonForADictionaryThatCannotBeOpenedIsASentenceOfIts
         services.messages.clear();
         calls.clear();
     }
+}
+
+// Any other failure of the start-up is said in the interface language, as
+// every other message.
+TEST_F(Startup, AStartThatCannotGoOnSaysSoInTheInterfaceLanguage)
+{
+    const testsupport::InterfaceLanguage language(data.path(),
+                                                  "Locales.kProgramCouldNotStartTEXT = \"Das Programm startet nicht.\"\n");
+    ASSERT_TRUE(language.written());
+    const QString blocker = env.root() + "/not-a-folder";
+    QFile(blocker).open(QIODevice::WriteOnly);
+    const testsupport::EnvironmentVariable variable("XDG_CONFIG_HOME", blocker.toLocal8Bit());
+    addDictionary();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(start(), App::StartResult::Failed);
+    stop();
+    const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].message, QStringLiteral("Das Programm startet nicht."));
+    EXPECT_TRUE(said.contains(QStringLiteral("dictionary: Das Programm startet nicht. The folder \"") + blocker))
+        << said.toStdString();
 }
 
 TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMainWindow)
