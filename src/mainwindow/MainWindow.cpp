@@ -604,7 +604,8 @@ bool MainWindow::controlGROUP_MouseDown(const QMouseEvent &press)
                             || (press.button() == Qt::LeftButton && press.modifiers().testFlag(Qt::ControlModifier));
     if (contextual) {
         platform::MessageRequest request;
-        request.message = WorkingARROWS->isVisible() ? QStringLiteral("Visible") : QStringLiteral("Invisible");
+        request.message = WorkingARROWS->isVisible() ? Locales::kMainWDBusyIndicatorVisible()
+                                                     : Locales::kMainWDBusyIndicatorInvisible();
         request.icon = platform::AlertType::Plain;
         system().showMessage(request);
     }
