@@ -26,6 +26,7 @@
 #include "prefswindow/PreferencesChoices.h"
 #include "prefswindow/PreferencesWD.h"
 #include "resources/ApplicationIcon.h"
+#include "resources/GlobalTexts.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 #include "suggestions/ModifyEntryWD.h"
@@ -244,16 +245,17 @@ App::StartResult App::Event_Open()
         result = runStartup();
     } catch (const VException &e) {
         // The main window could not open the dictionary file: say so in
-        // plain words, with the engine's own words below, and end in order.
+        // plain words, with the engine's own words below as a sentence of
+        // their own, and end in order.
         fail(Locales::kDictionaryCannotBeOpenedTEXT(),
-             Locales::kDictionaryCannotBeOpenedTEXT2() + QStringLiteral("\n\n") + e.message(),
+             Locales::kDictionaryCannotBeOpenedTEXT2() + QStringLiteral("\n\n") + Globals::asSentence(e.message()),
              Locales::kSorryValentinaWasNotInitializedBTN());
         return StartResult::DictionaryUnreadable;
     } catch (const std::exception &e) {
-        fail(QStringLiteral("The program could not start."), QString::fromUtf8(e.what()), QString());
+        fail(Locales::kProgramCouldNotStartTEXT(), QString::fromUtf8(e.what()), QString());
         return StartResult::Failed;
     } catch (...) {
-        fail(QStringLiteral("The program could not start."), QString(), QString());
+        fail(Locales::kProgramCouldNotStartTEXT(), QString(), QString());
         return StartResult::Failed;
     }
     // An end asked for while the start-up ran follows now.

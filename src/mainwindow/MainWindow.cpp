@@ -483,24 +483,18 @@ void MainWindow::Event_Open()
     const std::optional<QRect> frame =
         settings.windowFrame(Settings::Frame::MainWindow, QRect(geometry().topLeft(), QSize(width(), windowHeight())));
     const bool showLinks = settings.showLinks();
-    const int startHeight = MainWindowHeights::opening(
-        frame ? std::optional<int>(frame->height()) : std::nullopt, showLinks, linksHeight(), chrome_);
     // The panel's minimum instead of the design's, on every start: a window
     // saved lower than the design's minimum comes back at its saved height,
     // and a first start's minimum follows the chrome as a later start's.
     CheckMinSize();
+    const QList<QRect> areas = Settings::screenAreas();
     if (frame) {
         setGeometry(frame->left(), frame->top(), frame->width(), geometry().height());
-        // Saved with the links hidden: the height before the links close,
-        // so that closing them gives back the saved height.
-        setWindowHeight(startHeight);
-        if (linksOpen() != showLinks)
-            setLinksOpen(showLinks);
     } else {
         // The default: the design's size, centred on the main screen.
         resize(MainWindowLayout::kDesignWidth, height());
-        setWindowHeight(startHeight);
-        if (const QList<QRect> areas = Settings::screenAreas(); !areas.isEmpty()) {
+        setWindowHeight(MainWindowHeights::openingHeight(chrome_));
+        if (!areas.isEmpty()) {
             // With the title bar and borders once they are known (not
             // before the window is first shown).
             QRect centred = frameGeometry();
@@ -508,9 +502,17 @@ void MainWindow::Event_Open()
             move(centred.topLeft());
         }
     }
-    const QRect placed = MainWindowLayout::placeOnScreen(geometry(), Settings::screenAreas());
-    if (placed != geometry())
+    // Fitted to the screen and placed by the top rule.
+    const MainWindowHeights::Opening opening =
+        MainWindowHeights::opening(frame ? std::optional<int>(frame->height()) : std::nullopt, showLinks,
+                                   linksHeight(), chrome_, {geometry(), frameMargins(), areas});
+    if (const QRect placed(opening.geometry.topLeft(), QSize(opening.geometry.width(), height())); placed != geometry())
         setGeometry(placed);
+    // Saved with the links hidden: the height before the links close, so
+    // that closing them gives back the height it opens with.
+    setWindowHeight(opening.height);
+    if (frame && linksOpen() != showLinks)
+        setLinksOpen(showLinks);
 
     FindWordFLD->setFocus();
     FindWordFLD->selectAll();
@@ -549,7 +551,14 @@ int MainWindow::windowHeight() const
 
 void MainWindow::setWindowHeight(int h)
 {
-    resize(width(), MainWindowHeights::widgetHeight(h, chrome_));
+    applyHeight({roomTop(), h});
+}
+
+void MainWindow::applyHeight(const MainWindowHeights::OnScreen &at)
+{
+    if (const int up = roomTop() - at.top; up != 0)
+        move(x(), y() - up);
+    resize(width(), MainWindowHeights::widgetHeight(at.height, chrome_));
     // The content takes its size now, also while the window is hidden.
     settleLayout();
     // A shown window's content is told of its new size at once, and its
@@ -559,6 +568,11 @@ void MainWindow::setWindowHeight(int h)
         Event_Resized();
 }
 
+int MainWindow::roomTop() const
+{
+    return geometry().top() + chrome_.menuBar;
+}
+
 int MainWindow::linksHeight() const
 {
     return AbbreviationsTEXT.at(1)->height() + AbbreviationsTEXT.at(2)->height() + AbbreviationsTEXT.at(3)->height();
@@ -566,8 +580,9 @@ int MainWindow::linksHeight() const
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed())
-        placeKnown_ = true;
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()
+        && !std::exchange(placeKnown_, true))
+        fitToShownFrame();
     if (watched == ToolbarDict || (watched && watched == menuWidget())) {
         switch (event->type()) {
         case QEvent::ShowToParent:
@@ -604,7 +619,8 @@ bool MainWindow::controlGROUP_MouseDown(const QMouseEvent &press)
                             || (press.button() == Qt::LeftButton && press.modifiers().testFlag(Qt::ControlModifier));
     if (contextual) {
         platform::MessageRequest request;
-        request.message = WorkingARROWS->isVisible() ? QStringLiteral("Visible") : QStringLiteral("Invisible");
+        request.message = WorkingARROWS->isVisible() ? Locales::kMainWDBusyIndicatorVisible()
+                                                     : Locales::kMainWDBusyIndicatorInvisible();
         request.icon = platform::AlertType::Plain;
         system().showMessage(request);
     }
@@ -877,7 +893,7 @@ void MainWindow::AbbreviationsTRIANGLE_Action()
     // The controls take their places for the panel's new state: as the
     // content takes its new size, or now when its size stays.
     const QSize content = centralWidget()->size();
-    fitOnScreen(resized.fitted);
+    applyHeight(resized.fitted);
     if (centralWidget()->size() == content)
         Event_Resized();
 }
@@ -1098,7 +1114,7 @@ void MainWindow::expandCollapse()
     // The step's minimum is the panel's own for its state.
     if (step.minimumHeight)
         CheckMinSize();
-    fitOnScreen(MainWindowHeights::fitOnScreen(step.height, screenRoom(), minimumWindowHeight()));
+    applyHeight(MainWindowHeights::fitOnScreen(step.height, screenRoom(), minimumWindowHeight()));
     // The window is given at once what fits below its top; the flag is
     // decided, as ever, from the height asked for: the panel's triangle asks
     // for its own, and the last check is made on the height the window has.
@@ -1120,15 +1136,22 @@ void MainWindow::CheckExpandCollapseStatus(int height)
     const MainWindowHeights::ExpandStatus status =
         MainWindowHeights::expandStatus(height, screenRoom(), minimumWindowHeight());
     IsWindowToExpand = status.windowToExpand;
-    fitOnScreen(status.fitted);
+    applyHeight(status.fitted);
 }
 
-void MainWindow::fitOnScreen(const MainWindowHeights::OnScreen &at)
+void MainWindow::fitToShownFrame()
 {
-    if (const int up = screenRoom().top - at.top; up > 0)
-        move(x(), y() - up);
-    if (at.height != windowHeight())
-        setWindowHeight(at.height);
+    const MainWindowHeights::OnScreen fitted = MainWindowHeights::fitOpening(
+        windowHeight(), geometry(), frameMargins(), Settings::screenAreas(), chrome_, minimumWindowHeight());
+    if (fitted != MainWindowHeights::OnScreen{roomTop(), windowHeight()})
+        applyHeight(fitted);
+}
+
+QMargins MainWindow::frameMargins() const
+{
+    const QRect frame = frameGeometry();
+    return {geometry().left() - frame.left(), geometry().top() - frame.top(), frame.right() - geometry().right(),
+            frame.bottom() - geometry().bottom()};
 }
 
 void MainWindow::CheckMinSize()
@@ -1157,7 +1180,7 @@ MainWindowHeights::ScreenRoom MainWindow::screenRoom() const
     // The screen the window is on, whose bottom the window must not pass.
     QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!isVisible() || !shownOn)
-        return {};
+        return {roomTop()};
     return MainWindowHeights::screenRoom(geometry(), frameGeometry(), shownOn->availableGeometry(), chrome_);
 }
 

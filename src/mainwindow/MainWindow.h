@@ -80,7 +80,8 @@ public:
     // Whether the next expand/collapse expands the window.
     bool isWindowToExpand() const { return IsWindowToExpand; }
 
-    // The window's height without an in-window menu bar (toolbar included).
+    // The window's height without an in-window menu bar (toolbar included);
+    // setting it keeps the window's top.
     int windowHeight() const;
     void setWindowHeight(int h);
     // The heights of link labels 1 to 3: one column of the panel.
@@ -203,9 +204,20 @@ private:
     // (cut the same way), and the flag is decided from it.
     void CheckExpandCollapseStatus();
     void CheckExpandCollapseStatus(int height);
-    // Gives the window the top and height fitted to its room on the screen:
-    // it moves up where its minimum would hold it below the bottom.
-    void fitOnScreen(const MainWindowHeights::OnScreen &at);
+    // Gives the window a top and a height that MainWindowHeights worked out
+    // (the top as its room counts it: roomTop()); the one place where the
+    // window's height is set. It moves up where its minimum would hold it
+    // below the bottom of the screen.
+    void applyHeight(const MainWindowHeights::OnScreen &at);
+    // The top of the window's content below a menu bar inside the window.
+    int roomTop() const;
+    // Once the desktop has shown the window, its frame is known: the window
+    // is fitted to the screen as an opening window is, with its title bar
+    // and borders (it opened fitted as far as they were known then).
+    void fitToShownFrame();
+    // The title bar and borders around the window, as far as they are known
+    // (nothing before the window first shows).
+    QMargins frameMargins() const;
     // The panel takes over the minimum height and applies its own.
     void CheckMinSize();
     // Applies the minimum of its owner for the panel's state and the chrome.
@@ -213,7 +225,8 @@ private:
     // The window's minimum height, counted as windowHeight() counts.
     int minimumWindowHeight() const;
     void setMinimumWindowHeight(int h);
-    // The visible window's room on its screen; no bottom while hidden.
+    // The visible window's room on its screen; while hidden, its top alone
+    // (no bottom).
     MainWindowHeights::ScreenRoom screenRoom() const;
     // Places the controls for the current size.
     void Event_Resized();

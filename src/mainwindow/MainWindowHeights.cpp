@@ -1,5 +1,7 @@
 #include "mainwindow/MainWindowHeights.h"
 
+#include "prefs/Settings.h"
+
 #include <algorithm>
 
 namespace MainWindowHeights {
@@ -39,11 +41,6 @@ int minimumHeight(MinimumOwner owner, bool linksOpen, const Chrome &chrome)
     return owner == MinimumOwner::Panel ? minimumHeight(linksOpen, chrome) : kDesignMinimumHeight;
 }
 
-int opening(std::optional<int> savedHeight, bool linksShown, int columnHeight, const Chrome &chrome)
-{
-    return savedHeight ? restoredHeight(*savedHeight, linksShown, columnHeight) : openingHeight(chrome);
-}
-
 bool isWindowToExpand(int height)
 {
     return height < kExpandBelowHeight;
@@ -70,6 +67,33 @@ OnScreen fitOnScreen(int height, const ScreenRoom &room, int minimumHeight)
     if (at.top + at.height > room.bottom)
         at.top = std::min(room.top, std::max(room.highestTop, room.bottom - at.height));
     return at;
+}
+
+OnScreen fitOpening(int height, const QRect &geometry, const QMargins &frame, const QList<QRect> &areas,
+                    const Chrome &chrome, int minimumHeight)
+{
+    const QRect outer = geometry.marginsAdded(frame);
+    const std::optional<QRect> area = Settings::areaShowingMost(outer, areas);
+    if (!area)
+        return fitOnScreen(height, ScreenRoom{geometry.top() + chrome.menuBar}, minimumHeight);
+    ScreenRoom room = screenRoom(geometry, outer, *area, chrome);
+    if (MainWindowLayout::topOnScreen(geometry, areas) && !MainWindowLayout::topOnScreen(outer, areas))
+        room.top = std::max(room.top, room.highestTop);
+    return fitOnScreen(height, room, minimumHeight);
+}
+
+Opening opening(std::optional<int> savedHeight, bool linksShown, int columnHeight, const Chrome &chrome,
+                const OpeningPlace &place)
+{
+    const bool linksOpen = !savedHeight || linksShown;
+    const int height = savedHeight ? *savedHeight : openingHeight(chrome);
+    QRect geometry(place.geometry.topLeft(), QSize(place.geometry.width(), widgetHeight(height, chrome)));
+    const OnScreen fitted =
+        fitOpening(height, geometry, place.frame, place.areas, chrome, minimumHeight(linksOpen, chrome));
+    geometry.moveTop(fitted.top - chrome.menuBar);
+    geometry.setHeight(widgetHeight(fitted.height, chrome));
+    geometry = MainWindowLayout::placeOnScreen(geometry, place.areas);
+    return {geometry, restoredHeight(windowHeight(geometry.height(), chrome), linksOpen, columnHeight)};
 }
 
 ExpandStatus expandStatus(int height, const ScreenRoom &room, int minimumHeight)

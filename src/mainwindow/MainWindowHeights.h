@@ -2,6 +2,8 @@
 
 #include "mainwindow/MainWindowLayout.h"
 
+#include <QList>
+#include <QMargins>
 #include <QRect>
 
 #include <limits>
@@ -74,12 +76,6 @@ enum class MinimumOwner { Design, Panel };
 // changes it as a turn of the triangle does.
 int minimumHeight(MinimumOwner owner, bool linksOpen, const Chrome &chrome);
 
-// The window's height as it opens, on a first start (no saved height) or a
-// later one, before its links panel takes the saved state. Every start
-// then gives the window the panel's minimum, which follows the chrome: a
-// first start's is a later start's.
-int opening(std::optional<int> savedHeight, bool linksShown, int columnHeight, const Chrome &chrome);
-
 // Whether the next click on the expand/collapse button expands a window of
 // this height.
 bool isWindowToExpand(int height);
@@ -107,6 +103,46 @@ struct OnScreen {
 // that its minimum holds below the bottom moves up (no higher than the
 // room's highest top), so that it stays whole on the screen.
 OnScreen fitOnScreen(int height, const ScreenRoom &room, int minimumHeight);
+
+// A window about to open, or shown for the first time, fitted to the
+// available area (among `areas`) that shows most of it, as fitOnScreen fits
+// a shown window to its room: `geometry` is its widget's place and size,
+// `frame` the title bar and borders around it as far as they are known. A
+// window whose content's top lies on an area but whose title bar stands
+// above every area (a saved frame taller than its area comes with its
+// content at the area's top) comes down so that its title bar is on the
+// area. No area shows it: it keeps its height, not below `minimumHeight`.
+OnScreen fitOpening(int height, const QRect &geometry, const QMargins &frame, const QList<QRect> &areas,
+                    const Chrome &chrome, int minimumHeight);
+
+// Where a window about to open stands: its widget's place and width (the
+// saved frame's on a later start, the default's on a first start), the
+// frame around it as far as it is known (nothing, before the window first
+// shows), and the screens' available areas, the main screen's first.
+struct OpeningPlace {
+    QRect geometry;
+    QMargins frame;
+    QList<QRect> areas;
+};
+
+// A window about to open, before its links panel takes the saved state.
+struct Opening {
+    QRect geometry;   // its widget's place and size once the panel has its state
+    int height = 0;   // the window height it is given first
+};
+
+// Where a window opens and how high, on a first start (no saved height) or
+// a later one: the design's content below the toolbar, or the saved
+// height, fitted to the available area that shows it (fitOpening: a window
+// saved with its toolbar hidden counts the toolbar, which shows again, and
+// may have been as tall as the area), then placed by the top rule
+// (MainWindowLayout::placeOnScreen). A later start whose links were hidden
+// gives the window one column of link labels more first, so that hiding
+// them gives the fitted height. Every start then gives the window the
+// panel's minimum, which follows the chrome: a first start's is a later
+// start's, with the panel open whatever was stored.
+Opening opening(std::optional<int> savedHeight, bool linksShown, int columnHeight, const Chrome &chrome,
+                const OpeningPlace &place);
 
 // The expand/collapse flag and the window once it is fitted to its room;
 // the flag is decided from the height before the fitting.

@@ -63,16 +63,20 @@ QRect placeOnScreen(const QRect &frame, const QList<QRect> &available)
     // window reaches down to the bottom of the available area. With several
     // screens a top that lies on any of them is kept, and the rule moves the
     // frame within the screen that shows most of it.
-    const auto holdsTop = [&r](const QRect &area) {
-        return area.left() <= r.right() && r.left() <= area.right() && area.top() <= r.top()
-            && r.top() <= area.bottom();
-    };
-    if (std::none_of(available.begin(), available.end(), holdsTop)) {
+    if (!topOnScreen(r, available)) {
         const int top = *home == main ? kTopAfterRule : home->top() + kTopAfterRule;
         r.moveTop(top);
         r.setHeight(home->bottom() + 1 - top);
     }
     return r;
+}
+
+bool topOnScreen(const QRect &frame, const QList<QRect> &available)
+{
+    return std::any_of(available.begin(), available.end(), [&frame](const QRect &area) {
+        return area.left() <= frame.right() && frame.left() <= area.right() && area.top() <= frame.top()
+            && frame.top() <= area.bottom();
+    });
 }
 
 } // namespace MainWindowLayout

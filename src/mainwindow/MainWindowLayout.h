@@ -62,4 +62,7 @@ Placement place(QSize content, bool linksOpen);
 // and the frame reaches down to the bottom of that screen's area.
 QRect placeOnScreen(const QRect &frame, const QList<QRect> &available);
 
+// Whether the frame's top lies on one of the screens' available areas.
+bool topOnScreen(const QRect &frame, const QList<QRect> &available);
+
 } // namespace MainWindowLayout

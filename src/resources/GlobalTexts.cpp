@@ -25,4 +25,15 @@ QString FormatString(const QString &templateText, const QString &key, const QStr
     return result;
 }
 
+QString asSentence(const QString &text)
+{
+    QString sentence = text.trimmed();
+    if (sentence.isEmpty())
+        return sentence;
+    sentence[0] = sentence[0].toUpper();
+    if (const QChar last = sentence.back(); last != QLatin1Char('.') && last != QLatin1Char('?') && last != QLatin1Char('!'))
+        sentence += QLatin1Char('.');
+    return sentence;
+}
+
 } // namespace Globals

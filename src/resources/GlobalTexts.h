@@ -17,4 +17,11 @@ QString kLangVersion();
 // template unchanged when it holds no such placeholder.
 QString FormatString(const QString &templateText, const QString &key, const QString &value);
 
+// The text as a sentence of its own, to stand after the program's own
+// sentences (the words of the database engine, say, which begin in lower
+// case and end without a stop): trimmed, its first letter in upper case, a
+// full stop at its end unless it ends with one, a question mark or an
+// exclamation mark. The empty text stays empty.
+QString asSentence(const QString &text);
+
 } // namespace Globals

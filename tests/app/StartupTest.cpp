@@ -37,6 +37,7 @@
 #include "support/DamagedImage.h"
 #include "support/EnvironmentVariable.h"
 #include "support/FakeMail.h"
+#include "support/InterfaceLanguage.h"
 #include "support/LoopbackServer.h"
 #include "support/VersionsFileSample.h"
 #include "updatecheck/UpdateWindowControls.h"
@@ -418,6 +419,79 @@ TEST_F(Startup, AFailedStartSaysItsMessageOnStandardErrorToo)
     }
 }
 
+// The engine's words, which begin in lower case and end without a stop,
+// were joined on after the explanation's last sentence, on screen and on
+// standard error ("... again. the dictionary database cannot be opened
+// ..."). They now read as a sentence of their own.
+TEST_F(Startup, TheEnginesReasonForADictionaryThatCannotBeOpenedIsASentenceOfItsOwn)
+{
+    struct Case {
+        const char *name;
+        std::function<void(const QString &path)> spoil;
+    };
+    const Case cases[] = {
+        {"a wrong key", [](const QString &) { qputenv("DICTIONARY_DB_KEY", "abcdefghijklmnopqrstuvwxy"); }},
+        {"truncated", [](const QString &path) { QFile f(path); ASSERT_TRUE(f.resize(f.size() / 2)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        addDictionary();
+        const QString path = data.filePath(QStringLiteral("database_01.vdb"));
+        c.spoil(path);
+        // The engine's own words for this file.
+        QString words;
+        try {
+            EIdb().Open(path);
+        } catch (const VException &e) {
+            words = e.message();
+        }
+        ASSERT_FALSE(words.isEmpty());
+        ASSERT_TRUE(words.at(0).isLower()) << words.toStdString();
+        ASSERT_FALSE(words.endsWith(QLatin1Char('.'))) << words.toStdString();
+        QString sentence = words;
+        sentence[0] = sentence[0].toUpper();
+        sentence += QLatin1Char('.');
+
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(start(), App::StartResult::DictionaryUnreadable);
+        stop();
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        ASSERT_EQ(services.messages.size(), 1);
+        EXPECT_EQ(services.messages[0].message, Locales::kDictionaryCannotBeOpenedTEXT());
+        EXPECT_EQ(services.messages[0].explanation,
+                  Locales::kDictionaryCannotBeOpenedTEXT2() + QStringLiteral("\n\n") + sentence);
+        const QString line = QStringLiteral("dictionary: ") + Locales::kDictionaryCannotBeOpenedTEXT() + QLatin1Char(' ')
+                             + Locales::kDictionaryCannotBeOpenedTEXT2() + QLatin1Char(' ') + sentence + QLatin1Char('\n');
+        EXPECT_TRUE(said.contains(line)) << said.toStdString();
+
+        QFile::remove(path);
+        qunsetenv("DICTIONARY_DB_KEY");
+        services.messages.clear();
+        calls.clear();
+    }
+}
+
+// Any other failure of the start-up is said in the interface language, as
+// every other message.
+TEST_F(Startup, AStartThatCannotGoOnSaysSoInTheInterfaceLanguage)
+{
+    const testsupport::InterfaceLanguage language(data.path(),
+                                                  "Locales.kProgramCouldNotStartTEXT = \"Das Programm startet nicht.\"\n");
+    ASSERT_TRUE(language.written());
+    const QString blocker = env.root() + "/not-a-folder";
+    QFile(blocker).open(QIODevice::WriteOnly);
+    const testsupport::EnvironmentVariable variable("XDG_CONFIG_HOME", blocker.toLocal8Bit());
+    addDictionary();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(start(), App::StartResult::Failed);
+    stop();
+    const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    ASSERT_EQ(services.messages.size(), 1);
+    EXPECT_EQ(services.messages[0].message, QStringLiteral("Das Programm startet nicht."));
+    EXPECT_TRUE(said.contains(QStringLiteral("dictionary: Das Programm startet nicht. The folder \"") + blocker))
+        << said.toStdString();
+}
+
 TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMainWindow)
 {
     struct Case {
@@ -468,7 +542,8 @@ TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMai
                 words = e.message();
             }
             ASSERT_FALSE(words.isEmpty());
-            EXPECT_TRUE(services.messages[0].explanation.endsWith(QStringLiteral("\n\n") + words))
+            words[0] = words[0].toUpper();
+            EXPECT_TRUE(services.messages[0].explanation.endsWith(QStringLiteral("\n\n") + words + QLatin1Char('.')))
                 << services.messages[0].explanation.toStdString();
         } else {
             EXPECT_EQ(result, App::StartResult::Running);

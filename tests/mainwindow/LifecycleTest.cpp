@@ -87,6 +87,65 @@ TEST_F(MainWindowTest, ARestartAfterTheToolbarWasHiddenKeepsTheContentsHeight)
     }
 }
 
+// A window as tall as the screen's available area, closed with its toolbar
+// hidden, saves the toolbar's height more: the next start opened it that
+// much past the bottom of the area. It opens where it stood now, whole on
+// the area with its title bar and borders (which the desktop shows only
+// once the window is shown), the links panel open or closed.
+TEST_F(MainWindowTest, ARestartAfterTheToolbarWasHiddenOpensTheWindowWholeOnTheScreen)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const bool linksOpen : {true, false}) {
+        SCOPED_TRACE(linksOpen ? "links open" : "links closed");
+        start();
+        w->setLinksOpen(linksOpen);
+        toolbar(w)->toggleViewAction()->trigger();
+        ASSERT_FALSE(toolbar(w)->isVisible());
+        const QMargins frame(w->geometry().left() - w->frameGeometry().left(),
+                             w->geometry().top() - w->frameGeometry().top(),
+                             w->frameGeometry().right() - w->geometry().right(),
+                             w->frameGeometry().bottom() - w->geometry().bottom());
+        w->setGeometry(QRect(area.left() + 40, area.top(), 680, area.height()).marginsRemoved(frame));
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->frameGeometry().top(), area.top());
+        ASSERT_EQ(w->frameGeometry().bottom(), area.bottom());
+        stop();
+
+        start();
+        ASSERT_TRUE(toolbar(w)->isVisible());
+        EXPECT_EQ(w->linksOpen(), linksOpen);
+        EXPECT_EQ(w->frameGeometry().top(), area.top());
+        EXPECT_EQ(w->frameGeometry().bottom(), area.bottom());
+        stop();
+    }
+}
+
+// A saved frame taller than the screen's available area is fitted into it,
+// its content at the area's top, and its title bar above the area: the
+// window comes down so that the title bar is on the area (this desktop
+// does so itself), and it ends at the area's bottom with its border.
+TEST_F(MainWindowTest, ASavedFrameTallerThanTheScreenOpensWholeOnIt)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    start();
+    const int titleBar = w->geometry().top() - w->frameGeometry().top();
+    ASSERT_GT(titleBar, 0) << "a platform that shows title bars";
+    w->hide();
+    stop();
+    {
+        TarvexPrefs saved(prefsFile(), QString::fromLatin1(PrefKeys::kVersionName));
+        saved.setValue(key(PrefKeys::kWINleft), area.left() + 40);
+        saved.setValue(key(PrefKeys::kWINtop), area.top() + titleBar);
+        saved.setValue(key(PrefKeys::kWINwidth), 680);
+        saved.setValue(key(PrefKeys::kWINheight), area.height() + 100);
+        ASSERT_TRUE(saved.writeToFile().ok());
+    }
+
+    start();
+    EXPECT_EQ(w->frameGeometry().top(), area.top());
+    EXPECT_EQ(w->frameGeometry().bottom(), area.bottom());
+}
+
 TEST_F(MainWindowTest, SavedLinksClosedAndOffScreenFrame)
 {
     start();

@@ -2,6 +2,7 @@
 #include "resources/Locales.h"
 
 #include "prefs/PrefKeys.h"
+#include "support/InterfaceLanguage.h"
 
 #include <QComboBox>
 #include <QProgressBar>
@@ -230,6 +231,29 @@ TEST_F(MainWindowTest, AContextualClickOnTheBackgroundTellsWhetherTheBusyIndicat
     QTest::mouseRelease(w->windowHandle(), Qt::RightButton, {}, searchBar);
     waitForLookup();
     EXPECT_EQ(services.messages.size(), 1);
+}
+
+// The two words of that box are the interface language's, as every other
+// text of the window.
+TEST_F(MainWindowTest, TheBusyIndicatorIsToldOfInTheInterfaceLanguage)
+{
+    const testsupport::InterfaceLanguage language(data.path(),
+                                                  "Locales.kMainWDBusyIndicatorVisible = \"Sichtbar\"\n"
+                                                  "Locales.kMainWDBusyIndicatorInvisible = \"Unsichtbar\"\n");
+    ASSERT_TRUE(language.written());
+    start();
+    const QPoint searchBar = w->centralWidget()->mapTo(w, QPoint(300, 40));
+    ASSERT_EQ(w->childAt(searchBar), controlGroup(w));
+    QTest::mouseClick(w->windowHandle(), Qt::RightButton, {}, searchBar);
+    searchField(w)->setText(QStringLiteral("Haus"));
+    findButton(w)->click();
+    ASSERT_TRUE(busyArrows(w)->isVisible());
+    QTest::mousePress(w->windowHandle(), Qt::RightButton, {}, searchBar);
+    QTest::mouseRelease(w->windowHandle(), Qt::RightButton, {}, searchBar);
+    waitForLookup();
+    ASSERT_EQ(services.messages.size(), 2);
+    EXPECT_EQ(services.messages[0].message, QStringLiteral("Unsichtbar"));
+    EXPECT_EQ(services.messages[1].message, QStringLiteral("Sichtbar"));
 }
 
 // A word too long to be looked up is said so in the program's words (as any

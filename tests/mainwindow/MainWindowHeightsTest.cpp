@@ -65,12 +65,85 @@ TEST(MainWindowHeights, EveryStartOpensWithThePanelsMinimum)
         {"later start, links shown", 500, true, 500, 267, 202},
         {"later start, links hidden", 300, false, 348, 267, 202},
     };
+    // A screen with room for every one of them.
+    const OpeningPlace place{QRect(100, 100, 680, 0), {}, {QRect(0, 0, 1280, 1024)}};
     for (const auto &c : cases) {
-        EXPECT_EQ(opening(c.saved, c.linksShown, 48, shown), c.height) << c.what;
+        EXPECT_EQ(opening(c.saved, c.linksShown, 48, shown, place).height, c.height) << c.what;
         EXPECT_EQ(widgetHeight(minimumHeight(MinimumOwner::Panel, true, shown), shown), c.minimumWidget) << c.what;
         EXPECT_EQ(widgetHeight(minimumHeight(MinimumOwner::Panel, true, hidden), hidden), c.hiddenToolbarMinimumWidget)
             << c.what << ", the toolbar then hidden";
     }
+}
+
+// Where a window opens, on a menu bar of 19 and a toolbar of 65. A window
+// as tall as the available area, closed with its toolbar hidden, saved the
+// toolbar's height more (896 on an area 850 high): it opened that much past
+// the area's bottom. It is fitted to the area now, as a shown window is,
+// with the border below its content once that is known.
+TEST(MainWindowHeights, AWindowOpensFittedToTheAreaThatShowsIt)
+{
+    const Chrome shown{19, 65, true};
+    const QRect main(0, 22, 1440, 850);
+    const QRect lower(0, 900, 1280, 1024);
+    const QMargins titleAndBorders(1, 20, 1, 5);
+    const struct {
+        const char *what;
+        std::optional<int> saved;
+        bool linksShown;
+        OpeningPlace place;
+        Opening expected;
+    } cases[] = {
+        {"saved as tall as the area, the hidden toolbar counted", 896, true,
+         {QRect(100, 22, 680, 0), {}, {main}}, {QRect(100, 22, 680, 850), 831}},
+        {"the same with the links hidden: a column more until they close", 896, false,
+         {QRect(100, 22, 680, 0), {}, {main}}, {QRect(100, 22, 680, 850), 879}},
+        {"the title bar and the border below counted once known", 871, true,
+         {QRect(100, 42, 680, 0), titleAndBorders, {main}}, {QRect(100, 42, 680, 825), 806}},
+        {"on the lower screen, fitted to its area", 1100, true,
+         {QRect(50, 950, 680, 0), {}, {main, lower}}, {QRect(50, 950, 680, 974), 955}},
+        {"the minimum holds the window: it moves up", 300, true,
+         {QRect(100, 800, 680, 0), {}, {main}}, {QRect(100, 605, 680, 267), 248}},
+        {"a saved height that fits is kept", 500, false,
+         {QRect(100, 100, 680, 0), {}, {main}}, {QRect(100, 100, 680, 519), 548}},
+        {"first start: the design's content, the stored panel state ignored", std::nullopt, false,
+         {QRect(380, 152, 680, 0), titleAndBorders, {main, lower}}, {QRect(380, 152, 680, 604), 585}},
+        {"first start, centred on a small screen: the top rule", std::nullopt, true,
+         {QRect(60, -62, 680, 0), {}, {QRect(0, 0, 800, 480)}}, {QRect(60, 100, 680, 380), 361}},
+        {"no screen known: as saved", 500, true, {QRect(100, 100, 680, 0), {}, {}}, {QRect(100, 100, 680, 519), 500}},
+    };
+    for (const auto &c : cases) {
+        const Opening at = opening(c.saved, c.linksShown, 48, shown, c.place);
+        EXPECT_EQ(at.geometry, c.expected.geometry) << c.what;
+        EXPECT_EQ(at.height, c.expected.height) << c.what;
+    }
+}
+
+// A window whose frame the desktop has just shown, on a menu bar of 19 and
+// a toolbar of 65, with a title bar of 20 and a border of 5 below: fitted
+// as it opens, its title bar brought down onto the area where only its
+// content's top is on one (a frame taller than its area is restored with
+// its content at the area's top).
+TEST(MainWindowHeights, AWindowJustShownIsFittedWithItsTitleBarAndBorders)
+{
+    const Chrome shown{19, 65, true};
+    const QMargins frame(1, 20, 1, 5);
+    const QList<QRect> screen{QRect(0, 0, 1280, 1024)};
+    const QList<QRect> stacked{QRect(0, 0, 1280, 1024), QRect(0, -1024, 1280, 1024)};
+    const struct {
+        const char *what;
+        int height;
+        QRect geometry;
+        QList<QRect> areas;
+        OnScreen expected;
+    } cases[] = {
+        {"content at the area's top: the title bar comes down", 1005, QRect(100, 0, 680, 1024), screen, {39, 980}},
+        {"the border below counted", 985, QRect(100, 20, 680, 1004), screen, {39, 980}},
+        {"whole already", 500, QRect(100, 300, 680, 519), screen, {319, 500}},
+        {"the title bar on the screen above stays there", 700, QRect(100, 10, 680, 719), stacked, {29, 700}},
+        {"no screen shows it", 700, QRect(5000, 10, 680, 719), screen, {29, 700}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(fitOpening(c.height, c.geometry, frame, c.areas, shown, 248), c.expected) << c.what;
 }
 
 // A window opens with its toolbar shown: the height it saves counts a

@@ -18,3 +18,24 @@ TEST(FormatString, ReplacesOnlyTheFirstPlaceholder)
                                         QString::fromUtf8(c.value)),
                   QString::fromUtf8(c.expected)) << c.templ;
 }
+
+TEST(AsSentence, MakesASentenceOfItsOwn)
+{
+    struct Case { const char *text; const char *expected; };
+    const Case cases[] = {
+        {"the dictionary database is truncated", "The dictionary database is truncated."},
+        {"the dictionary database is damaged (page 3 is used twice)",
+         "The dictionary database is damaged (page 3 is used twice)."},
+        {"  bad database key  ", "Bad database key."},
+        {"bad database key\n", "Bad database key."},
+        {"Already a sentence.", "Already a sentence."},
+        {"is it?", "Is it?"},
+        {"stop!", "Stop!"},
+        {"\u00e9chec de lecture", "\u00c9chec de lecture."},
+        {"404 not found", "404 not found."},
+        {"", ""},
+        {" \n ", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Globals::asSentence(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
+}
