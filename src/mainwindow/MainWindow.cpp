@@ -817,10 +817,8 @@ void MainWindow::updateChooseDictFilePOP()
 
 void MainWindow::AbbreviationsTEXT_Open()
 {
-    // The status label reads in a light grey.
-    QPalette statusColours = AbbreviationsTEXT[0]->palette();
-    statusColours.setColor(QPalette::WindowText, QColor(147, 147, 147));
-    AbbreviationsTEXT[0]->setPalette(statusColours);
+    // The status label reads in a light grey (a lighter one on a dark page).
+    AbbreviationsTEXT[0]->setGrey(QColor(147, 147, 147));
 
     const QString edition = services_.edition ? services_.edition->code : QStringLiteral(EDITION_CODE);
     const links::LinksPanelModel model =

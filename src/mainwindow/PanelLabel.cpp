@@ -2,6 +2,7 @@
 
 #include "links/LinkLabel.h"
 #include "platform/core/ToolTipText.h"
+#include "windowbase/GreyLabel.h"
 
 #include <QMouseEvent>
 
@@ -10,6 +11,19 @@ PanelLabel::PanelLabel(int index, const QString &text, QWidget *parent) : QLabel
     setTextFormat(Qt::PlainText);
     // Moves are reported with no button held too.
     setMouseTracking(true);
+}
+
+void PanelLabel::setGrey(const QColor &grey)
+{
+    grey_ = grey;
+    GreyLabel::showIn(this, grey_);
+}
+
+void PanelLabel::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && grey_.isValid())
+        GreyLabel::showIn(this, grey_);
 }
 
 void PanelLabel::setLink(const QString &linkText, const QString &toolTip)

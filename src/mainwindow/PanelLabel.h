@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QLabel>
 #include <QString>
 
@@ -18,6 +19,10 @@ public:
 
     int index() const { return index_; }
 
+    // Shows the label's text in a grey of its own, readable on a dark page
+    // as well (see GreyLabel).
+    void setGrey(const QColor &grey);
+
     // The link text and the tooltip of a link file's slot.
     void setLink(const QString &linkText, const QString &toolTip);
     const QString &linkText() const { return linkText_; }
@@ -29,6 +34,7 @@ signals:
     void mouseExit(PanelLabel *label);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -37,4 +43,5 @@ protected:
 private:
     int index_;
     QString linkText_;
+    QColor grey_; // none: the palette's text colour
 };

@@ -34,7 +34,7 @@ double contrast(const QColor &a, const QColor &b)
 
 GreyLabel::GreyLabel(const QColor &grey, const QString &text, QWidget *parent) : QLabel(text, parent), grey_(grey)
 {
-    takeColour();
+    showIn(this, grey_);
 }
 
 QColor GreyLabel::colourOn(const QColor &grey, const QColor &page)
@@ -57,15 +57,15 @@ void GreyLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        takeColour();
+        showIn(this, grey_);
 }
 
-void GreyLabel::takeColour()
+void GreyLabel::showIn(QLabel *label, const QColor &grey)
 {
-    QPalette p = palette();
-    const QColor colour = colourOn(grey_, p.color(QPalette::Window));
+    QPalette p = label->palette();
+    const QColor colour = colourOn(grey, p.color(QPalette::Window));
     if (p.color(QPalette::WindowText) == colour)
         return;
     p.setColor(QPalette::WindowText, colour);
-    setPalette(p);
+    label->setPalette(p);
 }

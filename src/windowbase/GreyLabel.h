@@ -17,12 +17,14 @@ public:
 
     // The colour in which the label shows grey on page.
     static QColor colourOn(const QColor &grey, const QColor &page);
+    // Gives a label (this one, or a label of another kind that keeps a grey
+    // of its own) the colour of grey on its page; called again whenever its
+    // palette changes.
+    static void showIn(QLabel *label, const QColor &grey);
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void takeColour();
-
     const QColor grey_;
 };

@@ -177,15 +177,19 @@ inline QList<TextReading> textReadings(QWidget *window)
 }
 
 // The same texts read under the default palette and under the dark one:
-// under the dark one each reads at 4.5:1 or more or, where it reads at less
-// under the default palette too, at least as well as there.
+// under the dark one each reads at 4.5:1 or more; only a text on a light
+// page of its own that reads at less under the default palette too may
+// read as well as there.
 inline void expectReadableInTheDark(const QList<TextReading> &light, const QList<TextReading> &dark)
 {
     ASSERT_FALSE(light.isEmpty());
     ASSERT_EQ(light.size(), dark.size());
     for (qsizetype i = 0; i < light.size(); ++i) {
         ASSERT_EQ(light.at(i).where, dark.at(i).where);
-        const double wanted = std::min(kReadableRatio, light.at(i).ratio());
+        // Only a text on a light page of its own (the same page under either
+        // palette) keeps the fixed colour it shows under the default one.
+        const bool ownPage = dark.at(i).page == light.at(i).page;
+        const double wanted = ownPage ? std::min(kReadableRatio, light.at(i).ratio()) : kReadableRatio;
         EXPECT_GE(dark.at(i).ratio(), wanted - 0.005) << dark.at(i) << "; under the default palette " << light.at(i);
     }
 }
