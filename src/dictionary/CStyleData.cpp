@@ -20,16 +20,18 @@ struct LineMetrics {
 };
 
 // Line height and ascent of a font at a size, plain face. Each lookup
-// measures its font: the fonts the program shows are measured once.
+// measures its font: the fonts the program shows are measured once. (What
+// is measured is kept to the end of the process, which may come by exit()
+// while a lookup measures on its thread.)
 LineMetrics measure(const QString &family, qint32 size)
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return {};
-    static QMutex mutex;
-    static QHash<QPair<QString, qint32>, LineMetrics> measured;
+    static QBasicMutex mutex;
+    static auto *const measured = new QHash<QPair<QString, qint32>, LineMetrics>;
     const QMutexLocker lock(&mutex);
     const auto key = qMakePair(family, size);
-    if (const auto found = measured.constFind(key); found != measured.constEnd())
+    if (const auto found = measured->constFind(key); found != measured->constEnd())
         return *found;
     QFont font(family);
     if (size > 0)
@@ -37,7 +39,7 @@ LineMetrics measure(const QString &family, qint32 size)
     font.setBold(false);
     font.setItalic(false);
     const QFontMetrics metrics(font);
-    return *measured.insert(key, {qint16(metrics.lineSpacing()), qint16(metrics.ascent())});
+    return *measured->insert(key, {qint16(metrics.lineSpacing()), qint16(metrics.ascent())});
 }
 
 void put16(char *at, quint16 value) { qToLittleEndian<quint16>(value, at); }

@@ -20,8 +20,10 @@ qint16 nextNumber(qint16 id)
 
 FontRegistry &FontRegistry::instance()
 {
-    static FontRegistry registry;
-    return registry;
+    // Never destroyed: a lookup numbers its fonts on its thread, which may
+    // still run while the process ends by exit().
+    static auto *const registry = new FontRegistry;
+    return *registry;
 }
 
 qint16 FontRegistry::hashNumber(const QString &fontName)

@@ -77,10 +77,11 @@ void forEachSenseNumber(const QByteArray &text, qsizetype from, Found found)
 // storage share it without counting references, each of which costs an
 // atomic operation. Copies that outlive the lookup (in the font caches and
 // the font registry) stay valid as long as the program runs. The program
-// uses a few fonts; each name is kept once.
+// uses a few fonts; each name is kept once. (Nothing here is destroyed:
+// the process may end by exit() while a lookup runs.)
 QString lastingFontName(const QString &name)
 {
-    static QMutex mutex;
+    static QBasicMutex mutex;
     static auto *const names = new std::set<std::u16string>;
     const QMutexLocker lock(&mutex);
     const std::u16string &kept =

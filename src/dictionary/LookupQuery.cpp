@@ -4,6 +4,10 @@
 
 namespace LookupQuery {
 
+// What a lookup reads here is made once and never destroyed (or has no
+// destructor): a lookup may still run on its thread while the process ends
+// by exit(), as Qt ends it when the display is lost.
+
 namespace {
 
 const char *const kAccentGroups[] = {
@@ -15,7 +19,7 @@ const char *const kAccentGroups[] = {
 
 bool isSpecialCharacter(QChar c)
 {
-    static const QString chars = QStringLiteral("\\.+*?^$(){}[]|'\"");
+    static constexpr QStringView chars = u"\\.+*?^$(){}[]|'\"";
     return chars.contains(c);
 }
 
@@ -41,17 +45,17 @@ QString escapeString(const QString &s)
 
 QString foldAccents(const QString &escaped)
 {
-    static const QByteArray expression = [] {
-        QByteArray joined;
+    static const auto *const expression = [] {
+        auto *joined = new QByteArray;
         for (const char *group : kAccentGroups) {
-            if (!joined.isEmpty())
-                joined.append('|');
-            joined.append(group);
+            if (!joined->isEmpty())
+                joined->append('|');
+            joined->append(group);
         }
         return joined;
     }();
     // Compiled once per thread: a pattern keeps its own match data.
-    thread_local const platform::RegEx groups(expression.constData(), size_t(expression.size()),
+    thread_local const platform::RegEx groups(expression->constData(), size_t(expression->size()),
                                               platform::RegEx::Options{.jit = true});
     const QByteArray subject = escaped.toUtf8();
     QByteArray out;
@@ -116,15 +120,15 @@ QString condition(int kindRow, const QString &p)
 
 const QStringList &orderColumns()
 {
-    static const QStringList columns = {QStringLiteral("myBook"), QStringLiteral("original")};
-    return columns;
+    static const auto *const columns = new QStringList{QStringLiteral("myBook"), QStringLiteral("original")};
+    return *columns;
 }
 
 const QStringList &readColumns()
 {
-    static const QStringList columns = {QStringLiteral("original"), QStringLiteral("myBook"),
-                                        QStringLiteral("translated"), QStringLiteral("searchAlt")};
-    return columns;
+    static const auto *const columns = new QStringList{QStringLiteral("original"), QStringLiteral("myBook"),
+                                                       QStringLiteral("translated"), QStringLiteral("searchAlt")};
+    return *columns;
 }
 
 QString orderBy()

@@ -16,10 +16,7 @@ LookupSession::LookupSession(LookupSettings &settings, QObject *parent)
     connect(thread_.get(), &SearchThread::lookupFinished, this, &LookupSession::apply);
 }
 
-LookupSession::~LookupSession()
-{
-    thread_->waitForDone();
-}
+LookupSession::~LookupSession() = default;
 
 void LookupSession::setDictionaryFile(const QString &path, std::unique_ptr<ImageReadAhead> readAhead)
 {
@@ -100,6 +97,11 @@ bool LookupSession::isRunning() const
 void LookupSession::waitForDone()
 {
     thread_->waitForDone();
+}
+
+void LookupSession::endLookups()
+{
+    thread_->abandon();
 }
 
 bool LookupSession::canGoBack() const

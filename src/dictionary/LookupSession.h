@@ -42,8 +42,14 @@ class SearchThread;
 // signals come on that thread. Its search thread is the only other user of
 // the database object, and runs one lookup at a time; a new lookup
 // supersedes a running one, whose result is then never announced. The
-// database lives as long as the session, which waits for the running
-// lookup before it lets the database go.
+// database object is used by one thread at a time: while a lookup runs, by
+// the search thread alone, but for the GUI thread's interrupt of it at the
+// end (VDatabase::interrupt, the one call outside that rule). The database
+// lives as long as the session. The end (endLookups, or the session's
+// destruction) does not wait for a lookup under way: the lookup is
+// abandoned, its reading of the database interrupted, and it shows nothing
+// and records nothing; the database goes once the search thread has let it
+// go.
 class LookupSession : public QObject {
     Q_OBJECT
 public:
@@ -112,6 +118,11 @@ public:
     // window's close at quit).
     void storeKindOfSearch();
 
+    // Ends the lookups at the end of the program: a lookup under way is
+    // abandoned at once (nothing of it is announced or recorded, not even
+    // its end), and later requests are not run.
+    void endLookups();
+
     // --- State -------------------------------------------------------------------
     bool isRunning() const;
     // Waits until no lookup runs any more (its result may still be queued).
@@ -173,7 +184,7 @@ private:
     QString databasePath_;
     std::unique_ptr<ImageReadAhead> readAhead_;
     std::unique_ptr<EIdb> database_;
-    // Declared after the database: it goes first and waits for its lookup.
+    // Declared after the database: it goes first and abandons its lookup.
     std::unique_ptr<SearchThread> thread_;
     QString userStartupPath_;
     QString defaultStartupPath_;

@@ -1,5 +1,6 @@
 #include "dictionary/SearchThread.h"
 
+#include "dictionary/EIdb.h"
 #include "dictionary/LookupQuery.h"
 
 #include <QMetaObject>
@@ -16,7 +17,18 @@ SearchThread::SearchThread(QObject *parent)
 
 SearchThread::~SearchThread()
 {
+    abandon();
+}
+
+void SearchThread::abandon()
+{
+    ended_ = true;
+    // A result that still comes is not the newest one's: it is dropped.
+    ++generation_;
     pool_.clear();
+    if (running_ && db_)
+        db_->interrupt();
+    running_ = false;
     pool_.waitForDone();
 }
 
@@ -32,6 +44,8 @@ void SearchThread::waitForDone()
 
 void SearchThread::Run(const LookupInput &input)
 {
+    if (ended_)
+        return;
     if (std::optional<LookupResult> empty = Lookup::emptyQueryAnswer(input)) {
         // Nothing to look up: the caller beeps; a running lookup goes on.
         QMetaObject::invokeMethod(this, [this, result = std::move(*empty)] { emit lookupFinished(result); },
@@ -56,6 +70,8 @@ void SearchThread::Run(const LookupInput &input)
             if (generation != generation_.load())
                 return; // superseded before it started
             LookupResult result = Lookup::run(*db, input);
+            if (generation != generation_.load())
+                return; // superseded or abandoned while it ran
             QMetaObject::invokeMethod(this, [this, generation, result] { deliver(generation, result); },
                                       Qt::QueuedConnection);
         });

@@ -682,7 +682,7 @@ void MainWindow::closeForQuit()
 {
     if (stage_ == Stage::Open) {
         Event_CancelClose(true);
-        session_.waitForDone();
+        session_.endLookups();
         Event_Close();
     }
     stage_ = Stage::Closed;

@@ -6,6 +6,8 @@
 #include "dictionary/LookupQuery.h"
 #include "platform/engine/FoldedPattern.h"
 #include "platform/engine/SearchRequest.h"
+#include "support/EnvironmentVariable.h"
+#include "support/ProcessMemory.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +19,9 @@
 #include <future>
 #include <limits>
 #include <memory>
+#include <new>
+
+#include <sys/resource.h>
 
 // The search answers the lookup's REGEX conditions through the search
 // index and puts the records in the prepared order; every lookup must give
@@ -949,4 +954,40 @@ TEST(IndexedLookup, SearchCursorsOpenAtOnceReadTheirOwnRecords)
     // (readRows adds a line of its second reading.)
     EXPECT_EQ(readA, apfel.mid(0, apfel.size() - 1));
     EXPECT_EQ(readB, abend.mid(0, abend.size() - 1));
+}
+
+namespace {
+// Builds the search index of the database with no more address space than
+// megabytes, then looks up through it: exits with 0 when it took the index,
+// 1 when it did not, and 2 when the memory ran out.
+void buildIndexWithin(EIdb &db, qint64 megabytes)
+{
+    const rlim_t limit = rlim_t(megabytes) * 1024 * 1024;
+    const rlimit tight{limit, limit};
+    setrlimit(RLIMIT_AS, &tight);
+    try {
+        db.prepareIndex(QStringLiteral("Dictionary"), QStringLiteral("searchIn"));
+        db.setUseIndex(true);
+        const SearchRequest request = LookupQuery::request(QStringLiteral("haus"), LookupQuery::Contain, {}, db.booksT->ids());
+        std::_Exit(db.Search(request)->plan() != VCursor::Plan::Scan ? 0 : 1);
+    } catch (const std::bad_alloc &) {
+        std::_Exit(2);
+    }
+}
+} // namespace
+
+// The search index of a table of a few records took some 50 MB to build,
+// and under the fuzzer seconds of work over its two million buckets,
+// whatever the table held: the building now follows the size of the texts,
+// and that of a few records fits in a few megabytes.
+TEST(IndexedLookupDeathTest, TheSearchIndexOfAFewRecordsTakesLittleToBuild)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // No worker of Open builds it: the index is built in the child, on its
+    // own thread.
+    const testsupport::EnvironmentVariable noIndex("DICTIONARY_NO_INDEX", "1");
+    LookupDatabase fixture(trickyEntries());
+    const qint64 held = testsupport::addressSpaceMB();
+    ASSERT_GT(held, 0);
+    EXPECT_EXIT(buildIndexWithin(fixture.db(), held + 16), testing::ExitedWithCode(0), "");
 }

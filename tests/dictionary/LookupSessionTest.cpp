@@ -2,6 +2,8 @@
 #include "dictionary/LookupQuery.h"
 #include "dictionary/LookupSession.h"
 #include "dictionary/StartupStateFile.h"
+#include "platform/engine/EngineState.h"
+#include "support/EnvironmentVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -491,4 +494,101 @@ TEST_F(LookupSessionTest, TheSettingsGiveEveryLookupItsKindAndBooks)
     EXPECT_EQ(choices.kindWrites, 1);
     lookUp(QStringLiteral("arm"));
     EXPECT_EQ(session->foundDisplayed(), 1);
+}
+
+namespace {
+
+// A dictionary large enough that a lookup reading every record takes a
+// while: made once for the tests below.
+class LookupSessionEndTest : public ::testing::Test {
+protected:
+    static constexpr int kRecords = 200000;
+
+    static void SetUpTestSuite()
+    {
+        folder = new QTemporaryDir;
+        file = new QString(folder->filePath(QStringLiteral("database_01.vdb")));
+        EIdb created(*file);
+        created.BeginTransaction();
+        const auto book = qint32(created.booksT->add(QStringLiteral("Main Dictionary"), {}));
+        for (int k = 0; k < kRecords; ++k)
+            created.dic->add(QStringLiteral("Wort %1").arg(k), QStringLiteral("the word %1").arg(k), QString(), book);
+        created.Commit();
+        created.Flush();
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete file;
+        delete folder;
+    }
+
+    static QTemporaryDir *folder;
+    static QString *file;
+};
+
+QTemporaryDir *LookupSessionEndTest::folder = nullptr;
+QString *LookupSessionEndTest::file = nullptr;
+
+} // namespace
+
+// The end of the program (the session's end, or the quit's end of the
+// lookups) while a lookup reads every record, as each lookup does until the
+// search index is ready: the end waited for the lookup, seconds on a busy
+// machine. The lookup is now abandoned where it stands, its scan stopped
+// far before the last record, and it shows nothing and records nothing.
+TEST_F(LookupSessionEndTest, TheEndAbandonsALookupThatReadsEveryRecord)
+{
+    const testsupport::EnvironmentVariable noIndex("DICTIONARY_NO_INDEX", "1");
+    const struct {
+        const char *what;
+        bool destroy;
+    } ends[] = {{"the session's end", true}, {"the end of the lookups at quit", false}};
+    for (const auto &end : ends) {
+        SCOPED_TRACE(end.what);
+        Choices choices;
+        choices.kind = LookupQuery::Contain;
+        auto session = std::make_unique<LookupSession>(choices);
+        session->setDictionaryFile(*file, nullptr);
+        session->openDictionary();
+        ASSERT_FALSE(session->database()->useIndex());
+        QStringList announced;
+        LookupSession *s = session.get();
+        QObject::connect(s, &LookupSession::runningChanged, s, [&](bool r) { announced << (r ? "running" : "ended"); });
+        QObject::connect(s, &LookupSession::viewChanged, s, [&] { announced << "view"; });
+        QObject::connect(s, &LookupSession::statusChanged, s, [&] { announced << "status"; });
+        QObject::connect(s, &LookupSession::beepRequested, s, [&] { announced << "beep"; });
+        QObject::connect(s, &LookupSession::lookupFailed, s, [&] { announced << "failed"; });
+        QObject::connect(s, &LookupSession::answered, s, [&] { announced << "answered"; });
+
+        // Every record holds an "e": the scan reads them all.
+        const quint64 before = engine::textsTested();
+        session->lookUp(QStringLiteral("e"));
+        QElapsedTimer timer;
+        timer.start();
+        while (engine::textsTested() == before && timer.elapsed() < 20000)
+            QThread::yieldCurrentThread();
+        ASSERT_GT(engine::textsTested(), before) << "the scan never began";
+        if (end.destroy)
+            session.reset();
+        else
+            session->endLookups();
+        const quint64 read = engine::textsTested() - before;
+        EXPECT_LT(read, quint64(kRecords / 2)) << "the end waited for the scan: " << read << " of " << kRecords
+                                               << " records read";
+
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(announced, QStringList{"running"});
+        if (session) {
+            EXPECT_FALSE(session->isRunning());
+            EXPECT_TRUE(session->history().isEmpty());
+            // A request after the end is not run.
+            session->lookUp(QStringLiteral("Wort"));
+            for (int i = 0; i < 10; ++i)
+                QCoreApplication::processEvents();
+            EXPECT_FALSE(session->isRunning());
+            EXPECT_EQ(announced, QStringList{"running"});
+        }
+    }
 }

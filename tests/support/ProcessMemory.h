@@ -19,6 +19,12 @@ inline constexpr bool kSanitizedAllocator = false;
 inline constexpr bool kSanitizedAllocator = false;
 #endif
 
+// GLIBC_TUNABLES for a process (a death test's child) in which memory read
+// after it was freed must not read as it was: glibc's allocator fills each
+// block it frees (none kept in its per-thread cache, which it would not
+// fill). What a sanitizer serves is not affected.
+inline constexpr const char *kScribbleFreedMemory = "glibc.malloc.tcache_count=0:glibc.malloc.perturb=165";
+
 // A figure of this process's /proc/self/status in kilobytes ("VmSize:",
 // "VmRSS:", "VmHWM:" ...); -1 when it cannot be read.
 inline qint64 processStatusKB(const char *field)

@@ -713,14 +713,17 @@ std::optional<FoldedWordQuery> FoldedPattern::wordQuery(const std::vector<Folded
     }
     std::sort(shapes.begin(), shapes.end());
     shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
-    static const std::vector<std::pair<Edge, Edge>> wholeWord = {
+    // (Without a destructor, as the tables above: a lookup may read them
+    // while the process ends.)
+    static constexpr std::pair<Edge, Edge> wholeWord[] = {
         {TextEdge, TextEdge}, {TextEdge, Boundary}, {Boundary, TextEdge}, {Boundary, Boundary}};
-    static const std::vector<std::pair<Edge, Edge>> wordStart = {{TextEdge, Open}, {Boundary, Open}};
-    if (shapes != wholeWord && shapes != wordStart)
+    static constexpr std::pair<Edge, Edge> wordStart[] = {{TextEdge, Open}, {Boundary, Open}};
+    const bool whole = std::ranges::equal(shapes, wholeWord);
+    if (!whole && !std::ranges::equal(shapes, wordStart))
         return std::nullopt;
 
     FoldedWordQuery out;
-    out.whole = shapes == wholeWord;
+    out.whole = whole;
     out.form.exact_ = true;
     out.form.anchoredStart_ = true;
     out.form.anchoredEnd_ = out.whole;

@@ -99,10 +99,9 @@ void checkKeyMagicAndSize(const unsigned char *sealed, qsizetype length, qsizety
         throw VException(QStringLiteral("the dictionary database is truncated"));
 }
 
-const QString &wrongKeyOrDamaged()
+QString wrongKeyOrDamaged()
 {
-    static const QString text = QStringLiteral("the dictionary database cannot be opened with this key, or it is damaged");
-    return text;
+    return QStringLiteral("the dictionary database cannot be opened with this key, or it is damaged");
 }
 
 } // namespace

@@ -60,7 +60,7 @@ bool isPlainText(const unsigned char *p, size_t length)
 // never holds). The longer keys of a word start have short lists, which
 // narrow the lookups of whole words and word beginnings at once.
 template<typename Key>
-void SearchIndex::forEachKey(const unsigned char *f, size_t end, Key &&key)
+void SearchIndex::forEachKey(const unsigned char *f, size_t end, Key &&key) const
 {
     for (size_t k = 0; k + 2 <= end; ++k) {
         if (f[k] == static_cast<unsigned char>(kWordMark)) {
@@ -112,22 +112,9 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3_stmt *stmt, const 
 
     FoldedPattern::prepareTables();
 
-    // First pass: fold every text once, keep the texts that do not fold
-    // exactly, and count the postings of each bucket (a record counts once
-    // per bucket).
-    const size_t buckets = size_t(1) << kBucketBits;
-    // Per bucket, side by side so that a key touches one place: the last
-    // ordinal that took it, its size in bytes and entries so far (first
-    // counted, then written), and where its next entry point goes.
-    struct Bucket {
-        uint32_t last = UINT32_MAX;
-        uint32_t bytes = 0;
-        uint32_t entries = 0;
-        uint32_t skip = 0;
-    };
-    std::vector<Bucket> perBucket(buckets);
+    // First pass: fold every text once, and keep the texts that do not
+    // fold exactly.
     RecordIds ids;
-    std::string marked;
     while (engine::step(stmt) == SQLITE_ROW) {
         const auto ordinal = uint32_t(ids.size());
         if ((ordinal & 0xFFF) == 0)
@@ -152,8 +139,36 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3_stmt *stmt, const 
             index->special_.push_back(ordinal);
             index->specialEnds_.push_back(uint32_t(index->specialTexts_.size()));
         }
+    }
+    index->folded_.shrink_to_fit();
+    index->specialTexts_.shrink_to_fit();
+    // The words are listed before the keys' lists are made: what listing
+    // them takes for a while is given back before those lists take their
+    // room.
+    index->buildWords(checkStop);
+
+    // Second pass: count the postings of each bucket (a record counts once
+    // per bucket). A key comes from each byte of the marked texts (and a
+    // few more from a word's start): the buckets follow their size.
+    const size_t keyBytes = index->folded_.size() + 2 * index->ends_.size();
+    index->bucketBits_ = std::clamp(int(std::bit_width(keyBytes)), kLeastBucketBits, kMostBucketBits);
+    const size_t buckets = size_t(1) << index->bucketBits_;
+    // Per bucket, side by side so that a key touches one place: the last
+    // ordinal that took it, its size in bytes and entries so far (first
+    // counted, then written), and where its next entry point goes.
+    struct Bucket {
+        uint32_t last = UINT32_MAX;
+        uint32_t bytes = 0;
+        uint32_t entries = 0;
+        uint32_t skip = 0;
+    };
+    std::vector<Bucket> perBucket(buckets);
+    std::string marked;
+    for (uint32_t ordinal = 0; ordinal < index->ends_.size(); ++ordinal) {
+        if ((ordinal & 0xFFF) == 0)
+            checkStop();
         index->markedText(ordinal, marked);
-        forEachKey(reinterpret_cast<const unsigned char *>(marked.data()), marked.size(), [&](uint32_t b) {
+        index->forEachKey(reinterpret_cast<const unsigned char *>(marked.data()), marked.size(), [&](uint32_t b) {
             Bucket &c = perBucket[b];
             if (c.last != ordinal) {
                 c.bytes += leb128::size(c.last == UINT32_MAX ? ordinal : ordinal - c.last);
@@ -162,12 +177,6 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3_stmt *stmt, const 
             }
         });
     }
-    index->folded_.shrink_to_fit();
-    index->specialTexts_.shrink_to_fit();
-    // The words are listed before the keys' lists are made: what listing
-    // them takes for a while is given back before those lists take their
-    // room.
-    index->buildWords(checkStop);
 
     // Where each bucket's list and its entries for skipping begin; the same
     // places then hold where the second pass writes.
@@ -194,13 +203,13 @@ std::shared_ptr<const SearchIndex> SearchIndex::build(sqlite3_stmt *stmt, const 
     index->postings_.resize(total);
     index->skips_.resize(skips);
 
-    // Second pass over the folded texts: fill the buckets in record order,
+    // Third pass over the folded texts: fill the buckets in record order,
     // so that each bucket's list comes out sorted.
     for (uint32_t ordinal = 0; ordinal < index->ends_.size(); ++ordinal) {
         if ((ordinal & 0xFFF) == 0)
             checkStop();
         index->markedText(ordinal, marked);
-        forEachKey(reinterpret_cast<const unsigned char *>(marked.data()), marked.size(), [&](uint32_t b) {
+        index->forEachKey(reinterpret_cast<const unsigned char *>(marked.data()), marked.size(), [&](uint32_t b) {
             Bucket &f = perBucket[b];
             if (f.last == ordinal)
                 return;
@@ -580,7 +589,8 @@ void SearchIndex::buildWords(const std::function<void()> &checkStop)
     // Word ids by the words' hashes: open addressing, each slot the hash's
     // high half and 1 + the id (0 for an empty slot); twice as many slots
     // as words, at least.
-    std::vector<uint64_t> table(size_t(1) << 20, 0);
+    // (As many to begin with as the folded texts have bytes, at most 2^20.)
+    std::vector<uint64_t> table(std::bit_ceil(std::clamp<size_t>(folded_.size(), 1024, size_t(1) << 20)), 0);
     const auto hashOf = [](std::string_view word) {
         uint64_t h = 0xcbf29ce484222325ull;
         for (const char c : word)

@@ -73,7 +73,12 @@ public:
 
 
 private:
-    static constexpr int kBucketBits = 21;
+    // The keys are hashed into 2^bucketBits_ buckets: one or two for each
+    // byte of the folded texts, from 2^10 up to 2^21, so that the work of
+    // building the index follows the size of the texts.
+    static constexpr int kLeastBucketBits = 10;
+    static constexpr int kMostBucketBits = 21;
+    int bucketBits_ = kMostBucketBits;
     // A key's list is intersected with the candidates while it holds at
     // most this many bytes per candidate.
     static constexpr size_t kWalkPerCandidate = 16;
@@ -89,19 +94,19 @@ private:
     static constexpr size_t kMostFixedForms = 64;
     static constexpr unsigned char kPairEnd = 0xFF;
     template<typename Key>
-    static void forEachKey(const unsigned char *marked, size_t length, Key &&key);
-    static uint32_t bucketOf(unsigned char a, unsigned char b, unsigned char c)
+    void forEachKey(const unsigned char *marked, size_t length, Key &&key) const;
+    uint32_t bucketOf(unsigned char a, unsigned char b, unsigned char c) const
     {
         const uint32_t t = (uint32_t(a) << 16) | (uint32_t(b) << 8) | uint32_t(c);
-        return (t * 2654435761u) >> (32 - kBucketBits);
+        return (t * 2654435761u) >> (32 - bucketBits_);
     }
     // The bucket of a word start's four or five bytes.
-    static uint32_t bucketOf(const unsigned char *bytes, size_t length)
+    uint32_t bucketOf(const unsigned char *bytes, size_t length) const
     {
         uint64_t t = length;
         for (size_t k = 0; k < length; ++k)
             t = (t << 8) | bytes[k];
-        return uint32_t((t * 0x9E3779B97F4A7C15ull) >> (64 - kBucketBits));
+        return uint32_t((t * 0x9E3779B97F4A7C15ull) >> (64 - bucketBits_));
     }
     // The record's folded text between two marks, word boundaries as marks
     // and "ß" as "ss".

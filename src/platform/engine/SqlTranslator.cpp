@@ -95,14 +95,14 @@ std::vector<Token> lex(const QString &statement)
             ++pos;
             tokens.push_back({TokenKind::Dot, QStringLiteral(".")});
         } else {
-            static const QString twoChar[] = {QStringLiteral("<>"), QStringLiteral("<="),
-                                              QStringLiteral(">="), QStringLiteral("!="),
-                                              QStringLiteral("||")};
+            // (No destructor: a statement may be read on a worker while
+            // the process ends by exit().)
+            static constexpr QStringView twoChar[] = {u"<>", u"<=", u">=", u"!=", u"||"};
             const QString two = statement.mid(pos, 2);
             bool found = false;
-            for (const QString &op : twoChar) {
+            for (const QStringView op : twoChar) {
                 if (two == op) {
-                    tokens.push_back({TokenKind::Operator, op});
+                    tokens.push_back({TokenKind::Operator, op.toString()});
                     pos += 2;
                     found = true;
                     break;

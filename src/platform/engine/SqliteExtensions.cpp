@@ -1,6 +1,7 @@
 #include "platform/engine/SqliteExtensions.h"
 
 #include "platform/core/RegEx.h"
+#include "platform/engine/EngineState.h"
 
 #include <sqlite3.h>
 
@@ -58,6 +59,7 @@ void regexpFunction(sqlite3_context *context, int, sqlite3_value **argv)
     }
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
     const int textLength = sqlite3_value_bytes(argv[1]);
+    textTested();
     QString failure;
     const int matched = cached->matches(text, static_cast<size_t>(textLength), &failure);
     if (matched < 0) {

@@ -90,9 +90,20 @@ void bindParameters(sqlite3_stmt *stmt, const QStringList &parameters)
     }
 }
 
+// How many of SQLite's steps a statement makes between two looks at
+// whether its database has been interrupted: a few rows of a scan, and a
+// call that costs nothing beside them.
+constexpr int kStepsPerInterruptCheck = 1000;
+
+int isInterrupted(void *interrupted)
+{
+    return static_cast<const std::atomic<bool> *>(interrupted)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
 // A new connection to an empty database in memory, with the engine's
-// functions and limits.
-std::shared_ptr<sqlite3> newConnection()
+// functions and limits; its statements end (SQLITE_INTERRUPT) once
+// interrupted is set.
+std::shared_ptr<sqlite3> newConnection(std::shared_ptr<std::atomic<bool>> interrupted)
 {
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -102,7 +113,9 @@ std::shared_ptr<sqlite3> newConnection()
         throw VException(message, rc);
     }
     engine::connectionOpened();
-    std::shared_ptr<sqlite3> connection(db, [](sqlite3 *p) {
+    sqlite3_progress_handler(db, kStepsPerInterruptCheck, isInterrupted, interrupted.get());
+    std::shared_ptr<sqlite3> connection(db, [interrupted](sqlite3 *p) {
+        sqlite3_progress_handler(p, 0, nullptr, nullptr);
         sqlite3_close_v2(p);
         engine::connectionClosed();
     });
@@ -183,7 +196,8 @@ QByteArray VDatabase::derivedKey() const
 
 void VDatabase::openConnection()
 {
-    connection_ = newConnection();
+    interrupted_ = std::make_shared<std::atomic<bool>>(false);
+    connection_ = newConnection(interrupted_);
     statements_ = std::make_shared<StatementPool>(connection_);
     if (const qint64 cache = engine::cacheSize(); cache > 0) {
         const QByteArray pragma = "PRAGMA cache_size = -" + QByteArray::number(std::max<qint64>(1, cache / 1024));
@@ -449,6 +463,16 @@ void VDatabase::stopPreparing()
     preparingKeys_.clear();
 }
 
+void VDatabase::interrupt()
+{
+    if (!connection_)
+        return;
+    // The flag stops a statement that has started, and every later one;
+    // SQLite's own interrupt stops the step under way at once.
+    interrupted_->store(true);
+    sqlite3_interrupt(handle());
+}
+
 void VDatabase::Close()
 {
     stopPreparing();
@@ -456,6 +480,7 @@ void VDatabase::Close()
         t->disconnected();
     statements_.reset();
     connection_.reset();
+    interrupted_.reset();
     trees_.reset();
     std::lock_guard lock(mutex_);
     indexes_.clear();

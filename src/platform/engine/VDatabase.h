@@ -44,7 +44,10 @@ class VTable;
 // however it was made, cannot make a statement read more than it stores,
 // nor compute more than that.
 //
-// Threads: the database object is used by one thread at a time. The
+// Threads: the database object is used by one thread at a time; the one
+// exception is interrupt(), which any thread may call while the database is
+// open, also while another thread runs a statement on it (in the program,
+// the GUI thread abandoning the lookup thread's lookup at the end). The
 // thread that opens the database (the GUI thread in the program) also
 // closes and destroys it, and makes its settings while it is closed. While
 // it is open, its statements (SqlSelect, Search and the cursors they
@@ -91,6 +94,13 @@ public:
     void Close();
 
     bool IsOpen() const { return connection_ != nullptr; }
+    // Abandons the work on the database, at once and for good: the
+    // statement running on it (on any thread) and every statement started
+    // after it end within a few thousand of SQLite's steps (a few rows of a
+    // scan), raising VException ("interrupted"), until the database is
+    // closed. For the end of the program, which abandons a lookup under
+    // way instead of waiting for it. Any thread may call it (see Threads).
+    void interrupt();
     bool IsReadOnly() const { return readOnly_; }
     const std::vector<VTable *> &Tables() const { return tables_; }
     VTable *Table(const QString &name) const;
@@ -215,6 +225,9 @@ private:
     QString file_;
     bool readOnly_ = false;
     std::shared_ptr<sqlite3> connection_;
+    // Set by interrupt(); the connection's statements read it as they run
+    // (it lives as long as the connection).
+    std::shared_ptr<std::atomic<bool>> interrupted_;
     // The trees of the open file's image, walked when it opened.
     std::shared_ptr<const PageTrees> trees_;
     // The row statements of searches, kept prepared while the connection

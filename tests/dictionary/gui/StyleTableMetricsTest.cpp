@@ -1,10 +1,17 @@
 #include "dictionary/CStyleData.h"
 #include "dictionary/FontRegistry.h"
 
+#include "support/EnvironmentVariable.h"
+#include "support/ProcessMemory.h"
+
 #include <gtest/gtest.h>
 
 #include <QFont>
 #include <QFontMetrics>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
 
 // With a QGuiApplication the style table carries the line height and ascent
 // of the run's font at the run's size, in plain face, and a font number that
@@ -37,4 +44,47 @@ TEST(StyleTableMetrics, LineHeightAscentAndFontNumberOfEachRun)
         EXPECT_EQ(FontRegistry::instance().fontName(records[k].fontFamilyId), run.TextFont);
     }
     EXPECT_GT(records[1].lineHeight, records[0].lineHeight);
+}
+
+namespace {
+QByteArray styleTableOfOneRun()
+{
+    CStyleData data;
+    CStyleRun run(0, 4);
+    run.TextFont = QStringLiteral("DejaVu Sans");
+    run.TextSize = 12;
+    data.append(run);
+    return data.BinaryData();
+}
+} // namespace
+
+// Qt ends the process with exit() when the display is lost, also while a
+// lookup makes its style table on its thread: the fonts measured before
+// (and their numbers) were destroyed under it as the process ended. A
+// style table made while the process ends is made as before.
+TEST(StyleTableMetricsDeathTest, TheFontsMeasuredOutliveTheEndOfTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child fills what it frees, so that whatever is read after being
+    // freed reads as garbage, with or without a sanitizer.
+    const testsupport::EnvironmentVariable scribble("GLIBC_TUNABLES", testsupport::kScribbleFreedMemory);
+    EXPECT_EXIT(
+        {
+            static std::atomic<bool> ending{false};
+            static std::thread *worker = nullptr;
+            // Registered before any font is measured, this runs after
+            // whatever the end of the process does to what was measured.
+            std::atexit([] {
+                ending = true;
+                worker->join();
+            });
+            const QByteArray before = styleTableOfOneRun();
+            worker = new std::thread([before] {
+                while (!ending)
+                    std::this_thread::yield();
+                std::_Exit(styleTableOfOneRun() == before ? 0 : 2);
+            });
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }

@@ -65,8 +65,10 @@ struct Dictionary : EIdb {
 // statement target), and the work they have made so far.
 bool boundWork = false;
 int workDone = 0;
-// Called every kStepsPerCall steps of a statement on every connection;
-// stops the statement (SQLITE_INTERRUPT) once the input's work is spent.
+// Called every kStepsPerCall steps of a statement on the statement
+// target's connection (in place of the database's own look at whether it
+// has been interrupted, which nothing here does); stops the statement
+// (SQLITE_INTERRUPT) once the input's work is spent.
 constexpr int kStepsPerCall = 1000;
 constexpr int kMostCalls = 50;
 // The longest text a statement of the statement target makes.
@@ -85,9 +87,8 @@ int countWork(void *)
 // The connection opened last (the statement target's, once its state is
 // made).
 sqlite3 *lastConnection = nullptr;
-int boundEveryConnection(sqlite3 *db, const char **, const struct sqlite3_api_routines *)
+int noteConnection(sqlite3 *db, const char **, const struct sqlite3_api_routines *)
 {
-    sqlite3_progress_handler(db, kStepsPerCall, countWork, nullptr);
     lastConnection = db;
     return SQLITE_OK;
 }
@@ -157,6 +158,7 @@ struct State {
         queryDb->Open(query);
         queryDb->setUseIndex(true);
         queryDb->prepareSearch();
+        sqlite3_progress_handler(lastConnection, kStepsPerCall, countWork, nullptr);
         // A statement's texts stay short: one text of the engine's longest
         // can take SQLite's printf minutes to build, in one step.
         sqlite3_limit(lastConnection, SQLITE_LIMIT_LENGTH, kStatementTextBytes);
@@ -170,8 +172,8 @@ State &state()
     static int argc = 1;
     static char name[] = "fuzz_dbfile";
     static char *argv[] = {name, nullptr};
-    static const int bound = sqlite3_auto_extension(reinterpret_cast<void (*)()>(boundEveryConnection));
-    (void)bound;
+    static const int noted = sqlite3_auto_extension(reinterpret_cast<void (*)()>(noteConnection));
+    (void)noted;
     static const std::unique_ptr<QCoreApplication> app(
         QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv));
     static State s;

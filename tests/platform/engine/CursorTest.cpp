@@ -134,3 +134,29 @@ TEST_F(Cursors, EveryKindOfValueReadsAsTheEngineHoldsIt)
         EXPECT_EQ(c->VarCharField(4).GetString(), QString::number(record));
     }
 }
+
+// The end of the program abandons the work on a database (interrupt(), also
+// from another thread while a statement runs): the statement under way
+// stops within a few records, and every long statement after it stops too,
+// until the database is opened anew.
+TEST_F(Cursors, AnInterruptEndsTheStatementUnderWayAndEveryLaterOne)
+{
+    db.Flush();
+    const QString everyWord = QStringLiteral("SELECT word FROM Words ORDER BY RecID");
+    auto c = db.SqlSelect(everyWord);
+    db.interrupt();
+    int read = 1;
+    try {
+        while (c->NextRecord())
+            ++read;
+        ADD_FAILURE() << "the statement read every record";
+    } catch (const VException &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("interrupt"))) << e.message().toStdString();
+    }
+    EXPECT_LT(read, 1000);
+    EXPECT_THROW(db.SqlSelect(QStringLiteral("SELECT count(*) FROM Words WHERE word REGEX '9$'")), VException);
+
+    db.Close();
+    db.Open(path());
+    EXPECT_EQ(db.SqlSelect(everyWord)->RecordCount(), 3000);
+}

@@ -1,8 +1,15 @@
 #include "platform/engine/FoldedPattern.h"
+#include "platform/engine/SqlTranslator.h"
 #include "platform/engine/Valentina.h"
+
+#include "support/EnvironmentVariable.h"
+#include "support/ProcessMemory.h"
+
+#include <QStringList>
 
 #include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,14 +26,50 @@ TEST(Valentina, StartReadBackAndShutDown)
     EXPECT_EQ(Valentina::CacheSize(), 0) << "a cache of 0 bytes means the engine did not start";
 }
 
+namespace {
+
+// What a worker reads of the tables, as one text: the runs of a pattern,
+// the word queries of "equal" and "begin with", a statement.
+std::string whatAWorkerReads()
+{
+    std::string out;
+    const std::optional<FoldedPattern> pattern = FoldedPattern::read(QStringLiteral("^\u00C4rger\u00DF"));
+    for (const std::string &run : pattern->runs())
+        out += run + '|';
+    // "haus" as the lookup folds it.
+    const QString haus = QStringLiteral("h(a|\u00E1|\u00E0|\u00E2|\u00E4|\u00E3|\u00E5)"
+                                        "(u|\u00FA|\u00F9|\u00FB|\u00FC)s");
+    const std::vector<QStringList> wordPatterns = {
+        {QStringLiteral("^%1[ )?.,;]"), QStringLiteral("[ (?.,;]%1[ )?.,;]"), QStringLiteral("^%1$"),
+         QStringLiteral("[ (?.,;]%1$")},
+        {QStringLiteral("^%1"), QStringLiteral("[ (?.,;]%1")},
+    };
+    for (const QStringList &patterns : wordPatterns) {
+        std::vector<FoldedPattern> read;
+        for (const QString &p : patterns)
+            read.push_back(*FoldedPattern::read(p.arg(haus)));
+        const std::optional<FoldedWordQuery> query = FoldedPattern::wordQuery(read);
+        out += !query ? std::string("none|")
+                      : (query->whole ? "whole " : "start ") + query->fixedStart + ' ' + query->runWord + '|';
+    }
+    out += SqlTranslator::translate(QStringLiteral("SELECT a FROM t WHERE a <> 'x' OR a >= 2")).sql.toStdString();
+    return out;
+}
+
+} // namespace
+
 // Qt ends the process with exit() when the display is lost, while a worker
-// may still be building the search index or running a lookup: the letter
-// tables those read were destroyed under them as the process ended, and
-// the worker crashed (a SIGSEGV at the session's end). A worker that reads
-// them while the process ends finds them as they were.
-TEST(EngineLifecycleDeathTest, TheLetterTablesOutliveTheEndOfTheProcess)
+// may still be building the search index or running a lookup: the tables
+// those read (the letters of the folded patterns, the shapes of a word
+// query, the operators of a statement) were destroyed under them as the
+// process ended, and the worker crashed (a SIGSEGV at the session's end).
+// A worker that reads them while the process ends finds them as they were.
+TEST(EngineLifecycleDeathTest, TheTablesOfAWorkerOutliveTheEndOfTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child fills what it frees, so that whatever is read after being
+    // freed reads as garbage, with or without a sanitizer.
+    const testsupport::EnvironmentVariable scribble("GLIBC_TUNABLES", testsupport::kScribbleFreedMemory);
     EXPECT_EXIT(
         {
             static std::atomic<bool> ending{false};
@@ -37,16 +80,18 @@ TEST(EngineLifecycleDeathTest, TheLetterTablesOutliveTheEndOfTheProcess)
                 ending = true;
                 worker->join();
             });
-            const QString pattern = QStringLiteral("^\u00C4rger\u00DF");
             // What the tables say before the end, kept past it.
             auto *const kept = new std::vector<bool>;
             for (char32_t c = 0; c < 0x10000; ++c)
                 kept->push_back(FoldedPattern::keepsTextExact(c));
-            auto *const runs = new std::vector<std::string>(FoldedPattern::read(pattern)->runs());
-            worker = new std::thread([kept, runs, pattern] {
+            auto *const before = new std::string(whatAWorkerReads());
+            // (The word queries are made: the tables of their shapes are read.)
+            if (before->find("none") != std::string::npos)
+                std::_Exit(3);
+            worker = new std::thread([kept, before] {
                 while (!ending)
                     std::this_thread::yield();
-                bool same = FoldedPattern::read(pattern)->runs() == *runs;
+                bool same = whatAWorkerReads() == *before;
                 for (char32_t c = 0; c < 0x10000; ++c)
                     same = same && FoldedPattern::keepsTextExact(c) == (*kept)[c];
                 std::_Exit(same ? 0 : 2);

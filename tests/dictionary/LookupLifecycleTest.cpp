@@ -1,0 +1,65 @@
+#include "dictionary/FontRegistry.h"
+#include "dictionary/LookupQuery.h"
+
+#include "support/EnvironmentVariable.h"
+#include "support/ProcessMemory.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// What a lookup makes of its query for each kind of search, and the number
+// of its font, as one text.
+QString whatALookupReads()
+{
+    QStringList out;
+    for (const int kind : {LookupQuery::BeginWith, LookupQuery::Equal, LookupQuery::Contain}) {
+        const QString query = QStringLiteral("Straße (e.g.)");
+        const SearchRequest r = LookupQuery::request(query, kind, {}, {1, 2});
+        out << r.patterns.join(QLatin1Char('|')) << r.orderColumns.join(QLatin1Char(','))
+            << r.columns.join(QLatin1Char(',')) << LookupQuery::statement(query, kind, {2});
+    }
+    out << QString::number(FontRegistry::instance().GetFontFamilyID(QStringLiteral("Lookup Face")));
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+// Qt ends the process with exit() when the display is lost, also while a
+// lookup runs on its thread: what the lookup reads that lives as long as the
+// process (the columns it asks for, the expression of the accent groups,
+// the font numbers) was destroyed under it as the process ended. A lookup
+// thread that reads them while the process ends finds them as they were.
+TEST(LookupLifecycleDeathTest, WhatALookupReadsOutlivesTheEndOfTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child fills what it frees, so that whatever is read after being
+    // freed reads as garbage, with or without a sanitizer.
+    const testsupport::EnvironmentVariable scribble("GLIBC_TUNABLES", testsupport::kScribbleFreedMemory);
+    EXPECT_EXIT(
+        {
+            static std::atomic<bool> ending{false};
+            static std::thread *worker = nullptr;
+            // Registered before any of it exists, this runs after whatever
+            // the end of the process does to it.
+            std::atexit([] {
+                ending = true;
+                worker->join();
+            });
+            const QString before = whatALookupReads();
+            worker = new std::thread([before] {
+                while (!ending)
+                    std::this_thread::yield();
+                std::_Exit(whatALookupReads() == before ? 0 : 2);
+            });
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
