@@ -93,6 +93,13 @@ private:
     std::shared_ptr<EngineScript> script_;
 };
 
+// How long the engine may take to start: long enough for a start that
+// returns, even on a busy machine under ThreadSanitizer, where it took
+// over a second at times; short where a start that never returns must be
+// given up.
+constexpr int kStartMs = 4000;
+constexpr int kHungStartMs = 1000;
+
 // A synthesizer over the fake engine, with short limits.
 struct Speech {
     std::shared_ptr<EngineScript> script = std::make_shared<EngineScript>();
@@ -100,12 +107,12 @@ struct Speech {
     std::unique_ptr<QSignalSpy> ready;
     std::unique_ptr<QSignalSpy> failed;
 
-    explicit Speech(std::function<void(EngineScript &)> setUp = {})
+    explicit Speech(std::function<void(EngineScript &)> setUp = {}, int startMs = kStartMs)
     {
         if (setUp)
             setUp(*script);
         QtSpeechSynthesizer::Limits limits;
-        limits.startMs = 1000;
+        limits.startMs = startMs;
         limits.callMs = 1000;
         limits.speechStartMs = 3000;
         limits.stallMarginMs = 100;
@@ -174,7 +181,7 @@ TEST(QtSpeechSynthesizer, ReportsFailureWhenTheEngineCannotStart)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Speech speech(c.setUp);
+        Speech speech(c.setUp, kHungStartMs);
         ASSERT_TRUE(speech.waitFailed());
         EXPECT_EQ(speech.failed->size(), 1);
         EXPECT_EQ(speech.ready->size(), 0);
