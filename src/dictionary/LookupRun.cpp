@@ -6,6 +6,7 @@
 #include "dictionary/Lookup.h"
 #include "dictionary/LookupQuery.h"
 #include "platform/engine/VException.h"
+#include "resources/GlobalTexts.h"
 
 #include <exception>
 #include <functional>
@@ -63,9 +64,10 @@ LookupResult runWith(const LookupInput &input,
             : int(count);
         formatEntries(records, shownCount, input, result);
     } catch (const VException &e) {
-        return failed(result.sql, input.texts.lookupFailed + QLatin1Char(' ') + e.message());
+        return failed(result.sql, input.texts.lookupFailed + QLatin1Char(' ') + Globals::asSentence(e.message()));
     } catch (const std::exception &e) {
-        return failed(QString(), input.texts.lookupFailed + QLatin1Char(' ') + QString::fromLocal8Bit(e.what()));
+        return failed(QString(), input.texts.lookupFailed + QLatin1Char(' ')
+                                       + Globals::asSentence(QString::fromLocal8Bit(e.what())));
     }
     return result;
 }

@@ -294,3 +294,28 @@ TEST(SearchThreadWithoutDatabase, ReportsAnError)
     ASSERT_EQ(results.size(), 1);
     EXPECT_EQ(results[0].outcome, LookupResult::Outcome::EngineError);
 }
+
+// A lookup the engine fails says so in the program's sentence, then the
+// engine's reason as a sentence of its own (the engine's words begin in
+// lower case and end without a stop).
+TEST(LookupRunFailure, TheEnginesReasonIsASentenceOfItsOwn)
+{
+    // Enough records for the engine to look at its interrupt while it scans
+    // them all (the full scan).
+    std::vector<LookupDatabase::Entry> entries = sampleEntries();
+    for (int i = 0; i < 3000; ++i)
+        entries.push_back({kMain, QStringLiteral("word%1").arg(i), QStringLiteral("Wort"), {}});
+    LookupDatabase interrupted(entries);
+    interrupted.db().setUseIndex(false);
+    interrupted.db().interrupt();
+    LookupInput in = lookupInput(QStringLiteral("Haus"));
+    in.texts.lookupFailed = QStringLiteral("The dictionary could not be searched.");
+    const LookupResult r = Lookup::run(interrupted.db(), in);
+    ASSERT_EQ(r.outcome, LookupResult::Outcome::EngineError);
+    const QString prefix = in.texts.lookupFailed + QLatin1Char(' ');
+    ASSERT_TRUE(r.errorMessage.startsWith(prefix)) << r.errorMessage.toStdString();
+    const QString reason = r.errorMessage.mid(prefix.size());
+    ASSERT_FALSE(reason.isEmpty());
+    EXPECT_TRUE(reason.front().isUpper()) << reason.toStdString();
+    EXPECT_TRUE(reason.endsWith(QLatin1Char('.'))) << reason.toStdString();
+}
