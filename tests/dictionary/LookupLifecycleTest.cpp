@@ -3,13 +3,10 @@
 
 #include "support/EnvironmentVariable.h"
 #include "support/ProcessMemory.h"
+#include "support/ReadAtExit.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <atomic>
-#include <cstdlib>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -43,23 +40,5 @@ TEST(LookupLifecycleDeathTest, WhatALookupReadsOutlivesTheEndOfTheProcess)
     // The child fills what it frees, so that whatever is read after being
     // freed reads as garbage, with or without a sanitizer.
     const testsupport::EnvironmentVariable scribble("GLIBC_TUNABLES", testsupport::kScribbleFreedMemory);
-    EXPECT_EXIT(
-        {
-            static std::atomic<bool> ending{false};
-            static std::thread *worker = nullptr;
-            // Registered before any of it exists, this runs after whatever
-            // the end of the process does to it.
-            std::atexit([] {
-                ending = true;
-                worker->join();
-            });
-            const QString before = whatALookupReads();
-            worker = new std::thread([before] {
-                while (!ending)
-                    std::this_thread::yield();
-                std::_Exit(whatALookupReads() == before ? 0 : 2);
-            });
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(testsupport::exitWhileAThreadReads(whatALookupReads), testing::ExitedWithCode(0), "");
 }

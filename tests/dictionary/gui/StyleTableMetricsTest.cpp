@@ -3,15 +3,12 @@
 
 #include "support/EnvironmentVariable.h"
 #include "support/ProcessMemory.h"
+#include "support/ReadAtExit.h"
 
 #include <gtest/gtest.h>
 
 #include <QFont>
 #include <QFontMetrics>
-
-#include <atomic>
-#include <cstdlib>
-#include <thread>
 
 // With a QGuiApplication the style table carries the line height and ascent
 // of the run's font at the run's size, in plain face, and a font number that
@@ -68,23 +65,5 @@ TEST(StyleTableMetricsDeathTest, TheFontsMeasuredOutliveTheEndOfTheProcess)
     // The child fills what it frees, so that whatever is read after being
     // freed reads as garbage, with or without a sanitizer.
     const testsupport::EnvironmentVariable scribble("GLIBC_TUNABLES", testsupport::kScribbleFreedMemory);
-    EXPECT_EXIT(
-        {
-            static std::atomic<bool> ending{false};
-            static std::thread *worker = nullptr;
-            // Registered before any font is measured, this runs after
-            // whatever the end of the process does to what was measured.
-            std::atexit([] {
-                ending = true;
-                worker->join();
-            });
-            const QByteArray before = styleTableOfOneRun();
-            worker = new std::thread([before] {
-                while (!ending)
-                    std::this_thread::yield();
-                std::_Exit(styleTableOfOneRun() == before ? 0 : 2);
-            });
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(testsupport::exitWhileAThreadReads(styleTableOfOneRun), testing::ExitedWithCode(0), "");
 }

@@ -4,14 +4,12 @@
 
 #include "support/EnvironmentVariable.h"
 #include "support/ProcessMemory.h"
+#include "support/ReadAtExit.h"
 
 #include <QStringList>
 
-#include <atomic>
-#include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,7 +27,8 @@ TEST(Valentina, StartReadBackAndShutDown)
 namespace {
 
 // What a worker reads of the tables, as one text: the runs of a pattern,
-// the word queries of "equal" and "begin with", a statement.
+// the word queries of "equal" and "begin with", a statement, the letters
+// whose text the folding keeps exact.
 std::string whatAWorkerReads()
 {
     std::string out;
@@ -53,6 +52,10 @@ std::string whatAWorkerReads()
                       : (query->whole ? "whole " : "start ") + query->fixedStart + ' ' + query->runWord + '|';
     }
     out += SqlTranslator::translate(QStringLiteral("SELECT a FROM t WHERE a <> 'x' OR a >= 2")).sql.toStdString();
+    out += '|';
+    // The letters whose text the folding keeps exact.
+    for (char32_t c = 0; c < 0x10000; ++c)
+        out += FoldedPattern::keepsTextExact(c) ? '1' : '0';
     return out;
 }
 
@@ -70,33 +73,8 @@ TEST(EngineLifecycleDeathTest, TheTablesOfAWorkerOutliveTheEndOfTheProcess)
     // The child fills what it frees, so that whatever is read after being
     // freed reads as garbage, with or without a sanitizer.
     const testsupport::EnvironmentVariable scribble("GLIBC_TUNABLES", testsupport::kScribbleFreedMemory);
-    EXPECT_EXIT(
-        {
-            static std::atomic<bool> ending{false};
-            static std::thread *worker = nullptr;
-            // Registered before the tables exist, this runs after whatever
-            // the end of the process does to them.
-            std::atexit([] {
-                ending = true;
-                worker->join();
-            });
-            // What the tables say before the end, kept past it.
-            auto *const kept = new std::vector<bool>;
-            for (char32_t c = 0; c < 0x10000; ++c)
-                kept->push_back(FoldedPattern::keepsTextExact(c));
-            auto *const before = new std::string(whatAWorkerReads());
-            // (The word queries are made: the tables of their shapes are read.)
-            if (before->find("none") != std::string::npos)
-                std::_Exit(3);
-            worker = new std::thread([kept, before] {
-                while (!ending)
-                    std::this_thread::yield();
-                bool same = whatAWorkerReads() == *before;
-                for (char32_t c = 0; c < 0x10000; ++c)
-                    same = same && FoldedPattern::keepsTextExact(c) == (*kept)[c];
-                std::_Exit(same ? 0 : 2);
-            });
-            std::exit(0);
-        },
-        testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(testsupport::exitWhileAThreadReads(whatAWorkerReads), testing::ExitedWithCode(0), "");
+    // The word queries were made, so the tables of their shapes were read.
+    // (Only after the child: there, nothing may be read before its start.)
+    EXPECT_EQ(whatAWorkerReads().find("none"), std::string::npos);
 }
