@@ -99,14 +99,7 @@ TEST_F(MainWindowTest, ARestartAfterTheToolbarWasHiddenOpensTheWindowWholeOnTheS
         SCOPED_TRACE(linksOpen ? "links open" : "links closed");
         start();
         w->setLinksOpen(linksOpen);
-        toolbar(w)->toggleViewAction()->trigger();
-        ASSERT_FALSE(toolbar(w)->isVisible());
-        const QMargins frame(w->geometry().left() - w->frameGeometry().left(),
-                             w->geometry().top() - w->frameGeometry().top(),
-                             w->frameGeometry().right() - w->geometry().right(),
-                             w->frameGeometry().bottom() - w->geometry().bottom());
-        w->setGeometry(QRect(area.left() + 40, area.top(), 680, area.height()).marginsRemoved(frame));
-        QCoreApplication::processEvents();
+        fillTheAreasHeightWithTheToolbarHidden(area, area.left() + 40);
         ASSERT_EQ(w->frameGeometry().top(), area.top());
         ASSERT_EQ(w->frameGeometry().bottom(), area.bottom());
         stop();

@@ -6,6 +6,7 @@
 #include "app/Menu.h"
 #include "app/SessionSetup.h"
 #include "dictionary/CStyleData.h"
+#include "dictionary/Lookup.h"
 #include "dictionary/LookupSession.h"
 #include "dictionary/StartupStateFile.h"
 #include "mainwindow/MainWindow.h"
@@ -150,6 +151,38 @@ struct MainWindowTest : ::testing::Test {
         state.view = StartupStateFile::viewOf(text, CStyleData::toBase64Lines(style), map);
         ASSERT_TRUE(StartupStateFile::write(startupFile(), state));
         session().restoreStartState();
+    }
+
+    // Shows a stored view of two entries with their correction links, in the
+    // results face at `size` pixels, as the lookup writes them; returns the
+    // lookup's result that made it.
+    LookupResult showStoredViewWithCorrectionLinks(int size)
+    {
+        LookupInput in;
+        in.query = QStringLiteral("Haus");
+        in.fontName = QStringLiteral("DejaVu Sans");
+        in.fontSize = size;
+        in.correctionLink = QStringLiteral("Suggest a Correction");
+        LookupResult result;
+        Lookup::formatEntries({{"Haus", "house; home", QStringLiteral("Main Dictionary"), "Häuser"},
+                               {"Hausfrau", "housewife", QStringLiteral("Slang"), {}}},
+                              2, in, result);
+        showSavedView(result.textString(), result.style, result.map);
+        return result;
+    }
+
+    // Hides the toolbar and gives the window's frame the whole height of
+    // the area, from `left` on, as a user who drags it so before a quit.
+    void fillTheAreasHeightWithTheToolbarHidden(const QRect &area, int left)
+    {
+        toolbar(w)->toggleViewAction()->trigger();
+        ASSERT_FALSE(toolbar(w)->isVisible());
+        const QMargins frame(w->geometry().left() - w->frameGeometry().left(),
+                             w->geometry().top() - w->frameGeometry().top(),
+                             w->frameGeometry().right() - w->geometry().right(),
+                             w->frameGeometry().bottom() - w->geometry().bottom());
+        w->setGeometry(QRect(left, area.top(), 680, area.height()).marginsRemoved(frame));
+        QCoreApplication::processEvents();
     }
 
     QString status() const { return panelLabel(w, 0)->text(); }

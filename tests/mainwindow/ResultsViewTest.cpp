@@ -167,16 +167,7 @@ TEST_F(MainWindowTest, LinkCountsOnlyMarkersInsideLinkTexts)
 TEST_F(MainWindowTest, CorrectionLinkAsksForTheCorrectionOfItsEntry)
 {
     start();
-    LookupInput in;
-    in.query = QStringLiteral("Haus");
-    in.fontName = QStringLiteral("DejaVu Sans");
-    in.fontSize = 12;
-    in.correctionLink = QStringLiteral("Suggest a Correction");
-    LookupResult result;
-    Lookup::formatEntries({{"Haus", "house; home", QStringLiteral("Main Dictionary"), "Häuser"},
-                           {"Hausfrau", "housewife", QStringLiteral("Slang"), {}}},
-                          2, in, result);
-    showSavedView(result.textString(), result.style, result.map);
+    const LookupResult result = showStoredViewWithCorrectionLinks(12);
     const QString text = resultsView(w)->Text();
     const int first = int(text.indexOf(QStringLiteral("Suggest a Correction")));
     const int second = int(text.indexOf(QStringLiteral("Suggest a Correction"), first + 1));
@@ -322,18 +313,7 @@ TEST_F(MainWindowTest, EveryEntryReadsUnderADarkDesktopTheme)
             find(QString::fromUtf8(query));
         };
     };
-    const auto storedView = [this] {
-        LookupInput in;
-        in.query = QStringLiteral("Haus");
-        in.fontName = QStringLiteral("DejaVu Sans");
-        in.fontSize = 16;
-        in.correctionLink = QStringLiteral("Suggest a Correction");
-        LookupResult result;
-        Lookup::formatEntries({{"Haus", "house; home", QStringLiteral("Main Dictionary"), "Häuser"},
-                               {"Hausfrau", "housewife", QStringLiteral("Slang"), {}}},
-                              2, in, result);
-        showSavedView(result.textString(), result.style, result.map);
-    };
+    const auto storedView = [this] { showStoredViewWithCorrectionLinks(16); };
     const struct {
         const char *name;
         std::function<void()> show;

@@ -65,15 +65,7 @@ TEST_F(MainWindowTest, ARestartAfterTheToolbarWasHiddenOpensTheWindowWholeOnItsS
         const QRect area = screen->availableGeometry();
         start();
         w->setLinksOpen(c.linksOpen);
-        toolbar(w)->toggleViewAction()->trigger();
-        ASSERT_FALSE(toolbar(w)->isVisible());
-        // The frame from the top of the area to its bottom.
-        const QMargins frame(w->geometry().left() - w->frameGeometry().left(),
-                             w->geometry().top() - w->frameGeometry().top(),
-                             w->frameGeometry().right() - w->geometry().right(),
-                             w->frameGeometry().bottom() - w->geometry().bottom());
-        w->setGeometry(QRect(area.left() + 100, area.top(), 680, area.height()).marginsRemoved(frame));
-        QCoreApplication::processEvents();
+        fillTheAreasHeightWithTheToolbarHidden(area, area.left() + 100);
         ASSERT_EQ(w->screen(), screen);
         ASSERT_EQ(w->frameGeometry().top(), area.top());
         ASSERT_EQ(w->frameGeometry().bottom(), area.bottom());
