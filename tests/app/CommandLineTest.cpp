@@ -214,6 +214,23 @@ void endAndWait(QProcess &copy)
     }
 }
 
+// A later launch hands "reopen" to the running copy and ends with status 0.
+void expectHandedOver(QProcess &later)
+{
+    EXPECT_TRUE(later.waitForFinished(20000)) << "a second copy runs";
+    EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+    endAndWait(later);
+}
+
+// The running copy, still running, ends at a TERM.
+void expectRunningAndEndIt(QProcess &first)
+{
+    EXPECT_EQ(first.state(), QProcess::Running);
+    ::kill(pid_t(first.processId()), SIGTERM);
+    EXPECT_TRUE(first.waitForFinished(20000));
+    endAndWait(first);
+}
+
 } // namespace
 
 // A TERM, HUP or INT signal (the session's end, the terminal closed, Ctrl+C)
@@ -443,15 +460,9 @@ TEST(CommandLine, ThreeEnvironmentsLeaveOneCopyWhateverStandsInTheLocksPlace)
         ASSERT_TRUE(waitUntilRunning(home, *first)) << first->readAllStandardError().toStdString();
         const std::unique_ptr<QProcess> second = home.launch(QString(), QStringLiteral("cache2"));
         const std::unique_ptr<QProcess> third = home.launch(QStringLiteral("run3"), QStringLiteral("cache3"));
-        for (QProcess *later : {second.get(), third.get()}) {
-            EXPECT_TRUE(later->waitForFinished(20000)) << "a second copy runs";
-            EXPECT_EQ(later->exitCode(), 0) << later->readAllStandardError().toStdString();
-            endAndWait(*later);
-        }
-        EXPECT_EQ(first->state(), QProcess::Running);
-        ::kill(pid_t(first->processId()), SIGTERM);
-        EXPECT_TRUE(first->waitForFinished(20000));
-        endAndWait(*first);
+        for (QProcess *later : {second.get(), third.get()})
+            expectHandedOver(*later);
+        expectRunningAndEndIt(*first);
     }
 }
 
@@ -503,14 +514,9 @@ TEST(CommandLine, WhateverBefallsTheLockWhileACopyRunsALaterLaunchReachesIt)
         const QByteArray before = contents(kept);
 
         const std::unique_ptr<QProcess> later = home.launch();
-        EXPECT_TRUE(later->waitForFinished(20000)) << "a second copy runs";
-        EXPECT_EQ(later->exitCode(), 0) << later->readAllStandardError().toStdString();
-        endAndWait(*later);
-        EXPECT_EQ(first->state(), QProcess::Running);
+        expectHandedOver(*later);
         EXPECT_EQ(contents(kept), before);
-        ::kill(pid_t(first->processId()), SIGTERM);
-        EXPECT_TRUE(first->waitForFinished(20000));
-        endAndWait(*first);
+        expectRunningAndEndIt(*first);
     }
 }
 
@@ -557,9 +563,7 @@ TEST(CommandLine, APreferencesFolderThatIsALinkToAFolderOfTheUsersServes)
         }
         ASSERT_TRUE(waitUntilRunning(home, *copy)) << copy->readAllStandardError().toStdString();
         const std::unique_ptr<QProcess> later = home.launch(QString(), QStringLiteral("cache2"));
-        EXPECT_TRUE(later->waitForFinished(20000)) << "a second copy runs";
-        EXPECT_EQ(later->exitCode(), 0) << later->readAllStandardError().toStdString();
-        endAndWait(*later);
+        expectHandedOver(*later);
         ASSERT_EQ(::kill(pid_t(copy->processId()), SIGTERM), 0);
         if (!copy->waitForFinished(30000))
             endAndWait(*copy);
@@ -612,13 +616,8 @@ TEST(CommandLine, WhateverBefallsThePreferencesFolderWhileACopyRunsALaterLaunchR
         const QString moved = c.befall(home);
 
         const std::unique_ptr<QProcess> later = home.launch();
-        EXPECT_TRUE(later->waitForFinished(20000)) << "a second copy runs";
-        EXPECT_EQ(later->exitCode(), 0) << later->readAllStandardError().toStdString();
-        endAndWait(*later);
-        EXPECT_EQ(first->state(), QProcess::Running);
-        ::kill(pid_t(first->processId()), SIGTERM);
-        EXPECT_TRUE(first->waitForFinished(20000));
-        endAndWait(*first);
+        expectHandedOver(*later);
+        expectRunningAndEndIt(*first);
         EXPECT_EQ(first->exitCode(), 0);
         const QByteArray said = first->readAllStandardError();
         EXPECT_TRUE(said.contains(QFile::encodeName(moved))) << said.toStdString();

@@ -85,6 +85,18 @@ namespace {
 
 QString key(const char *name) { return QString::fromLatin1(name); }
 
+// The database engine's own words for a file it cannot open; empty when it
+// opens.
+QString enginesWordsOnOpening(const QString &path)
+{
+    try {
+        EIdb().Open(path);
+    } catch (const VException &e) {
+        return e.message();
+    }
+    return {};
+}
+
 struct Startup : ::testing::Test {
     testsupport::TestEnvironment env;
     testsupport::RecordingServices services;
@@ -439,12 +451,7 @@ TEST_F(Startup, TheEnginesReasonForADictionaryThatCannotBeOpenedIsASentenceOfIts
         const QString path = data.filePath(QStringLiteral("database_01.vdb"));
         c.spoil(path);
         // The engine's own words for this file.
-        QString words;
-        try {
-            EIdb().Open(path);
-        } catch (const VException &e) {
-            words = e.message();
-        }
+        const QString words = enginesWordsOnOpening(path);
         ASSERT_FALSE(words.isEmpty());
         ASSERT_TRUE(words.at(0).isLower()) << words.toStdString();
         ASSERT_FALSE(words.endsWith(QLatin1Char('.'))) << words.toStdString();
@@ -535,12 +542,7 @@ TEST_F(Startup, TheDictionaryIsReadOnceFromWhenTheStartUpFoundItAndFailsAtTheMai
             ASSERT_EQ(services.messages.size(), 1);
             EXPECT_EQ(services.messages[0].message, QStringLiteral("The dictionary cannot be opened."));
             // With the engine's words, as an open without reading ahead gives them.
-            QString words;
-            try {
-                EIdb().Open(path);
-            } catch (const VException &e) {
-                words = e.message();
-            }
+            QString words = enginesWordsOnOpening(path);
             ASSERT_FALSE(words.isEmpty());
             words[0] = words[0].toUpper();
             EXPECT_TRUE(services.messages[0].explanation.endsWith(QStringLiteral("\n\n") + words + QLatin1Char('.')))
