@@ -1170,13 +1170,18 @@ public:
             pollfd watched[2] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
             if (::poll(watched, 2, -1) < 0)
                 ::_exit(6);
+            // A connection made before the stop is counted all the same,
+            // however late this side wakes.
+            if (watched[0].revents & POLLIN) {
+                const int peer = ::accept(fd, nullptr, nullptr);
+                if (peer >= 0) {
+                    ++connections;
+                    ::close(peer);
+                }
+                continue;
+            }
             if (watched[1].revents)
                 break;
-            const int peer = ::accept(fd, nullptr, nullptr);
-            if (peer >= 0) {
-                ++connections;
-                ::close(peer);
-            }
         }
         ::_exit(::write(count_[1], &connections, sizeof connections) == sizeof connections ? 0 : 7);
     }
