@@ -170,14 +170,15 @@ struct LaunchHome {
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder(runtime));
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(env);
-        if (ignored || user) {
-            process->setChildProcessModifier([ignored, user] {
-                if (ignored)
-                    ::signal(ignored, SIG_IGN);
-                if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0))
-                    ::_exit(3);
-            });
-        }
+        process->setChildProcessModifier([ignored, user] {
+            // The signals that end the program start at their defaults, as
+            // a desktop launches it, whatever the test's own launch ignored
+            // (a script's background job ignores INT).
+            for (const int endSignal : {SIGTERM, SIGHUP, SIGINT})
+                ::signal(endSignal, endSignal == ignored ? SIG_IGN : SIG_DFL);
+            if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0))
+                ::_exit(3);
+        });
         process->start(QStringLiteral(BUILD_BIN_DIR "/dictionary"), QStringList());
         return process;
     }

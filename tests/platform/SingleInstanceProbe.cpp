@@ -1,15 +1,21 @@
 // One launch of the single-instance hand-over, for the tests that start
 // several at once: "single_instance_probe NAME WANTED LOCK" (the socket
-// NAME, the lock file LOCK) prints "handed-over", "refused", "unanswered",
-// "blocked", "read-only", or "running N" where N is the number of messages the running
-// instance received before WANTED of them had come or two seconds passed.
-// A launch that does not run says its problem on standard error.
+// NAME, the lock file LOCK). A launch that does not run prints
+// "handed-over", "refused", "unanswered", "blocked" or "read-only" and says
+// its problem on standard error. The running copy prints "running" at once
+// and stays until WANTED messages have come or its standard input closes
+// (a minute at most, against a hang); it then ends the line with the
+// number of messages it received: "running N". A launch waits up to 30 s
+// for a copy that holds the lock but is still starting.
 #include "platform/gui/SingleInstance.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QSocketNotifier>
+#include <QTimer>
 
+#include <cerrno>
 #include <cstdio>
+#include <unistd.h>
 
 int main(int argc, char **argv)
 {
@@ -20,11 +26,15 @@ int main(int argc, char **argv)
     place.serverName = QString::fromLocal8Bit(argv[1]);
     place.lockFile = QString::fromLocal8Bit(argv[3]);
     platform::SingleInstance single(place);
+    const int wanted = QByteArray(argv[2]).toInt();
     int received = 0;
-    QObject::connect(&single, &platform::SingleInstance::messageReceived, [&received] { ++received; });
+    QObject::connect(&single, &platform::SingleInstance::messageReceived, [&received, wanted] {
+        if (++received >= wanted)
+            QCoreApplication::quit();
+    });
     using Role = platform::SingleInstance::Role;
     const char *ended = nullptr; // what a launch that does not run says
-    switch (single.start(QStringLiteral("reopen"))) {
+    switch (single.start(QStringLiteral("reopen"), 30000)) {
     case Role::HandedOver: ended = "handed-over"; break;
     case Role::Refused: ended = "refused"; break;
     case Role::Unanswered: ended = "unanswered"; break;
@@ -37,11 +47,22 @@ int main(int argc, char **argv)
         std::puts(ended);
         return 0;
     }
-    const int wanted = QByteArray(argv[2]).toInt();
-    QElapsedTimer timer;
-    timer.start();
-    while (received < wanted && timer.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::printf("running %d\n", received);
+    // The tests watch for this word to know which launch runs.
+    std::fputs("running", stdout);
+    std::fflush(stdout);
+    if (received < wanted) {
+        QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(&input, &QSocketNotifier::activated, [&input] {
+            char buffer[256];
+            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (got == 0 || (got < 0 && errno != EINTR)) {
+                input.setEnabled(false);
+                QCoreApplication::quit();
+            }
+        });
+        QTimer::singleShot(60000, &app, &QCoreApplication::quit);
+        app.exec();
+    }
+    std::printf(" %d\n", received);
     return 0;
 }

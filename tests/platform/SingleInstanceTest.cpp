@@ -80,23 +80,73 @@ struct Home {
     QString lockFile() const { return prefsFolder + QStringLiteral("/dictionary.lock"); }
 };
 
+// How long a test waits at most for a launch of the probe to get on:
+// only a hang takes that long.
+constexpr int kProbeHangMs = 60000;
+
 // Starts the probe as the running copy of the home's guard, which runs on
-// until `wanted` launches have reached it or two seconds have passed; true
-// once it has recorded its socket in the lock file.
-bool startRunningCopy(QProcess &copy, const Home &h, int wanted = 1)
+// until `wanted` launches have reached it or it is told to end (see
+// endRunningCopy); true once it has recorded its socket in the lock file.
+bool startRunningCopy(QProcess &copy, const Home &h, int wanted)
 {
     copy.start(QStringLiteral(SINGLE_INSTANCE_PROBE),
                {h.place(h.in).serverName, QString::number(wanted), h.lockFile()});
     QElapsedTimer timer;
     timer.start();
     QByteArray record;
-    while (!record.endsWith('\n') && timer.elapsed() < 10000) {
+    while (!record.endsWith('\n') && copy.state() != QProcess::NotRunning && timer.elapsed() < kProbeHangMs) {
         QThread::msleep(20);
         QFile file(h.lockFile());
         if (file.open(QIODevice::ReadOnly))
             record = file.readAll();
     }
     return record.endsWith('\n');
+}
+
+// Starts a launch of the probe.
+std::unique_ptr<QProcess> startProbe(const QStringList &arguments)
+{
+    auto launch = std::make_unique<QProcess>();
+    launch->start(QStringLiteral(SINGLE_INSTANCE_PROBE), arguments);
+    return launch;
+}
+
+// Whether the probe runs as the copy: it says so at once.
+bool saysRunning(QProcess &launch)
+{
+    return launch.peek(7) == "running";
+}
+
+// Waits until each launch has ended or runs; false when one hangs.
+bool waitUntilEachEndsOrRuns(const std::vector<std::unique_ptr<QProcess>> &launches)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const auto settled = [](const std::unique_ptr<QProcess> &launch) {
+        return launch->state() == QProcess::NotRunning || saysRunning(*launch);
+    };
+    while (!std::all_of(launches.begin(), launches.end(), settled) && timer.elapsed() < kProbeHangMs) {
+        for (const auto &launch : launches) {
+            if (!settled(launch))
+                launch->waitForFinished(20); // takes in what it says meanwhile
+        }
+    }
+    return std::all_of(launches.begin(), launches.end(), settled);
+}
+
+// The running copy ends by itself once it has all the messages it wants;
+// when fewer launches handed theirs over it would wait for ever, and is
+// told to end now (its standard input closes). What it said.
+QByteArray endRunningCopy(QProcess &copy, bool allHandedOver)
+{
+    if (!allHandedOver)
+        copy.closeWriteChannel();
+    if (copy.state() != QProcess::NotRunning && !copy.waitForFinished(kProbeHangMs)) {
+        ADD_FAILURE() << "the running copy did not end";
+        copy.kill();
+        copy.waitForFinished();
+    }
+    return copy.readAllStandardOutput().trimmed();
 }
 } // namespace
 
@@ -511,23 +561,20 @@ TEST(SingleInstance, ALinkSwappedInTimeAndAgainWhileLaunchesComeLeavesOneCopy)
             }
         });
         std::vector<std::unique_ptr<QProcess>> launches;
-        for (int i = 0; i < kLaunches; ++i) {
-            launches.push_back(std::make_unique<QProcess>());
-            launches.back()->start(QStringLiteral(SINGLE_INSTANCE_PROBE),
-                                   {home.place(home.in).serverName, QStringLiteral("0"), home.lockFile()});
-        }
+        for (int i = 0; i < kLaunches; ++i)
+            launches.push_back(startProbe({home.place(home.in).serverName, QStringLiteral("0"), home.lockFile()}));
         QStringList said;
         for (auto &launch : launches) {
-            EXPECT_TRUE(launch->waitForFinished(15000));
+            EXPECT_TRUE(launch->waitForFinished(kProbeHangMs));
             said << QString::fromUtf8(launch->readAllStandardOutput()).trimmed();
         }
         swapping = false;
         swapper.join();
-        EXPECT_TRUE(first.waitForFinished(15000));
         copiesBesideTheFirst += int(said.filter(QStringLiteral("running")).size());
         EXPECT_EQ(said.join(u',').toStdString(),
                   QStringList(kLaunches, QStringLiteral("handed-over")).join(u',').toStdString());
-        EXPECT_EQ(first.readAllStandardOutput().trimmed().toStdString(), "running " + std::to_string(kLaunches));
+        EXPECT_EQ(endRunningCopy(first, said.count(QStringLiteral("handed-over")) == kLaunches).toStdString(),
+                  "running " + std::to_string(kLaunches));
     }
     EXPECT_EQ(copiesBesideTheFirst, 0);
 }
@@ -548,15 +595,23 @@ TEST(SingleInstance, LaunchesAtOnceMakeExactlyOneRunningInstance)
         const QString lock = name + QStringLiteral("-prefs/dictionary.lock");
         std::vector<std::unique_ptr<QProcess>> launches;
         for (int i = 0; i < kLaunches; ++i) {
-            const QStringList arguments{ownSockets ? name + QStringLiteral("-%1").arg(i) : name,
-                                        QString::number(kLaunches - 1), lock};
-            launches.push_back(std::make_unique<QProcess>());
-            launches.back()->start(QStringLiteral(SINGLE_INSTANCE_PROBE), arguments);
+            launches.push_back(startProbe({ownSockets ? name + QStringLiteral("-%1").arg(i) : name,
+                                           QString::number(kLaunches - 1), lock}));
         }
+        ASSERT_TRUE(waitUntilEachEndsOrRuns(launches)) << "a launch hangs";
+        // The copy that runs ends once the other launches' messages have
+        // come; where more than one runs, none gets them all.
+        const auto copies = std::count_if(launches.begin(), launches.end(),
+                                          [](const auto &launch) { return saysRunning(*launch); });
+        const auto handedOver = std::count_if(launches.begin(), launches.end(), [](const auto &launch) {
+            return launch->state() == QProcess::NotRunning && launch->peek(11) == "handed-over";
+        });
         QStringList said;
         for (auto &launch : launches) {
-            ASSERT_TRUE(launch->waitForFinished(15000));
-            said << QString::fromUtf8(launch->readAllStandardOutput()).trimmed();
+            const QByteArray output = saysRunning(*launch)
+                                          ? endRunningCopy(*launch, copies == 1 && handedOver == kLaunches - 1)
+                                          : launch->readAllStandardOutput().trimmed();
+            said << QString::fromUtf8(output);
         }
         EXPECT_EQ(said.filter(QStringLiteral("running")), QStringList{QStringLiteral("running %1").arg(kLaunches - 1)})
             << said.join(u',').toStdString();
@@ -727,7 +782,7 @@ TEST(SingleInstance, TheLockOfACopyThatEndedKeepsNoLaunchOut)
         {"a copy killed while it ran",
          [](Home &h) {
              QProcess copy;
-             ASSERT_TRUE(startRunningCopy(copy, h));
+             ASSERT_TRUE(startRunningCopy(copy, h, 1));
              copy.kill();
              ASSERT_TRUE(copy.waitForFinished(5000));
              ASSERT_TRUE(QFileInfo::exists(h.place(h.in).serverName)); // its socket file stays
@@ -777,7 +832,7 @@ TEST(SingleInstance, ALaunchWhileTheRunningCopyIsStoppedSaysThatItDoesNotAnswer)
 {
     Home home;
     QProcess copy;
-    ASSERT_TRUE(startRunningCopy(copy, home));
+    ASSERT_TRUE(startRunningCopy(copy, home, 1));
     ASSERT_EQ(::kill(pid_t(copy.processId()), SIGSTOP), 0);
     // Stopped is a state the kernel shows a moment after the signal.
     QTest::qWait(100);
@@ -786,8 +841,9 @@ TEST(SingleInstance, ALaunchWhileTheRunningCopyIsStoppedSaysThatItDoesNotAnswer)
     platform::SingleInstance launch(home.place(elsewhere));
     EXPECT_EQ(launch.start(QStringLiteral("reopen"), 500), Role::Unanswered);
     EXPECT_TRUE(launch.problem().contains(QStringLiteral("does not answer"))) << launch.problem().toStdString();
+    // The launch's message never came: the copy is told to end.
     ::kill(pid_t(copy.processId()), SIGCONT);
-    ASSERT_TRUE(copy.waitForFinished(10000));
+    EXPECT_EQ(endRunningCopy(copy, false), QByteArray("running 0"));
 }
 
 namespace {
@@ -841,7 +897,7 @@ TEST(SingleInstance, ALockOfMode000IsReplacedForAUserItBinds)
     });
     copy.setWorkingDirectory(dir.path());
     copy.start(probe, {socket, QStringLiteral("0"), lock});
-    ASSERT_TRUE(copy.waitForFinished(15000));
+    ASSERT_TRUE(copy.waitForFinished(kProbeHangMs));
     EXPECT_EQ(copy.readAllStandardOutput().trimmed(), QByteArray("running 0"));
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &st), 0);
@@ -868,7 +924,7 @@ ProbeRun runProbeAs(uid_t uid, const QString &probe, const QStringList &argument
     });
     launch.setWorkingDirectory(folder);
     launch.start(probe, arguments);
-    if (!launch.waitForFinished(15000))
+    if (!launch.waitForFinished(kProbeHangMs))
         launch.kill();
     return {launch.readAllStandardOutput().trimmed(), launch.readAllStandardError()};
 }
@@ -1061,26 +1117,23 @@ TEST(SingleInstance, APreferencesFolderRenamedTimeAndAgainWhileLaunchesComeLeave
             }
         });
         std::vector<std::unique_ptr<QProcess>> launches;
-        for (int i = 0; i < kLaunches; ++i) {
-            launches.push_back(std::make_unique<QProcess>());
-            launches.back()->start(QStringLiteral(SINGLE_INSTANCE_PROBE),
-                                   {home.place(home.in).serverName, QStringLiteral("0"), home.lockFile()});
-        }
+        for (int i = 0; i < kLaunches; ++i)
+            launches.push_back(startProbe({home.place(home.in).serverName, QStringLiteral("0"), home.lockFile()}));
         QStringList said;
         QByteArray problems;
         for (auto &launch : launches) {
-            EXPECT_TRUE(launch->waitForFinished(15000));
+            EXPECT_TRUE(launch->waitForFinished(kProbeHangMs));
             said << QString::fromUtf8(launch->readAllStandardOutput()).trimmed();
             problems += launch->readAllStandardError();
         }
         renaming = false;
         renamer.join();
-        EXPECT_TRUE(first.waitForFinished(15000));
         copiesBesideTheFirst += int(said.filter(QStringLiteral("running")).size());
         EXPECT_EQ(said.join(u',').toStdString(),
                   QStringList(kLaunches, QStringLiteral("handed-over")).join(u',').toStdString())
             << problems.toStdString();
-        EXPECT_EQ(first.readAllStandardOutput().trimmed().toStdString(), "running " + std::to_string(kLaunches));
+        EXPECT_EQ(endRunningCopy(first, said.count(QStringLiteral("handed-over")) == kLaunches).toStdString(),
+                  "running " + std::to_string(kLaunches));
     }
     EXPECT_EQ(copiesBesideTheFirst, 0);
 }
@@ -1117,13 +1170,18 @@ public:
             pollfd watched[2] = {{fd, POLLIN, 0}, {stop_[0], POLLIN, 0}};
             if (::poll(watched, 2, -1) < 0)
                 ::_exit(6);
+            // A connection made before the stop is counted all the same,
+            // however late this side wakes.
+            if (watched[0].revents & POLLIN) {
+                const int peer = ::accept(fd, nullptr, nullptr);
+                if (peer >= 0) {
+                    ++connections;
+                    ::close(peer);
+                }
+                continue;
+            }
             if (watched[1].revents)
                 break;
-            const int peer = ::accept(fd, nullptr, nullptr);
-            if (peer >= 0) {
-                ++connections;
-                ::close(peer);
-            }
         }
         ::_exit(::write(count_[1], &connections, sizeof connections) == sizeof connections ? 0 : 7);
     }
