@@ -536,9 +536,12 @@ TEST(SingleInstance, WhateverBefallsTheLockWhileACopyRunsNoSecondCopyRuns)
     }
 }
 
-// A link swapped into the lock's place every 5 ms while launches came left
-// two to four copies in most rounds. Now every round has one copy.
-TEST(SingleInstance, ALinkSwappedInTimeAndAgainWhileLaunchesComeLeavesOneCopy)
+namespace {
+// Rounds of a running copy and three launches that come while a thread
+// takes a step against the preferences folder (made for the round's home)
+// every 5 ms: each launch hands its message over to the running copy, and
+// no copy runs beside it.
+void expectOneCopyWhileLaunchesCome(const std::function<std::function<void()>(const Home &)> &stepFor)
 {
     constexpr int kRounds = 10;
     constexpr int kLaunches = 3;
@@ -548,15 +551,10 @@ TEST(SingleInstance, ALinkSwappedInTimeAndAgainWhileLaunchesComeLeavesOneCopy)
         Home home;
         QProcess first;
         ASSERT_TRUE(startRunningCopy(first, home, kLaunches));
-        const QByteArray lock = QFile::encodeName(home.lockFile());
-        const QByteArray made = lock + ".new";
-        const QByteArray target = QFile::encodeName(home.dir.filePath(QStringLiteral("elsewhere")));
-        std::atomic<bool> swapping{true};
-        std::thread swapper([&] {
-            while (swapping) {
-                ::unlink(made.constData());
-                if (::symlink(target.constData(), made.constData()) == 0)
-                    ::rename(made.constData(), lock.constData());
+        std::atomic<bool> stepping{true};
+        std::thread stepper([&stepping, step = stepFor(home)]() mutable {
+            while (stepping) {
+                step();
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
@@ -564,19 +562,39 @@ TEST(SingleInstance, ALinkSwappedInTimeAndAgainWhileLaunchesComeLeavesOneCopy)
         for (int i = 0; i < kLaunches; ++i)
             launches.push_back(startProbe({home.place(home.in).serverName, QStringLiteral("0"), home.lockFile()}));
         QStringList said;
+        QByteArray problems;
         for (auto &launch : launches) {
             EXPECT_TRUE(launch->waitForFinished(kProbeHangMs));
             said << QString::fromUtf8(launch->readAllStandardOutput()).trimmed();
+            problems += launch->readAllStandardError();
         }
-        swapping = false;
-        swapper.join();
+        stepping = false;
+        stepper.join();
         copiesBesideTheFirst += int(said.filter(QStringLiteral("running")).size());
         EXPECT_EQ(said.join(u',').toStdString(),
-                  QStringList(kLaunches, QStringLiteral("handed-over")).join(u',').toStdString());
+                  QStringList(kLaunches, QStringLiteral("handed-over")).join(u',').toStdString())
+            << problems.toStdString();
         EXPECT_EQ(endRunningCopy(first, said.count(QStringLiteral("handed-over")) == kLaunches).toStdString(),
                   "running " + std::to_string(kLaunches));
     }
     EXPECT_EQ(copiesBesideTheFirst, 0);
+}
+} // namespace
+
+// A link swapped into the lock's place every 5 ms while launches came left
+// two to four copies in most rounds. Now every round has one copy.
+TEST(SingleInstance, ALinkSwappedInTimeAndAgainWhileLaunchesComeLeavesOneCopy)
+{
+    expectOneCopyWhileLaunchesCome([](const Home &home) {
+        const QByteArray lock = QFile::encodeName(home.lockFile());
+        const QByteArray made = lock + ".new";
+        const QByteArray target = QFile::encodeName(home.dir.filePath(QStringLiteral("elsewhere")));
+        return [lock, made, target] {
+            ::unlink(made.constData());
+            if (::symlink(target.constData(), made.constData()) == 0)
+                ::rename(made.constData(), lock.constData());
+        };
+    });
 }
 
 // Three launches at once gave two running instances in 1 of 12 trials: the
@@ -1095,47 +1113,15 @@ TEST(SingleInstance, WhateverBefallsThePreferencesFolderWhileACopyRunsNoSecondCo
 // round has one copy.
 TEST(SingleInstance, APreferencesFolderRenamedTimeAndAgainWhileLaunchesComeLeavesOneCopy)
 {
-    constexpr int kRounds = 10;
-    constexpr int kLaunches = 3;
-    int copiesBesideTheFirst = 0;
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE(round);
-        Home home;
-        QProcess first;
-        ASSERT_TRUE(startRunningCopy(first, home, kLaunches));
+    expectOneCopyWhileLaunchesCome([](const Home &home) {
         const QByteArray folder = QFile::encodeName(home.prefsFolder);
         const QByteArray away = QFile::encodeName(home.dir.filePath(QStringLiteral("away")));
-        std::atomic<bool> renaming{true};
-        std::thread renamer([&] {
-            bool isAway = false;
-            while (renaming) {
-                if (::rename(isAway ? away.constData() : folder.constData(),
-                             isAway ? folder.constData() : away.constData())
-                    == 0)
-                    isAway = !isAway;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
-        std::vector<std::unique_ptr<QProcess>> launches;
-        for (int i = 0; i < kLaunches; ++i)
-            launches.push_back(startProbe({home.place(home.in).serverName, QStringLiteral("0"), home.lockFile()}));
-        QStringList said;
-        QByteArray problems;
-        for (auto &launch : launches) {
-            EXPECT_TRUE(launch->waitForFinished(kProbeHangMs));
-            said << QString::fromUtf8(launch->readAllStandardOutput()).trimmed();
-            problems += launch->readAllStandardError();
-        }
-        renaming = false;
-        renamer.join();
-        copiesBesideTheFirst += int(said.filter(QStringLiteral("running")).size());
-        EXPECT_EQ(said.join(u',').toStdString(),
-                  QStringList(kLaunches, QStringLiteral("handed-over")).join(u',').toStdString())
-            << problems.toStdString();
-        EXPECT_EQ(endRunningCopy(first, said.count(QStringLiteral("handed-over")) == kLaunches).toStdString(),
-                  "running " + std::to_string(kLaunches));
-    }
-    EXPECT_EQ(copiesBesideTheFirst, 0);
+        return [folder, away, isAway = false]() mutable {
+            if (::rename(isAway ? away.constData() : folder.constData(), isAway ? folder.constData() : away.constData())
+                == 0)
+                isAway = !isAway;
+        };
+    });
 }
 
 namespace {
