@@ -117,6 +117,8 @@ struct LaunchHome {
     QString data = dir.filePath(QStringLiteral("data"));
     QString config = dir.filePath(QStringLiteral("config"));
     QString dataHome = dir.filePath(QStringLiteral("share"));
+    // The program that the launches run.
+    QString program = QStringLiteral(BUILD_BIN_DIR "/dictionary");
 
     explicit LaunchHome(bool withDictionary = true)
     {
@@ -179,7 +181,7 @@ struct LaunchHome {
             if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0))
                 ::_exit(3);
         });
-        process->start(QStringLiteral(BUILD_BIN_DIR "/dictionary"), QStringList());
+        process->start(program, QStringList());
         return process;
     }
 };
@@ -628,25 +630,56 @@ TEST(CommandLine, WhateverBefallsThePreferencesFolderWhileACopyRunsALaterLaunchR
     }
 }
 
+namespace {
+// Copies a file, or a folder with all it holds, following links.
+bool copyWhole(const QString &from, const QString &to)
+{
+    if (!QFileInfo(from).isDir())
+        return QFile::copy(from, to);
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (!copyWhole(entry.filePath(), QDir(to).filePath(entry.fileName())))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 // A read-only preferences folder that already held dictionary.lock let the
 // program run a whole session and say only at quit that the settings could
 // not be saved. The launch now says it at once (the folder named, also on
-// standard error) and ends with status 1. Root writes into any folder: the
-// launch runs as a user whom the mode binds.
+// standard error) and ends with status 1. Root writes into any folder: run
+// by root, the launch runs as a user whom the mode binds, from copies of the
+// program and its data in the test's own folder (the build may lie in a
+// home closed to that user).
 TEST(CommandLine, AReadOnlyPreferencesFolderIsSaidAtLaunch)
 {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "only root can run the program as another user";
-    constexpr uid_t kUser = testsupport::kAnotherUser;
     LaunchHome home;
-    ASSERT_EQ(::chmod(QFile::encodeName(home.dir.path()).constData(), 0755), 0);
-    if (!testsupport::reachableBy(kUser, QStringLiteral(BUILD_BIN_DIR "/dictionary"), X_OK)
-        || !testsupport::reachableBy(kUser, home.data + QStringLiteral("/database_01.vdb"), R_OK))
-        GTEST_SKIP() << "uid " << kUser << " cannot run the build's program from " << home.dir.path().toStdString();
+    std::optional<uid_t> user;
+    if (::geteuid() == 0) {
+        user = testsupport::kAnotherUser;
+        ASSERT_EQ(::chmod(QFile::encodeName(home.dir.path()).constData(), 0755), 0);
+        // The data's entries are links into the build: copies take their place.
+        for (const QFileInfo &entry : QDir(home.data).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (entry.isSymLink()) {
+                const QString target = entry.symLinkTarget();
+                ASSERT_TRUE(QFile::remove(entry.filePath()));
+                ASSERT_TRUE(copyWhole(target, entry.filePath())) << target.toStdString();
+            }
+        }
+        home.program = home.dir.filePath(QStringLiteral("dictionary"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(BUILD_BIN_DIR "/dictionary"), home.program));
+        if (!testsupport::reachableBy(*user, home.program, X_OK)
+            || !testsupport::reachableBy(*user, home.data + QStringLiteral("/database.key"), R_OK))
+            GTEST_SKIP() << "uid " << *user << " cannot reach " << home.dir.path().toStdString();
+    }
     // The user's own folders, as a desktop makes them; the preferences
     // folder read-only, with the lock file of an earlier run.
     const auto give = [&](const QString &path) {
-        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kUser, kUser), 0);
+        if (user) {
+            EXPECT_EQ(::chown(QFile::encodeName(path).constData(), *user, *user), 0);
+        }
     };
     for (const QString &name : {QStringLiteral("run"), QStringLiteral("cache")})
         give(home.folder(name));
@@ -663,7 +696,7 @@ TEST(CommandLine, AReadOnlyPreferencesFolderIsSaidAtLaunch)
     give(lock);
     ASSERT_EQ(::chmod(QFile::encodeName(home.preferencesFolder()).constData(), 0500), 0);
 
-    const std::unique_ptr<QProcess> copy = home.launch(QStringLiteral("run"), QStringLiteral("cache"), 0, kUser);
+    const std::unique_ptr<QProcess> copy = home.launch(QStringLiteral("run"), QStringLiteral("cache"), 0, user);
     const QByteArray said = readErrorUntil(*copy, "no file can be made in the preferences folder");
     EXPECT_TRUE(said.contains("no file can be made in the preferences folder")) << said.toStdString();
     EXPECT_TRUE(said.contains(QFile::encodeName(home.preferencesFolder()))) << said.toStdString();
