@@ -2,28 +2,14 @@
 
 #include "links/LinkLabel.h"
 #include "platform/core/ToolTipText.h"
-#include "windowbase/GreyLabel.h"
 
 #include <QMouseEvent>
 
-PanelLabel::PanelLabel(int index, const QString &text, QWidget *parent) : QLabel(text, parent), index_(index)
+PanelLabel::PanelLabel(int index, const QString &text, QWidget *parent) : GreyLabel(text, parent), index_(index)
 {
     setTextFormat(Qt::PlainText);
     // Moves are reported with no button held too.
     setMouseTracking(true);
-}
-
-void PanelLabel::setGrey(const QColor &grey)
-{
-    grey_ = grey;
-    GreyLabel::showIn(this, grey_);
-}
-
-void PanelLabel::changeEvent(QEvent *event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange && grey_.isValid())
-        GreyLabel::showIn(this, grey_);
 }
 
 void PanelLabel::setLink(const QString &linkText, const QString &toolTip)
@@ -39,20 +25,20 @@ void PanelLabel::setLink(const QString &linkText, const QString &toolTip)
 
 void PanelLabel::enterEvent(QEnterEvent *event)
 {
-    QLabel::enterEvent(event);
+    GreyLabel::enterEvent(event);
     emit mouseEnter(this);
 }
 
 void PanelLabel::leaveEvent(QEvent *event)
 {
-    QLabel::leaveEvent(event);
+    GreyLabel::leaveEvent(event);
     emit mouseExit(this);
 }
 
 void PanelLabel::mouseMoveEvent(QMouseEvent *event)
 {
     emit mouseMove(this);
-    QLabel::mouseMoveEvent(event);
+    GreyLabel::mouseMoveEvent(event);
 }
 
 void PanelLabel::mousePressEvent(QMouseEvent *event)
@@ -60,5 +46,5 @@ void PanelLabel::mousePressEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         emit mouseDown(this);
     // The press is not claimed: it goes on to the panel behind the label.
-    QLabel::mousePressEvent(event);
+    GreyLabel::mousePressEvent(event);
 }

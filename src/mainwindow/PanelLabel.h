@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QColor>
-#include <QLabel>
+#include "windowbase/GreyLabel.h"
+
 #include <QString>
 
 // One label of the row under the results view: number 0 is the status
@@ -11,17 +11,14 @@
 // where it is wider than the label; its tooltip is shown as plain text too.
 // Every label reports the pointer entering, moving over, leaving and
 // pressing it, so that the window can set the pointer's shape
-// and open the link.
-class PanelLabel : public QLabel {
+// and open the link. The status label shows its text in a grey of its own
+// (setGrey), readable on a dark page as well.
+class PanelLabel : public GreyLabel {
     Q_OBJECT
 public:
     PanelLabel(int index, const QString &text, QWidget *parent);
 
     int index() const { return index_; }
-
-    // Shows the label's text in a grey of its own, readable on a dark page
-    // as well (see GreyLabel).
-    void setGrey(const QColor &grey);
 
     // The link text and the tooltip of a link file's slot.
     void setLink(const QString &linkText, const QString &toolTip);
@@ -34,7 +31,6 @@ signals:
     void mouseExit(PanelLabel *label);
 
 protected:
-    void changeEvent(QEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -43,5 +39,4 @@ protected:
 private:
     int index_;
     QString linkText_;
-    QColor grey_; // none: the palette's text colour
 };

@@ -32,9 +32,17 @@ double contrast(const QColor &a, const QColor &b)
 
 } // namespace
 
-GreyLabel::GreyLabel(const QColor &grey, const QString &text, QWidget *parent) : QLabel(text, parent), grey_(grey)
+GreyLabel::GreyLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {}
+
+GreyLabel::GreyLabel(const QColor &grey, const QString &text, QWidget *parent) : QLabel(text, parent)
 {
-    showIn(this, grey_);
+    setGrey(grey);
+}
+
+void GreyLabel::setGrey(const QColor &grey)
+{
+    grey_ = grey;
+    showGrey();
 }
 
 QColor GreyLabel::colourOn(const QColor &grey, const QColor &page)
@@ -57,15 +65,17 @@ void GreyLabel::changeEvent(QEvent *event)
 {
     QLabel::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        showIn(this, grey_);
+        showGrey();
 }
 
-void GreyLabel::showIn(QLabel *label, const QColor &grey)
+void GreyLabel::showGrey()
 {
-    QPalette p = label->palette();
-    const QColor colour = colourOn(grey, p.color(QPalette::Window));
+    if (!grey_.isValid())
+        return;
+    QPalette p = palette();
+    const QColor colour = colourOn(grey_, p.color(QPalette::Window));
     if (p.color(QPalette::WindowText) == colour)
         return;
     p.setColor(QPalette::WindowText, colour);
-    label->setPalette(p);
+    setPalette(p);
 }

@@ -9,22 +9,25 @@
 // where the grey may read poorly, it shows a lighter grey that reads at
 // 4.5:1 or more (the WCAG level for normal text). Its page is its Window
 // colour (what its parent shows, unless set on the label), and it takes
-// its colour anew whenever its palette changes.
+// its colour anew whenever its palette changes. Without a grey (none given,
+// or not yet) it shows the palette's text colour, as any label.
 class GreyLabel : public QLabel {
     Q_OBJECT
 public:
+    explicit GreyLabel(const QString &text, QWidget *parent = nullptr);
     GreyLabel(const QColor &grey, const QString &text, QWidget *parent = nullptr);
+
+    void setGrey(const QColor &grey);
 
     // The colour in which the label shows grey on page.
     static QColor colourOn(const QColor &grey, const QColor &page);
-    // Gives a label (this one, or a label of another kind that keeps a grey
-    // of its own) the colour of grey on its page; called again whenever its
-    // palette changes.
-    static void showIn(QLabel *label, const QColor &grey);
 
 protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    const QColor grey_;
+    // Gives the label the colour of its grey on its page.
+    void showGrey();
+
+    QColor grey_;
 };
