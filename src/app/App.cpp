@@ -458,8 +458,8 @@ void App::endOnRequest()
     }
     ending_ = true;
     std::fprintf(stderr, "dictionary: %s\n",
-                 qPrintable(QString(Locales::kSuggestionEndWaitTEXT())
-                                .replace(QLatin1String("%t"), QString::number(kSendingAtEndMs / 1000))));
+                 qPrintable(Globals::FormatString(Locales::kSuggestionEndWaitTEXT(), QStringLiteral("t"),
+                                                  QString::number(kSendingAtEndMs / 1000))));
     auto *watch = new QTimer(this);
     const QDeadlineTimer deadline(kSendingAtEndMs);
     connect(watch, &QTimer::timeout, this, [this, watch, deadline] {
@@ -480,7 +480,8 @@ QString App::lostAtAnAbruptEnd() const
                                   " and the settings changed since the start were not saved");
     for (const SuggestionForm *form : suggestionForms()) {
         if (const QString fate = form->fateAtAnEnd(); !fate.isEmpty())
-            lost += QStringLiteral("; ") + QString(Locales::kSuggestionAbruptEndTEXT()).replace(QLatin1String("%w"), fate);
+            lost += QStringLiteral("; ")
+                + Globals::FormatString(Locales::kSuggestionAbruptEndTEXT(), QStringLiteral("w"), fate);
     }
     return lost;
 }

@@ -5,6 +5,7 @@
 #include "platform/core/TerminationSignals.h"
 #include "platform/gui/SingleInstance.h"
 #include "platform/gui/SystemServices.h"
+#include "resources/GlobalTexts.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 
@@ -129,7 +130,8 @@ int main(int argc, char **argv)
     // The program runs on without them.
     if (const QString problem = endSignals.problem(); !problem.isEmpty())
         std::fprintf(stderr, "dictionary: %s\n",
-                     qPrintable(QString(Locales::kEndSignalsNotCaughtTEXT()).replace(QLatin1String("%p"), problem)));
+                     qPrintable(Globals::FormatString(Locales::kEndSignalsNotCaughtTEXT(), QStringLiteral("p"),
+                                                      problem)));
     QApplication::setApplicationVersion(QStringLiteral(PROGRAM_VERSION));
     // Closing the main window only hides it; the program ends by Quit.
     QApplication::setQuitOnLastWindowClosed(false);

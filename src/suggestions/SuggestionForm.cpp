@@ -2,6 +2,7 @@
 
 #include "platform/gui/SystemServices.h"
 #include "resources/AppTypeConst.h"
+#include "resources/GlobalTexts.h"
 #include "resources/Locales.h"
 #include "suggestions/EntryForm.h"
 #include "suggestions/FormWidgets.h"
@@ -68,6 +69,13 @@ protected:
 void sayOnStandardError(const QString &words)
 {
     std::fprintf(stderr, "dictionary: %s\n", qPrintable(words));
+}
+
+// What became of a suggestion under way at the program's end: with `mail`,
+// which may still send it, or given up.
+QString fate(bool withMail)
+{
+    return withMail ? Locales::kSuggestionLeftWithMailTEXT() : Locales::kSuggestionGivenUpTEXT();
 }
 
 // An alert's message and explanation on one line.
@@ -271,8 +279,7 @@ QString SuggestionForm::fateAtAnEnd() const
 {
     if (!isSending())
         return {};
-    return handingOver_ || mailer_->mailHasTheSuggestion() ? Locales::kSuggestionLeftWithMailTEXT()
-                                                           : Locales::kSuggestionGivenUpTEXT();
+    return fate(handingOver_ || mailer_->mailHasTheSuggestion());
 }
 
 void SuggestionForm::reportFateAtAnEnd()
@@ -281,6 +288,6 @@ void SuggestionForm::reportFateAtAnEnd()
         return;
     // Decided once: what is said is what becomes of `mail`.
     const bool withMail = handingOver_ || mailer_->giveUp();
-    const QString fate = withMail ? Locales::kSuggestionLeftWithMailTEXT() : Locales::kSuggestionGivenUpTEXT();
-    sayOnStandardError(QString(Locales::kSuggestionEndedUnsentTEXT()).replace(QLatin1String("%w"), fate));
+    sayOnStandardError(
+        Globals::FormatString(Locales::kSuggestionEndedUnsentTEXT(), QStringLiteral("w"), fate(withMail)));
 }
