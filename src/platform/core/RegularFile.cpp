@@ -53,10 +53,13 @@ RegularFileBytes::Status openRegularFileAt(QFile &file, int folder, const QByteA
     return Status::Ok;
 }
 
-// The whole of the file that was opened (result says how the opening went),
-// up to maxBytes.
-RegularFileBytes readOpened(QFile &file, RegularFileBytes result, qint64 maxBytes)
+// The whole of the file of that name relative to the folder (a descriptor,
+// or AT_FDCWD), up to maxBytes.
+RegularFileBytes readRegularFileAt(int folder, const QByteArray &name, qint64 maxBytes)
 {
+    RegularFileBytes result;
+    QFile file;
+    result.status = openRegularFileAt(file, folder, name, &result.error);
     if (!result.ok())
         return result;
     // Read in chunks up to one byte past the cap: the size the file claims
@@ -97,18 +100,12 @@ RegularFileBytes::Status openRegularFile(QFile &file, const QString &path, QStri
 
 RegularFileBytes readRegularFile(const QString &path, qint64 maxBytes)
 {
-    RegularFileBytes result;
-    QFile file;
-    result.status = openRegularFile(file, path, &result.error);
-    return readOpened(file, std::move(result), maxBytes);
+    return readRegularFileAt(AT_FDCWD, QFile::encodeName(path), maxBytes);
 }
 
 RegularFileBytes readRegularFile(const HeldFolder &folder, const QString &name, qint64 maxBytes)
 {
-    RegularFileBytes result;
-    QFile file;
-    result.status = openRegularFileAt(file, folder.descriptor(), folder.nameAt(name), &result.error);
-    return readOpened(file, std::move(result), maxBytes);
+    return readRegularFileAt(folder.descriptor(), folder.nameAt(name), maxBytes);
 }
 
 std::optional<QByteArray> regularFileContents(const QString &path, qint64 maxBytes)
