@@ -65,6 +65,12 @@ bool isStopped(pid_t pid)
     return state == 'T' || state == 't';
 }
 
+// What stops a launch that finds the running copy stopped.
+QString stoppedAt(const QString &socket)
+{
+    return QStringLiteral("the running copy does not answer at %1: it is stopped").arg(socket);
+}
+
 // The credentials of the process at the other end of a local socket.
 std::optional<ucred> peerOf(qintptr socketDescriptor)
 {
@@ -252,7 +258,7 @@ SingleInstance::Role SingleInstance::start(const QString &message, int waitMs)
         case Delivery::Taken:
             return Role::HandedOver;
         case Delivery::Stopped:
-            addProblem(QStringLiteral("the running copy does not answer at %1: it is stopped").arg(socket));
+            addProblem(stoppedAt(socket));
             return Role::Unanswered;
         case Delivery::NotOurs:
             // Never tried again: it stays another user's.
@@ -417,7 +423,7 @@ SingleInstance::Role SingleInstance::runUnlessACopyAnswers(const QString &messag
         return Role::HandedOver;
     case Delivery::Stopped:
         letGo();
-        addProblem(QStringLiteral("the running copy does not answer at %1: it is stopped").arg(name_));
+        addProblem(stoppedAt(name_));
         return Role::Unanswered;
     case Delivery::NoOne:
     case Delivery::NotOurs:
