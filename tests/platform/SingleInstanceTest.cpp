@@ -456,15 +456,32 @@ Entry entryAt(const QString &path)
     return {st.st_ino, mode_t(st.st_mode & S_IFMT)};
 }
 
-// Lets the events of this process run until `count` messages have come or
-// a second has passed.
-void takeMessages(const QStringList &received, qsizetype count)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (received.size() < count && timer.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+// The guard of a copy that runs at the place, and the messages that later
+// launches have handed over to it.
+struct RunningCopy {
+    QStringList received;
+    platform::SingleInstance guard;
+
+    explicit RunningCopy(const Place &place) : guard(place)
+    {
+        QObject::connect(&guard, &platform::SingleInstance::messageReceived,
+                         [this](const QString &m) { received << m; });
+    }
+    RunningCopy(const RunningCopy &) = delete;
+    RunningCopy &operator=(const RunningCopy &) = delete;
+
+    // Starts the guard as a launch that hands "reopen" over.
+    Role start() { return guard.start(QStringLiteral("reopen"), 200); }
+    // Lets the events of this process run until `count` messages have come
+    // or a second has passed.
+    void takeMessages(qsizetype count) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (received.size() < count && timer.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+};
 } // namespace
 
 // The running copy's lock file was judged before its lock was tried: once
@@ -512,11 +529,8 @@ TEST(SingleInstance, WhateverBefallsTheLockWhileACopyRunsNoSecondCopyRuns)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Home home;
-        platform::SingleInstance running(home.place(home.in));
-        ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
-        QStringList received;
-        QObject::connect(&running, &platform::SingleInstance::messageReceived,
-                         [&received](const QString &m) { received << m; });
+        RunningCopy running(home.place(home.in));
+        ASSERT_EQ(running.start(), Role::Running);
         const QString named = c.befall(home);
         const FileState before = stateOf(named);
         const Entry inPlace = entryAt(home.lockFile());
@@ -528,8 +542,8 @@ TEST(SingleInstance, WhateverBefallsTheLockWhileACopyRunsNoSecondCopyRuns)
         platform::SingleInstance there(home.place(elsewhere));
         EXPECT_EQ(there.start(QStringLiteral("reopen"), 300), c.fromElsewhere) << there.problem().toStdString();
         const qsizetype handedOver = c.fromElsewhere == Role::HandedOver ? 2 : 1;
-        takeMessages(received, handedOver);
-        EXPECT_EQ(received.size(), handedOver);
+        running.takeMessages(handedOver);
+        EXPECT_EQ(running.received.size(), handedOver);
 
         EXPECT_TRUE(entryAt(home.lockFile()) == inPlace) << "what stands in the lock's place was changed";
         EXPECT_TRUE(stateOf(named) == before) << "the file the lock names was changed";
@@ -656,11 +670,8 @@ TEST(SingleInstance, OnlyAPeerOfTheSameUserIsTalkedTo)
         return address;
     };
     const QString lock = dir.filePath(QStringLiteral("prefs/dictionary.lock"));
-    platform::SingleInstance running(Place{dir.filePath(QStringLiteral("own")), lock, QString()});
-    ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
-    QStringList received;
-    QObject::connect(&running, &platform::SingleInstance::messageReceived,
-                     [&received](const QString &m) { received << m; });
+    RunningCopy running(Place{dir.filePath(QStringLiteral("own")), lock, QString()});
+    ASSERT_EQ(running.start(), Role::Running);
 
     // Another user's caller at the running copy's socket (opened to all
     // here) is not heard; a caller of our own is.
@@ -679,8 +690,8 @@ TEST(SingleInstance, OnlyAPeerOfTheSameUserIsTalkedTo)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     platform::SingleInstance own(Place{dir.filePath(QStringLiteral("own")), lock, QString()});
     EXPECT_EQ(own.start(QStringLiteral("reopen"), 2000), Role::HandedOver);
-    takeMessages(received, 2);
-    EXPECT_EQ(received, QStringList{QStringLiteral("reopen")});
+    running.takeMessages(2);
+    EXPECT_EQ(running.received, QStringList{QStringLiteral("reopen")});
 
     // Another user's listener where the record says the running copy is: a
     // launch must not hand its message to it.
@@ -750,19 +761,16 @@ TEST(SingleInstance, LaunchesWhoseEnvironmentsDifferMakeOneCopy)
         Home home;
         Inputs second = home.in;
         c.secondLaunch(home, second);
-        platform::SingleInstance running(home.place(home.in));
-        ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
-        QStringList received;
-        QObject::connect(&running, &platform::SingleInstance::messageReceived,
-                         [&received](const QString &m) { received << m; });
+        RunningCopy running(home.place(home.in));
+        ASSERT_EQ(running.start(), Role::Running);
 
         platform::SingleInstance launch(home.place(second));
         EXPECT_EQ(launch.start(QStringLiteral("reopen"), 2000), Role::HandedOver);
         QElapsedTimer timer;
         timer.start();
-        while (received.isEmpty() && timer.elapsed() < 5000)
+        while (running.received.isEmpty() && timer.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        EXPECT_EQ(received, QStringList{QStringLiteral("reopen")});
+        EXPECT_EQ(running.received, QStringList{QStringLiteral("reopen")});
     }
 }
 
@@ -1092,19 +1100,16 @@ TEST(SingleInstance, WhateverBefallsThePreferencesFolderWhileACopyRunsNoSecondCo
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Home home;
-        platform::SingleInstance running(home.place(home.in));
-        ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
-        QStringList received;
-        QObject::connect(&running, &platform::SingleInstance::messageReceived,
-                         [&received](const QString &m) { received << m; });
+        RunningCopy running(home.place(home.in));
+        ASSERT_EQ(running.start(), Role::Running);
         c.befall(home);
-        EXPECT_FALSE(running.preferencesFolder().isInPlace());
+        EXPECT_FALSE(running.guard.preferencesFolder().isInPlace());
 
         platform::SingleInstance later(home.place(home.in));
         EXPECT_EQ(later.start(QStringLiteral("reopen"), 2000), Role::HandedOver) << later.problem().toStdString();
         EXPECT_FALSE(later.preferencesFolder().isHeld());
-        takeMessages(received, 1);
-        EXPECT_EQ(received, QStringList{QStringLiteral("reopen")});
+        running.takeMessages(1);
+        EXPECT_EQ(running.received, QStringList{QStringLiteral("reopen")});
     }
 }
 
