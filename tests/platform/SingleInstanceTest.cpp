@@ -37,6 +37,7 @@ bool setMode(const QString &path, mode_t mode)
 }
 
 using testsupport::forkAs;
+using testsupport::kAnotherUser;
 using testsupport::reachableBy;
 } // namespace
 
@@ -203,7 +204,7 @@ TEST(SingleInstance, AnUnsafeRuntimeFolderSendsTheSocketToTheUsersCacheFolder)
         {"another user's",
          [](Home &h) {
              if (::geteuid() == 0)
-                 ASSERT_EQ(::chown(QFile::encodeName(h.in.runtimeDir).constData(), 65534, 65534), 0);
+                 ASSERT_EQ(::chown(QFile::encodeName(h.in.runtimeDir).constData(), kAnotherUser, kAnotherUser), 0);
              else
                  h.in.runtimeDir = QStringLiteral("/root");
          }},
@@ -383,7 +384,7 @@ TEST(SingleInstance, ALockThatIsNotAPlainFileOfTheUsersIsReplacedAndWhatItNamedK
          [&](Home &h) {
              const QString target = userNotes(h);
              if (::geteuid() == 0) {
-                 EXPECT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+                 EXPECT_EQ(::chown(QFile::encodeName(target).constData(), kAnotherUser, kAnotherUser), 0);
              }
              QFile::link(target, h.lockFile());
              return target;
@@ -659,8 +660,8 @@ TEST(SingleInstance, OnlyAPeerOfTheSameUserIsTalkedTo)
         GTEST_SKIP() << "a process of another user can only be made by root";
     QTemporaryDir dir;
     ASSERT_TRUE(setMode(dir.path(), 0777));
-    if (!reachableBy(65534, dir.path(), X_OK | W_OK))
-        GTEST_SKIP() << "uid 65534 cannot reach the temporary folder " << dir.path().toStdString();
+    if (!reachableBy(kAnotherUser, dir.path(), X_OK | W_OK))
+        GTEST_SKIP() << "uid " << kAnotherUser << " cannot reach the temporary folder " << dir.path().toStdString();
     const auto addressOf = [](const QString &path) {
         const QByteArray native = QFile::encodeName(path);
         sockaddr_un address{};
@@ -677,7 +678,7 @@ TEST(SingleInstance, OnlyAPeerOfTheSameUserIsTalkedTo)
     // here) is not heard; a caller of our own is.
     ASSERT_TRUE(setMode(dir.filePath(QStringLiteral("own")), 0777));
     sockaddr_un address = addressOf(dir.filePath(QStringLiteral("own")));
-    const pid_t caller = forkAs(65534);
+    const pid_t caller = forkAs(kAnotherUser);
     ASSERT_GE(caller, 0);
     if (caller == 0) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -699,7 +700,7 @@ TEST(SingleInstance, OnlyAPeerOfTheSameUserIsTalkedTo)
     address = addressOf(other);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t listener = forkAs(65534);
+    const pid_t listener = forkAs(kAnotherUser);
     ASSERT_GE(listener, 0);
     if (listener == 0) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -893,14 +894,13 @@ TEST(SingleInstance, ALockOfMode000IsReplacedForAUserItBinds)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the table above runs this case as the test's own user";
-    constexpr uid_t kNobody = 65534;
     QTemporaryDir dir;
     ASSERT_TRUE(setMode(dir.path(), 0755));
     const auto ownFolder = [&](const QString &name) {
         const QString path = dir.filePath(name);
         EXPECT_TRUE(QDir().mkpath(path));
         EXPECT_TRUE(setMode(path, 0700));
-        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kAnotherUser, kAnotherUser), 0);
         return path;
     };
     const QString lock = ownFolder(QStringLiteral("prefs")) + QStringLiteral("/dictionary.lock");
@@ -909,16 +909,16 @@ TEST(SingleInstance, ALockOfMode000IsReplacedForAUserItBinds)
         QFile file(lock);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), kAnotherUser, kAnotherUser), 0);
     ASSERT_TRUE(setMode(lock, 0));
 
-    const QString probe = probeReachableBy(kNobody, dir);
+    const QString probe = probeReachableBy(kAnotherUser, dir);
     if (probe.isEmpty())
-        GTEST_SKIP() << "uid " << kNobody << " cannot reach the temporary folder " << dir.path().toStdString();
+        GTEST_SKIP() << "uid " << kAnotherUser << " cannot reach the temporary folder " << dir.path().toStdString();
 
     QProcess copy;
     copy.setChildProcessModifier([] {
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        if (::setgid(kAnotherUser) != 0 || ::setuid(kAnotherUser) != 0)
             ::_exit(3);
     });
     copy.setWorkingDirectory(dir.path());
@@ -929,7 +929,7 @@ TEST(SingleInstance, ALockOfMode000IsReplacedForAUserItBinds)
     ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(st.st_uid, kAnotherUser);
 }
 
 namespace {
@@ -979,13 +979,12 @@ TEST(SingleInstance, AReadOnlyPreferencesFolderStopsTheLaunchAndIsNamed)
             setMode(home.prefsFolder, 0700);
             continue;
         }
-        constexpr uid_t kNobody = 65534;
         QTemporaryDir dir;
         ASSERT_TRUE(setMode(dir.path(), 0755));
         const auto folderOfNobody = [&](const QString &name, mode_t mode) {
             const QString path = dir.filePath(name);
             EXPECT_TRUE(QDir().mkpath(path));
-            EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+            EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kAnotherUser, kAnotherUser), 0);
             EXPECT_TRUE(setMode(path, mode));
             return path;
         };
@@ -995,15 +994,15 @@ TEST(SingleInstance, AReadOnlyPreferencesFolderStopsTheLaunchAndIsNamed)
             QFile file(lock);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.close();
-            ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), kNobody, kNobody), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), kAnotherUser, kAnotherUser), 0);
             ASSERT_TRUE(setMode(lock, 0600));
         }
         ASSERT_TRUE(setMode(prefs, 0500));
         const QString socket = folderOfNobody(QStringLiteral("run"), 0700) + QStringLiteral("/dictionary-eg902");
-        const QString probe = probeReachableBy(kNobody, dir);
+        const QString probe = probeReachableBy(kAnotherUser, dir);
         if (probe.isEmpty())
-            GTEST_SKIP() << "uid " << kNobody << " cannot reach the temporary folder " << dir.path().toStdString();
-        const ProbeRun run = runProbeAs(kNobody, probe, {socket, QStringLiteral("0"), lock}, dir.path());
+            GTEST_SKIP() << "uid " << kAnotherUser << " cannot reach the temporary folder " << dir.path().toStdString();
+        const ProbeRun run = runProbeAs(kAnotherUser, probe, {socket, QStringLiteral("0"), lock}, dir.path());
         EXPECT_EQ(run.said, QByteArray("read-only"));
         EXPECT_TRUE(run.problem.contains(QFile::encodeName(prefs))) << run.problem.toStdString();
     }
@@ -1036,7 +1035,7 @@ TEST(SingleInstance, APreferencesFolderThatIsALinkServesWhenItLeadsToAFolderOfTh
         ASSERT_TRUE(QDir().mkpath(target));
         ASSERT_TRUE(setMode(target, c.mode));
         if (c.anotherUsers) {
-            ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(target).constData(), kAnotherUser, kAnotherUser), 0);
         }
         ASSERT_TRUE(QDir().mkpath(QFileInfo(home.prefsFolder).path()));
         ASSERT_TRUE(QFile::link(target, home.prefsFolder));
@@ -1226,7 +1225,6 @@ TEST(SingleInstance, AnotherUsersSocketIsNotConnectedToAgainAndAgain)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a process of another user can only be made by root";
-    constexpr uid_t kNobody = 65534;
     struct Case {
         const char *name;
         bool fileOfTheUsers; // the socket file handed to the user
@@ -1240,13 +1238,13 @@ TEST(SingleInstance, AnotherUsersSocketIsNotConnectedToAgainAndAgain)
         SCOPED_TRACE(c.name);
         QTemporaryDir open;
         ASSERT_TRUE(setMode(open.path(), 0777));
-        if (!reachableBy(kNobody, open.path(), X_OK | W_OK))
-            GTEST_SKIP() << "uid " << kNobody << " cannot reach the temporary folder " << open.path().toStdString();
+        if (!reachableBy(kAnotherUser, open.path(), X_OK | W_OK))
+            GTEST_SKIP() << "uid " << kAnotherUser << " cannot reach the temporary folder " << open.path().toStdString();
         Home home;
         platform::SingleInstance running(home.place(home.in));
         ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
         const QString other = open.filePath(QStringLiteral("other"));
-        ListenerOfAnotherUser listener(kNobody, other);
+        ListenerOfAnotherUser listener(kAnotherUser, other);
         ASSERT_TRUE(listener.ready());
         if (c.fileOfTheUsers) {
             ASSERT_EQ(::chown(QFile::encodeName(other).constData(), ::geteuid(), ::getegid()), 0);
