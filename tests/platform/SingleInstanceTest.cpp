@@ -884,6 +884,52 @@ QString probeReachableBy(uid_t uid, const QTemporaryDir &dir)
         return QString();
     return reachableBy(uid, probe, X_OK) ? probe : QString();
 }
+
+// A folder of the other user's in the temporary folder, of the mode.
+QString folderOfAnotherUser(const QTemporaryDir &dir, const QString &name, mode_t mode)
+{
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(QDir().mkpath(path));
+    EXPECT_TRUE(setMode(path, mode));
+    EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kAnotherUser, kAnotherUser), 0);
+    return path;
+}
+
+// An empty file of the other user's at the path, of the mode.
+void makeFileOfAnotherUser(const QString &path, mode_t mode)
+{
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kAnotherUser, kAnotherUser), 0);
+    ASSERT_TRUE(setMode(path, mode));
+}
+
+// What a launch of the probe said: whether it ended in time, its role on
+// standard output, its problem on standard error.
+struct ProbeRun {
+    bool ended = false;
+    QByteArray said;
+    QByteArray problem;
+};
+
+// Runs the probe (a copy the other user can reach) as the other user, in
+// the folder.
+ProbeRun runProbeAsAnotherUser(const QString &probe, const QStringList &arguments, const QString &folder)
+{
+    QProcess launch;
+    launch.setChildProcessModifier([] {
+        if (::setgid(kAnotherUser) != 0 || ::setuid(kAnotherUser) != 0)
+            ::_exit(3);
+    });
+    launch.setWorkingDirectory(folder);
+    launch.start(probe, arguments);
+    const bool ended = launch.waitForFinished(kProbeHangMs);
+    if (!ended)
+        launch.kill();
+    return {ended, launch.readAllStandardOutput().trimmed(), launch.readAllStandardError()};
+}
 } // namespace
 
 // A lock file of mode 000 kept its user out, and the launch went to the
@@ -896,65 +942,23 @@ TEST(SingleInstance, ALockOfMode000IsReplacedForAUserItBinds)
         GTEST_SKIP() << "the table above runs this case as the test's own user";
     QTemporaryDir dir;
     ASSERT_TRUE(setMode(dir.path(), 0755));
-    const auto ownFolder = [&](const QString &name) {
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(QDir().mkpath(path));
-        EXPECT_TRUE(setMode(path, 0700));
-        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kAnotherUser, kAnotherUser), 0);
-        return path;
-    };
-    const QString lock = ownFolder(QStringLiteral("prefs")) + QStringLiteral("/dictionary.lock");
-    const QString socket = ownFolder(QStringLiteral("run")) + QStringLiteral("/dictionary-eg902");
-    {
-        QFile file(lock);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), kAnotherUser, kAnotherUser), 0);
-    ASSERT_TRUE(setMode(lock, 0));
+    const QString lock = folderOfAnotherUser(dir, QStringLiteral("prefs"), 0700) + QStringLiteral("/dictionary.lock");
+    const QString socket = folderOfAnotherUser(dir, QStringLiteral("run"), 0700) + QStringLiteral("/dictionary-eg902");
+    ASSERT_NO_FATAL_FAILURE(makeFileOfAnotherUser(lock, 0));
 
     const QString probe = probeReachableBy(kAnotherUser, dir);
     if (probe.isEmpty())
         GTEST_SKIP() << "uid " << kAnotherUser << " cannot reach the temporary folder " << dir.path().toStdString();
 
-    QProcess copy;
-    copy.setChildProcessModifier([] {
-        if (::setgid(kAnotherUser) != 0 || ::setuid(kAnotherUser) != 0)
-            ::_exit(3);
-    });
-    copy.setWorkingDirectory(dir.path());
-    copy.start(probe, {socket, QStringLiteral("0"), lock});
-    ASSERT_TRUE(copy.waitForFinished(kProbeHangMs));
-    EXPECT_EQ(copy.readAllStandardOutput().trimmed(), QByteArray("running 0"));
+    const ProbeRun copy = runProbeAsAnotherUser(probe, {socket, QStringLiteral("0"), lock}, dir.path());
+    ASSERT_TRUE(copy.ended);
+    EXPECT_EQ(copy.said, QByteArray("running 0"));
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_EQ(st.st_uid, kAnotherUser);
 }
-
-namespace {
-// What a launch of the probe said: its role on standard output, its
-// problem on standard error.
-struct ProbeRun {
-    QByteArray said;
-    QByteArray problem;
-};
-
-// Runs the probe (a copy reachable by the user) as that user.
-ProbeRun runProbeAs(uid_t uid, const QString &probe, const QStringList &arguments, const QString &folder)
-{
-    QProcess launch;
-    launch.setChildProcessModifier([uid] {
-        if (::setgid(uid) != 0 || ::setuid(uid) != 0)
-            ::_exit(3);
-    });
-    launch.setWorkingDirectory(folder);
-    launch.start(probe, arguments);
-    if (!launch.waitForFinished(kProbeHangMs))
-        launch.kill();
-    return {launch.readAllStandardOutput().trimmed(), launch.readAllStandardError()};
-}
-} // namespace
 
 // A read-only preferences folder that held the lock file already let the
 // launch run a whole session, whose settings were lost at its quit
@@ -981,28 +985,17 @@ TEST(SingleInstance, AReadOnlyPreferencesFolderStopsTheLaunchAndIsNamed)
         }
         QTemporaryDir dir;
         ASSERT_TRUE(setMode(dir.path(), 0755));
-        const auto folderOfNobody = [&](const QString &name, mode_t mode) {
-            const QString path = dir.filePath(name);
-            EXPECT_TRUE(QDir().mkpath(path));
-            EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kAnotherUser, kAnotherUser), 0);
-            EXPECT_TRUE(setMode(path, mode));
-            return path;
-        };
-        const QString prefs = folderOfNobody(QStringLiteral("prefs"), 0700);
+        const QString prefs = folderOfAnotherUser(dir, QStringLiteral("prefs"), 0700);
         const QString lock = prefs + QStringLiteral("/dictionary.lock");
         if (withLock) {
-            QFile file(lock);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.close();
-            ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), kAnotherUser, kAnotherUser), 0);
-            ASSERT_TRUE(setMode(lock, 0600));
+            ASSERT_NO_FATAL_FAILURE(makeFileOfAnotherUser(lock, 0600));
         }
         ASSERT_TRUE(setMode(prefs, 0500));
-        const QString socket = folderOfNobody(QStringLiteral("run"), 0700) + QStringLiteral("/dictionary-eg902");
+        const QString socket = folderOfAnotherUser(dir, QStringLiteral("run"), 0700) + QStringLiteral("/dictionary-eg902");
         const QString probe = probeReachableBy(kAnotherUser, dir);
         if (probe.isEmpty())
             GTEST_SKIP() << "uid " << kAnotherUser << " cannot reach the temporary folder " << dir.path().toStdString();
-        const ProbeRun run = runProbeAs(kAnotherUser, probe, {socket, QStringLiteral("0"), lock}, dir.path());
+        const ProbeRun run = runProbeAsAnotherUser(probe, {socket, QStringLiteral("0"), lock}, dir.path());
         EXPECT_EQ(run.said, QByteArray("read-only"));
         EXPECT_TRUE(run.problem.contains(QFile::encodeName(prefs))) << run.problem.toStdString();
     }
