@@ -39,6 +39,7 @@
 #include "support/FakeMail.h"
 #include "support/InterfaceLanguage.h"
 #include "support/LoopbackServer.h"
+#include "support/Rename.h"
 #include "support/VersionsFileSample.h"
 #include "updatecheck/UpdateWindowControls.h"
 #include "support/FakeSpeech.h"
@@ -1601,10 +1602,7 @@ TEST_F(Startup, TheRunKeepsItsPreferencesInItsFolderWhereverItGoes)
         // (empty when removed).
         std::function<QString(const QString &folder, const QString &elsewhere)> befall;
     };
-    const auto renameTo = [](const QString &from, const QString &to) {
-        EXPECT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
-        return to;
-    };
+    using testsupport::renameTo;
     const std::vector<Case> cases = {
         {"renamed", [&](const QString &f, const QString &elsewhere) { return renameTo(f, elsewhere + "/renamed"); }},
         {"moved with the folder above",

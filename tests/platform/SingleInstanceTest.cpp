@@ -1,5 +1,6 @@
 #include "platform/gui/SingleInstance.h"
 #include "support/AnotherUser.h"
+#include "support/Rename.h"
 #include "support/ScopedUmask.h"
 
 #include <QCoreApplication>
@@ -991,7 +992,8 @@ TEST(SingleInstance, AReadOnlyPreferencesFolderStopsTheLaunchAndIsNamed)
             ASSERT_NO_FATAL_FAILURE(makeFileOfAnotherUser(lock, 0600));
         }
         ASSERT_TRUE(setMode(prefs, 0500));
-        const QString socket = folderOfAnotherUser(dir, QStringLiteral("run"), 0700) + QStringLiteral("/dictionary-eg902");
+        const QString socket =
+            folderOfAnotherUser(dir, QStringLiteral("run"), 0700) + QStringLiteral("/dictionary-eg902");
         const QString probe = probeReachableBy(kAnotherUser, dir);
         if (probe.isEmpty())
             GTEST_SKIP() << "uid " << kAnotherUser << " cannot reach the temporary folder " << dir.path().toStdString();
@@ -1061,9 +1063,7 @@ TEST(SingleInstance, WhateverBefallsThePreferencesFolderWhileACopyRunsNoSecondCo
         std::function<void(Home &)> befall;
     };
     const auto renameAway = [](Home &h) {
-        EXPECT_EQ(::rename(QFile::encodeName(h.prefsFolder).constData(),
-                           QFile::encodeName(h.dir.filePath(QStringLiteral("renamed"))).constData()),
-                  0);
+        testsupport::renameTo(h.prefsFolder, h.dir.filePath(QStringLiteral("renamed")));
     };
     const std::vector<Case> cases = {
         {"renamed away", renameAway},
@@ -1084,9 +1084,8 @@ TEST(SingleInstance, WhateverBefallsThePreferencesFolderWhileACopyRunsNoSecondCo
          }},
         {"a folder above renamed",
          [](Home &h) {
-             EXPECT_EQ(::rename(QFile::encodeName(h.dir.filePath(QStringLiteral("config"))).constData(),
-                                QFile::encodeName(h.dir.filePath(QStringLiteral("config moved"))).constData()),
-                       0);
+             testsupport::renameTo(h.dir.filePath(QStringLiteral("config")),
+                                   h.dir.filePath(QStringLiteral("config moved")));
          }},
     };
     for (const Case &c : cases) {
