@@ -2,6 +2,7 @@
 #include "prefs/TarvexPrefs.h"
 #include "resources/AppTypeConst.h"
 #include "support/AnotherUser.h"
+#include "support/Rename.h"
 #include "support/ScopedUmask.h"
 
 #include <QDir>
@@ -592,10 +593,7 @@ TEST(CommandLine, WhateverBefallsThePreferencesFolderWhileACopyRunsALaterLaunchR
         const char *name;
         std::function<QString(const LaunchHome &)> befall; // where the running copy's folder went
     };
-    const auto renameTo = [](const QString &from, const QString &to) {
-        EXPECT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
-        return to;
-    };
+    using testsupport::renameTo;
     const std::vector<Case> cases = {
         {"renamed away",
          [&](const LaunchHome &home) { return renameTo(home.preferencesFolder(), home.dir.filePath(QStringLiteral("renamed"))); }},

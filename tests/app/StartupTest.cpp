@@ -39,6 +39,7 @@
 #include "support/FakeMail.h"
 #include "support/InterfaceLanguage.h"
 #include "support/LoopbackServer.h"
+#include "support/Rename.h"
 #include "support/VersionsFileSample.h"
 #include "updatecheck/UpdateWindowControls.h"
 #include "support/FakeSpeech.h"
@@ -96,6 +97,20 @@ QString enginesWordsOnOpening(const QString &path)
     }
     return {};
 }
+
+// What the sending of a correction meets: a `mail` of the test's own, and
+// the site (DICTIONARY_SITE) at a loopback server; the sheet it is sent
+// from, once submitted.
+struct CorrectionSending {
+    explicit CorrectionSending(testsupport::FakeMail::Behaviour behaviour) : mail(behaviour) {}
+    CorrectionSending(const CorrectionSending &) = delete;
+    CorrectionSending &operator=(const CorrectionSending &) = delete;
+
+    const testsupport::FakeMail mail;
+    testsupport::LoopbackServer server;
+    const testsupport::EnvironmentVariable site{"DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port())};
+    ModifyEntryWD *sheet = nullptr;
+};
 
 struct Startup : ::testing::Test {
     testsupport::TestEnvironment env;
@@ -249,22 +264,22 @@ struct Startup : ::testing::Test {
 
     // Starts a run on the start-up view with correction links and submits
     // the correction of its first entry from the sheet: the sending is
-    // under way until `server` (which DICTIONARY_SITE names) answers,
-    // replyAfterMs (1.5 s) after it is asked, and then while `mail` runs.
-    void submitACorrection(testsupport::LoopbackServer &server, ModifyEntryWD *&sheet, int replyAfterMs = 1500)
+    // under way until the sending's server answers, replyAfterMs (1.5 s)
+    // after it is asked, and then while its `mail` runs.
+    void submitACorrection(CorrectionSending &sending, int replyAfterMs = 1500)
     {
         const QByteArray tag = testsupport::productTag();
-        server.setReply({{testsupport::LoopbackServer::okReply("<" + tag + "><english><senditem>sample</senditem>"
-                                                               "</english></" + tag + ">"),
-                          replyAfterMs}});
+        sending.server.setReply({{testsupport::LoopbackServer::okReply("<" + tag + "><english><senditem>sample</senditem>"
+                                                                       "</english></" + tag + ">"),
+                                  replyAfterMs}});
         addDictionary();
         addStartupViewWithCorrectionLinks();
         ASSERT_EQ(start(), App::StartResult::Running);
-        sheet = clickCorrectionLink(MainWindow::existing());
-        ASSERT_NE(sheet, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
-        SubmitButton(sheet)->click();
-        ASSERT_TRUE(sheet->mailer().isBusy());
+        sending.sheet = clickCorrectionLink(MainWindow::existing());
+        ASSERT_NE(sending.sheet, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(sending.sheet));
+        SubmitButton(sending.sheet)->click();
+        ASSERT_TRUE(sending.sheet->mailer().isBusy());
     }
 
     bool tarvexFolderExists() const
@@ -884,22 +899,19 @@ TEST_F(Startup, AStoredCorrectionLinkOf146Times257OpensTheCorrectionSheet)
 // program keeps the sheet until the mail has gone out, and quits after.
 TEST_F(Startup, QuitIsRefusedWhileASuggestionIsUnderWay)
 {
-    const testsupport::FakeMail mail(testsupport::FakeMail::Succeeds);
-    testsupport::LoopbackServer server;
-    const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
-    ModifyEntryWD *sheet = nullptr;
-    ASSERT_NO_FATAL_FAILURE(submitACorrection(server, sheet));
-    const QPointer<ModifyEntryWD> alive(sheet);
+    CorrectionSending sending(testsupport::FakeMail::Succeeds);
+    ASSERT_NO_FATAL_FAILURE(submitACorrection(sending));
+    const QPointer<ModifyEntryWD> alive(sending.sheet);
 
-    app->menuDispatcher().choose(QStringLiteral("MENUFileChiudiProgramma"), sheet);
+    app->menuDispatcher().choose(QStringLiteral("MENUFileChiudiProgramma"), sending.sheet);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(app->isQuitting());
     ASSERT_FALSE(alive.isNull());
-    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(sending.sheet->isVisible());
     EXPECT_EQ(services.beeps, 1);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 20000)) << "the sheet goes once the mail is out";
-    EXPECT_TRUE(mail.ran());
+    EXPECT_TRUE(sending.mail.ran());
     app->menuDispatcher().choose(QStringLiteral("MENUFileChiudiProgramma"), MainWindow::existing());
     EXPECT_TRUE(app->isQuitting());
 }
@@ -912,11 +924,8 @@ TEST_F(Startup, AnEndWaitsForASuggestionUnderWayOrGivesItUpWhenAskedAgain)
 {
     for (const bool askedTwice : {false, true}) {
         SCOPED_TRACE(askedTwice ? "asked twice" : "asked once");
-        const testsupport::FakeMail mail(testsupport::FakeMail::Succeeds);
-        testsupport::LoopbackServer server;
-        const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
-        ModifyEntryWD *sheet = nullptr;
-        ASSERT_NO_FATAL_FAILURE(submitACorrection(server, sheet));
+        CorrectionSending sending(testsupport::FakeMail::Succeeds);
+        ASSERT_NO_FATAL_FAILURE(submitACorrection(sending));
 
         testing::internal::CaptureStderr();
         app->endOnRequest();
@@ -929,7 +938,7 @@ TEST_F(Startup, AnEndWaitsForASuggestionUnderWayOrGivesItUpWhenAskedAgain)
         }
         stop();
         const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(mail.ran(), !askedTwice);
+        EXPECT_EQ(sending.mail.ran(), !askedTwice);
         EXPECT_EQ(said.find("given up") != std::string::npos, askedTwice) << said;
         QFile::remove(data.filePath(QStringLiteral("database_01.vdb")));
     }
@@ -961,18 +970,15 @@ TEST_F(Startup, AnEndSaysWhetherTheSuggestionUnderWayWasWithMail)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const testsupport::FakeMail mail(c.mail);
-        testsupport::LoopbackServer server;
-        const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
-        ModifyEntryWD *sheet = nullptr;
-        ASSERT_NO_FATAL_FAILURE(submitACorrection(server, sheet, c.replyAfterMs));
-        sheet->mailer().setMailTimeoutMs(60000);
+        CorrectionSending sending(c.mail);
+        ASSERT_NO_FATAL_FAILURE(submitACorrection(sending, c.replyAfterMs));
+        sending.sheet->mailer().setMailTimeoutMs(60000);
         if (c.mail == testsupport::FakeMail::IgnoresInput) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return mail.ran(); }, 20000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sending.mail.ran(); }, 20000));
         }
         if (c.mail == testsupport::FakeMail::Lingers) {
-            const QByteArray whole = suggestionmail::body(sheet->mailer().suggestion()).toUtf8() + '\n';
-            ASSERT_TRUE(QTest::qWaitFor([&] { return mail.stdinBytes() == whole; }, 20000));
+            const QByteArray whole = suggestionmail::body(sending.sheet->mailer().suggestion()).toUtf8() + '\n';
+            ASSERT_TRUE(QTest::qWaitFor([&] { return sending.mail.stdinBytes() == whole; }, 20000));
         }
 
         EXPECT_TRUE(app->lostAtAnAbruptEnd().endsWith(QStringLiteral("; a suggestion under way was ") + c.fate))
@@ -986,9 +992,9 @@ TEST_F(Startup, AnEndSaysWhetherTheSuggestionUnderWayWasWithMail)
                                                  " it was ") + c.fate + QLatin1Char('\n')))
             << said.toStdString();
         EXPECT_EQ(said.count(QStringLiteral("it was ")), 1) << said.toStdString();
-        EXPECT_EQ(mail.process(), c.afterTheEnd);
+        EXPECT_EQ(sending.mail.process(), c.afterTheEnd);
         if (c.afterTheEnd == Process::Running) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return mail.process() == Process::Gone; },
+            EXPECT_TRUE(QTest::qWaitFor([&] { return sending.mail.process() == Process::Gone; },
                                         (testsupport::FakeMail::kLingerSeconds + 5) * 1000))
                 << "`mail` ends by itself and is reaped";
         }
@@ -1016,11 +1022,8 @@ TEST_F(Startup, AnOutcomeWhileTheEndWaitsIsSaidOnStandardError)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const testsupport::FakeMail mail(c.mail);
-        testsupport::LoopbackServer server;
-        const testsupport::EnvironmentVariable site("DICTIONARY_SITE", "127.0.0.1:" + QByteArray::number(server.port()));
-        ModifyEntryWD *sheet = nullptr;
-        ASSERT_NO_FATAL_FAILURE(submitACorrection(server, sheet));
+        CorrectionSending sending(c.mail);
+        ASSERT_NO_FATAL_FAILURE(submitACorrection(sending));
 
         const qsizetype alertsBefore = services.messages.size();
         testing::internal::CaptureStderr();
@@ -1030,7 +1033,7 @@ TEST_F(Startup, AnOutcomeWhileTheEndWaitsIsSaidOnStandardError)
         EXPECT_EQ(app->exitCode(), 0);
         stop();
         const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
-        EXPECT_TRUE(mail.ran());
+        EXPECT_TRUE(sending.mail.ran());
         const QString words = QStringLiteral("dictionary: ")
             + (Locales::kSuggestionNotSentTEXT() + QLatin1Char(' ')
                + SuggestionMailer::failureExplanation(c.failure, c.code)).simplified()
@@ -1599,10 +1602,7 @@ TEST_F(Startup, TheRunKeepsItsPreferencesInItsFolderWhereverItGoes)
         // (empty when removed).
         std::function<QString(const QString &folder, const QString &elsewhere)> befall;
     };
-    const auto renameTo = [](const QString &from, const QString &to) {
-        EXPECT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
-        return to;
-    };
+    using testsupport::renameTo;
     const std::vector<Case> cases = {
         {"renamed", [&](const QString &f, const QString &elsewhere) { return renameTo(f, elsewhere + "/renamed"); }},
         {"moved with the folder above",

@@ -1,8 +1,6 @@
 #include "dictionary/FontRegistry.h"
 #include "dictionary/LookupQuery.h"
 
-#include "support/EnvironmentVariable.h"
-#include "support/ProcessMemory.h"
 #include "support/ReadAtExit.h"
 
 #include <QString>
@@ -36,9 +34,5 @@ QString whatALookupReads()
 // thread that reads them while the process ends finds them as they were.
 TEST(LookupLifecycleDeathTest, WhatALookupReadsOutlivesTheEndOfTheProcess)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child fills what it frees, so that whatever is read after being
-    // freed reads as garbage, with or without a sanitizer.
-    const testsupport::EnvironmentVariable scribble("GLIBC_TUNABLES", testsupport::kScribbleFreedMemory);
-    EXPECT_EXIT(testsupport::exitWhileAThreadReads(whatALookupReads), testing::ExitedWithCode(0), "");
+    testsupport::expectReadAsBeforeWhileTheProcessEnds(whatALookupReads);
 }

@@ -1,5 +1,6 @@
 #include "platform/gui/SingleInstance.h"
 #include "support/AnotherUser.h"
+#include "support/Rename.h"
 #include "support/ScopedUmask.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,7 @@ bool setMode(const QString &path, mode_t mode)
 }
 
 using testsupport::forkAs;
+using testsupport::kAnotherUser;
 using testsupport::reachableBy;
 } // namespace
 
@@ -203,7 +205,7 @@ TEST(SingleInstance, AnUnsafeRuntimeFolderSendsTheSocketToTheUsersCacheFolder)
         {"another user's",
          [](Home &h) {
              if (::geteuid() == 0)
-                 ASSERT_EQ(::chown(QFile::encodeName(h.in.runtimeDir).constData(), 65534, 65534), 0);
+                 ASSERT_EQ(::chown(QFile::encodeName(h.in.runtimeDir).constData(), kAnotherUser, kAnotherUser), 0);
              else
                  h.in.runtimeDir = QStringLiteral("/root");
          }},
@@ -383,7 +385,7 @@ TEST(SingleInstance, ALockThatIsNotAPlainFileOfTheUsersIsReplacedAndWhatItNamedK
          [&](Home &h) {
              const QString target = userNotes(h);
              if (::geteuid() == 0) {
-                 EXPECT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+                 EXPECT_EQ(::chown(QFile::encodeName(target).constData(), kAnotherUser, kAnotherUser), 0);
              }
              QFile::link(target, h.lockFile());
              return target;
@@ -456,15 +458,32 @@ Entry entryAt(const QString &path)
     return {st.st_ino, mode_t(st.st_mode & S_IFMT)};
 }
 
-// Lets the events of this process run until `count` messages have come or
-// a second has passed.
-void takeMessages(const QStringList &received, qsizetype count)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (received.size() < count && timer.elapsed() < 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+// The guard of a copy that runs at the place, and the messages that later
+// launches have handed over to it.
+struct RunningCopy {
+    QStringList received;
+    platform::SingleInstance guard;
+
+    explicit RunningCopy(const Place &place) : guard(place)
+    {
+        QObject::connect(&guard, &platform::SingleInstance::messageReceived,
+                         [this](const QString &m) { received << m; });
+    }
+    RunningCopy(const RunningCopy &) = delete;
+    RunningCopy &operator=(const RunningCopy &) = delete;
+
+    // Starts the guard as a launch that hands "reopen" over.
+    Role start() { return guard.start(QStringLiteral("reopen"), 200); }
+    // Lets the events of this process run until `count` messages have come
+    // or a second has passed.
+    void takeMessages(qsizetype count) const
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (received.size() < count && timer.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+};
 } // namespace
 
 // The running copy's lock file was judged before its lock was tried: once
@@ -512,11 +531,8 @@ TEST(SingleInstance, WhateverBefallsTheLockWhileACopyRunsNoSecondCopyRuns)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Home home;
-        platform::SingleInstance running(home.place(home.in));
-        ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
-        QStringList received;
-        QObject::connect(&running, &platform::SingleInstance::messageReceived,
-                         [&received](const QString &m) { received << m; });
+        RunningCopy running(home.place(home.in));
+        ASSERT_EQ(running.start(), Role::Running);
         const QString named = c.befall(home);
         const FileState before = stateOf(named);
         const Entry inPlace = entryAt(home.lockFile());
@@ -528,8 +544,8 @@ TEST(SingleInstance, WhateverBefallsTheLockWhileACopyRunsNoSecondCopyRuns)
         platform::SingleInstance there(home.place(elsewhere));
         EXPECT_EQ(there.start(QStringLiteral("reopen"), 300), c.fromElsewhere) << there.problem().toStdString();
         const qsizetype handedOver = c.fromElsewhere == Role::HandedOver ? 2 : 1;
-        takeMessages(received, handedOver);
-        EXPECT_EQ(received.size(), handedOver);
+        running.takeMessages(handedOver);
+        EXPECT_EQ(running.received.size(), handedOver);
 
         EXPECT_TRUE(entryAt(home.lockFile()) == inPlace) << "what stands in the lock's place was changed";
         EXPECT_TRUE(stateOf(named) == before) << "the file the lock names was changed";
@@ -645,8 +661,8 @@ TEST(SingleInstance, OnlyAPeerOfTheSameUserIsTalkedTo)
         GTEST_SKIP() << "a process of another user can only be made by root";
     QTemporaryDir dir;
     ASSERT_TRUE(setMode(dir.path(), 0777));
-    if (!reachableBy(65534, dir.path(), X_OK | W_OK))
-        GTEST_SKIP() << "uid 65534 cannot reach the temporary folder " << dir.path().toStdString();
+    if (!reachableBy(kAnotherUser, dir.path(), X_OK | W_OK))
+        GTEST_SKIP() << "uid " << kAnotherUser << " cannot reach the temporary folder " << dir.path().toStdString();
     const auto addressOf = [](const QString &path) {
         const QByteArray native = QFile::encodeName(path);
         sockaddr_un address{};
@@ -656,17 +672,14 @@ TEST(SingleInstance, OnlyAPeerOfTheSameUserIsTalkedTo)
         return address;
     };
     const QString lock = dir.filePath(QStringLiteral("prefs/dictionary.lock"));
-    platform::SingleInstance running(Place{dir.filePath(QStringLiteral("own")), lock, QString()});
-    ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
-    QStringList received;
-    QObject::connect(&running, &platform::SingleInstance::messageReceived,
-                     [&received](const QString &m) { received << m; });
+    RunningCopy running(Place{dir.filePath(QStringLiteral("own")), lock, QString()});
+    ASSERT_EQ(running.start(), Role::Running);
 
     // Another user's caller at the running copy's socket (opened to all
     // here) is not heard; a caller of our own is.
     ASSERT_TRUE(setMode(dir.filePath(QStringLiteral("own")), 0777));
     sockaddr_un address = addressOf(dir.filePath(QStringLiteral("own")));
-    const pid_t caller = forkAs(65534);
+    const pid_t caller = forkAs(kAnotherUser);
     ASSERT_GE(caller, 0);
     if (caller == 0) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -679,8 +692,8 @@ TEST(SingleInstance, OnlyAPeerOfTheSameUserIsTalkedTo)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     platform::SingleInstance own(Place{dir.filePath(QStringLiteral("own")), lock, QString()});
     EXPECT_EQ(own.start(QStringLiteral("reopen"), 2000), Role::HandedOver);
-    takeMessages(received, 2);
-    EXPECT_EQ(received, QStringList{QStringLiteral("reopen")});
+    running.takeMessages(2);
+    EXPECT_EQ(running.received, QStringList{QStringLiteral("reopen")});
 
     // Another user's listener where the record says the running copy is: a
     // launch must not hand its message to it.
@@ -688,7 +701,7 @@ TEST(SingleInstance, OnlyAPeerOfTheSameUserIsTalkedTo)
     address = addressOf(other);
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    const pid_t listener = forkAs(65534);
+    const pid_t listener = forkAs(kAnotherUser);
     ASSERT_GE(listener, 0);
     if (listener == 0) {
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -750,19 +763,16 @@ TEST(SingleInstance, LaunchesWhoseEnvironmentsDifferMakeOneCopy)
         Home home;
         Inputs second = home.in;
         c.secondLaunch(home, second);
-        platform::SingleInstance running(home.place(home.in));
-        ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
-        QStringList received;
-        QObject::connect(&running, &platform::SingleInstance::messageReceived,
-                         [&received](const QString &m) { received << m; });
+        RunningCopy running(home.place(home.in));
+        ASSERT_EQ(running.start(), Role::Running);
 
         platform::SingleInstance launch(home.place(second));
         EXPECT_EQ(launch.start(QStringLiteral("reopen"), 2000), Role::HandedOver);
         QElapsedTimer timer;
         timer.start();
-        while (received.isEmpty() && timer.elapsed() < 5000)
+        while (running.received.isEmpty() && timer.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        EXPECT_EQ(received, QStringList{QStringLiteral("reopen")});
+        EXPECT_EQ(running.received, QStringList{QStringLiteral("reopen")});
     }
 }
 
@@ -875,6 +885,52 @@ QString probeReachableBy(uid_t uid, const QTemporaryDir &dir)
         return QString();
     return reachableBy(uid, probe, X_OK) ? probe : QString();
 }
+
+// A folder of the other user's in the temporary folder, of the mode.
+QString folderOfAnotherUser(const QTemporaryDir &dir, const QString &name, mode_t mode)
+{
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(QDir().mkpath(path));
+    EXPECT_TRUE(setMode(path, mode));
+    EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kAnotherUser, kAnotherUser), 0);
+    return path;
+}
+
+// An empty file of the other user's at the path, of the mode.
+void makeFileOfAnotherUser(const QString &path, mode_t mode)
+{
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kAnotherUser, kAnotherUser), 0);
+    ASSERT_TRUE(setMode(path, mode));
+}
+
+// What a launch of the probe said: whether it ended in time, its role on
+// standard output, its problem on standard error.
+struct ProbeRun {
+    bool ended = false;
+    QByteArray said;
+    QByteArray problem;
+};
+
+// Runs the probe (a copy the other user can reach) as the other user, in
+// the folder.
+ProbeRun runProbeAsAnotherUser(const QString &probe, const QStringList &arguments, const QString &folder)
+{
+    QProcess launch;
+    launch.setChildProcessModifier([] {
+        if (::setgid(kAnotherUser) != 0 || ::setuid(kAnotherUser) != 0)
+            ::_exit(3);
+    });
+    launch.setWorkingDirectory(folder);
+    launch.start(probe, arguments);
+    const bool ended = launch.waitForFinished(kProbeHangMs);
+    if (!ended)
+        launch.kill();
+    return {ended, launch.readAllStandardOutput().trimmed(), launch.readAllStandardError()};
+}
 } // namespace
 
 // A lock file of mode 000 kept its user out, and the launch went to the
@@ -885,68 +941,25 @@ TEST(SingleInstance, ALockOfMode000IsReplacedForAUserItBinds)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "the table above runs this case as the test's own user";
-    constexpr uid_t kNobody = 65534;
     QTemporaryDir dir;
     ASSERT_TRUE(setMode(dir.path(), 0755));
-    const auto ownFolder = [&](const QString &name) {
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(QDir().mkpath(path));
-        EXPECT_TRUE(setMode(path, 0700));
-        EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
-        return path;
-    };
-    const QString lock = ownFolder(QStringLiteral("prefs")) + QStringLiteral("/dictionary.lock");
-    const QString socket = ownFolder(QStringLiteral("run")) + QStringLiteral("/dictionary-eg902");
-    {
-        QFile file(lock);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), kNobody, kNobody), 0);
-    ASSERT_TRUE(setMode(lock, 0));
+    const QString lock = folderOfAnotherUser(dir, QStringLiteral("prefs"), 0700) + QStringLiteral("/dictionary.lock");
+    const QString socket = folderOfAnotherUser(dir, QStringLiteral("run"), 0700) + QStringLiteral("/dictionary-eg902");
+    ASSERT_NO_FATAL_FAILURE(makeFileOfAnotherUser(lock, 0));
 
-    const QString probe = probeReachableBy(kNobody, dir);
+    const QString probe = probeReachableBy(kAnotherUser, dir);
     if (probe.isEmpty())
-        GTEST_SKIP() << "uid " << kNobody << " cannot reach the temporary folder " << dir.path().toStdString();
+        GTEST_SKIP() << "uid " << kAnotherUser << " cannot reach the temporary folder " << dir.path().toStdString();
 
-    QProcess copy;
-    copy.setChildProcessModifier([] {
-        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
-            ::_exit(3);
-    });
-    copy.setWorkingDirectory(dir.path());
-    copy.start(probe, {socket, QStringLiteral("0"), lock});
-    ASSERT_TRUE(copy.waitForFinished(kProbeHangMs));
-    EXPECT_EQ(copy.readAllStandardOutput().trimmed(), QByteArray("running 0"));
+    const ProbeRun copy = runProbeAsAnotherUser(probe, {socket, QStringLiteral("0"), lock}, dir.path());
+    ASSERT_TRUE(copy.ended);
+    EXPECT_EQ(copy.said, QByteArray("running 0"));
     struct stat st {};
     ASSERT_EQ(::lstat(QFile::encodeName(lock).constData(), &st), 0);
     EXPECT_TRUE(S_ISREG(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0600u);
-    EXPECT_EQ(st.st_uid, kNobody);
+    EXPECT_EQ(st.st_uid, kAnotherUser);
 }
-
-namespace {
-// What a launch of the probe said: its role on standard output, its
-// problem on standard error.
-struct ProbeRun {
-    QByteArray said;
-    QByteArray problem;
-};
-
-// Runs the probe (a copy reachable by the user) as that user.
-ProbeRun runProbeAs(uid_t uid, const QString &probe, const QStringList &arguments, const QString &folder)
-{
-    QProcess launch;
-    launch.setChildProcessModifier([uid] {
-        if (::setgid(uid) != 0 || ::setuid(uid) != 0)
-            ::_exit(3);
-    });
-    launch.setWorkingDirectory(folder);
-    launch.start(probe, arguments);
-    if (!launch.waitForFinished(kProbeHangMs))
-        launch.kill();
-    return {launch.readAllStandardOutput().trimmed(), launch.readAllStandardError()};
-}
-} // namespace
 
 // A read-only preferences folder that held the lock file already let the
 // launch run a whole session, whose settings were lost at its quit
@@ -971,31 +984,20 @@ TEST(SingleInstance, AReadOnlyPreferencesFolderStopsTheLaunchAndIsNamed)
             setMode(home.prefsFolder, 0700);
             continue;
         }
-        constexpr uid_t kNobody = 65534;
         QTemporaryDir dir;
         ASSERT_TRUE(setMode(dir.path(), 0755));
-        const auto folderOfNobody = [&](const QString &name, mode_t mode) {
-            const QString path = dir.filePath(name);
-            EXPECT_TRUE(QDir().mkpath(path));
-            EXPECT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
-            EXPECT_TRUE(setMode(path, mode));
-            return path;
-        };
-        const QString prefs = folderOfNobody(QStringLiteral("prefs"), 0700);
+        const QString prefs = folderOfAnotherUser(dir, QStringLiteral("prefs"), 0700);
         const QString lock = prefs + QStringLiteral("/dictionary.lock");
         if (withLock) {
-            QFile file(lock);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.close();
-            ASSERT_EQ(::chown(QFile::encodeName(lock).constData(), kNobody, kNobody), 0);
-            ASSERT_TRUE(setMode(lock, 0600));
+            ASSERT_NO_FATAL_FAILURE(makeFileOfAnotherUser(lock, 0600));
         }
         ASSERT_TRUE(setMode(prefs, 0500));
-        const QString socket = folderOfNobody(QStringLiteral("run"), 0700) + QStringLiteral("/dictionary-eg902");
-        const QString probe = probeReachableBy(kNobody, dir);
+        const QString socket =
+            folderOfAnotherUser(dir, QStringLiteral("run"), 0700) + QStringLiteral("/dictionary-eg902");
+        const QString probe = probeReachableBy(kAnotherUser, dir);
         if (probe.isEmpty())
-            GTEST_SKIP() << "uid " << kNobody << " cannot reach the temporary folder " << dir.path().toStdString();
-        const ProbeRun run = runProbeAs(kNobody, probe, {socket, QStringLiteral("0"), lock}, dir.path());
+            GTEST_SKIP() << "uid " << kAnotherUser << " cannot reach the temporary folder " << dir.path().toStdString();
+        const ProbeRun run = runProbeAsAnotherUser(probe, {socket, QStringLiteral("0"), lock}, dir.path());
         EXPECT_EQ(run.said, QByteArray("read-only"));
         EXPECT_TRUE(run.problem.contains(QFile::encodeName(prefs))) << run.problem.toStdString();
     }
@@ -1028,7 +1030,7 @@ TEST(SingleInstance, APreferencesFolderThatIsALinkServesWhenItLeadsToAFolderOfTh
         ASSERT_TRUE(QDir().mkpath(target));
         ASSERT_TRUE(setMode(target, c.mode));
         if (c.anotherUsers) {
-            ASSERT_EQ(::chown(QFile::encodeName(target).constData(), 65534, 65534), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(target).constData(), kAnotherUser, kAnotherUser), 0);
         }
         ASSERT_TRUE(QDir().mkpath(QFileInfo(home.prefsFolder).path()));
         ASSERT_TRUE(QFile::link(target, home.prefsFolder));
@@ -1061,9 +1063,7 @@ TEST(SingleInstance, WhateverBefallsThePreferencesFolderWhileACopyRunsNoSecondCo
         std::function<void(Home &)> befall;
     };
     const auto renameAway = [](Home &h) {
-        EXPECT_EQ(::rename(QFile::encodeName(h.prefsFolder).constData(),
-                           QFile::encodeName(h.dir.filePath(QStringLiteral("renamed"))).constData()),
-                  0);
+        testsupport::renameTo(h.prefsFolder, h.dir.filePath(QStringLiteral("renamed")));
     };
     const std::vector<Case> cases = {
         {"renamed away", renameAway},
@@ -1084,27 +1084,23 @@ TEST(SingleInstance, WhateverBefallsThePreferencesFolderWhileACopyRunsNoSecondCo
          }},
         {"a folder above renamed",
          [](Home &h) {
-             EXPECT_EQ(::rename(QFile::encodeName(h.dir.filePath(QStringLiteral("config"))).constData(),
-                                QFile::encodeName(h.dir.filePath(QStringLiteral("config moved"))).constData()),
-                       0);
+             testsupport::renameTo(h.dir.filePath(QStringLiteral("config")),
+                                   h.dir.filePath(QStringLiteral("config moved")));
          }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Home home;
-        platform::SingleInstance running(home.place(home.in));
-        ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
-        QStringList received;
-        QObject::connect(&running, &platform::SingleInstance::messageReceived,
-                         [&received](const QString &m) { received << m; });
+        RunningCopy running(home.place(home.in));
+        ASSERT_EQ(running.start(), Role::Running);
         c.befall(home);
-        EXPECT_FALSE(running.preferencesFolder().isInPlace());
+        EXPECT_FALSE(running.guard.preferencesFolder().isInPlace());
 
         platform::SingleInstance later(home.place(home.in));
         EXPECT_EQ(later.start(QStringLiteral("reopen"), 2000), Role::HandedOver) << later.problem().toStdString();
         EXPECT_FALSE(later.preferencesFolder().isHeld());
-        takeMessages(received, 1);
-        EXPECT_EQ(received, QStringList{QStringLiteral("reopen")});
+        running.takeMessages(1);
+        EXPECT_EQ(running.received, QStringList{QStringLiteral("reopen")});
     }
 }
 
@@ -1221,7 +1217,6 @@ TEST(SingleInstance, AnotherUsersSocketIsNotConnectedToAgainAndAgain)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a process of another user can only be made by root";
-    constexpr uid_t kNobody = 65534;
     struct Case {
         const char *name;
         bool fileOfTheUsers; // the socket file handed to the user
@@ -1235,13 +1230,13 @@ TEST(SingleInstance, AnotherUsersSocketIsNotConnectedToAgainAndAgain)
         SCOPED_TRACE(c.name);
         QTemporaryDir open;
         ASSERT_TRUE(setMode(open.path(), 0777));
-        if (!reachableBy(kNobody, open.path(), X_OK | W_OK))
-            GTEST_SKIP() << "uid " << kNobody << " cannot reach the temporary folder " << open.path().toStdString();
+        if (!reachableBy(kAnotherUser, open.path(), X_OK | W_OK))
+            GTEST_SKIP() << "uid " << kAnotherUser << " cannot reach the temporary folder " << open.path().toStdString();
         Home home;
         platform::SingleInstance running(home.place(home.in));
         ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
         const QString other = open.filePath(QStringLiteral("other"));
-        ListenerOfAnotherUser listener(kNobody, other);
+        ListenerOfAnotherUser listener(kAnotherUser, other);
         ASSERT_TRUE(listener.ready());
         if (c.fileOfTheUsers) {
             ASSERT_EQ(::chown(QFile::encodeName(other).constData(), ::geteuid(), ::getegid()), 0);

@@ -3,6 +3,7 @@
 #include "platform/FullFilesystem.h"
 #include "prefs/PrefKeys.h"
 #include "prefs/TarvexPrefs.h"
+#include "support/Rename.h"
 #include "support/ScopedUmask.h"
 #include "support/TestEnvironment.h"
 
@@ -671,10 +672,7 @@ TEST_F(PrefsStore, AStoreOverAHeldFolderKeepsItsFilesInThatFolderWhereverItGoes)
     };
     const QString root = env.root();
     const QString linked = root + QStringLiteral("/linked");
-    const auto renameTo = [](const QString &from, const QString &to) {
-        EXPECT_EQ(::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0);
-        return to;
-    };
+    using testsupport::renameTo;
     const std::vector<Case> cases = {
         {"renamed", [&](const QString &f) { return renameTo(f, root + QStringLiteral("/renamed")); }},
         {"moved with the folder above",

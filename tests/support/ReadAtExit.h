@@ -1,5 +1,10 @@
 #pragma once
 
+#include "support/EnvironmentVariable.h"
+#include "support/ProcessMemory.h"
+
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <thread>
@@ -32,6 +37,18 @@ template <typename Read>
         std::_Exit(read() == before ? 0 : 2);
     });
     std::exit(0);
+}
+
+// A death test whose child reads with `read` while it ends with exit(), as
+// exitWhileAThreadReads does, and is to exit with 0: what the thread read
+// was as before. The child fills what it frees, so that whatever is read
+// after being freed reads as garbage, with or without a sanitizer.
+template <typename Read>
+void expectReadAsBeforeWhileTheProcessEnds(Read read)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const EnvironmentVariable scribble("GLIBC_TUNABLES", kScribbleFreedMemory);
+    EXPECT_EXIT(exitWhileAThreadReads(read), testing::ExitedWithCode(0), "");
 }
 
 } // namespace testsupport

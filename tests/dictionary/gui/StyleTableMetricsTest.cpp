@@ -1,8 +1,6 @@
 #include "dictionary/CStyleData.h"
 #include "dictionary/FontRegistry.h"
 
-#include "support/EnvironmentVariable.h"
-#include "support/ProcessMemory.h"
 #include "support/ReadAtExit.h"
 
 #include <gtest/gtest.h>
@@ -61,9 +59,5 @@ QByteArray styleTableOfOneRun()
 // style table made while the process ends is made as before.
 TEST(StyleTableMetricsDeathTest, TheFontsMeasuredOutliveTheEndOfTheProcess)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child fills what it frees, so that whatever is read after being
-    // freed reads as garbage, with or without a sanitizer.
-    const testsupport::EnvironmentVariable scribble("GLIBC_TUNABLES", testsupport::kScribbleFreedMemory);
-    EXPECT_EXIT(testsupport::exitWhileAThreadReads(styleTableOfOneRun), testing::ExitedWithCode(0), "");
+    testsupport::expectReadAsBeforeWhileTheProcessEnds(styleTableOfOneRun);
 }

@@ -2,8 +2,6 @@
 #include "platform/engine/SqlTranslator.h"
 #include "platform/engine/Valentina.h"
 
-#include "support/EnvironmentVariable.h"
-#include "support/ProcessMemory.h"
 #include "support/ReadAtExit.h"
 
 #include <QStringList>
@@ -69,11 +67,7 @@ std::string whatAWorkerReads()
 // A worker that reads them while the process ends finds them as they were.
 TEST(EngineLifecycleDeathTest, TheTablesOfAWorkerOutliveTheEndOfTheProcess)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The child fills what it frees, so that whatever is read after being
-    // freed reads as garbage, with or without a sanitizer.
-    const testsupport::EnvironmentVariable scribble("GLIBC_TUNABLES", testsupport::kScribbleFreedMemory);
-    EXPECT_EXIT(testsupport::exitWhileAThreadReads(whatAWorkerReads), testing::ExitedWithCode(0), "");
+    testsupport::expectReadAsBeforeWhileTheProcessEnds(whatAWorkerReads);
     // The word queries were made, so the tables of their shapes were read.
     // (Only after the child: there, nothing may be read before its start.)
     EXPECT_EQ(whatAWorkerReads().find("none"), std::string::npos);
