@@ -438,6 +438,9 @@ void App::quit(int exitCode)
     if (quitting_)
         return;
     quitting_ = true;
+    // A launch from now on waits for this copy to end, and then runs.
+    if (guard_)
+        guard_->stopListening();
     exitCode_ = exitCode;
     windowsAtQuit().closeAll();
     Event_Close();
@@ -669,6 +672,10 @@ std::optional<int> App::claimTheRun(platform::SingleInstance &guard, platform::S
         break;
     case Role::Unanswered:
         explanation = Locales::kAnotherCopyDoesNotAnswerTEXT2();
+        break;
+    case Role::Ending:
+        message = Locales::kAnotherCopyIsEndingTEXT();
+        explanation = Locales::kAnotherCopyIsEndingTEXT2();
         break;
     case Role::Blocked:
         // Without the lock, a copy started from another environment would

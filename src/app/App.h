@@ -101,6 +101,9 @@ public:
     // wherever the folder is moved meanwhile. Without it, the start-up
     // makes and opens EIFolder itself.
     void keepPreferencesIn(platform::HeldFolder folder) { preferencesHeld_ = std::move(folder); }
+    // The launch's one-copy guard, which outlives the application object:
+    // the quit stops its listening first thing.
+    void quitStopsListeningOf(platform::SingleInstance &guard) { guard_ = &guard; }
 
     // The start-up; the program runs on when the result is Running. Every
     // other result has shown its message and quit the program.
@@ -170,7 +173,9 @@ public:
     // when this launch is the copy that runs, else the exit status of the
     // launch, which ends. A later launch hands "reopen" to the running copy
     // (status 0); one that cannot reach it says that a copy runs (and that
-    // it does not answer, when it is stopped), in a message; one that can
+    // it does not answer, when it is stopped, or that it is still ending,
+    // when its quit has begun but it holds the lock after the launch's
+    // wait), in a message; one that can
     // hold no lock names the file that stops it, and one whose preferences
     // folder takes no file names the folder; these end with status 1.
     // What the guard lacks goes to standard error.
@@ -209,6 +214,7 @@ private:
     std::unique_ptr<UpdateCheckReporter> updateReporter_;
     // The folder the preferences are kept in (EIFolder when the run began).
     platform::HeldFolder preferencesHeld_;
+    platform::SingleInstance *guard_ = nullptr;
     QStringList steps_;
     bool started_ = false;
     bool quitting_ = false;

@@ -168,6 +168,7 @@ int main(int argc, char **argv)
 
     App app(system);
     app.keepPreferencesIn(single.preferencesFolder().duplicate());
+    app.quitStopsListeningOf(single);
     app.mainWindow();   // the default window, opened by the start-up
     // From now on a TERM, HUP or INT signal ends the program as File > Quit
     // does (during the start-up, once it has returned).

@@ -295,6 +295,30 @@ TEST(CommandLine, ALaunchWhileTheRunningCopyIsStoppedSaysThatItDoesNotAnswer)
     endAndWait(*running);
 }
 
+// A launch while the running copy's quit waited at its alert (its
+// preferences folder deleted: the settings of the session are lost) handed
+// "reopen" over and ended with status 0; the copy, quitting, dropped it,
+// and nothing showed. The quit now takes the copy's socket away first: the
+// launch finds no copy that takes its message, and runs.
+TEST(CommandLine, ALaunchWhileTheQuitWaitsAtItsAlertRuns)
+{
+    LaunchHome home;
+    const std::unique_ptr<QProcess> running = home.launch();
+    ASSERT_TRUE(waitUntilRunning(home, *running)) << running->readAllStandardError().toStdString();
+    const QDir run(home.dir.filePath(QStringLiteral("run")));
+    const QStringList sockets{QStringLiteral("dictionary-*")};
+    ASSERT_FALSE(run.entryList(sockets, QDir::System).isEmpty());
+    ASSERT_TRUE(QDir(home.preferencesFolder()).removeRecursively());
+    ASSERT_EQ(::kill(pid_t(running->processId()), SIGTERM), 0);
+    // The quit has begun once the socket is gone (a copy that keeps it is
+    // given a few seconds to reach its alert).
+    waitUntil([&] { return run.entryList(sockets, QDir::System).isEmpty(); }, 5000);
+    const std::unique_ptr<QProcess> later = home.launch();
+    EXPECT_TRUE(waitUntilRunning(home, *later)) << later->readAllStandardError().toStdString();
+    endAndWait(*later);
+    endAndWait(*running);
+}
+
 namespace {
 // The user's folders of the launch are as empty as they were made.
 void expectNothingMadeIn(const LaunchHome &home)

@@ -2041,3 +2041,32 @@ TEST(Launch, OneCopyRunsAndALaterLaunchShowsItOrSaysThatItRuns)
     EXPECT_EQ(services.messages[1].message, AppTypeConst().addAppName(Locales::kLockFileUnusableTEXT()));
     EXPECT_TRUE(services.messages[1].explanation.contains(blockedLock)) << services.messages[1].explanation.toStdString();
 }
+
+// The running copy listened until its guard went, after the quit had
+// begun: a launch meanwhile handed "reopen" over and ended with status 0,
+// and the copy, quitting, dropped it; nothing showed. The quit now stops
+// the guard's listening first: a later launch waits for the copy, which
+// still holds its lock, then says in a message that it is still ending and
+// ends with status 1.
+TEST_F(Startup, ALaunchWhileTheCopyQuitsSaysThatItIsStillEnding)
+{
+    using Place = platform::SingleInstance::Place;
+    addDictionary();
+    QTemporaryDir dir;
+    const Place place{dir.filePath("socket"), App::preferencesFolder() + "/dictionary.lock", QString()};
+    platform::SingleInstance running(place);
+    ASSERT_EQ(App::claimTheRun(running, services), std::nullopt);
+    QStringList received;
+    QObject::connect(&running, &platform::SingleInstance::messageReceived, [&received](const QString &m) { received << m; });
+    ASSERT_EQ(start(running.preferencesFolder().duplicate()), App::StartResult::Running);
+    app->quitStopsListeningOf(running);
+    stop();
+
+    platform::SingleInstance later(place);
+    EXPECT_EQ(App::claimTheRun(later, services), 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received, QStringList());
+    ASSERT_FALSE(services.messages.isEmpty());
+    EXPECT_EQ(services.messages.back().message, AppTypeConst().addAppName(Locales::kAnotherCopyIsEndingTEXT()));
+    EXPECT_EQ(services.messages.back().explanation, Locales::kAnotherCopyIsEndingTEXT2());
+}

@@ -1,11 +1,12 @@
 // One launch of the single-instance hand-over, for the tests that start
 // several at once: "single_instance_probe NAME WANTED LOCK" (the socket
 // NAME, the lock file LOCK). A launch that does not run prints
-// "handed-over", "refused", "unanswered", "blocked" or "read-only" and says
-// its problem on standard error. The running copy prints "running" at once
-// and stays until WANTED messages have come or its standard input closes
-// (a minute at most, against a hang); it then ends the line with the
-// number of messages it received: "running N". A launch waits up to 30 s
+// "handed-over", "refused", "ending", "unanswered", "blocked" or
+// "read-only" and says its problem on standard error. The running copy
+// prints "running" at once and stays until WANTED messages have come or its
+// standard input closes (a minute at most, against a hang); it then ends
+// the line with the number of messages it received: "running N". Whatever
+// comes on its standard input begins its quit: it stops listening. A launch waits up to 30 s
 // for a copy that holds the lock but is still starting.
 #include "platform/gui/SingleInstance.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
     switch (single.start(QStringLiteral("reopen"), 30000)) {
     case Role::HandedOver: ended = "handed-over"; break;
     case Role::Refused: ended = "refused"; break;
+    case Role::Ending: ended = "ending"; break;
     case Role::Unanswered: ended = "unanswered"; break;
     case Role::Blocked: ended = "blocked"; break;
     case Role::ReadOnly: ended = "read-only"; break;
@@ -52,9 +54,11 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     if (received < wanted) {
         QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-        QObject::connect(&input, &QSocketNotifier::activated, [&input] {
+        QObject::connect(&input, &QSocketNotifier::activated, [&input, &single] {
             char buffer[256];
             const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (got > 0)
+                single.stopListening();
             if (got == 0 || (got < 0 && errno != EINTR)) {
                 input.setEnabled(false);
                 QCoreApplication::quit();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -225,9 +226,9 @@ TEST(SingleInstance, AnUnsafeRuntimeFolderSendsTheSocketToTheUsersCacheFolder)
     }
 }
 
-// When the cache folder's own folder is unsafe too, or the socket's path
-// too long, the guard has no socket: it says why, and the lock file keeps a
-// second copy out for as long as the first runs.
+// When the cache folder's own folder is unsafe too, the guard has no
+// socket: it says why, and the lock file keeps a second copy out for as
+// long as the first runs.
 TEST(SingleInstance, WithoutASafePlaceALockFileRefusesASecondCopy)
 {
     struct Case {
@@ -258,18 +259,11 @@ TEST(SingleInstance, WithoutASafePlaceALockFileRefusesASecondCopy)
              file.open(QIODevice::WriteOnly);
          }},
         {"no cache folder", [](Home &h) { h.in.cacheHome.clear(); }},
-        {"a socket path too long",
-         [](Home &h) {
-             h.in.runtimeDir = h.dir.filePath(QString(120, QLatin1Char('r')));
-             QDir().mkpath(h.in.runtimeDir);
-             setMode(h.in.runtimeDir, 0700);
-         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         Home home;
-        if (QString(c.name) != QLatin1String("a socket path too long"))
-            setMode(home.in.runtimeDir, 0777);
+        setMode(home.in.runtimeDir, 0777);
         c.spoil(home);
         const Place place = home.place(home.in);
         EXPECT_EQ(place.serverName, QString());
@@ -485,6 +479,41 @@ struct RunningCopy {
     }
 };
 } // namespace
+
+// Without a runtime folder the socket lies in the cache folder: a socket
+// path of 107 bytes failed in Qt's listen, and one of 108 bytes or more was
+// refused as too long; the running copy had no socket, and every later
+// launch was refused. A path that Qt's listen does not take now gives way
+// to a name in the abstract namespace, and a later launch reaches the copy.
+TEST(SingleInstance, ASocketPathOfAnyLengthKeepsTheRunningCopyReachable)
+{
+    for (const int length : {106, 107, 108, 140, 300}) {
+        SCOPED_TRACE(length);
+        Home home;
+        home.in.runtimeDir.clear();
+        // The cache folder that gives the socket's path that length.
+        const qsizetype around = home.dir.path().size() + qsizetype(sizeof "/dictionary/") - 1
+                                 + ownName(home.in.uid).size() + 8 + 1;
+        ASSERT_GT(length, around);
+        QString deeper(length - around, QLatin1Char('c'));
+        for (qsizetype slash = 100; slash < deeper.size() - 1; slash += 100)
+            deeper[slash] = QLatin1Char('/');
+        home.in.cacheHome = home.dir.filePath(deeper);
+        const Place place = home.place(home.in);
+        EXPECT_EQ(place.problem, QString());
+        if (length == 106) {
+            EXPECT_EQ(QFile::encodeName(place.serverName).size(), length) << place.serverName.toStdString();
+        }
+
+        RunningCopy running(place);
+        ASSERT_EQ(running.start(), Role::Running);
+        EXPECT_EQ(running.guard.problem(), QString());
+        platform::SingleInstance later(home.place(home.in));
+        EXPECT_EQ(later.start(QStringLiteral("reopen"), 2000), Role::HandedOver) << later.problem().toStdString();
+        running.takeMessages(1);
+        EXPECT_EQ(running.received, QStringList{QStringLiteral("reopen")});
+    }
+}
 
 // The running copy's lock file was judged before its lock was tried: once
 // it had a second name (a `cp -al` snapshot, a backup tool), had been
@@ -874,6 +903,48 @@ TEST(SingleInstance, ALaunchWhileTheRunningCopyIsStoppedSaysThatItDoesNotAnswer)
     EXPECT_EQ(endRunningCopy(copy, false), QByteArray("running 0"));
 }
 
+// The running copy listened until its guard went, after its quit had
+// begun: a launch in between handed "reopen" over and ended, and the copy,
+// ending, dropped the message. A copy whose quit has begun now takes no
+// message and keeps its lock: a later launch waits for it, runs once it
+// has ended, and says that it is still ending when it has not.
+TEST(SingleInstance, ALaunchWhileTheRunningCopyEndsRunsOnceItHasEnded)
+{
+    Home home;
+    {
+        RunningCopy running(home.place(home.in));
+        ASSERT_EQ(running.start(), Role::Running);
+        running.guard.stopListening();
+        platform::SingleInstance launch(home.place(home.in));
+        EXPECT_EQ(launch.start(QStringLiteral("reopen"), 300), Role::Ending);
+        EXPECT_TRUE(launch.problem().contains(QStringLiteral("still ending"))) << launch.problem().toStdString();
+        running.takeMessages(1);
+        EXPECT_EQ(running.received, QStringList());
+    }
+
+    QProcess copy;
+    ASSERT_TRUE(startRunningCopy(copy, home, 1));
+    copy.write("quit\n");
+    ASSERT_TRUE(copy.waitForBytesWritten(kProbeHangMs));
+    // The quit has begun once the socket is gone.
+    const QByteArray socket = QFile::encodeName(home.place(home.in).serverName);
+    QElapsedTimer timer;
+    timer.start();
+    struct stat st {};
+    while (::lstat(socket.constData(), &st) == 0 && timer.elapsed() < kProbeHangMs)
+        QThread::msleep(20);
+    std::vector<std::unique_ptr<QProcess>> launches;
+    launches.push_back(startProbe({home.place(home.in).serverName, QStringLiteral("1"), home.lockFile()}));
+    QProcess &launch = *launches.front();
+    // While the copy holds the lock, the launch neither runs nor ends.
+    EXPECT_FALSE(launch.waitForFinished(500));
+    EXPECT_FALSE(saysRunning(launch));
+    EXPECT_EQ(endRunningCopy(copy, false), QByteArray("running 0"));
+    ASSERT_TRUE(waitUntilEachEndsOrRuns(launches));
+    EXPECT_TRUE(saysRunning(launch)) << launch.readAllStandardError().toStdString();
+    EXPECT_EQ(endRunningCopy(launch, false), QByteArray("running 0"));
+}
+
 namespace {
 // The probe copied into the folder, for a run as another user: the build
 // may lie in a home that only its owner can enter (root's, mode 0700).
@@ -1104,6 +1175,72 @@ TEST(SingleInstance, WhateverBefallsThePreferencesFolderWhileACopyRunsNoSecondCo
     }
 }
 
+// The socket's name came from a hash of the preferences folder's path as
+// spelled: once the running copy's folder had moved away, a launch that
+// reached the same place through a link (a linked XDG_CONFIG_HOME, HOME
+// through a link) or with a trailing slash made a new folder there and ran
+// beside the copy. Every spelling of one place now gives one socket: the
+// launch hands its message over.
+TEST(SingleInstance, EverySpellingOfThePreferencesFolderReachesTheCopyOnceItMoved)
+{
+    struct Spelling {
+        const char *name;
+        std::function<QString(const Home &)> spell; // the launch's preferences folder
+    };
+    const QString edition = QStringLiteral("/Tarvex/English-German Dict");
+    const auto linkTo = [](const Home &h, const QString &target, const char *name) {
+        const QString link = h.dir.filePath(QLatin1String(name));
+        EXPECT_TRUE(QFile::link(target, link));
+        return link;
+    };
+    const std::vector<Spelling> spellings = {
+        {"as the copy's", [](const Home &h) { return h.prefsFolder; }},
+        {"a linked XDG_CONFIG_HOME",
+         [&](const Home &h) { return linkTo(h, h.dir.filePath(QStringLiteral("config")), "config link") + edition; }},
+        {"XDG_CONFIG_HOME a relative link",
+         [&](const Home &h) { return linkTo(h, QStringLiteral("./config"), "relative link") + edition; }},
+        {"HOME through a link",
+         [&](const Home &h) { return linkTo(h, h.dir.path(), "home link") + QStringLiteral("/config") + edition; }},
+        {"a trailing slash",
+         [&](const Home &h) { return h.dir.filePath(QStringLiteral("config/")) + QLatin1Char('/') + edition.mid(1); }},
+    };
+    struct Move {
+        const char *name;
+        std::function<void(const Home &)> move;
+    };
+    const std::vector<Move> moves = {
+        {"renamed away",
+         [](const Home &h) { testsupport::renameTo(h.prefsFolder, h.dir.filePath(QStringLiteral("renamed"))); }},
+        {"replaced by a link to another folder",
+         [](const Home &h) {
+             testsupport::renameTo(h.prefsFolder, h.dir.filePath(QStringLiteral("renamed")));
+             const QString other = h.dir.filePath(QStringLiteral("other"));
+             EXPECT_TRUE(QDir().mkpath(other));
+             setMode(other, 0700);
+             EXPECT_TRUE(QFile::link(other, h.prefsFolder));
+         }},
+        {"the folder above renamed",
+         [](const Home &h) {
+             testsupport::renameTo(h.dir.filePath(QStringLiteral("config/Tarvex")),
+                                   h.dir.filePath(QStringLiteral("config/Tarvex moved")));
+         }},
+    };
+    for (const Spelling &spelling : spellings) {
+        for (const Move &move : moves) {
+            SCOPED_TRACE(std::string(spelling.name) + ", " + move.name);
+            Home home;
+            RunningCopy running(home.place(home.in));
+            ASSERT_EQ(running.start(), Role::Running);
+            move.move(home);
+            const Place place = platform::SingleInstance::placeFor(QStringLiteral("eg902"), spelling.spell(home), home.in);
+            platform::SingleInstance later(place);
+            EXPECT_EQ(later.start(QStringLiteral("reopen"), 2000), Role::HandedOver) << later.problem().toStdString();
+            running.takeMessages(1);
+            EXPECT_EQ(running.received, QStringList{QStringLiteral("reopen")});
+        }
+    }
+}
+
 // Renaming the running copy's preferences folder away and back every 5 ms
 // while launches came left two or three copies in most rounds. Now every
 // round has one copy.
@@ -1129,10 +1266,16 @@ public:
     {
         if (::pipe(ready_) != 0 || ::pipe(stop_) != 0 || ::pipe(count_) != 0)
             return;
+        // A name that starts with "@" is one in the abstract namespace: a
+        // zero byte, then the name, bound as long as it is.
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        const QByteArray native = QFile::encodeName(path);
-        std::memcpy(address.sun_path, native.constData(), std::min(size_t(native.size()), sizeof address.sun_path - 1));
+        const bool abstract = path.startsWith(QLatin1Char('@'));
+        const QByteArray native = QFile::encodeName(abstract ? path.mid(1) : path);
+        const size_t length = std::min(size_t(native.size()), sizeof address.sun_path - 2);
+        std::memcpy(address.sun_path + (abstract ? 1 : 0), native.constData(), length);
+        const socklen_t addressLength =
+            abstract ? socklen_t(offsetof(sockaddr_un, sun_path) + 1 + length) : socklen_t(sizeof address);
         child_ = forkAs(uid);
         if (child_ != 0) {
             // This side keeps only its own ends: a child that ended is seen.
@@ -1143,7 +1286,7 @@ public:
             return;
         }
         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0)
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), addressLength) != 0 || ::listen(fd, 64) != 0)
             ::_exit(4);
         if (::write(ready_[1], "x", 1) != 1)
             ::_exit(5);
@@ -1211,8 +1354,9 @@ private:
 // A record naming another user's socket had each launch connect to it
 // again and again until its time ran out (1,143 connections in 5 s from 5
 // launches). A socket file of another user's is never connected to, and a
-// program of another user at a socket of the user's is given up at once;
-// the launch says why.
+// program of another user at a socket of the user's, or at the name in the
+// abstract namespace that a long socket path gives way to, is given up at
+// once; the launch says why.
 TEST(SingleInstance, AnotherUsersSocketIsNotConnectedToAgainAndAgain)
 {
     if (::geteuid() != 0)
@@ -1221,10 +1365,12 @@ TEST(SingleInstance, AnotherUsersSocketIsNotConnectedToAgainAndAgain)
         const char *name;
         bool fileOfTheUsers; // the socket file handed to the user
         int connections;
+        bool abstract = false; // the socket's name is in the abstract namespace, which anyone may take
     };
     const std::vector<Case> cases = {
         {"another user's socket", false, 0},
         {"another user's program at a socket file of the user's", true, 1},
+        {"another user's program at a name in the abstract namespace", false, 1, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1235,7 +1381,8 @@ TEST(SingleInstance, AnotherUsersSocketIsNotConnectedToAgainAndAgain)
         Home home;
         platform::SingleInstance running(home.place(home.in));
         ASSERT_EQ(running.start(QStringLiteral("reopen"), 200), Role::Running);
-        const QString other = open.filePath(QStringLiteral("other"));
+        const QString other = c.abstract ? QStringLiteral("@dictionary-eg902-%1-taken").arg(::getpid())
+                                         : open.filePath(QStringLiteral("other"));
         ListenerOfAnotherUser listener(kAnotherUser, other);
         ASSERT_TRUE(listener.ready());
         if (c.fileOfTheUsers) {

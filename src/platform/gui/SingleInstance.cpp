@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,15 +26,85 @@
 namespace platform {
 
 namespace {
-// The longest path a local socket may have (sockaddr_un's sun_path, with
-// its closing zero).
-constexpr int kMaxSocketPath = int(sizeof(sockaddr_un::sun_path)) - 1;
+// The longest socket path that QLocalServer::listen takes: sockaddr_un's
+// sun_path less two bytes (its closing zero, and one more that Qt keeps
+// free; a path of 107 bytes fails there with "Name error").
+constexpr int kMaxSocketPath = int(sizeof(sockaddr_un::sun_path)) - 2;
+// What a name in Linux's abstract socket namespace starts with: it names
+// no file, and fits where a path in the user's folder would not.
+constexpr QChar kAbstract = QLatin1Char('@');
+// What the running copy records once its quit has begun: it takes no
+// message any more, and holds the lock until its process ends.
+constexpr char kEndingRecord[] = "ending";
+// How many links a path may lead through, as the kernel allows.
+constexpr int kMaxLinks = 40;
 // How long one try to reach the running copy may take.
 constexpr int kConnectMs = 1000;
 
 bool isAbsoluteFolder(const QString &path)
 {
     return path.startsWith(QLatin1Char('/'));
+}
+
+bool isAbstractName(const QString &serverName)
+{
+    return serverName.startsWith(kAbstract);
+}
+
+// Connects the socket to a server by its name: a socket file's path, or a
+// name in the abstract namespace.
+void connectTo(QLocalSocket &socket, const QString &serverName)
+{
+    if (isAbstractName(serverName)) {
+        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+        socket.connectToServer(serverName.mid(1));
+    } else {
+        socket.connectToServer(serverName);
+    }
+}
+
+// The folder's absolute path with every link above its last part resolved,
+// a link that leads nowhere (yet) too; from the first part that does not
+// exist on, the rest as spelled, without empty or "." parts. Every spelling
+// of one place (through a linked $XDG_CONFIG_HOME or $HOME, with a
+// trailing slash) gives one path, also once the folder itself has been
+// moved away or replaced, whatever stands at its place now.
+QString pathWithLinksResolved(const QString &folder)
+{
+    QStringList pending = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (pending.isEmpty())
+        return folder;
+    const QString last = pending.takeLast();
+    QString resolved = QStringLiteral("/");
+    bool exists = true;
+    int links = 0;
+    while (!pending.isEmpty()) {
+        const QString part = pending.takeFirst();
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            resolved = QFileInfo(resolved).path();
+            continue;
+        }
+        const QString next = QDir(resolved).filePath(part);
+        struct stat st {};
+        const QByteArray encoded = QFile::encodeName(next);
+        if (exists && ::lstat(encoded.constData(), &st) != 0)
+            exists = false;
+        if (exists && S_ISLNK(st.st_mode) && ++links <= kMaxLinks) {
+            char target[PATH_MAX];
+            const ssize_t length = ::readlink(encoded.constData(), target, sizeof target);
+            if (length > 0 && length < ssize_t(sizeof target)) {
+                const QString to = QFile::decodeName(QByteArray(target, length));
+                pending = to.split(QLatin1Char('/'), Qt::SkipEmptyParts) + pending;
+                if (isAbsoluteFolder(to))
+                    resolved = QStringLiteral("/");
+                continue;
+            }
+        }
+        resolved = next;
+    }
+    return QDir(resolved).filePath(last);
 }
 
 // Whether the folder is a folder of the user that no one else may enter.
@@ -100,15 +171,18 @@ enum class Delivery {
 // connected to.
 Delivery sendTo(const QString &serverName, const QString &message, int timeoutMs)
 {
-    if (!isAbsoluteFolder(serverName))
+    if (!isAbsoluteFolder(serverName) && !isAbstractName(serverName))
         return Delivery::NoOne;
+    // A name in the abstract namespace has no file: only the peer tells
+    // whose it is.
     struct stat st {};
-    if (::lstat(QFile::encodeName(serverName).constData(), &st) != 0 || !S_ISSOCK(st.st_mode))
+    if (!isAbstractName(serverName)
+        && (::lstat(QFile::encodeName(serverName).constData(), &st) != 0 || !S_ISSOCK(st.st_mode)))
         return Delivery::NoOne;
-    if (st.st_uid != ::geteuid())
+    if (!isAbstractName(serverName) && st.st_uid != ::geteuid())
         return Delivery::NotOurs;
     QLocalSocket socket;
-    socket.connectToServer(serverName);
+    connectTo(socket, serverName);
     if (!socket.waitForConnected(timeoutMs))
         return Delivery::NoOne;
     // Only a copy of this user gets the message.
@@ -140,7 +214,7 @@ Delivery sendTo(const QString &serverName, const QString &message, int timeoutMs
 bool answers(const QString &serverName)
 {
     QLocalSocket socket;
-    socket.connectToServer(serverName);
+    connectTo(socket, serverName);
     const bool connected = socket.waitForConnected(200);
     socket.abort();
     return connected;
@@ -160,9 +234,12 @@ SingleInstance::Place SingleInstance::placeFor(const QString &editionCode, const
                                                const Inputs &in)
 {
     // Copies of other preferences (another XDG_CONFIG_HOME or HOME) run
-    // beside this one, each at a socket of its own.
+    // beside this one, each at a socket of its own; every spelling of one
+    // folder's place gives one socket.
+    const QString resolved =
+        isAbsoluteFolder(preferencesFolder) ? pathWithLinksResolved(preferencesFolder) : preferencesFolder;
     const QByteArray folderHash =
-        QCryptographicHash::hash(QFile::encodeName(preferencesFolder), QCryptographicHash::Sha256).toHex().left(8);
+        QCryptographicHash::hash(QFile::encodeName(resolved), QCryptographicHash::Sha256).toHex().left(8);
     const QString name =
         QStringLiteral("dictionary-%1-%2-%3").arg(editionCode).arg(in.uid).arg(QLatin1String(folderHash));
     Place place;
@@ -188,11 +265,10 @@ SingleInstance::Place SingleInstance::placeFor(const QString &editionCode, const
         place.problem = QStringLiteral("neither XDG_RUNTIME_DIR nor a cache folder names a private folder");
     }
     if (!folder.isEmpty()) {
+        // A path too long for a socket (a long home folder) gives way to
+        // the same name in the abstract namespace, where it always fits.
         const QString socket = QDir(folder).filePath(name);
-        if (QFile::encodeName(socket).size() <= kMaxSocketPath)
-            place.serverName = socket;
-        else
-            place.problem = QStringLiteral("the socket's path %1 is too long").arg(socket);
+        place.serverName = QFile::encodeName(socket).size() <= kMaxSocketPath ? socket : kAbstract + name;
     }
     return place;
 }
@@ -211,6 +287,22 @@ SingleInstance::~SingleInstance()
     delete server_;
     server_ = nullptr;
     letGo();
+}
+
+void SingleInstance::stopListening()
+{
+    if (!runLock_.isHeld())
+        return;
+    // The socket goes first: no message is taken from now on. Then the
+    // record says so, and a later launch waits for the lock to go.
+    delete server_;
+    server_ = nullptr;
+    if (record_ < 0)
+        return;
+    const QByteArray record = QByteArray(kEndingRecord) + '\n';
+    if (::pwrite(record_, record.constData(), size_t(record.size()), 0) != record.size()
+        || ::ftruncate(record_, record.size()) != 0)
+        addProblem(QStringLiteral("the lock file %1 could not be written").arg(lockPath_));
 }
 
 void SingleInstance::letGo()
@@ -250,11 +342,14 @@ SingleInstance::Role SingleInstance::start(const QString &message, int waitMs)
             addProblem(QStringLiteral("the running copy has no socket"));
             return Role::Refused;
         }
+        // A copy whose quit has begun takes no message: this launch runs
+        // once it has ended.
+        const bool ending = recorded == QLatin1String(kEndingRecord);
         // Without a record (the copy has not written it yet, or the lock
         // file was renamed or replaced) the copy may still be found where a
         // copy of this launch's environment listens.
         const QString socket = recorded.value_or(name_);
-        switch (sendTo(socket, message, kConnectMs)) {
+        switch (ending ? Delivery::NoOne : sendTo(socket, message, kConnectMs)) {
         case Delivery::Taken:
             return Role::HandedOver;
         case Delivery::Stopped:
@@ -267,9 +362,13 @@ SingleInstance::Role SingleInstance::start(const QString &message, int waitMs)
         case Delivery::NoOne:
             break;
         }
-        // The running copy is starting, or has just ended: then this launch
-        // runs.
+        // The running copy is starting, or ending: once it has ended this
+        // launch runs.
         if (waited.elapsed() >= waitMs) {
+            if (ending) {
+                addProblem(QStringLiteral("the running copy is still ending"));
+                return Role::Ending;
+            }
             addProblem(recorded ? QStringLiteral("the running copy does not answer at %1").arg(socket)
                                 : QStringLiteral("the running copy has not said where it can be reached"));
             return Role::Refused;
@@ -446,8 +545,7 @@ SingleInstance::Role SingleInstance::becomeRunning()
     const QByteArray record = QFile::encodeName(reachable) + '\n';
     if (::pwrite(record_, record.constData(), size_t(record.size()), 0) != record.size())
         addProblem(QStringLiteral("the lock file %1 could not be written").arg(lockPath_));
-    ::close(record_);
-    record_ = -1;
+    // The lock file stays open: the quit records there that it has begun.
     return Role::Running;
 }
 
@@ -459,9 +557,10 @@ std::optional<QString> SingleInstance::recordedSocket() const
     if (::lstat(QFile::encodeName(lockPath_).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return std::nullopt;
     const std::optional<QByteArray> record = regularFileContents(lockPath_, 4096);
-    if (!record || !record->endsWith('\n'))
+    const qsizetype end = record ? record->indexOf('\n') : -1;
+    if (end < 0)
         return std::nullopt;
-    return QFile::decodeName(record->chopped(1));
+    return QFile::decodeName(record->left(end));
 }
 
 void SingleInstance::addProblem(const QString &problem)
@@ -481,6 +580,12 @@ bool SingleInstance::listenAt()
     }
     if (server_->isListening())
         return true;
+    if (isAbstractName(name_)) {
+        // The name goes with the socket; one taken already is left to
+        // whoever listens there.
+        server_->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+        return server_->listen(name_.mid(1));
+    }
     if (server_->listen(name_))
         return true;
     // A socket file left by a copy that crashed: nobody answers on it, so

@@ -25,7 +25,10 @@ namespace platform {
 // copy and exits, and the running copy reports it through messageReceived.
 // A launch that finds no record there looks for the copy at its own
 // socket. A later launch that cannot reach the running copy is refused: it
-// says that a copy runs.
+// says that a copy runs. Once its quit begins, the running copy stops
+// listening (stopListening) and records that it is ending, but keeps its
+// lock until its process ends: a later launch waits for the lock to go and
+// then runs.
 //
 // The running copy's folder may have been renamed, removed or replaced
 // since it started: a launch then finds a folder at the path that no copy
@@ -54,6 +57,7 @@ public:
         HandedOver, // the running copy took the message: this launch ends
         Running,    // this is the running copy now
         Refused,    // another copy runs (it holds the lock) but cannot be reached: this launch ends
+        Ending,     // the running copy's quit has begun, and it still holds the lock: this launch ends
         Unanswered, // the running copy is stopped and does not answer: this launch ends
         Blocked,    // no lock can be held (problem() names the file): this launch ends
         ReadOnly,   // no file can be made in the preferences folder (problem() names it): this launch ends
@@ -78,10 +82,15 @@ public:
     // The lock file is "dictionary.lock" in the edition's preferences
     // folder (made with mode 0700 when missing). The socket is
     // "dictionary-<edition>-<uid>-<folder>", where <folder> is a short hash
-    // of the preferences folder's path as given, in $XDG_RUNTIME_DIR when
-    // that folder is absolute, the user's own and closed to others; else in
-    // "dictionary" under the user's cache folder, made with mode 0700 and
-    // checked likewise (never a link, never another user's).
+    // of the preferences folder's path with every link above the folder
+    // resolved (so that every spelling of its place gives one socket), in
+    // $XDG_RUNTIME_DIR when that folder is absolute, the user's own and
+    // closed to others; else in "dictionary" under the user's cache folder,
+    // made with mode 0700 and checked likewise (never a link, never another
+    // user's). A path too long for a socket gives way to the same name in
+    // Linux's abstract namespace ("@" and the name), which names no file:
+    // there, as everywhere, only a peer of the user's own is talked to, and
+    // a name that another user took first is given up at once.
     static Place placeFor(const QString &editionCode, const QString &preferencesFolder,
                           const Inputs &inputs = Inputs::current());
 
@@ -91,8 +100,14 @@ public:
 
     // Hands the message to the running copy, or becomes the running copy
     // when there is none; see Role. A copy that holds the lock but cannot
-    // be reached yet (it is starting) is waited for up to waitMs.
+    // be reached yet (it is starting) or any more (it is ending) is waited
+    // for up to waitMs.
     Role start(const QString &message, int waitMs = 5000);
+    // The running copy's quit has begun: the socket goes and no message is
+    // taken any more; the lock file says that the copy is ending, and the
+    // lock stays until the guard goes (with the process). Nothing for a
+    // guard that does not run.
+    void stopListening();
     // What is not whole (no socket, no lock), for the user; empty when all
     // is well.
     const QString &problem() const { return problem_; }
@@ -142,7 +157,7 @@ private:
     QString problem_;
     QLocalServer *server_ = nullptr;
     HeldFolder runLock_; // the preferences folder, held locked while this copy runs
-    int record_ = -1;    // the lock file, between taking the lock and writing the record
+    int record_ = -1;    // the lock file, while this launch holds the lock
 };
 
 } // namespace platform
