@@ -922,19 +922,22 @@ TEST(SingleInstance, ALaunchWhileTheRunningCopyEndsRunsOnceItHasEnded)
         EXPECT_EQ(running.received, QStringList());
     }
 
+    // The copy ends while a launch waits (in a home of its own: the record
+    // above still says that a copy is ending).
+    Home second;
     QProcess copy;
-    ASSERT_TRUE(startRunningCopy(copy, home, 1));
+    ASSERT_TRUE(startRunningCopy(copy, second, 1));
     copy.write("quit\n");
     ASSERT_TRUE(copy.waitForBytesWritten(kProbeHangMs));
     // The quit has begun once the socket is gone.
-    const QByteArray socket = QFile::encodeName(home.place(home.in).serverName);
+    const QByteArray socket = QFile::encodeName(second.place(second.in).serverName);
     QElapsedTimer timer;
     timer.start();
     struct stat st {};
     while (::lstat(socket.constData(), &st) == 0 && timer.elapsed() < kProbeHangMs)
         QThread::msleep(20);
     std::vector<std::unique_ptr<QProcess>> launches;
-    launches.push_back(startProbe({home.place(home.in).serverName, QStringLiteral("1"), home.lockFile()}));
+    launches.push_back(startProbe({second.place(second.in).serverName, QStringLiteral("1"), second.lockFile()}));
     QProcess &launch = *launches.front();
     // While the copy holds the lock, the launch neither runs nor ends.
     EXPECT_FALSE(launch.waitForFinished(500));
