@@ -175,9 +175,9 @@ public:
     // (status 0); one that cannot reach it says that a copy runs (and that
     // it does not answer, when it is stopped, or that it is still ending,
     // when its quit has begun but it holds the lock after the launch's
-    // wait), in a message; one that can
-    // hold no lock names the file that stops it, and one whose preferences
-    // folder takes no file names the folder; these end with status 1.
+    // wait), in a message; one that can hold no lock names the file that
+    // stops it, and one whose preferences folder takes no file names the
+    // folder; these end with status 1.
     // What the guard lacks goes to standard error.
     static std::optional<int> claimTheRun(platform::SingleInstance &guard, platform::SystemServices &system);
 

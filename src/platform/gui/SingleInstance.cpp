@@ -294,9 +294,14 @@ void SingleInstance::stopListening()
     if (!runLock_.isHeld())
         return;
     // The socket goes first: no message is taken from now on. Then the
-    // record says so, and a later launch waits for the lock to go.
-    delete server_;
-    server_ = nullptr;
+    // record says so, and a later launch waits for the lock to go. The
+    // server object goes once control is back in the event loop (the quit
+    // may come from inside one of its connections' signals).
+    if (server_) {
+        server_->close();
+        server_->deleteLater();
+        server_ = nullptr;
+    }
     if (record_ < 0)
         return;
     const QByteArray record = QByteArray(kEndingRecord) + '\n';
@@ -598,7 +603,7 @@ bool SingleInstance::listenAt()
 
 void SingleInstance::takeConnections()
 {
-    while (QLocalSocket *socket = server_->nextPendingConnection()) {
+    while (QLocalSocket *socket = server_ ? server_->nextPendingConnection() : nullptr) {
         // Another user's program gets no hearing.
         if (!peerIsThisUser(socket->socketDescriptor())) {
             socket->abort();
@@ -606,7 +611,8 @@ void SingleInstance::takeConnections()
             continue;
         }
         auto drain = [this, socket] {
-            while (socket->canReadLine()) {
+            // Once the quit has begun, nothing is taken.
+            while (server_ && socket->canReadLine()) {
                 const QByteArray line = socket->readLine(256).trimmed();
                 if (!line.isEmpty())
                     emit messageReceived(QString::fromUtf8(line));
