@@ -689,7 +689,7 @@ TEST(CommandLine, AReadOnlyPreferencesFolderIsSaidAtLaunch)
             EXPECT_EQ(::chown(QFile::encodeName(path).constData(), *user, *user), 0);
         }
     };
-    for (const QString &name : {QStringLiteral("run"), QStringLiteral("cache")})
+    for (const QString &name : {QStringLiteral("run"), QStringLiteral("cache"), QStringLiteral("share")})
         give(home.folder(name));
     ASSERT_TRUE(QDir().mkpath(home.preferencesFolder()));
     for (QString at = home.preferencesFolder(); at != home.dir.path(); at = QFileInfo(at).path()) {
