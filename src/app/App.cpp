@@ -655,6 +655,28 @@ QString App::preferencesFolder()
     return editionFolderIn(platform::preferencesFolder(), AppTypeConst());
 }
 
+std::optional<int> App::refuseAnotherUsersFolders(const platform::SingleInstance::Inputs &inputs,
+                                                  platform::SystemServices &system)
+{
+    const std::optional<platform::AnotherUsersFolder> folder = platform::anotherUsersFolderOnTheWay(
+        {preferencesFolder(), editionFolderIn(platform::applicationSupportFolder(), AppTypeConst()),
+         platform::SingleInstance::folderMadeFor(inputs)},
+        inputs.uid);
+    if (!folder)
+        return std::nullopt;
+    const AppTypeConst edition = nameTheProgram();
+    platform::MessageRequest request;
+    request.message = edition.addAppName(Locales::kFolderOfAnotherUserTEXT());
+    request.explanation =
+        Locales::kFolderOfAnotherUserTEXT2() + QStringLiteral("\n\n")
+        + QStringLiteral("The folder %1 is not a folder of this user: it belongs to %2 (uid %3).")
+              .arg(QDir::toNativeSeparators(folder->path), folder->ownerName, QString::number(folder->owner));
+    request.icon = platform::AlertType::Caution;
+    std::fprintf(stderr, "dictionary: %s\n", qPrintable((request.message + QLatin1Char(' ') + request.explanation).simplified()));
+    system.showMessage(request);
+    return 1;
+}
+
 std::optional<int> App::claimTheRun(platform::SingleInstance &guard, platform::SystemServices &system)
 {
     using Role = platform::SingleInstance::Role;

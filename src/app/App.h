@@ -3,6 +3,7 @@
 #include "app/SessionSetup.h"
 #include "platform/core/HeldFolder.h"
 #include "platform/gui/MenuHandlers.h"
+#include "platform/gui/SingleInstance.h"
 #include "platform/gui/SpeechSynthesizer.h"
 #include "prefs/PrefKeys.h"
 #include "prefs/Settings.h"
@@ -169,6 +170,14 @@ public:
     // The per-user folder of this build's edition inside the user's
     // Preferences folder (what EIFolder is), known before any App exists.
     static QString preferencesFolder();
+    // Before anything is made: none when every folder that the launch would
+    // make something in (the preferences and data folders, the socket's
+    // folder under the cache folder, or the nearest folder above each that
+    // is there) is the launch's user's own (inputs.uid); else says in a
+    // message (and on standard error) which folder is whose, and gives the
+    // exit status 1 of the launch, which ends.
+    static std::optional<int> refuseAnotherUsersFolders(const platform::SingleInstance::Inputs &inputs,
+                                                        platform::SystemServices &system);
     // The launch's turn in the rule of one copy per user and edition: none
     // when this launch is the copy that runs, else the exit status of the
     // launch, which ends. A later launch hands "reopen" to the running copy

@@ -154,13 +154,20 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // Nothing is made in another user's folders (root launched with that
+    // user's HOME, as sudo -E leaves it): the launch says whose they are
+    // and ends before it makes anything.
+    const platform::SingleInstance::Inputs inputs = platform::SingleInstance::Inputs::current();
+    if (const std::optional<int> ended = App::refuseAnotherUsersFolders(inputs, system))
+        return *ended;
+
     // One copy per preferences folder, whatever the rest of the
     // environment: the lock of the edition's preferences folder decides. A
     // second launch asks the running copy to reopen its main window, or
     // says that a copy runs, and ends. The guard holds the folder open for
     // the whole run, past the application object.
     platform::SingleInstance single(
-        platform::SingleInstance::placeFor(QStringLiteral(EDITION_CODE), App::preferencesFolder()));
+        platform::SingleInstance::placeFor(QStringLiteral(EDITION_CODE), App::preferencesFolder(), inputs));
     if (const std::optional<int> ended = App::claimTheRun(single, system))
         return *ended;
     // Drawn on a worker while the main window is made.

@@ -2,6 +2,7 @@
 #include "prefs/TarvexPrefs.h"
 #include "resources/AppTypeConst.h"
 #include "support/AnotherUser.h"
+#include "support/FolderTree.h"
 #include "support/Rename.h"
 #include "support/ScopedUmask.h"
 
@@ -16,6 +17,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <pwd.h>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -120,6 +122,8 @@ struct LaunchHome {
     QString dataHome = dir.filePath(QStringLiteral("share"));
     // The program that the launches run.
     QString program = QStringLiteral(BUILD_BIN_DIR "/dictionary");
+    // Variables set over the launch's own (an empty value removes one).
+    QList<std::pair<QString, QString>> environment;
 
     explicit LaunchHome(bool withDictionary = true)
     {
@@ -171,6 +175,12 @@ struct LaunchHome {
         env.insert(QStringLiteral("XDG_CACHE_HOME"), folder(cache));
         if (!runtime.isEmpty())
             env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder(runtime));
+        for (const auto &[name, value] : environment) {
+            if (value.isEmpty())
+                env.remove(name);
+            else
+                env.insert(name, value);
+        }
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(env);
         process->setChildProcessModifier([ignored, user] {
@@ -703,7 +713,7 @@ TEST(CommandLine, AReadOnlyPreferencesFolderIsSaidAtLaunch)
             EXPECT_EQ(::chown(QFile::encodeName(path).constData(), *user, *user), 0);
         }
     };
-    for (const QString &name : {QStringLiteral("run"), QStringLiteral("cache")})
+    for (const QString &name : {QStringLiteral("run"), QStringLiteral("cache"), QStringLiteral("share")})
         give(home.folder(name));
     ASSERT_TRUE(QDir().mkpath(home.preferencesFolder()));
     for (QString at = home.preferencesFolder(); at != home.dir.path(); at = QFileInfo(at).path()) {
@@ -731,4 +741,70 @@ TEST(CommandLine, AReadOnlyPreferencesFolderIsSaidAtLaunch)
     EXPECT_EQ(copy->exitCode(), 1);
     EXPECT_FALSE(QFileInfo::exists(home.preferencesFile()));
     ::chmod(QFile::encodeName(home.preferencesFolder()).constData(), 0700);
+}
+
+// Root launched with another user's HOME and runtime folder (as `sudo -E` or
+// `su -p` leave them) made its own .config, .config/Tarvex/..., .cache and
+// .cache/dictionary in that user's home: a fresh account's .config and
+// .cache became root's. The launch now finds the folder of the other user's
+// in which it would make its first folder, says whose it is (in a message,
+// which waits, and on standard error) and ends with status 1, the home left
+// exactly as it was, whatever that home holds already.
+TEST(CommandLine, RootWithAnotherUsersHomeMakesNothingThereAndSaysWhoseItIs)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can hand a home to another user";
+    const QString edition = QStringLiteral("/Tarvex/") + AppTypeConst().DictTypeE + QStringLiteral(" Dict");
+    struct Case {
+        const char *name;
+        QStringList existing; // the user's folders in the home
+        QString named;        // the folder the launch names
+    };
+    const std::vector<Case> cases = {
+        {"a fresh home", {}, ""},
+        {"a home with .config and .cache", {"/.config", "/.cache"}, "/.config"},
+        {"a home where the user ran the program", {"/.config" + edition, "/.local/share" + edition, "/.cache"},
+         "/.config" + edition},
+    };
+    const passwd *other = ::getpwuid(testsupport::kAnotherUser);
+    const QString owner = other ? QString::fromLocal8Bit(other->pw_name) : QStringLiteral("uid %1").arg(testsupport::kAnotherUser);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchHome launching;
+        // The other user's home and runtime folder.
+        const QString home = launching.dir.filePath(QStringLiteral("home"));
+        const QString runtime = launching.dir.filePath(QStringLiteral("run-user"));
+        const auto give = [](const QString &path, mode_t mode) {
+            EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+            EXPECT_EQ(::chown(QFile::encodeName(path).constData(), testsupport::kAnotherUser, testsupport::kAnotherUser), 0);
+        };
+        for (const QString &folder : QStringList{home, runtime})
+            ASSERT_TRUE(QDir().mkpath(folder));
+        give(runtime, 0700);
+        give(home, 0755);
+        for (const QString &folder : c.existing) {
+            ASSERT_TRUE(QDir().mkpath(home + folder));
+            for (QString at = home + folder; at != home; at = QFileInfo(at).path())
+                give(at, 0700);
+        }
+        launching.environment = {{QStringLiteral("HOME"), home}, {QStringLiteral("XDG_RUNTIME_DIR"), runtime},
+                                 {QStringLiteral("XDG_CONFIG_HOME"), QString()}, {QStringLiteral("XDG_DATA_HOME"), QString()},
+                                 {QStringLiteral("XDG_CACHE_HOME"), QString()}};
+        const std::string before = testsupport::folderTree(home) + testsupport::folderTree(runtime);
+
+        const std::unique_ptr<QProcess> copy = launching.launch();
+        const QByteArray said = readErrorUntil(*copy, "is not a folder of this user");
+        EXPECT_TRUE(said.contains(QFile::encodeName(QStringLiteral("The folder %1 is not a folder of this user: it belongs to %2")
+                                                        .arg(home + c.named, owner))))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains("a HOME of your own")) << said.toStdString();
+        // Its message waits for the user; an end asked for ends the launch
+        // as the message's button does.
+        EXPECT_EQ(copy->state(), QProcess::Running) << "the launch ended without a message";
+        ::kill(pid_t(copy->processId()), SIGTERM);
+        if (!copy->waitForFinished(20000))
+            endAndWait(*copy);
+        EXPECT_EQ(copy->exitCode(), 1);
+        EXPECT_EQ(testsupport::folderTree(home) + testsupport::folderTree(runtime), before);
+    }
 }

@@ -37,6 +37,8 @@
 #include "support/DamagedImage.h"
 #include "support/EnvironmentVariable.h"
 #include "support/FakeMail.h"
+#include "support/AnotherUser.h"
+#include "support/FolderTree.h"
 #include "support/InterfaceLanguage.h"
 #include "support/LoopbackServer.h"
 #include "support/Rename.h"
@@ -78,6 +80,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <pwd.h>
 
 using namespace mwcontrols;
 using namespace sgcontrols;
@@ -2069,4 +2073,33 @@ TEST_F(Startup, ALaunchWhileTheCopyQuitsSaysThatItIsStillEnding)
     ASSERT_FALSE(services.messages.isEmpty());
     EXPECT_EQ(services.messages.back().message, AppTypeConst().addAppName(Locales::kAnotherCopyIsEndingTEXT()));
     EXPECT_EQ(services.messages.back().explanation, Locales::kAnotherCopyIsEndingTEXT2());
+}
+
+// Root launched with another user's HOME (sudo -E) made its folders in that
+// user's home. Before anything is made, the launch now judges the folders it
+// would make something in: the user's own let it go on, without a word;
+// another user's (here: the test's folders, judged for another user) stop
+// it with a message that names the folder and its owner, and status 1; the
+// folders are left as they were.
+TEST(Launch, ALaunchInAnotherUsersFoldersSaysWhoseTheyAreAndMakesNothing)
+{
+    testsupport::TestEnvironment env;
+    testsupport::RecordingServices services;
+    platform::SingleInstance::Inputs inputs;
+    inputs.cacheHome = env.root() + "/cache";
+    inputs.uid = ::geteuid();
+    const std::string before = testsupport::folderTree(env.root());
+    EXPECT_EQ(App::refuseAnotherUsersFolders(inputs, services), std::nullopt);
+    EXPECT_TRUE(services.messages.isEmpty());
+
+    inputs.uid = testsupport::kAnotherUser;
+    EXPECT_EQ(App::refuseAnotherUsersFolders(inputs, services), 1);
+    ASSERT_EQ(services.messages.size(), 1);
+    const platform::MessageRequest &said = services.messages[0];
+    EXPECT_EQ(said.message, AppTypeConst().addAppName(Locales::kFolderOfAnotherUserTEXT()));
+    const passwd *me = ::getpwuid(::geteuid());
+    const QString owner = me ? QString::fromLocal8Bit(me->pw_name) : QStringLiteral("uid %1").arg(::geteuid());
+    for (const QString &named : {env.configHome(), owner, QStringLiteral("a HOME of your own")})
+        EXPECT_TRUE(said.explanation.contains(named)) << said.explanation.toStdString();
+    EXPECT_EQ(testsupport::folderTree(env.root()), before);
 }

@@ -5,8 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace platform {
 
@@ -80,6 +83,45 @@ bool makePrivateFolder(const QString &path)
         && (st.st_mode & 077) != 0)
         ::chmod(native.constData(), st.st_mode & 07700);
     return true;
+}
+
+namespace {
+QString userName(uid_t uid)
+{
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? size_t(size) : 16384);
+    passwd entry {};
+    passwd *found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QStringLiteral("uid %1").arg(uid);
+}
+
+// Whether a user may make something in the folder: one of the user's own,
+// or the system's shared folder open to all with the sticky bit.
+bool mayMakeIn(const struct stat &st, uid_t uid)
+{
+    constexpr mode_t sharedByAll = S_ISVTX | S_IWOTH | S_IXOTH;
+    return st.st_uid == uid || (st.st_uid == 0 && (st.st_mode & sharedByAll) == sharedByAll);
+}
+} // namespace
+
+std::optional<AnotherUsersFolder> anotherUsersFolderOnTheWay(const QStringList &folders, uid_t uid)
+{
+    for (const QString &path : folders) {
+        if (path.isEmpty())
+            continue;
+        // The folder, or the nearest one above it that is there.
+        QString at = QDir::cleanPath(QDir(path).absolutePath());
+        struct stat st {};
+        while (::lstat(QFile::encodeName(at).constData(), &st) != 0 && !QFileInfo(at).isRoot())
+            at = QFileInfo(at).path();
+        if (::stat(QFile::encodeName(at).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            continue;
+        if (!mayMakeIn(st, uid))
+            return AnotherUsersFolder{at, st.st_uid, userName(st.st_uid)};
+    }
+    return std::nullopt;
 }
 
 } // namespace platform

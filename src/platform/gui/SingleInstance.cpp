@@ -230,6 +230,13 @@ SingleInstance::Inputs SingleInstance::Inputs::current()
     return in;
 }
 
+QString SingleInstance::folderMadeFor(const Inputs &in)
+{
+    if ((isAbsoluteFolder(in.runtimeDir) && isPrivateFolder(in.runtimeDir, in.uid)) || !isAbsoluteFolder(in.cacheHome))
+        return {};
+    return QDir(in.cacheHome).filePath(QStringLiteral("dictionary"));
+}
+
 SingleInstance::Place SingleInstance::placeFor(const QString &editionCode, const QString &preferencesFolder,
                                                const Inputs &in)
 {

@@ -93,6 +93,9 @@ public:
     // a name that another user took first is given up at once.
     static Place placeFor(const QString &editionCode, const QString &preferencesFolder,
                           const Inputs &inputs = Inputs::current());
+    // The folder that placeFor makes for the socket under the cache folder;
+    // empty when the socket goes into the runtime folder (or nowhere).
+    static QString folderMadeFor(const Inputs &inputs);
 
     explicit SingleInstance(const Place &place, QObject *parent = nullptr);
     // The socket closes first, then the lock is let go.
