@@ -111,8 +111,10 @@ QString writeFileAtomically(const HeldFolder &folder, const QString &name, QByte
     if (fd < 0)
         return QStringLiteral("cannot create a file in %1: %2").arg(folder.path(), systemError(errno));
     // The lock tells removeStaleTemporaryFiles that a writer is alive; a
-    // second descriptor holds it until the rename is done.
-    const int lockFd = ::dup(fd);
+    // second descriptor holds it until the rename is done. Like the first,
+    // it is closed on exec: a program another thread starts meanwhile
+    // inherits neither.
+    const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (lockFd >= 0)
         ::flock(lockFd, LOCK_EX);
 
