@@ -145,14 +145,18 @@ QString writeFileAtomically(const HeldFolder &folder, const QString &name, QByte
     return QString();
 }
 
-QString tryWritingIn(const HeldFolder &folder, const QString &name)
+QString tryWritingIn(const HeldFolder &folder, const QString &name, QByteArrayView bytes)
 {
     QByteArray temporary;
     const int fd = makeTemporary(folder, name, 0600, temporary);
     if (fd < 0)
         return QStringLiteral("cannot create a file in %1: %2").arg(folder.path(), systemError(errno));
+    const bool written = writeAll(fd, bytes);
+    const int error = errno;
     ::close(fd);
     ::unlinkat(folder.descriptor(), temporary.constData(), 0);
+    if (!written)
+        return QStringLiteral("cannot write %1: %2").arg(folder.filePath(name), systemError(error));
     return QString();
 }
 
