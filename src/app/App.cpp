@@ -274,27 +274,29 @@ App::StartResult App::Event_Open()
 
 void App::fail(const QString &message, const QString &explanation, const QString &button)
 {
-    sayFailure({message, explanation, platform::AlertType::Stop, button});
+    sayFailure(message, explanation, platform::AlertType::Stop, button);
     quit(1);
 }
 
-void App::sayFailure(const platform::MessageRequest &request)
+void App::sayFailure(const QString &message, const QString &explanation, platform::AlertType alertType,
+                     const QString &button)
 {
     // Said on standard error too, for a launch from a terminal or a script
     // that sees no window.
-    sayOnStandardError(request.message, request.explanation);
+    sayOnStandardError(message, explanation);
     // At an end asked for from outside no one waits for an alert.
     if (endAsked_)
         return;
     alertWaits_ = true;
-    system_.showMessage(request);
+    showMessageBox(message, explanation, alertType, button);
     alertWaits_ = false;
 }
 
 void App::sayUnsavedAtQuit(const platform::MessageRequest &request)
 {
     exitCode_ = 1;
-    sayFailure(request);
+    const auto *type = std::get_if<platform::AlertType>(&request.icon);
+    sayFailure(request.message, request.explanation, type ? *type : platform::AlertType::Stop, request.defaultButton);
 }
 
 App::StartResult App::runStartup()
@@ -393,12 +395,12 @@ App::StartResult App::runStartup()
         }
         return StartResult::PrefsDamaged;
     case PrefsLoadStatus::Unreadable:
-        sayFailure({Locales::kErrorPrefUnreadable(), store->loadMessage(), platform::AlertType::Note, QString()});
+        sayFailure(Locales::kErrorPrefUnreadable(), store->loadMessage(), platform::AlertType::Note);
         break;
     case PrefsLoadStatus::DamagedStartedFresh:
-        sayFailure({Locales::kErrorPrefSetAside(),
-                    store->loadMessage() + QLatin1Char('\r') + store->setAsideFiles().join(QLatin1Char('\r')),
-                    platform::AlertType::Note, QString()});
+        sayFailure(Locales::kErrorPrefSetAside(),
+                   store->loadMessage() + QLatin1Char('\r') + store->setAsideFiles().join(QLatin1Char('\r')),
+                   platform::AlertType::Note);
         break;
     case PrefsLoadStatus::Loaded:
     case PrefsLoadStatus::FirstRun:
@@ -412,7 +414,7 @@ App::StartResult App::runStartup()
     // said above.
     if (const PrefsWriteResult written = prefs->writeBackAtStart();
         !written.ok() && written.status != PrefsWriteStatus::FileNotRead)
-        sayFailure({Locales::kErrorPrefCannotBeSaved(), written.message, platform::AlertType::Stop, QString()});
+        sayFailure(Locales::kErrorPrefCannotBeSaved(), written.message, platform::AlertType::Stop);
     const bool firstRun = prefs->isEmpty();
     steps_ << QStringLiteral("prefs");
 
@@ -556,7 +558,7 @@ void App::Event_Close()
             PrefKeys::saveAtQuit(*prefs, prefs->getIntArrValue(key(PrefKeys::kSelectedDictionaries)),
                                  prefs->getStringArrValue(key(PrefKeys::kUnfoundedWords)));
         if (!written.ok())
-            sayUnsavedAtQuit({Locales::kErrorPrefNotSaved(), written.message, platform::AlertType::Stop, QString()});
+            sayUnsavedAtQuit({Locales::kErrorPrefNotSaved(), written.message, platform::AlertType::Stop, {}});
         else if (!preferencesHeld_.isInPlace())
             std::fprintf(stderr, "dictionary: the preferences folder was moved while the program ran: the settings"
                                  " were saved in it, in %s\n",

@@ -192,9 +192,11 @@ private:
     void _ApplicationAddMenuHandlers();
     void makeFolder(const QString &path);
     void fail(const QString &message, const QString &explanation, const QString &button);
-    // Says a failure on standard error, on one line, then in an alert that
-    // waits for the user unless the program is asked to end.
-    void sayFailure(const platform::MessageRequest &request);
+    // Says a failure on standard error, on one line, then in the standard
+    // alert (showMessageBox), which waits for the user unless the program is
+    // asked to end.
+    void sayFailure(const QString &message, const QString &explanation, platform::AlertType alertType,
+                    const QString &button = {});
     // What the quit could not save: said, and the exit status becomes 1.
     void sayUnsavedAtQuit(const platform::MessageRequest &request);
     // The synthesizer became ready or failed: the main window takes the
