@@ -38,6 +38,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QMessageBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -78,6 +79,12 @@ bool aSuggestionIsUnderWay()
             return true;
     }
     return false;
+}
+
+// An alert's words on one line of standard error.
+void sayOnStandardError(const QString &message, const QString &explanation)
+{
+    std::fprintf(stderr, "dictionary: %s\n", qPrintable((message + QLatin1Char(' ') + explanation).simplified()));
 }
 
 // The edition's folder inside the folder "Tarvex" of a user folder.
@@ -197,6 +204,7 @@ WindowServices App::windowServices()
     s.speech = theSpeech.get();
     s.dataFolder = EIFolder2;
     s.suggestions = &suggestions_;
+    s.unsavedAtQuit = [this](const platform::MessageRequest &request) { sayUnsavedAtQuit(request); };
     return s;
 }
 
@@ -266,11 +274,29 @@ App::StartResult App::Event_Open()
 
 void App::fail(const QString &message, const QString &explanation, const QString &button)
 {
-    // Said on standard error too, on one line, for a launch from a
-    // terminal or a script that sees no window.
-    std::fprintf(stderr, "dictionary: %s\n", qPrintable((message + QLatin1Char(' ') + explanation).simplified()));
-    showMessageBox(message, explanation, platform::AlertType::Stop, button);
+    sayFailure(message, explanation, platform::AlertType::Stop, button);
     quit(1);
+}
+
+void App::sayFailure(const QString &message, const QString &explanation, platform::AlertType alertType,
+                     const QString &button)
+{
+    // Said on standard error too, for a launch from a terminal or a script
+    // that sees no window.
+    sayOnStandardError(message, explanation);
+    // At an end asked for from outside no one waits for an alert.
+    if (endAsked_)
+        return;
+    alertWaits_ = true;
+    showMessageBox(message, explanation, alertType, button);
+    alertWaits_ = false;
+}
+
+void App::sayUnsavedAtQuit(const platform::MessageRequest &request)
+{
+    exitCode_ = 1;
+    const auto *type = std::get_if<platform::AlertType>(&request.icon);
+    sayFailure(request.message, request.explanation, type ? *type : platform::AlertType::Stop, request.defaultButton);
 }
 
 App::StartResult App::runStartup()
@@ -369,12 +395,12 @@ App::StartResult App::runStartup()
         }
         return StartResult::PrefsDamaged;
     case PrefsLoadStatus::Unreadable:
-        showMessageBox(Locales::kErrorPrefUnreadable(), store->loadMessage(), platform::AlertType::Note, QString());
+        sayFailure(Locales::kErrorPrefUnreadable(), store->loadMessage(), platform::AlertType::Note);
         break;
     case PrefsLoadStatus::DamagedStartedFresh:
-        showMessageBox(Locales::kErrorPrefSetAside(),
-                       store->loadMessage() + QLatin1Char('\r') + store->setAsideFiles().join(QLatin1Char('\r')),
-                       platform::AlertType::Note, QString());
+        sayFailure(Locales::kErrorPrefSetAside(),
+                   store->loadMessage() + QLatin1Char('\r') + store->setAsideFiles().join(QLatin1Char('\r')),
+                   platform::AlertType::Note);
         break;
     case PrefsLoadStatus::Loaded:
     case PrefsLoadStatus::FirstRun:
@@ -382,7 +408,13 @@ App::StartResult App::runStartup()
     }
     prefs = std::move(store);
     settings.attach(prefs.get());
-    prefs->writeToFile();
+    // A write that fails now (a full disk) is said now, not first at the
+    // quit, when the session's settings would be lost; the program runs on
+    // and the quit tries again. A file that could not be read has been
+    // said above.
+    if (const PrefsWriteResult written = prefs->writeBackAtStart();
+        !written.ok() && written.status != PrefsWriteStatus::FileNotRead)
+        sayFailure(Locales::kErrorPrefCannotBeSaved(), written.message, platform::AlertType::Stop);
     const bool firstRun = prefs->isEmpty();
     steps_ << QStringLiteral("prefs");
 
@@ -444,11 +476,20 @@ void App::quit(int exitCode)
     exitCode_ = exitCode;
     windowsAtQuit().closeAll();
     Event_Close();
-    QCoreApplication::exit(exitCode);
+    QCoreApplication::exit(exitCode_);
 }
 
 void App::endOnRequest()
 {
+    // No one waits for an alert from now on: one that waits goes, its words
+    // said on standard error (those of the start-up's and the quit's own
+    // failures are there already), and so does every later one as it shows.
+    endAsked_ = true;
+    if (auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        if (!alertWaits_)
+            sayOnStandardError(alert->text(), alert->informativeText());
+        alert->reject();
+    }
     if (quitting_)
         return;
     if (!started_) {
@@ -520,7 +561,7 @@ void App::Event_Close()
             PrefKeys::saveAtQuit(*prefs, prefs->getIntArrValue(key(PrefKeys::kSelectedDictionaries)),
                                  prefs->getStringArrValue(key(PrefKeys::kUnfoundedWords)));
         if (!written.ok())
-            showMessageBox(Locales::kErrorPrefNotSaved(), written.message, platform::AlertType::Stop, QString());
+            sayUnsavedAtQuit({Locales::kErrorPrefNotSaved(), written.message, platform::AlertType::Stop, {}});
         else if (!preferencesHeld_.isInPlace())
             std::fprintf(stderr, "dictionary: the preferences folder was moved while the program ran: the settings"
                                  " were saved in it, in %s\n",
@@ -749,6 +790,15 @@ bool App::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Quit && watched == qApp && !quitting_) {
         endOnRequest();
         return true;
+    }
+    // Asked to end, the program waits for no alert: one that shows (the
+    // start-up's, say, on a full disk) is said on standard error and goes
+    // as soon as its modal run has begun.
+    if (endAsked_ && event->type() == QEvent::Show) {
+        if (auto *alert = qobject_cast<QMessageBox *>(watched)) {
+            sayOnStandardError(alert->text(), alert->informativeText());
+            QTimer::singleShot(0, alert, &QDialog::reject);
+        }
     }
     // The desktop's appearance changed: Qt tells every window; the theme
     // values are refreshed once.

@@ -33,6 +33,7 @@ class MenuDispatcher;
 class MenuItem;
 class SingleInstance;
 class SystemServices;
+struct MessageRequest;
 }
 
 // The application object: what the whole program shares for the whole run
@@ -118,7 +119,10 @@ public:
     void quit(int exitCode = 0);
     // The desktop or a terminal asks the program to end (a TERM, HUP or INT
     // signal, the session manager's end): it quits as File > Quit does, the
-    // windows' state and the preferences saved. A suggestion under way is
+    // windows' state and the preferences saved, but waits for no one: what
+    // could not be saved is said on standard error only, and the program
+    // ends with status 1; an alert that waits then, or shows later, is said
+    // there and taken away. A suggestion under way is
     // given up to kSendingAtEndMs to be sent and is given up after; a second
     // request gives it up at once. Standard error then says whether it was
     // lost or is with `mail`, which is left to finish and may still send
@@ -143,7 +147,8 @@ public:
     int exitCode() const { return exitCode_; }
 
     // The quit-time save: the selected books and unfound words, the
-    // preferences file, the engine's shut-down. Runs once.
+    // preferences file, the engine's shut-down. Runs once. Settings that
+    // could not be saved make the exit status 1.
     void Event_Close();
     // The application's part of every menu-enabling pass.
     void enableMenuItems(platform::MenuItem &bar) override;
@@ -201,6 +206,13 @@ private:
     void _ApplicationAddMenuHandlers();
     void makeFolder(const QString &path);
     void fail(const QString &message, const QString &explanation, const QString &button);
+    // Says a failure on standard error, on one line, then in the standard
+    // alert (showMessageBox), which waits for the user unless the program is
+    // asked to end.
+    void sayFailure(const QString &message, const QString &explanation, platform::AlertType alertType,
+                    const QString &button = {});
+    // What the quit could not save: said, and the exit status becomes 1.
+    void sayUnsavedAtQuit(const platform::MessageRequest &request);
     // The synthesizer became ready or failed: the main window takes the
     // stored voice, or goes without speech.
     void speechChanged();
@@ -229,6 +241,8 @@ private:
     bool quitting_ = false;
     bool closed_ = false;
     bool endPending_ = false;   // asked to end during the start-up
+    bool endAsked_ = false;     // asked to end, from outside: no alert waits
+    bool alertWaits_ = false;   // sayFailure's alert is shown
     bool ending_ = false;       // asked to end; waiting for a suggestion under way
     bool engineStarted_ = false;
     bool appearancePending_ = false;

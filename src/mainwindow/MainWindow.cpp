@@ -663,7 +663,10 @@ void MainWindow::Event_CancelClose(bool quitting)
         request.message = Locales::kErrorStartupStateNotSaved();
         request.explanation = failure;
         request.icon = platform::AlertType::Stop;   // a failure, as the settings' own
-        system().showMessage(request);
+        if (services_.unsavedAtQuit)
+            services_.unsavedAtQuit(request);
+        else
+            system().showMessage(request);
     }
 }
 
@@ -680,9 +683,10 @@ void MainWindow::Event_Close()
 
 void MainWindow::closeForQuit()
 {
+    // The lookups end first: none runs on while an alert of the quit waits.
     if (stage_ == Stage::Open) {
-        Event_CancelClose(true);
         session_.endLookups();
+        Event_CancelClose(true);
         Event_Close();
     }
     stage_ = Stage::Closed;

@@ -56,8 +56,10 @@ public:
     // Opens the window on its first call (Event_Open), then shows it and
     // brings it to the front.
     void Show();
-    // Closes the window for good as the program quits: it saves its state
-    // and leaves the Window menu (a close at any other time only hides it).
+    // Closes the window for good as the program quits: its lookups end, it
+    // saves its state (a view it could not save is said through
+    // WindowServices::unsavedAtQuit) and leaves the Window menu (a close at
+    // any other time only hides it).
     void closeForQuit();
 
     // --- Lookup requests --------------------------------------------------------

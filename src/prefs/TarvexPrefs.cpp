@@ -9,8 +9,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -82,10 +84,36 @@ QString TarvexPrefs::backupPathFor(const QString &filePath)
     return filePath + QStringLiteral(" 2");
 }
 
-bool TarvexPrefs::exists(const QString &name) const
+int TarvexPrefs::lookUp(const QString &name) const
 {
     struct stat st {};
-    return ::fstatat(folder_.descriptor(), folder_.nameAt(name).constData(), &st, 0) == 0;
+    return ::fstatat(folder_.descriptor(), folder_.nameAt(name).constData(), &st, 0) == 0 ? 0 : errno;
+}
+
+bool TarvexPrefs::exists(const QString &name) const
+{
+    return lookUp(name) != ENOENT;
+}
+
+QString TarvexPrefs::unlockIfLocked(const QString &name) const
+{
+    const int at = folder_.descriptor();
+    const QByteArray path = folder_.nameAt(name);
+    struct stat named {};
+    if (::fstatat(at, path.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
+        || named.st_uid != ::geteuid() || (named.st_mode & S_IWUSR))
+        return {};
+    const int fd = ::openat(at, path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return {};   // the write's own checks say why it cannot be written
+    struct stat opened {};
+    QString error;
+    // Still the file looked at, once it is open.
+    if (::fstat(fd, &opened) == 0 && opened.st_dev == named.st_dev && opened.st_ino == named.st_ino
+        && ::fchmod(fd, (opened.st_mode & 0700) | S_IWUSR) != 0)
+        error = QString::fromLocal8Bit(std::strerror(errno));
+    ::close(fd);
+    return error;
 }
 
 bool TarvexPrefs::isWriteProtected(const QString &name) const
@@ -121,8 +149,18 @@ void TarvexPrefs::readFromFile()
     setAsideFiles_.clear();
     loadMessage_.clear();
 
-    if (!exists(fileName_)) {
+    // Only a file that is not there makes a first run: one that cannot be
+    // reached (no permission, no descriptor left) keeps its settings.
+    const int reached = lookUp(fileName_);
+    if (reached == ENOENT) {
         loadStatus_ = PrefsLoadStatus::FirstRun;
+        return;
+    }
+    if (reached != 0) {
+        loadStatus_ = PrefsLoadStatus::Unreadable;
+        loadMessage_ = QStringLiteral("The preferences file \"%1\" could not be reached: %2")
+                           .arg(filePath(), QString::fromLocal8Bit(std::strerror(reached)));
+        writeRefused_ = true;
         return;
     }
     const platform::RegularFileBytes file = readWholeFile(folder_, fileName_);
@@ -212,6 +250,16 @@ void TarvexPrefs::makeBackupCopy(const QByteArray &bytes)
 
 PrefsWriteResult TarvexPrefs::writeToFile()
 {
+    return write(false);
+}
+
+PrefsWriteResult TarvexPrefs::writeBackAtStart()
+{
+    return write(true);
+}
+
+PrefsWriteResult TarvexPrefs::write(bool tryUnchanged)
+{
     QMutexLocker lock(&mutex_);
     PrefsWriteResult result;
     const auto fail = [&result](PrefsWriteStatus status, const QString &message) {
@@ -236,7 +284,18 @@ PrefsWriteResult TarvexPrefs::writeToFile()
                     QStringLiteral("The preferences were not saved: %1.").arg(tooLong));
 
     std::optional<QByteArray> old;
-    if (exists(fileName_)) {
+    const int reached = lookUp(fileName_);
+    if (reached != 0 && reached != ENOENT)
+        return fail(PrefsWriteStatus::WriteFailed,
+                    QStringLiteral("The preferences were not saved: the file \"%1\" could not be reached: %2")
+                        .arg(filePath(), QString::fromLocal8Bit(std::strerror(reached))));
+    if (reached == 0) {
+        // A file the user locked is unlocked by the write, for good.
+        if (const QString error = unlockIfLocked(fileName_); !error.isEmpty())
+            return fail(PrefsWriteStatus::FileReadOnly,
+                        QStringLiteral("The preferences were not saved: the write-protected file \"%1\" could "
+                                       "not be made writable: %2")
+                            .arg(filePath(), error));
         if (isWriteProtected(fileName_))
             return fail(PrefsWriteStatus::FileReadOnly,
                         QStringLiteral("The preferences were not saved: the file \"%1\" is "
@@ -259,8 +318,14 @@ PrefsWriteResult TarvexPrefs::writeToFile()
                     QStringLiteral("The preferences were not saved: %1.").arg(composed.error));
 
     // A file that holds these bytes already is not written again (the
-    // start-up writes back what it has just read).
+    // start-up writes back what it has just read); at start, whether it
+    // could be is tried all the same.
     if (old && composed.bytes == *old) {
+        if (tryUnchanged) {
+            if (const QString error = platform::tryWritingIn(folder_, fileName_, composed.bytes); !error.isEmpty())
+                return fail(PrefsWriteStatus::WriteFailed,
+                            QStringLiteral("The preferences could not be saved to \"%1\": %2").arg(filePath(), error));
+        }
         changed_ = false;
         return result;
     }

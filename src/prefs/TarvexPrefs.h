@@ -38,7 +38,7 @@ enum class PrefsLoadStatus {
 enum class PrefsWriteStatus {
     Ok,
     ValueTooLong,  // a key, the version name, a String or a list item does not fit; file untouched
-    FileReadOnly,  // the user write-protected the file; it is left as it is
+    FileReadOnly,  // the file is write-protected and not the user's to unlock (or could not be); it is left as it is
     FileNotRead,   // the store could not read the file at start (Unreadable); it will not overwrite it
     FileDamaged,   // the file on disk no longer has a valid index; it is left as it is
     WriteFailed,   // reading the old file, writing, syncing or renaming the new one failed
@@ -82,7 +82,14 @@ public:
     QString loadMessage() const { return loadMessage_; } // English details, empty when Loaded/FirstRun
     QStringList setAsideFiles() const { return setAsideFiles_; }
 
+    // Writes the store. A file that the user locked (its owner may not
+    // write it) is unlocked by the write and stays unlocked, as the user's
+    // own (0600); another user's write-protected file is left as it is.
     PrefsWriteResult writeToFile();
+    // The start-up's write: writeToFile, and when the file holds what would
+    // be written already, so that nothing is written, whether it could be:
+    // a full disk is found at start, not first at the quit.
+    PrefsWriteResult writeBackAtStart();
 
     // Typed getters: the stored value converted to the kind asked for; the
     // missing-key results are 0, "", false, 0.0, now, and a new empty list
@@ -127,9 +134,17 @@ public:
 private:
     void readFromFile();
     void makeBackupCopy(const QByteArray &bytes);
-    // The files in the folder, by name.
+    PrefsWriteResult write(bool tryUnchanged);
+    // The files in the folder, by name. lookUp: 0 when the name is there,
+    // else the error (ENOENT when there is none); exists: whether something
+    // is, or may be, there.
+    int lookUp(const QString &name) const;
     bool exists(const QString &name) const;
     bool isWriteProtected(const QString &name) const;
+    // Gives the owner's write permission back to a regular file of the
+    // user's own that lacks it, keeping it from others; the error, empty
+    // when done or when there is nothing to unlock.
+    QString unlockIfLocked(const QString &name) const;
     bool renameReplacing(const QString &from, const QString &to) const;
     // The name, or the first of "<name> 2", "<name> 3", ... that is free.
     QString freeName(const QString &name) const;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class AppTypeConst;
 class Settings;
 class WindowMenuItem;
@@ -11,6 +13,7 @@ namespace platform {
 class MenuDispatcher;
 class SpeechSynthesizer;
 class SystemServices;
+struct MessageRequest;
 } // namespace platform
 
 // What a window of the program needs of the rest of it, handed to each
@@ -32,4 +35,8 @@ struct WindowServices {
     platform::SpeechSynthesizer *speech = nullptr; // none without speech
     QString dataFolder;                            // the edition's per-user data folder
     const SuggestionServices *suggestions = nullptr; // the book list, the main window (suggestions/)
+    // What a window could not save as the program quits: the application
+    // says it (on standard error, and in an alert at an end the user asked
+    // for) and ends with status 1. Empty: the window shows the alert.
+    std::function<void(const platform::MessageRequest &)> unsavedAtQuit;
 };

@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -124,6 +125,9 @@ struct LaunchHome {
     QString program = QStringLiteral(BUILD_BIN_DIR "/dictionary");
     // Variables set over the launch's own (an empty value removes one).
     QList<std::pair<QString, QString>> environment;
+    // The largest file the launches may write, when set: a write beyond it
+    // fails as on a full disk.
+    std::optional<rlim_t> fileSizeLimit;
 
     explicit LaunchHome(bool withDictionary = true)
     {
@@ -183,12 +187,17 @@ struct LaunchHome {
         }
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(env);
-        process->setChildProcessModifier([ignored, user] {
+        process->setChildProcessModifier([ignored, user, limit = fileSizeLimit] {
             // The signals that end the program start at their defaults, as
             // a desktop launches it, whatever the test's own launch ignored
             // (a script's background job ignores INT).
             for (const int endSignal : {SIGTERM, SIGHUP, SIGINT})
                 ::signal(endSignal, endSignal == ignored ? SIG_IGN : SIG_DFL);
+            if (limit) {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const rlimit small{*limit, *limit};
+                ::setrlimit(RLIMIT_FSIZE, &small);
+            }
             if (user && (::setgid(*user) != 0 || ::setuid(*user) != 0))
                 ::_exit(3);
         });
@@ -281,6 +290,48 @@ QByteArray readErrorUntil(QProcess &copy, const QByteArray &wanted)
         return said.contains(wanted) || copy.state() == QProcess::NotRunning;
     }, 20000);
     return said;
+}
+
+// A TERM whose save failed stopped at the quit's alert that said so, and
+// a second TERM was ignored: the program ran on until it was killed. So did
+// a TERM while the start-up's alert waited. At an end by a signal no alert
+// waits: standard error says what could not be saved and why, and the
+// program ends with status 1.
+TEST(CommandLine, AnEndBySignalWhoseSaveFailsWaitsForNoAlert)
+{
+    struct Case {
+        const char *name;
+        bool fullFromTheStart;   // else the preferences folder is removed while the program runs
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"the preferences folder removed", false, "removed"},
+        {"a full disk, the start-up's alert waiting", true, "File too large"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchHome home;
+        if (c.fullFromTheStart)
+            home.fileSizeLimit = 4;
+        const std::unique_ptr<QProcess> copy = home.launch();
+        QByteArray said;
+        if (c.fullFromTheStart) {
+            said = readErrorUntil(*copy, "cannot be saved");
+            ASSERT_TRUE(said.contains("dictionary: Your settings cannot be saved.")) << said.toStdString();
+        } else {
+            ASSERT_TRUE(waitUntilRunning(home, *copy)) << copy->readAllStandardError().toStdString();
+            ASSERT_TRUE(QDir(home.preferencesFolder()).removeRecursively());
+        }
+        ASSERT_EQ(copy->state(), QProcess::Running);
+        ASSERT_EQ(::kill(pid_t(copy->processId()), SIGTERM), 0);
+        EXPECT_TRUE(copy->waitForFinished(20000)) << "it waits for an alert";
+        said += copy->readAllStandardError();
+        EXPECT_EQ(copy->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copy->exitCode(), 1);
+        EXPECT_TRUE(said.contains("dictionary: Your settings could not be saved.")) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.reason)) << said.toStdString();
+        endAndWait(*copy);
+    }
 }
 
 // A launch while the running copy was stopped (SIGSTOP) handed "reopen"

@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include "suggestions/SuggestionControls.h"
 #include <optional>
@@ -35,6 +37,7 @@
 #include "support/ClickText.h"
 #include "support/CraftedImage.h"
 #include "support/DamagedImage.h"
+#include "platform/FullFilesystem.h"
 #include "support/EnvironmentVariable.h"
 #include "support/FakeMail.h"
 #include "support/AnotherUser.h"
@@ -1590,6 +1593,120 @@ TEST_F(Startup, PreferencesFaultsHaveTheirOwnMessages)
     EXPECT_EQ(services.messages[0].message, Locales::kErrorPrefNotSaved());
     EXPECT_NE(services.messages[0].message, Locales::kErrorPref());
     EXPECT_EQ(services.messages[0].icon, platform::MessageIcon(platform::AlertType::Stop)) << "a failure's icon";
+}
+
+// On a full disk the start-up's write of the preferences failed and its
+// result was dropped: the session ran on, and only the quit said that all
+// its settings were lost. The start-up says it at once, naming the file and
+// the reason, and runs on; once space is freed the quit saves them, and
+// while the disk stays full the quit says it again and the program ends
+// with status 1. (The file-size limit fails the writes as a full disk
+// would.)
+TEST_F(Startup, AStartUpThatCannotSaveTheSettingsSaysSoAtOnceAndRunsOn)
+{
+    struct Case {
+        const char *name;
+        bool fileThere;      // a file from an earlier run, which the start-up would only write back
+        bool fullAtTheQuit;
+    };
+    const Case cases[] = {
+        {"first run, space freed before the quit", false, false},
+        {"first run, still full at the quit", false, true},
+        {"an earlier run's file, still full at the quit", true, true},
+    };
+    addDictionary();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(env.configHome() + "/Tarvex").removeRecursively();
+        if (c.fileThere) {
+            ASSERT_EQ(start(), App::StartResult::Running);
+            stop();
+        }
+        services.messages.clear();
+        const rlim_t full = 4;
+        ASSERT_EQ(fullfs::withFileSizeLimit(full, [&] { return start(); }), App::StartResult::Running);
+        ASSERT_EQ(services.messages.size(), 1);
+        EXPECT_EQ(services.messages[0].message, Locales::kErrorPrefCannotBeSaved());
+        const QString said = services.messages[0].explanation;
+        EXPECT_TRUE(said.contains(app->EIFolder)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << said.toStdString();
+        EXPECT_TRUE(app->mainWindow()->isVisible()) << "the program runs on";
+
+        app->settings.setSelectedBooks({5, 7});
+        services.messages.clear();
+        if (c.fullAtTheQuit)
+            fullfs::withFileSizeLimit(full, [&] { app->quit(0); return 0; });
+        else
+            app->quit(0);
+        EXPECT_EQ(app->exitCode(), c.fullAtTheQuit ? 1 : 0);
+        stop();
+        if (c.fullAtTheQuit) {
+            ASSERT_FALSE(services.messages.isEmpty());
+            EXPECT_EQ(services.messages.last().message, Locales::kErrorPrefNotSaved());
+            continue;
+        }
+        EXPECT_TRUE(services.messages.isEmpty()) << services.messages.value(0).explanation.toStdString();
+        TarvexPrefs saved(prefsFile(), key(PrefKeys::kVersionName));
+        EXPECT_EQ(saved.getIntArrValue(key(PrefKeys::kSelectedDictionaries))->arr, (QList<qint32>{5, 7}));
+    }
+}
+
+// An end asked for from outside (a TERM, HUP or INT signal, the session's
+// end) whose save failed stopped at the alert that said so, and a second
+// signal was ignored: the program never ended. What could not be saved is
+// now said on standard error alone, and the program ends with status 1;
+// an end the user asked for shows the alerts (and says them there too).
+// A request to end that comes while an alert of the quit waits leaves the
+// rest to standard error.
+TEST_F(Startup, AnEndAskedForFromOutsideSaysWhatWasNotSavedOnStandardErrorAndWaitsForNoOne)
+{
+    enum class End { UsersQuit, AskedFromOutside, AskedWhileTheFirstAlertWaits };
+    struct Case {
+        const char *name;
+        End end;
+        int alerts;
+    };
+    const Case cases[] = {
+        {"the user's quit", End::UsersQuit, 2},
+        {"a signal", End::AskedFromOutside, 0},
+        {"the user's quit, a signal while its first alert waits", End::AskedWhileTheFirstAlertWaits, 1},
+    };
+    addDictionary();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(env.configHome() + "/Tarvex").removeRecursively();
+        QDir(env.dataHome() + "/Tarvex").removeRecursively();
+        services.messages.clear();
+        ASSERT_EQ(start(), App::StartResult::Running);
+        MainWindow *w = MainWindow::existing();
+        searchField(w)->setText(QStringLiteral("Haus"));
+        findButton(w)->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return resultsView(w)->Text().contains(QStringLiteral("Haus")); }, 10000));
+        // Neither the view nor the settings can be saved.
+        const QString view = app->EIFolder2 + "/" + StartupStateFile::fileName();
+        QFile::remove(view);
+        ASSERT_TRUE(QDir().mkpath(view));
+        ASSERT_TRUE(QDir(app->EIFolder).removeRecursively());
+        if (c.end == End::AskedWhileTheFirstAlertWaits)
+            services.whileShown = [this](const platform::MessageRequest &) { app->endOnRequest(); };
+
+        testing::internal::CaptureStderr();
+        if (c.end == End::AskedFromOutside)
+            app->endOnRequest();
+        else
+            app->menuDispatcher().choose(QStringLiteral("MENUFileChiudiProgramma"), w);
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        services.whileShown = {};
+        EXPECT_TRUE(app->isQuitting());
+        EXPECT_EQ(app->exitCode(), 1);
+        EXPECT_EQ(services.messages.size(), c.alerts);
+        for (const QString &unsaved : {Locales::kErrorStartupStateNotSaved(), Locales::kErrorPrefNotSaved()}) {
+            EXPECT_TRUE(said.contains(QStringLiteral("dictionary: ") + unsaved)) << said.toStdString();
+        }
+        EXPECT_TRUE(said.contains(view)) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("removed"))) << said.toStdString();
+        stop();
+    }
 }
 
 // Once its preferences folder had been moved, the running copy lost its

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSet>
+#include <optional>
 
 using mwtest::MainWindowTest;
 
@@ -77,16 +78,27 @@ TEST_F(MainWindowTest, QuitWritesTheViewOnDisplayAndTheNextRunShowsItAgain)
     EXPECT_EQ(session().history().current()->query, QStringLiteral("Haus"));
 }
 
+namespace {
+// Starts the window with a lookup of "Haus" on display and puts a folder
+// where the start-up state file goes, so that the view cannot be saved;
+// the file's path.
+QString startWithAViewThatCannotBeSaved(MainWindowTest &test)
+{
+    test.start();
+    test.find(QStringLiteral("Haus"));
+    const QString path = test.startupFile();
+    QFile::remove(path);
+    EXPECT_TRUE(QDir().mkpath(path));
+    return path;
+}
+} // namespace
+
 // A start-up state file that cannot be written (here a folder stands where
 // it goes) is reported at quit, like the settings; a close that only hides
 // the window reports nothing, since the quit writes the file again.
 TEST_F(MainWindowTest, AStartUpStateThatCannotBeSavedIsReportedAtQuit)
 {
-    start();
-    find(QStringLiteral("Haus"));
-    const QString path = startupFile();
-    QFile::remove(path);
-    ASSERT_TRUE(QDir().mkpath(path));
+    const QString path = startWithAViewThatCannotBeSaved(*this);
 
     w->close();
     EXPECT_FALSE(w->isVisible());
@@ -98,6 +110,25 @@ TEST_F(MainWindowTest, AStartUpStateThatCannotBeSavedIsReportedAtQuit)
     EXPECT_TRUE(services.messages[0].explanation.contains(path)) << services.messages[0].explanation.toStdString();
     EXPECT_EQ(services.messages[0].icon, platform::MessageIcon(platform::AlertType::Stop)) << "a failure's icon";
     EXPECT_TRUE(QFileInfo(path).isDir());
+    QDir(path).removeRecursively();
+}
+
+// The quit's alert that the view could not be saved came before the
+// lookups ended: a lookup under way ran on, and its result could reach the
+// window, while the alert waited.
+TEST_F(MainWindowTest, TheQuitEndsTheLookupsBeforeItsAlert)
+{
+    const QString path = startWithAViewThatCannotBeSaved(*this);
+    searchField(w)->setText(QStringLiteral("Straße"));
+    findButton(w)->click();
+    ASSERT_TRUE(session().isRunning());
+    std::optional<bool> runningAtTheAlert;
+    services.whileShown = [&](const platform::MessageRequest &) { runningAtTheAlert = session().isRunning(); };
+
+    stop();
+    ASSERT_TRUE(runningAtTheAlert.has_value()) << "no alert";
+    EXPECT_FALSE(*runningAtTheAlert);
+    services.whileShown = {};
     QDir(path).removeRecursively();
 }
 

@@ -11,8 +11,13 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -157,6 +162,62 @@ TEST_F(FileAccess, AFailedWriteKeepsTheOldFile)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(get(at("prefs")), QByteArray("previous"));
     EXPECT_EQ(entries(dir.path()), QStringList{"prefs"});
+}
+
+namespace {
+
+// What the writer holds open while it writes: the descriptors of this
+// process that name one of its temporary files, and how many of them a
+// program started meanwhile (fork and exec) would inherit. Counted by the
+// handler of SIGXFSZ, which the write raises when it meets the file-size
+// limit, in the writer's thread, in the middle of the write.
+int writersDescriptors = 0;
+int inheritedOnExec = 0;
+
+void countWritersDescriptors(int)
+{
+    for (int fd = 0; fd < 1024; ++fd) {
+        const int flags = ::fcntl(fd, F_GETFD);
+        if (flags < 0)
+            continue;
+        char link[64];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        char target[4096];
+        const ssize_t length = ::readlink(link, target, sizeof target - 1);
+        if (length <= 0)
+            continue;
+        target[length] = '\0';
+        if (!std::strstr(target, ".saving-"))
+            continue;
+        ++writersDescriptors;
+        if (!(flags & FD_CLOEXEC))
+            ++inheritedOnExec;
+    }
+}
+
+} // namespace
+
+// The writer held its temporary file locked through a second descriptor
+// made with dup, which is not closed on exec: a program that another thread
+// (the lookups') started while it wrote inherited the file and its lock.
+TEST_F(FileAccess, NoDescriptorOfAWriteIsInheritedByAProgramStartedMeanwhile)
+{
+    struct sigaction counting {};
+    counting.sa_handler = countWritersDescriptors;
+    struct sigaction kept {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, &counting, &kept), 0);
+    rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const QString error = platform::writeFileAtomically(at("prefs"), QByteArray(100, 'n'));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::sigaction(SIGXFSZ, &kept, nullptr);
+
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(writersDescriptors, 2) << "the file written and the lock's";
+    EXPECT_EQ(inheritedOnExec, 0);
 }
 
 TEST_F(FileAccess, AWriteOnAFullFileSystemFailsAndKeepsTheOldFile)

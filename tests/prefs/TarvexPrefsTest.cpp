@@ -3,6 +3,8 @@
 #include "platform/FullFilesystem.h"
 #include "prefs/PrefKeys.h"
 #include "prefs/TarvexPrefs.h"
+#include "support/AnotherUser.h"
+#include "support/NoFreeDescriptor.h"
 #include "support/Rename.h"
 #include "support/ScopedUmask.h"
 #include "support/TestEnvironment.h"
@@ -10,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -291,22 +295,72 @@ TEST_F(PrefsStore, FontIsAlwaysStoredAsText)
     EXPECT_TRUE(prefs.setValue(PrefKeys::kMainWDTextFont, "Helvetica"));
 }
 
-TEST_F(PrefsStore, ReadOnlyFileIsReportedAndLeftProtected)
+// A write-protected file (the user's locked file) made every write fail:
+// the start-up's write said nothing, and the session's settings were lost
+// at the quit. The first write, also the start-up's that only writes back
+// what was read, unlocks the user's own file for good and keeps it the
+// user's own; another user's file and a link's target are left locked.
+TEST_F(PrefsStore, ALockedFileIsUnlockedByTheFirstWriteAndStaysUnlocked)
 {
-    ASSERT_TRUE(writeFileBytes(path, workedExample()));
-    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    ASSERT_TRUE(QFile::setPermissions(path, readOnly));
-    TarvexPrefs prefs(path, k685);
-    EXPECT_EQ(prefs.loadStatus(), PrefsLoadStatus::Loaded);
-    prefs.setValue(PrefKeys::kWINshowAbbr, false);
-    const PrefsWriteResult result = prefs.writeToFile();
-    EXPECT_EQ(result.status, PrefsWriteStatus::FileReadOnly);
-    EXPECT_FALSE(result.message.isEmpty());
-    EXPECT_EQ(readFileBytes(path), workedExample());
-    const auto userBits = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
-    EXPECT_EQ(QFile::permissions(path) & ~userBits, readOnly);
-    EXPECT_TRUE(prefs.isChanged());
-    QFile::setPermissions(path, readOnly | QFileDevice::WriteOwner);
+    struct Case {
+        const char *name;
+        mode_t mode;
+        bool change;          // a value changed and written, else the start-up's write back
+        bool anotherUsers;    // the file is another user's (root only)
+        bool throughALink;    // a link to the locked file stands in its place
+        int unlockedMode;     // -1: left locked, the write refused
+    };
+    const Case cases[] = {
+        {"0400, changed", 0400, true, false, false, 0600},
+        {"0444, changed", 0444, true, false, false, 0600},
+        {"0500, written back at start", 0500, false, false, false, 0700},
+        {"0444, written back at start", 0444, false, false, false, 0600},
+        {"another user's, 0444", 0444, true, true, false, -1},
+        {"a link to a locked file", 0400, true, false, true, -1},
+    };
+    const QString target = env.root() + QStringLiteral("/locked elsewhere");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.anotherUsers && ::geteuid() != 0)
+            continue;   // only root can give a file away
+        QFile::remove(path);
+        QFile::remove(backup);
+        QFile::remove(target);
+        const QString locked = c.throughALink ? target : path;
+        ASSERT_TRUE(writeFileBytes(locked, workedExample()));
+        if (c.throughALink) {
+            ASSERT_TRUE(QFile::link(target, path));
+        }
+        if (c.anotherUsers) {
+            ASSERT_EQ(::chown(QFile::encodeName(locked).constData(), testsupport::kAnotherUser,
+                              testsupport::kAnotherUser), 0);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), c.mode), 0);
+        const QByteArray native = QFile::encodeName(locked);
+        {
+            TarvexPrefs prefs(path, k685);
+            ASSERT_EQ(prefs.loadStatus(), PrefsLoadStatus::Loaded);
+            if (c.change)
+                prefs.setValue(PrefKeys::kWINshowAbbr, false);
+            const PrefsWriteResult result = c.change ? prefs.writeToFile() : prefs.writeBackAtStart();
+            if (c.unlockedMode < 0) {
+                EXPECT_EQ(result.status, PrefsWriteStatus::FileReadOnly);
+                EXPECT_TRUE(result.message.contains(path)) << result.message.toStdString();
+                EXPECT_EQ(readFileBytes(locked), workedExample());
+                EXPECT_EQ(testsupport::permissionBits(native.constData()), int(c.mode));
+                EXPECT_TRUE(prefs.isChanged());
+                continue;
+            }
+            ASSERT_TRUE(result.ok()) << result.message.toStdString();
+            EXPECT_FALSE(prefs.isChanged());
+        }
+        EXPECT_EQ(testsupport::permissionBits(native.constData()), c.unlockedMode);
+        TarvexPrefs again(path, k685);
+        EXPECT_EQ(again.getBoolValue(PrefKeys::kWINshowAbbr), !c.change);
+        again.setValue(PrefKeys::kWINtop, 5);
+        ASSERT_TRUE(again.writeToFile().ok());
+        EXPECT_EQ(testsupport::permissionBits(native.constData()), c.unlockedMode) << "it stays unlocked";
+    }
 }
 
 TEST_F(PrefsStore, UnreadableFileIsNeverReplaced)
@@ -323,6 +377,50 @@ TEST_F(PrefsStore, UnreadableFileIsNeverReplaced)
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_TRUE(QFileInfo::exists(path + "/keep"));
     EXPECT_FALSE(QFileInfo::exists(backup));
+}
+
+// Any error but "no such file" reaching the file was taken for a first
+// run: the store started with the default settings, and the quit wrote them
+// over the user's. The file is said to be unreadable and left as it is.
+TEST_F(PrefsStore, OnlyAMissingFileIsAFirstRun)
+{
+    ASSERT_TRUE(writeFileBytes(path, workedExample()));
+    struct Case {
+        const char *name;
+        bool asRootToo;   // root enters any folder
+        std::function<platform::HeldFolder()> folder;
+        const char *reason;
+    };
+    const std::vector<Case> cases = {
+        {"no descriptor left for the folder", true,
+         [&] {
+             const platform::HeldFolder held = platform::HeldFolder::open(folder);
+             const testsupport::NoFreeDescriptor none;
+             EXPECT_TRUE(none.holds());
+             return held.duplicate();
+         },
+         "Bad file descriptor"},
+        {"a folder that cannot be entered", false,
+         [&] {
+             EXPECT_EQ(::chmod(QFile::encodeName(folder).constData(), 0600), 0);
+             return platform::HeldFolder::byPath(folder);
+         },
+         "Permission denied"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.asRootToo && ::geteuid() == 0)
+            continue;
+        {
+            TarvexPrefs prefs(c.folder(), QStringLiteral("Preferences_02"), k685);
+            EXPECT_EQ(prefs.loadStatus(), PrefsLoadStatus::Unreadable);
+            EXPECT_TRUE(prefs.loadMessage().contains(QLatin1String(c.reason))) << prefs.loadMessage().toStdString();
+            prefs.setValue(PrefKeys::kWINtop, 1);
+            EXPECT_EQ(prefs.writeToFile().status, PrefsWriteStatus::FileNotRead);
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        EXPECT_EQ(readFileBytes(path), workedExample());
+    }
 }
 
 TEST_F(PrefsStore, HugeFileIsNotLoadedAndNotReplaced)
@@ -379,6 +477,34 @@ TEST_F(PrefsStore, WriteThatFailsWhenFlushedIsReportedAndKeepsTheFile)
     EXPECT_EQ(readFileBytes(path), workedExample());
     EXPECT_EQ(folderEntries(), (QStringList{"Preferences_02", "Preferences_02 2"}));
     EXPECT_TRUE(prefs.isChanged());
+}
+
+// On a full disk the start-up's write, when the file already held what it
+// would write, wrote nothing and said nothing: the session's settings were
+// found lost at the quit. It tries whether the file could be written, and
+// says when it could not; a later write of unchanged settings still
+// succeeds, the file holding them.
+TEST_F(PrefsStore, TheStartUpsWriteSaysAFullDiskAlsoWhenNothingChanged)
+{
+    for (const bool fileThere : {false, true}) {
+        SCOPED_TRACE(fileThere ? "the file is there, unchanged" : "no file yet");
+        QFile::remove(path);
+        QFile::remove(backup);
+        if (fileThere) {
+            ASSERT_TRUE(writeFileBytes(path, workedExample()));
+        }
+        const QStringList entriesBefore = folderEntries();
+        TarvexPrefs prefs(path, k685);
+        // Smaller than either file: a write fails as on a full disk.
+        const PrefsWriteResult result = fullfs::withFileSizeLimit(4, [&] { return prefs.writeBackAtStart(); });
+        EXPECT_EQ(result.status, PrefsWriteStatus::WriteFailed);
+        EXPECT_TRUE(result.message.contains(folder)) << result.message.toStdString();
+        EXPECT_TRUE(result.message.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+            << result.message.toStdString();
+        const QStringList entriesAfter = fileThere ? QStringList{"Preferences_02", "Preferences_02 2"} : entriesBefore;
+        EXPECT_EQ(folderEntries(), entriesAfter);
+        EXPECT_EQ(fullfs::withFileSizeLimit(4, [&] { return prefs.writeToFile(); }).ok(), fileThere);
+    }
 }
 
 // The preferences folder on a file system that is full: the old file and

@@ -17,6 +17,8 @@ void RecordingServices::openUrl(const QUrl &url)
 void RecordingServices::showMessage(const platform::MessageRequest &request)
 {
     messages.append(request);
+    if (whileShown)
+        whileShown(request);
 }
 
 QString RecordingServices::clipboardText() const

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 namespace testsupport {
 
 // Records beeps, opened URLs, messages and modal runs instead of reaching
@@ -25,6 +27,9 @@ public:
     int beeps = 0;
     QList<QUrl> urls;
     QList<platform::MessageRequest> messages;
+    // Runs as each message is shown (once it is recorded), as the user
+    // would while it waits.
+    std::function<void(const platform::MessageRequest &)> whileShown;
     QString clipboard;
     QStringList modalRuns;   // object names (or class names) of the dialogs
     int modalResult = 1;     // QDialog::Accepted

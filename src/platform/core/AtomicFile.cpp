@@ -111,8 +111,10 @@ QString writeFileAtomically(const HeldFolder &folder, const QString &name, QByte
     if (fd < 0)
         return QStringLiteral("cannot create a file in %1: %2").arg(folder.path(), systemError(errno));
     // The lock tells removeStaleTemporaryFiles that a writer is alive; a
-    // second descriptor holds it until the rename is done.
-    const int lockFd = ::dup(fd);
+    // second descriptor holds it until the rename is done. Like the first,
+    // it is closed on exec: a program another thread starts meanwhile
+    // inherits neither.
+    const int lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
     if (lockFd >= 0)
         ::flock(lockFd, LOCK_EX);
 
@@ -143,14 +145,18 @@ QString writeFileAtomically(const HeldFolder &folder, const QString &name, QByte
     return QString();
 }
 
-QString tryWritingIn(const HeldFolder &folder, const QString &name)
+QString tryWritingIn(const HeldFolder &folder, const QString &name, QByteArrayView bytes)
 {
     QByteArray temporary;
     const int fd = makeTemporary(folder, name, 0600, temporary);
     if (fd < 0)
         return QStringLiteral("cannot create a file in %1: %2").arg(folder.path(), systemError(errno));
+    const bool written = writeAll(fd, bytes);
+    const int error = errno;
     ::close(fd);
     ::unlinkat(folder.descriptor(), temporary.constData(), 0);
+    if (!written)
+        return QStringLiteral("cannot write %1: %2").arg(folder.filePath(name), systemError(error));
     return QString();
 }
 

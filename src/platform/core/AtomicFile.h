@@ -35,8 +35,9 @@ QString writeFileAtomically(const QString &path, QByteArrayView bytes, FileAcces
 QString writeFileAtomically(const HeldFolder &folder, const QString &name, QByteArrayView bytes,
                             FileAccess access = FileAccess::Kept);
 // Whether a file can be written in the folder: a temporary file is made
-// there and removed. The error (English), empty when it can.
-QString tryWritingIn(const HeldFolder &folder, const QString &name);
+// there, the bytes are written to it (not synced: a full disk refuses them
+// all the same) and it is removed. The error (English), empty when it can.
+QString tryWritingIn(const HeldFolder &folder, const QString &name, QByteArrayView bytes = {});
 
 // Removes from the folder (not its subfolders) every regular file whose
 // name has the temporary pattern above and that no writer holds locked;
