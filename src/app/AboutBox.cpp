@@ -6,7 +6,7 @@
 #include "platform/gui/SystemServices.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
-#include "windowbase/FittedLabels.h"
+#include "windowbase/FittedTexts.h"
 #include "windowbase/LightPage.h"
 
 #include <QEvent>
@@ -54,7 +54,7 @@ AboutBox::AboutBox(Variant variant, const QString &applicationName, platform::Sy
     CreateControls();
     AddMenuHandlers();
     Event_Open();
-    FittedLabels::keepFitted(this);
+    FittedTexts::keepFitted(this);
 }
 
 QString AboutBox::versionLine(const QString &shortVersion)

@@ -2,7 +2,7 @@
 
 #include "edition/Edition.h"
 #include "resources/Locales.h"
-#include "windowbase/FittedLabels.h"
+#include "windowbase/FittedTexts.h"
 #include "windowbase/LightPage.h"
 
 #include <QKeyEvent>
@@ -35,7 +35,7 @@ CreditsWindow::CreditsWindow()
     CreateControls();
     AddMenuHandlers();
     // Under a larger desktop font the text grows and the window with it.
-    FittedLabels::keepFitted(this);
+    FittedTexts::keepFitted(this);
 }
 
 void CreditsWindow::Layout()

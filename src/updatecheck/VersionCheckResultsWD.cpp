@@ -3,7 +3,7 @@
 #include "platform/gui/SystemServices.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
-#include "windowbase/FittedLabels.h"
+#include "windowbase/FittedTexts.h"
 #include "windowbase/LightPage.h"
 #include "windowbase/WindowControls.h"
 
@@ -26,7 +26,7 @@ VersionCheckResultsWD::VersionCheckResultsWD(const WindowServices &services, con
     updateURL_ = url;
     // A long title, or a larger desktop font, grows the title's label and
     // the window.
-    FittedLabels::keepFitted(this);
+    FittedTexts::keepFitted(this);
 }
 
 void VersionCheckResultsWD::Layout()

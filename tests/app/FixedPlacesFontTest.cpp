@@ -23,8 +23,11 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -60,10 +63,26 @@ private:
 // A GTK font of 13 points, against Qt's default of 9.
 constexpr qreal kLargerPoints = 13;
 
+// Where a control reaches outside a widget that holds it, up to its
+// window, a page counting as large as its stack; empty when it does not.
+std::string outside(const QWidget *control)
+{
+    for (const QWidget *inner = control; !inner->isWindow(); inner = inner->parentWidget()) {
+        const QWidget *holder = inner->parentWidget();
+        // A page takes the whole of its stack when it shows.
+        if (qobject_cast<const QStackedWidget *>(holder))
+            continue;
+        const QWidget *stack = holder->parentWidget();
+        const QRect area = qobject_cast<const QStackedWidget *>(stack) ? stack->rect() : holder->rect();
+        if (!area.contains(inner->geometry()))
+            return inner->objectName().toStdString() + " reaches outside " + holder->objectName().toStdString();
+    }
+    return {};
+}
+
 // Where a label's text does not fit: its lines (wrapped at its width when
 // it wraps) higher than its contents, a line wider when it does not wrap,
-// or the label not wholly inside each widget that holds it, up to its
-// window. Empty when it fits.
+// or the label outside its window. Empty when it fits.
 std::string misfit(const QLabel *label)
 {
     const QRect room = label->contentsRect();
@@ -77,17 +96,27 @@ std::string misfit(const QLabel *label)
             + std::to_string(room.height());
     if (text.width() > room.width())
         return where + ": a line is " + std::to_string(text.width()) + " wide in " + std::to_string(room.width());
-    for (const QWidget *inner = label; !inner->isWindow(); inner = inner->parentWidget()) {
-        const QWidget *holder = inner->parentWidget();
-        // A page takes the whole of its stack when it shows.
-        if (qobject_cast<const QStackedWidget *>(holder))
-            continue;
-        const QWidget *stack = holder->parentWidget();
-        const QRect area = qobject_cast<const QStackedWidget *>(stack) ? stack->rect() : holder->rect();
-        if (!area.contains(inner->geometry()))
-            return where + ": " + inner->objectName().toStdString() + " reaches outside "
-                + holder->objectName().toStdString();
-    }
+    if (const std::string out = outside(label); !out.empty())
+        return where + ": " + out;
+    return {};
+}
+
+// Where a button's caption is wider than the room its style draws it in,
+// or the button reaches outside its window. Empty when it fits.
+std::string misfit(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    if (button->autoDefault() || button->isDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const int caption = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+    const std::string where = button->objectName().toStdString() + " \"" + button->text().toStdString() + "\"";
+    if (caption > room.width())
+        return where + ": its caption is " + std::to_string(caption) + " wide in " + std::to_string(room.width());
+    if (const std::string out = outside(button); !out.empty())
+        return where + ": " + out;
     return {};
 }
 
@@ -154,6 +183,13 @@ struct Window {
     QStringList samples;
 };
 
+// A control the window hides shows nothing (one on a page not shown yet
+// shows when its page does).
+bool hiddenOnPurpose(const QWidget *control)
+{
+    return control->testAttribute(Qt::WA_WState_ExplicitShowHide) && control->isHidden();
+}
+
 QWidget *shown(QWidget *window)
 {
     window->show();
@@ -204,9 +240,10 @@ const Window kWindows[] = {
 
 class EveryFixedPlaceWindow : public FixedPlaces, public ::testing::WithParamInterface<Window> {};
 
-// Under a larger desktop font every label of the window shows its whole
-// text inside the window: a label too small grows, and the window with it.
-TEST_P(EveryFixedPlaceWindow, ShowsEachLabelWholeUnderALargerFont)
+// Under a larger desktop font every label and button of the window shows
+// its whole text inside the window: a label too small grows, and the window
+// with it; a button too narrow widens.
+TEST_P(EveryFixedPlaceWindow, ShowsEachTextWholeUnderALargerFont)
 {
     const LargerApplicationFont larger(kLargerPoints);
     QWidget *window = GetParam().open(*this);
@@ -216,13 +253,17 @@ TEST_P(EveryFixedPlaceWindow, ShowsEachLabelWholeUnderALargerFont)
     for (const QLabel *label : window->findChildren<QLabel *>()) {
         if (label->window() != window || label->text().isEmpty() || GetParam().samples.contains(label->objectName()))
             continue;
-        // (A label the window hides on purpose shows nothing.)
-        if (label->testAttribute(Qt::WA_WState_ExplicitShowHide) && label->isHidden())
+        if (hiddenOnPurpose(label))
             continue;
         ++labels;
         EXPECT_EQ(misfit(label), "") << GetParam().name;
     }
     EXPECT_GT(labels, 0);
+    for (const QPushButton *button : window->findChildren<QPushButton *>()) {
+        if (button->window() != window || button->text().isEmpty() || hiddenOnPurpose(button))
+            continue;
+        EXPECT_EQ(misfit(button), "") << GetParam().name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FixedPlaces, EveryFixedPlaceWindow, ::testing::ValuesIn(kWindows),

@@ -1,19 +1,22 @@
-#include "windowbase/FittedLabels.h"
+#include "windowbase/FittedTexts.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include <algorithm>
 
-namespace FittedLabels {
+namespace FittedTexts {
 
 namespace {
 
 const char *const kAsIs = "fittedLabelsAsIs";
 
-// The room left between a widened label and the control beside it.
+// The room left between a widened control and the control beside it.
 constexpr int kGap = 4;
 
 // Hidden by the window, not only not shown yet.
@@ -36,9 +39,10 @@ QList<QWidget *> childControls(const QWidget *area)
     return controls;
 }
 
-bool holdsLabels(const QWidget *container)
+bool holdsTexts(const QWidget *container)
 {
-    return !qobject_cast<const QLabel *>(container) && !container->findChildren<QLabel *>().isEmpty();
+    return !qobject_cast<const QLabel *>(container) && !qobject_cast<const QPushButton *>(container)
+        && (!container->findChildren<QLabel *>().isEmpty() || !container->findChildren<QPushButton *>().isEmpty());
 }
 
 void setHeight(QWidget *w, int height)
@@ -59,36 +63,75 @@ void setFrame(QWidget *w, const QRect &frame)
     w->setGeometry(frame);
 }
 
-// Widens a label that does not wrap to the width of its text, within its
-// rows as far as the next control or the area's edge, and lets it wrap
-// when that is not enough. Returns its frame.
-QRect widened(QLabel *label, const QList<QWidget *> &controls, int areaWidth)
+// The frame of a control widened to the width it wants, within its rows
+// as far as the next control or the margin of its nearer edge of the area:
+// first to the one side, then to the other.
+QRect widened(const QWidget *control, int wanted, bool leftFirst, const QList<QWidget *> &controls, int areaWidth)
 {
-    QRect frame = label->geometry();
-    const int wanted = label->sizeHint().width();
-    if (label->wordWrap() || wanted <= frame.width())
-        return frame;
-    const bool toTheLeft = label->alignment() & Qt::AlignRight;
-    const int margin = toTheLeft ? areaWidth - (frame.x() + frame.width()) : frame.x();
-    int left = std::max(0, margin);
-    int right = std::max(frame.x() + frame.width(), areaWidth - margin);
+    const QRect frame = control->geometry();
+    int l = frame.x();
+    int r = frame.x() + frame.width();
+    const int margin = std::max(0, std::min(l, areaWidth - r));
+    int leftmost = std::min(l, margin);
+    int rightmost = std::max(r, areaWidth - margin);
     for (const QWidget *other : controls) {
         const QRect o = other->geometry();
         const bool inItsRows = o.y() < frame.y() + frame.height() && o.y() + o.height() > frame.y();
-        if (other == label || hiddenByChoice(other) || !inItsRows)
+        if (other == control || hiddenByChoice(other) || !inItsRows)
             continue;
-        if (o.x() >= frame.x() + frame.width())
-            right = std::min(right, o.x() - kGap);
-        else if (o.x() + o.width() <= frame.x())
-            left = std::max(left, o.x() + o.width() + kGap);
+        if (o.x() >= r)
+            rightmost = std::max(r, std::min(rightmost, o.x() - kGap));
+        else if (o.x() + o.width() <= l)
+            leftmost = std::min(l, std::max(leftmost, o.x() + o.width() + kGap));
     }
-    if (toTheLeft)
-        frame.setLeft(std::min(frame.left(), std::max(left, frame.x() + frame.width() - wanted)));
-    else
-        frame.setWidth(std::max(frame.width(), std::min(wanted, right - frame.x())));
+    int missing = wanted - (r - l);
+    const auto toTheLeft = [&] {
+        const int take = std::max(0, std::min(missing, l - leftmost));
+        l -= take;
+        missing -= take;
+    };
+    const auto toTheRight = [&] {
+        const int take = std::max(0, std::min(missing, rightmost - r));
+        r += take;
+        missing -= take;
+    };
+    if (leftFirst) {
+        toTheLeft();
+        toTheRight();
+    } else {
+        toTheRight();
+        toTheLeft();
+    }
+    return QRect(l, frame.y(), r - l, frame.height());
+}
+
+// A label that does not wrap widened to the width of its text; a text
+// still too wide wraps.
+QRect widenedLabel(QLabel *label, const QList<QWidget *> &controls, int areaWidth)
+{
+    if (label->wordWrap())
+        return label->geometry();
+    const int wanted = label->sizeHint().width();
+    const QRect frame = widened(label, wanted, label->alignment() & Qt::AlignRight, controls, areaWidth);
     if (frame.width() < wanted)
         label->setWordWrap(true);
     return frame;
+}
+
+// The room the style leaves for a button's caption, and the caption's width.
+QRect captionRoom(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    if (button->autoDefault() || button->isDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+}
+
+int captionWidth(const QPushButton *button)
+{
+    return button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
 }
 
 int neededHeight(const QLabel *label, int width)
@@ -115,10 +158,15 @@ int extraHeight(QWidget *area)
         if (auto *label = qobject_cast<QLabel *>(control)) {
             if (!toFit(label) || fits(label))
                 continue;
-            QRect needs = widened(label, controls, area->width());
+            QRect needs = widenedLabel(label, controls, area->width());
             needs.setHeight(std::max(was.height(), neededHeight(label, needs.width())));
             growers.append({control, was, needs});
-        } else if (holdsLabels(control)) {
+        } else if (auto *button = qobject_cast<QPushButton *>(control)) {
+            if (!fits(button)) {
+                const int wanted = was.width() + captionWidth(button) - captionRoom(button).width();
+                setFrame(button, widened(button, wanted, false, controls, area->width()));
+            }
+        } else if (holdsTexts(control)) {
             if (const int extra = extraHeight(control); extra > 0)
                 growers.append({control, was, was.adjusted(0, 0, 0, extra)});
         }
@@ -160,7 +208,7 @@ int extraHeight(QWidget *area)
     return shiftAt(area->height());
 }
 
-// Fits again whenever the area shows and whenever a label asks for room
+// Fits again whenever the area shows and whenever a control asks for room
 // while it shows.
 class Refitter : public QObject {
 public:
@@ -191,6 +239,13 @@ bool fits(const QLabel *label)
     return hint.width() <= size.width() && hint.height() <= size.height();
 }
 
+bool fits(const QPushButton *button)
+{
+    if (hiddenByChoice(button) || button->text().isEmpty())
+        return true;
+    return captionWidth(button) <= captionRoom(button).width();
+}
+
 void fit(QWidget *area)
 {
     if (!area)
@@ -214,7 +269,7 @@ void keepFitted(QWidget *area)
     auto *refitter = new Refitter(area);
     area->installEventFilter(refitter);
     for (QWidget *w : area->findChildren<QWidget *>())
-        if (!w->isWindow() && holdsLabels(w))
+        if (!w->isWindow() && holdsTexts(w))
             w->installEventFilter(refitter);
 }
 
@@ -228,4 +283,4 @@ bool leftAsIs(const QLabel *label)
     return label->property(kAsIs).toBool();
 }
 
-} // namespace FittedLabels
+} // namespace FittedTexts
