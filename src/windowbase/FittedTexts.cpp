@@ -14,7 +14,7 @@ namespace FittedTexts {
 
 namespace {
 
-const char *const kAsIs = "fittedLabelsAsIs";
+const char *const kAsIs = "fittedTextsAsIs";
 
 // The room left between a widened control and the control beside it.
 constexpr int kGap = 4;
@@ -45,19 +45,13 @@ bool holdsTexts(const QWidget *container)
         && (!container->findChildren<QLabel *>().isEmpty() || !container->findChildren<QPushButton *>().isEmpty());
 }
 
-void setHeight(QWidget *w, int height)
-{
-    if (w->minimumHeight() == w->maximumHeight())
-        w->setFixedHeight(height);
-    else if (w->minimumHeight() > height)
-        w->setMinimumHeight(height);
-}
-
+// A control of a fixed size keeps the new one as fixed.
 void setFrame(QWidget *w, const QRect &frame)
 {
     if (w->geometry() == frame)
         return;
-    setHeight(w, frame.height());
+    if (w->minimumHeight() == w->maximumHeight())
+        w->setFixedHeight(frame.height());
     if (w->minimumWidth() == w->maximumWidth())
         w->setFixedWidth(frame.width());
     w->setGeometry(frame);
