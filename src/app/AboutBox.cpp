@@ -6,6 +6,7 @@
 #include "platform/gui/SystemServices.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
+#include "windowbase/FittedTexts.h"
 #include "windowbase/LightPage.h"
 
 #include <QEvent>
@@ -53,6 +54,7 @@ AboutBox::AboutBox(Variant variant, const QString &applicationName, platform::Sy
     CreateControls();
     AddMenuHandlers();
     Event_Open();
+    FittedTexts::keepFitted(this);
 }
 
 QString AboutBox::versionLine(const QString &shortVersion)

@@ -2,9 +2,9 @@
 
 #include "edition/Edition.h"
 #include "resources/Locales.h"
+#include "windowbase/FittedTexts.h"
 #include "windowbase/LightPage.h"
 
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -34,6 +34,8 @@ CreditsWindow::CreditsWindow()
     Layout();
     CreateControls();
     AddMenuHandlers();
+    // Under a larger desktop font the text grows and the window with it.
+    FittedTexts::keepFitted(this);
 }
 
 void CreditsWindow::Layout()
@@ -52,7 +54,9 @@ void CreditsWindow::CreateControls()
 
 void CreditsWindow::_CreateControls0()
 {
-    const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    // The system font: the application's, the desktop's unless the
+    // application sets its own.
+    const QFont system = font();
 
     CreditsTEXT = new QLabel(creditsText(), this);
     CreditsTEXT->setObjectName(QStringLiteral("CreditsTEXT"));

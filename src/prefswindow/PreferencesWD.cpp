@@ -11,6 +11,7 @@
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
 #include "updatecheck/UpdateChecker.h"
+#include "windowbase/FittedTexts.h"
 #include "windowbase/WindowControls.h"
 
 #include <QAction>
@@ -157,6 +158,7 @@ void PreferencesWD::CreateControls()
     createUpdatePage(pages[preferences::Update]);
     createSpeechPage(pages[preferences::Speech]);
     createGeneralPage(pages[preferences::General]);
+    FittedTexts::keepFitted(content);
     SaveBTN->setFocus();
 }
 
@@ -188,6 +190,8 @@ void PreferencesWD::createGeneralPage(QWidget *page)
     PreviewTEXT->setAlignment(Qt::AlignCenter);
     PreviewTEXT->setTextFormat(Qt::PlainText);
     PreviewTEXT->setFont(sizedFont(PreviewTEXT->font(), kListFontSize));
+    // A sample of the chosen font, which grows its frame itself.
+    FittedTexts::leaveAsIs(PreviewTEXT);
 
     // Their accelerator keys give the focus to the popups beside them.
     const QString labels[] = {Locales::kPrefWDShowTextAsTEXT(), Locales::kPrefWDShowTextSizeTEXT()};

@@ -3,6 +3,7 @@
 #include "resources/Locales.h"
 #include "suggestions/EntryForm.h"
 #include "suggestions/FormWidgets.h"
+#include "windowbase/FittedTexts.h"
 #include "windowbase/LightPage.h"
 
 #include <QCloseEvent>
@@ -54,6 +55,7 @@ ExampleWD::ExampleWD(const WindowServices &services, QWidget *beside)
     setWindowTitle(QString());
     setFixedSize(kWidth, kHeight);
     CreateControls();
+    FittedTexts::keepFitted(this);
 
     // Beside the new-entry window, unless a stored place shows on a screen.
     if (beside) {

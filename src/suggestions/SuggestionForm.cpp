@@ -8,6 +8,7 @@
 #include "suggestions/FormWidgets.h"
 #include "suggestions/SuggestionMailer.h"
 #include "suggestions/SuggestionServices.h"
+#include "windowbase/FittedTexts.h"
 #include "windowbase/WindowControls.h"
 #include "windowbase/WindowServices.h"
 
@@ -163,6 +164,7 @@ QWidget *SuggestionForm::createForm(QMainWindow *window, const QSize &contentSiz
     QObject::connect(OtherActionButton, &QPushButton::clicked, window, [this] { OtherActionButton_Action(); });
     QObject::connect(CancelButton, &QPushButton::clicked, window, [this] { CancelButton_Action(); });
     QObject::connect(SubmitButton, &QPushButton::clicked, window, [this] { SubmitButton_Action(); });
+    FittedTexts::keepFitted(content);
     return content;
 }
 

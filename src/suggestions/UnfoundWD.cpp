@@ -5,6 +5,7 @@
 #include "suggestions/EntryForm.h"
 #include "suggestions/FormWidgets.h"
 #include "suggestions/NewEntryWD.h"
+#include "windowbase/FittedTexts.h"
 #include "windowbase/WindowControls.h"
 
 #include <QCloseEvent>
@@ -57,6 +58,7 @@ void UnfoundWD::CreateControls()
     LabelShowWords = FormWidgets::label(content, QRect(107, kHeight - 21, 134, 16), QString(), small);
     LabelShowWords->setObjectName(QStringLiteral("LabelShowWords"));
     LabelShowWords->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    FittedTexts::keepFitted(content);
 }
 
 void UnfoundWD::Event_Open()

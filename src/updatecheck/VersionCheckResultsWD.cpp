@@ -3,6 +3,7 @@
 #include "platform/gui/SystemServices.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
+#include "windowbase/FittedTexts.h"
 #include "windowbase/LightPage.h"
 #include "windowbase/WindowControls.h"
 
@@ -23,6 +24,9 @@ VersionCheckResultsWD::VersionCheckResultsWD(const WindowServices &services, con
     UpdateLABEL->setText(title);
     UpdateTEXT->setPlainText(updatewindow::normalizeLineBreaks(text));
     updateURL_ = url;
+    // A long title, or a larger desktop font, grows the title's label and
+    // the window.
+    FittedTexts::keepFitted(this);
 }
 
 void VersionCheckResultsWD::Layout()
