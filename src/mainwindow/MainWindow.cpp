@@ -65,6 +65,9 @@ constexpr char kFindAnecdote[] =
     "Quando ho cominciato questo dizionario cercavo le parole su un vecchio libro "
     "con le pagine piegate. Adesso le trovo qui, ma il libro lo tengo ancora sulla scrivania.";
 
+// The disclosure triangle's look: no frame and no background of its own.
+constexpr char kTriangleSheet[] = "QToolButton { border: none; background: transparent; }";
+
 } // namespace
 
 MainWindow::MainWindow(const WindowServices &services, LookupSession &session)
@@ -249,7 +252,7 @@ void MainWindow::CreateControls()
     AbbreviationsTRIANGLE->setArrowType(Qt::DownArrow);
     // Open or closed, the triangle is its arrow alone: no frame for the
     // open (checked) state, and the arrow pointer over it.
-    AbbreviationsTRIANGLE->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    AbbreviationsTRIANGLE->setStyleSheet(QString::fromLatin1(kTriangleSheet));
     AbbreviationsTRIANGLE->setCursor(Qt::ArrowCursor);
     AbbreviationsTRIANGLE->setFocusPolicy(Qt::NoFocus);
     connect(AbbreviationsTRIANGLE, &QToolButton::toggled, this, [this] { AbbreviationsTRIANGLE_Action(); });
@@ -383,6 +386,13 @@ void MainWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized())
         minimizedSinceShown_ = true;
+    if (event->type() == QEvent::PaletteChange && AbbreviationsTRIANGLE) {
+        // A control with a style sheet keeps the palette it had when the
+        // sheet was applied: the triangle's arrow would keep the colour of
+        // the old palette (black on a dark theme's page). The sheet applied
+        // anew takes the palette of now.
+        AbbreviationsTRIANGLE->setStyleSheet(QString::fromLatin1(kTriangleSheet));
+    }
 }
 
 void MainWindow::showEvent(QShowEvent *event)

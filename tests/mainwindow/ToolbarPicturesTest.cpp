@@ -4,9 +4,12 @@
 #include "support/PictureContrast.h"
 
 #include <QAction>
+#include <QProgressBar>
+#include <QToolButton>
 
 using mwtest::MainWindowTest;
 using testsupport::IconReading;
+using testsupport::PictureReading;
 
 namespace {
 
@@ -21,24 +24,58 @@ QList<QAction *> toolbarButtons(const MainWindow *w)
     return buttons;
 }
 
+// The pictures that the window's controls draw in the palette's colours:
+// the panel's triangle open and closed, the busy indicator, each enabled
+// and disabled.
+QList<testsupport::PictureReading> drawnPictures(MainWindow *w)
+{
+    QList<PictureReading> readings;
+    QToolButton *turn = triangle(w);
+    QProgressBar *busy = busyArrows(w);
+    busy->show();
+    for (const bool on : {true, false}) {
+        turn->setEnabled(on);
+        busy->setEnabled(on);
+        for (const bool open : {true, false}) {
+            turn->setChecked(open);
+            readings << testsupport::readWidget(turn);
+        }
+        readings << testsupport::readWidget(busy);
+    }
+    busy->hide();
+    turn->setEnabled(true);
+    return readings;
+}
+
 } // namespace
 
 // Under a dark desktop theme's palette, switched to while the window shows
 // and in a window made under it, every picture of the toolbar stands out of
 // the dark toolbar at 3:1 or more all round its edge, disabled no less than
-// under the default palette. Back under the default palette, the pictures
-// are what they were.
+// under the default palette; so do the panel's triangle and the busy
+// indicator. Back under the default palette, the pictures are what they
+// were.
 TEST_F(MainWindowTest, ToolbarPicturesStandOutUnderADarkDesktopTheme)
 {
     const testsupport::BuiltPictures pictures;
     start();
     const QList<IconReading> light = testsupport::iconReadings(toolbarButtons(w));
+    const QList<PictureReading> lightDrawn = drawnPictures(w);
+    const auto expectDrawnStandOut = [&lightDrawn](const QList<PictureReading> &dark) {
+        ASSERT_EQ(dark.size(), lightDrawn.size());
+        for (qsizetype i = 0; i < dark.size(); ++i)
+            EXPECT_GE(dark.at(i).edge, std::min(testsupport::kPictureRatio, lightDrawn.at(i).edge))
+                << "drawn picture " << i << ": " << dark.at(i) << "; under the default palette " << lightDrawn.at(i);
+    };
     {
         SCOPED_TRACE("switched to while the window shows");
         const testsupport::DarkDesktop dark;
-        const QList<IconReading> shown = testsupport::iconReadings(toolbarButtons(w));
-        testsupport::expectPicturesStandOutInTheDark(light, shown);
+        testsupport::expectPicturesStandOutInTheDark(light, testsupport::iconReadings(toolbarButtons(w)));
+        expectDrawnStandOut(drawnPictures(w));
     }
+    const QList<PictureReading> drawnAgain = drawnPictures(w);
+    for (qsizetype i = 0; i < lightDrawn.size(); ++i)
+        EXPECT_EQ(drawnAgain.at(i).body, lightDrawn.at(i).body) << "drawn picture " << i;
     const QList<IconReading> again = testsupport::iconReadings(toolbarButtons(w));
     for (qsizetype i = 0; i < light.size(); ++i) {
         EXPECT_EQ(again.at(i).enabledImage, light.at(i).enabledImage) << light.at(i).where.toStdString();
@@ -50,6 +87,7 @@ TEST_F(MainWindowTest, ToolbarPicturesStandOutUnderADarkDesktopTheme)
         const testsupport::DarkDesktop dark;
         start();
         testsupport::expectPicturesStandOutInTheDark(light, testsupport::iconReadings(toolbarButtons(w)));
+        expectDrawnStandOut(drawnPictures(w));
         stop();
     }
 }
