@@ -13,10 +13,10 @@
 namespace {
 
 // A picture's colours are raised a little beyond 3:1 against the toolbar,
-// so that the shading of a toolbar's background, a few levels lighter at
-// its top, and the blending of neighbouring colours where a picture is
-// scaled down leave it at 3:1.
-constexpr double kRaisedTo = 3.2;
+// so that they still stand at 3:1 where the style shades the background a
+// few levels lighter (the top of a window's toolbar, a pushed button) and
+// where neighbouring colours blend as a picture is scaled down.
+constexpr double kRaisedTo = 3.3;
 
 } // namespace
 
