@@ -61,7 +61,7 @@ QColor raised(const QColor &colour, const QColor &page, double wanted)
     }
     // The 8-bit colour of that lightness, a level lighter where rounding
     // left it short.
-    QColor found = at(high);
+    QColor found = QColor::fromRgb(at(high).rgb());
     while (!standsOut(found) && found != QColor(Qt::white))
         found = QColor(std::min(found.red() + 1, 255), std::min(found.green() + 1, 255), std::min(found.blue() + 1, 255));
     return found;
