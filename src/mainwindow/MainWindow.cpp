@@ -39,8 +39,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOption>
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
@@ -67,22 +65,9 @@ constexpr char kFindAnecdote[] =
     "Quando ho cominciato questo dizionario cercavo le parole su un vecchio libro "
     "con le pagine piegate. Adesso le trovo qui, ma il libro lo tengo ancora sulla scrivania.";
 
-// A Back or Forward button's icon.
-QIcon historyIcon(const QStyle &style, const ResourceItems::Picture &available, const ResourceItems::Picture &unavailable)
-{
-    // Enabled, the available picture; disabled, the unavailable one as the
-    // style shows a disabled button's picture. The icon is made once: the
-    // button's state alone chooses the picture.
-    QIcon icon = WindowControls::maskedIcon(available, ResourceItems::back_forwardmask());
-    const QIcon off = WindowControls::maskedIcon(unavailable, ResourceItems::back_forwardmask());
-    if (!off.isNull()) {
-        QStyleOption option(0);
-        option.palette = QGuiApplication::palette();
-        for (const QSize &size : off.availableSizes())
-            icon.addPixmap(style.generatedIconPixmap(QIcon::Disabled, off.pixmap(size), &option), QIcon::Disabled);
-    }
-    return icon;
-}
+// The disclosure triangle's look: no frame and no background of its own.
+constexpr char kTriangleSheet[] = "QToolButton { border: none; background: transparent; }";
+
 } // namespace
 
 MainWindow::MainWindow(const WindowServices &services, LookupSession &session)
@@ -267,7 +252,7 @@ void MainWindow::CreateControls()
     AbbreviationsTRIANGLE->setArrowType(Qt::DownArrow);
     // Open or closed, the triangle is its arrow alone: no frame for the
     // open (checked) state, and the arrow pointer over it.
-    AbbreviationsTRIANGLE->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
+    AbbreviationsTRIANGLE->setStyleSheet(QString::fromLatin1(kTriangleSheet));
     AbbreviationsTRIANGLE->setCursor(Qt::ArrowCursor);
     AbbreviationsTRIANGLE->setFocusPolicy(Qt::NoFocus);
     connect(AbbreviationsTRIANGLE, &QToolButton::toggled, this, [this] { AbbreviationsTRIANGLE_Action(); });
@@ -401,6 +386,13 @@ void MainWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized())
         minimizedSinceShown_ = true;
+    if (event->type() == QEvent::PaletteChange && AbbreviationsTRIANGLE) {
+        // A control with a style sheet keeps the palette it had when the
+        // sheet was applied: the triangle's arrow would keep the colour of
+        // the old palette (black on a dark theme's page). The sheet applied
+        // anew takes the palette of now.
+        AbbreviationsTRIANGLE->setStyleSheet(QString::fromLatin1(kTriangleSheet));
+    }
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -1041,15 +1033,15 @@ void MainWindow::ToolbarDict_Open()
 {
     // The items in the toolbar's order.
     const auto add = [this](const char *name, const QString &caption, ResourceItems::Picture (*picture)(),
-                            ResourceItems::Picture (*pictureMask)()) {
-        return WindowControls::addToolbarItem(ToolbarDict, {name, caption, picture, pictureMask});
+                            ResourceItems::Picture (*pictureMask)(), ResourceItems::Picture (*disabled)() = nullptr) {
+        return WindowControls::addToolbarItem(ToolbarDict, {name, caption, picture, pictureMask, disabled});
     };
-    backItem_ = add("RecentSx", Locales::kMainWDBackRecent(), ResourceItems::back_unavailable,
-                    ResourceItems::back_forwardmask);
-    backItem_->setIcon(historyIcon(*style(), ResourceItems::back_available(), ResourceItems::back_unavailable()));
-    forwardItem_ = add("RecentDx", Locales::kMainWDForwardRecent(), ResourceItems::forward_unavailable,
-                       ResourceItems::back_forwardmask);
-    forwardItem_->setIcon(historyIcon(*style(), ResourceItems::forward_available(), ResourceItems::forward_unavailable()));
+    // Back and Forward: enabled, the available picture; disabled, the
+    // unavailable one. The button's state alone chooses the picture.
+    backItem_ = add("RecentSx", Locales::kMainWDBackRecent(), ResourceItems::back_available,
+                    ResourceItems::back_forwardmask, ResourceItems::back_unavailable);
+    forwardItem_ = add("RecentDx", Locales::kMainWDForwardRecent(), ResourceItems::forward_available,
+                       ResourceItems::back_forwardmask, ResourceItems::forward_unavailable);
     ToolbarDict->addSeparator();
     speakItem_ = add("SpeakBTN", Locales::kMainWDSpeakHELPTAG(), ResourceItems::SpeakerPict, ResourceItems::SpeakerMask);
     ToolbarDict->addSeparator();

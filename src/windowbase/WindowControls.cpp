@@ -1,9 +1,9 @@
 #include "windowbase/WindowControls.h"
 
 #include "windowbase/ChasingArrows.h"
+#include "windowbase/ToolbarPictures.h"
 
 #include <QAction>
-#include <QPixmap>
 #include <QPushButton>
 #include <QToolBar>
 
@@ -18,16 +18,11 @@ QPushButton *pushButton(QWidget *parent, const char *name, const QString &captio
     return button;
 }
 
-QIcon maskedIcon(const ResourceItems::Picture &picture, const ResourceItems::Picture &mask)
-{
-    const QImage image = ResourceItems::maskedCopy(picture, mask);
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
-}
-
 QAction *addToolbarItem(QToolBar *toolbar, const ToolbarItem &item)
 {
-    QAction *action = toolbar->addAction(maskedIcon(item.icon(), item.mask()), item.caption);
+    QAction *action = toolbar->addAction(item.caption);
     action->setObjectName(QString::fromLatin1(item.name));
+    ToolbarPictures::of(toolbar)->follow(action, item);
     return action;
 }
 

@@ -2,7 +2,6 @@
 
 #include "resources/ResourceItems.h"
 
-#include <QIcon>
 #include <QRect>
 #include <QString>
 
@@ -20,17 +19,19 @@ namespace WindowControls {
 // button.
 QPushButton *pushButton(QWidget *parent, const char *name, const QString &caption, const QRect &frame);
 
-// A toolbar icon: the picture with the mask's shape cut out of it (see
-// ResourceItems::maskedCopy); a null icon for a missing picture.
-QIcon maskedIcon(const ResourceItems::Picture &picture, const ResourceItems::Picture &mask);
-
 // A toolbar button: its object name, its caption and its picture, which
-// shows cut to its mask.
+// shows cut to its mask (the mask's shape cut out of it, see
+// ResourceItems::maskedCopy). A button with a picture of its own for its
+// disabled state shows that picture, cut to the same mask, as the style
+// shows a disabled button's picture; other buttons show the style's
+// disabled look of their picture. The pictures are drawn for the toolbar's
+// palette and follow its changes (see ToolbarPictures).
 struct ToolbarItem {
     const char *name;
     QString caption;
     ResourceItems::Picture (*icon)();
     ResourceItems::Picture (*mask)();
+    ResourceItems::Picture (*disabledIcon)() = nullptr;
 };
 QAction *addToolbarItem(QToolBar *toolbar, const ToolbarItem &item);
 

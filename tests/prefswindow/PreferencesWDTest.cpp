@@ -10,6 +10,7 @@
 #include "support/FakeSpeech.h"
 #include "support/LoopbackServer.h"
 #include "support/OpenWindow.h"
+#include "support/PictureContrast.h"
 #include "support/RecordingServices.h"
 #include "support/VersionsFileSample.h"
 #include "updatecheck/UpdateCheckReporter.h"
@@ -323,6 +324,34 @@ TEST_F(PreferencesTest, EveryTextReadsUnderADarkDesktopTheme)
     ASSERT_TRUE(gone());
     const testsupport::DarkDesktop dark;
     expectReadable(light, readPages(open()));
+}
+
+// Under a dark desktop theme's palette, switched to while the window shows
+// and in a window made under it, the pictures of the page buttons stand out
+// of the dark toolbar at 3:1 or more all round their edge, disabled no less
+// than under the default palette; back under the default palette they are
+// what they were. Under the default palette they are drawn as they always
+// were, pixel for pixel (the digests of this renderer's drawings).
+TEST_F(PreferencesTest, PageButtonPicturesStandOutUnderADarkDesktopTheme)
+{
+    const testsupport::BuiltPictures pictures;
+    PreferencesWD *w = open();
+    QStringList digests;
+    for (const QAction *button : pageButtons(w))
+        digests << button->objectName() + QLatin1Char(' ') + testsupport::iconDigest(button->icon());
+    EXPECT_EQ(digests, (QStringList{"General 4977336dbf5ce4e7", "Speech 5ab5fe7a5f208977", "Update f8339bb3af57fab0"}));
+    const QList<testsupport::IconReading> light = testsupport::iconReadings(pageButtons(w));
+    {
+        const testsupport::DarkDesktop dark;
+        testsupport::expectPicturesStandOutInTheDark(light, testsupport::iconReadings(pageButtons(w)));
+    }
+    const QList<testsupport::IconReading> again = testsupport::iconReadings(pageButtons(w));
+    for (qsizetype i = 0; i < light.size(); ++i)
+        EXPECT_EQ(again.at(i).enabledImage, light.at(i).enabledImage) << light.at(i).where.toStdString();
+    cancelButton(w)->click();
+    ASSERT_TRUE(gone());
+    const testsupport::DarkDesktop dark;
+    testsupport::expectPicturesStandOutInTheDark(light, testsupport::iconReadings(pageButtons(open())));
 }
 
 // --- OK ------------------------------------------------------------------------
