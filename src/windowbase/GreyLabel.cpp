@@ -101,10 +101,14 @@ void GreyLabel::showGrey()
     // A rich text is not drawn as plain text: its grey is taken as it is.
     const bool plain = textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
     if (isDark(page) && plain) {
-        // A step lighter until the text's brightest pixel reads.
-        while (contrast(brightestDrawn(colour, page), page) < kReadable && colour != QColor(Qt::white))
+        // A step lighter until the text's brightest pixel reads (a label
+        // that draws no pixel, empty or without room, has nothing to read).
+        for (QColor drawn = brightestDrawn(colour, page);
+             drawn != page && contrast(drawn, page) < kReadable && colour != QColor(Qt::white);
+             drawn = brightestDrawn(colour, page)) {
             colour = QColor(std::min(colour.red() + 1, 255), std::min(colour.green() + 1, 255),
                             std::min(colour.blue() + 1, 255));
+        }
     }
     QPalette p = palette();
     if (p.color(QPalette::WindowText) == colour)
@@ -135,7 +139,7 @@ QColor GreyLabel::brightestDrawn(const QColor &colour, const QColor &page) const
         const int flags = int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
         style()->drawItemText(&painter, area, flags, p, isEnabled(), text(), foregroundRole());
     }
-    const QRgb pagePixel = image.pixel(0, 0);
+    const QRgb pagePixel = page.rgb();
     QRgb brightest = pagePixel;
     double most = luminance(page);
     for (int y = 0; y < image.height(); ++y) {
