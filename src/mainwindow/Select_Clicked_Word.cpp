@@ -2,6 +2,7 @@
 
 #include "dictionary/CStyleData.h"
 #include "dictionary/FontRegistry.h"
+#include "dictionary/Lookup.h"
 #include "prefs/Settings.h"
 #include "windowbase/LightPage.h"
 
@@ -66,6 +67,31 @@ void keepIndentsOnWrappedLines(QTextDocument *doc, QTextCursor &cursor)
         QTextBlockFormat format = block.blockFormat();
         format.setLeftMargin(indent);
         format.setTextIndent(-indent);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+}
+
+// The line between two entries stays one line at every text size and width
+// of the view: it is not wrapped, and where it is wider than the view it is
+// cut at the view's edge. Its right margin takes its own width back, so
+// that the document stays as wide as the view: no part of the line lies
+// beyond it to scroll to. The text keeps every character of the line.
+void keepSeparatorsOnOneLine(QTextDocument *doc, QTextCursor &cursor)
+{
+    const QLatin1StringView separator(Lookup::kSeparatorLine);
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        if (block.length() != separator.size() + 1 || block.text() != separator)
+            continue;
+        qreal width = 0;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            width += QFontMetricsF(fragment.charFormat().font().resolve(doc->defaultFont()))
+                         .horizontalAdvance(fragment.text());
+        }
+        QTextBlockFormat format = block.blockFormat();
+        format.setNonBreakableLines(true);
+        format.setRightMargin(-width);
         cursor.setPosition(block.position());
         cursor.setBlockFormat(format);
     }
@@ -191,6 +217,7 @@ void Select_Clicked_Word::setTextAndStyle(const QString &text, const QByteArray 
         }
     }
     keepIndentsOnWrappedLines(doc, cursor);
+    keepSeparatorsOnOneLine(doc, cursor);
     keepRightMargin(doc, font());
     cursor.endEditBlock();
     QTextCursor top(doc);

@@ -2,12 +2,14 @@
 #include "resources/Locales.h"
 
 #include "prefs/PrefKeys.h"
+#include "support/DarkDesktop.h"
 #include "support/InterfaceLanguage.h"
 
 #include <QComboBox>
 #include <QProgressBar>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QWindow>
 
@@ -35,6 +37,52 @@ TEST_F(MainWindowTest, StatusLabelTexts)
         EXPECT_EQ(status(), QString::fromLatin1(c.text)) << c.displayed << " " << c.really;
         EXPECT_EQ(session().foundDisplayed(), c.displayed);
         EXPECT_EQ(session().foundReally(), c.really);
+    }
+}
+
+// Under a dark desktop theme the status label's text as drawn, at its
+// brightest pixel, reads at 4.5:1 or more on the page it stands on,
+// whatever the counts it shows: switched to the dark palette while the
+// window shows and made under it. Under the default palette it keeps its
+// grey.
+TEST_F(MainWindowTest, TheStatusLabelAsDrawnReadsUnderADarkDesktopTheme)
+{
+    const struct {
+        int displayed, really;
+    } counts[] = {{0, 0}, {7, 0}, {88, 0}, {120, 1838}, {120, 1234567}};
+    const auto drawn = [this] {
+        QCoreApplication::processEvents();
+        const QImage shown = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QLabel *label = panelLabel(w, 0);
+        // (The label's ends lie under the links panel's triangle.)
+        const QSize text = label->fontMetrics().size(Qt::TextSingleLine, label->text()) + QSize(4, 0);
+        const QRect area = QStyle::alignedRect(Qt::LeftToRight, label->alignment(), text, label->rect())
+                               .translated(label->mapTo(w, QPoint(0, 0)));
+        return testsupport::TextReading{label->text(), testsupport::brightestColour(shown, area),
+                                        testsupport::mostCommonColour(shown, area)};
+    };
+    const auto show = [this](int displayed, int really) {
+        showSavedView(QStringLiteral("apple\r"), QByteArray(), ResultMap(), displayed, really);
+    };
+
+    start();
+    w->show();
+    for (const auto &c : counts) {
+        show(c.displayed, c.really);
+        EXPECT_EQ(panelLabel(w, 0)->palette().color(QPalette::WindowText), QColor(147, 147, 147));
+        const testsupport::DarkDesktop dark;
+        const testsupport::TextReading reading = drawn();
+        EXPECT_GE(reading.ratio(), testsupport::kReadableRatio) << reading;
+    }
+    stop();
+
+    const testsupport::DarkDesktop dark;
+    start();
+    w->show();
+    for (const auto &c : counts) {
+        show(c.displayed, c.really);
+        const testsupport::TextReading reading = drawn();
+        EXPECT_GE(reading.ratio(), testsupport::kReadableRatio) << reading;
     }
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 QString longText(const QString &word, int lines)
@@ -181,4 +183,82 @@ TEST(ResultsLayout, ALongLineKeepsAMarginOnTheRightLikeTheLeft)
         EXPECT_GE(view.viewport()->width() - right, left - 0.5) << block.text().toStdString();
     }
     EXPECT_GE(wrapped, 1);
+}
+
+// The line between two entries takes one line of the view at every text
+// size and width of the view: where it is wider than the view it is cut at
+// the view's edge, and it makes the document no wider than its entries
+// shown alone (as wide as the view, unless a line of an entry is wider, as
+// at 288 pixels in a view of 500), so that nothing beyond the view's edge
+// can be scrolled to. The text keeps every character of it.
+TEST(ResultsLayout, TheLineBetweenEntriesTakesOneLineAtEverySizeAndWidth)
+{
+    const QString separator = QString::fromLatin1(Lookup::kSeparatorLine);
+    const QList<LookupRecord> entries = {{"Haus", "1. house; 2. home", QStringLiteral("Main Dictionary"), {}},
+                                         {"Hausarbeit", "housework", QStringLiteral("Main Dictionary"), {}}};
+    for (const int size : {12, 36, 72, 288}) {
+        const auto format = [size](const QList<LookupRecord> &records) {
+            LookupInput input;
+            input.query = QStringLiteral("Haus");
+            input.fontName = QStringLiteral("Baskerville");
+            input.fontSize = size;
+            LookupResult result;
+            Lookup::formatEntries(records, int(records.size()), input, result);
+            return result;
+        };
+        const LookupResult both = format(entries);
+        ASSERT_EQ(both.outcome, LookupResult::Outcome::Found);
+        for (const int width : {500, 900}) {
+            SCOPED_TRACE(testing::Message() << "size " << size << ", width " << width);
+            const auto show = [width](Select_Clicked_Word &view, const LookupResult &result) {
+                place(view);
+                view.resize(width, 400);
+                view.setTextAndStyle(result.textString(), result.style);
+                settle(view);
+            };
+            qreal alone = 0;
+            for (const LookupRecord &entry : entries) {
+                Select_Clicked_Word view;
+                show(view, format({entry}));
+                alone = std::max(alone, view.document()->size().width());
+            }
+            Select_Clicked_Word view;
+            show(view, both);
+            EXPECT_EQ(view.Text(), both.textString().replace(QLatin1Char('\r'), QLatin1Char('\n')));
+
+            QTextBlock line = view.document()->begin();
+            while (line.isValid() && line.text() != separator)
+                line = line.next();
+            ASSERT_TRUE(line.isValid());
+            EXPECT_EQ(line.layout()->lineCount(), 1);
+
+            // Drawn from where it begins to the view's edge when it is wider.
+            const QRectF bounds = view.document()->documentLayout()->blockBoundingRect(line);
+            const QTextLine drawn = line.layout()->lineAt(0);
+            const int viewWidth = view.viewport()->width();
+            const bool cut = bounds.left() + drawn.x() + drawn.naturalTextWidth() > viewWidth;
+            EXPECT_TRUE(cut || size < 36);
+            view.verticalScrollBar()->setValue(int(bounds.top()));
+            const QImage shown = view.viewport()->grab().toImage();
+            const int top = int(bounds.top() + drawn.y()) - view.verticalScrollBar()->value();
+            int lastInk = -1;
+            for (int y = std::max(0, top); y < std::min(shown.height(), top + int(drawn.height())); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (qGray(shown.pixel(x, y)) < 128)
+                        lastInk = std::max(lastInk, x);
+            EXPECT_EQ(lastInk == shown.width() - 1, cut) << lastInk;
+
+            EXPECT_LE(view.document()->size().width(), std::max<qreal>(alone, view.viewport()->width()));
+            EXPECT_FALSE(view.horizontalScrollBar()->isVisible());
+            if (alone <= viewWidth) {
+                EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+                // The caret at the end of the line moves nothing.
+                QTextCursor end(line);
+                end.movePosition(QTextCursor::EndOfBlock);
+                view.setTextCursor(end);
+                view.ensureCursorVisible();
+                EXPECT_EQ(view.horizontalScrollBar()->value(), 0);
+            }
+        }
+    }
 }

@@ -124,6 +124,21 @@ inline QColor mostCommonColour(const QImage &image, const QRect &area)
     return QColor::fromRgb(best);
 }
 
+// The brightest colour that pixels of an area of the image show, by
+// relative luminance: on a dark page, a light text's colour as drawn.
+inline QColor brightestColour(const QImage &image, const QRect &area)
+{
+    const QRect inside = area.intersected(image.rect());
+    QColor brightest = Qt::black;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor pixel = QColor::fromRgb(image.pixel(x, y));
+            if (relativeLuminance(pixel) > relativeLuminance(brightest))
+                brightest = pixel;
+        }
+    return brightest;
+}
+
 // Every text of a window as it shows now: each shown label with a text and
 // each line field, in the colour of its palette's text role, and each run
 // of a text view's document (the characters of one format), in its own

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+using testsupport::brightestColour;
 using testsupport::contrastRatio;
 using testsupport::DarkDesktop;
 using testsupport::kReadableRatio;
+using testsupport::mostCommonColour;
 using testsupport::relativeLuminance;
 
 namespace {
@@ -75,4 +77,54 @@ TEST(GreyLabel, FollowsItsPageWhenThePaletteChanges)
     }
     EXPECT_EQ(colour(onWindow), grey);
     EXPECT_EQ(colour(onPanel), grey);
+}
+
+// On a dark page the label's text as drawn reads at 4.5:1 or more at its
+// brightest pixel, whatever its text and size, also after its text changes
+// while it shows; the grey is no lighter than that needs (drawn a step
+// darker, by a plain label in its place, the text reads at less) and no
+// darker than the grey that reads where its pixels are whole.
+TEST(GreyLabel, ItsTextAsDrawnReadsOnADarkPage)
+{
+    const QColor grey(147, 147, 147);
+    DarkDesktop dark;
+    QWidget window;
+    window.resize(400, 40);
+    auto *label = new GreyLabel(grey, QString(), &window);
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    label->setGeometry(0, 10, 400, 20);
+    auto *stepDarker = new QLabel(&window);
+    stepDarker->setAlignment(label->alignment());
+    stepDarker->setGeometry(label->geometry());
+    window.show();
+    const QColor page = window.palette().color(QPalette::Window);
+    // What the window shows of one of the two labels, the other hidden.
+    const auto brightestShown = [&](QLabel *shown) {
+        label->setVisible(shown == label);
+        stepDarker->setVisible(shown == stepDarker);
+        QCoreApplication::processEvents();
+        const QImage image = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(mostCommonColour(image, shown->geometry()), window.palette().color(QPalette::Window));
+        return brightestColour(image, shown->geometry());
+    };
+    for (const qreal points : {6.75, 9.0, 12.0}) {
+        QFont font = label->font();
+        font.setPointSizeF(points);
+        label->setFont(font);
+        stepDarker->setFont(font);
+        for (const char *text : {"Found: 0", "Found: 88", "Found 1,234,567, displayed 120", "caption", "."}) {
+            SCOPED_TRACE(testing::Message() << text << " at " << points << " points");
+            label->setText(QString::fromLatin1(text));
+            EXPECT_GE(contrastRatio(brightestShown(label), page), kReadableRatio);
+            const QColor colour = label->palette().color(QPalette::WindowText);
+            EXPECT_GE(contrastRatio(colour, page), kReadableRatio);
+            if (colour != GreyLabel::colourOn(grey, page)) {
+                QPalette p = stepDarker->palette();
+                p.setColor(QPalette::WindowText, QColor(colour.red() - 1, colour.green() - 1, colour.blue() - 1));
+                stepDarker->setPalette(p);
+                stepDarker->setText(label->text());
+                EXPECT_LT(contrastRatio(brightestShown(stepDarker), page), kReadableRatio);
+            }
+        }
+    }
 }
