@@ -6,6 +6,7 @@
 #include "prefswindow/PreferencesWD.h"
 #include "resources/AppTypeConst.h"
 #include "resources/Locales.h"
+#include "platform/FullFilesystem.h"
 #include "support/DarkDesktop.h"
 #include "support/FakeSpeech.h"
 #include "support/LoopbackServer.h"
@@ -424,18 +425,17 @@ TEST_F(PreferencesTest, OkOnTheSpeechPageReopensThere)
     EXPECT_EQ(open()->page(), 1);
 }
 
-// A file that cannot be written is reported at OK, not first at the quit:
-// a crash before the quit would lose the choice. The choice still holds
-// for this run, and the quit tries again.
+// A file that cannot be written (here: the disk is full) is reported at
+// OK, not first at the quit: a crash before the quit would lose the choice.
+// The choice still holds for this run, and the quit tries again.
 TEST_F(PreferencesTest, OkReportsAFileThatCannotBeWritten)
 {
     const QString path = dir.filePath(QStringLiteral("Preferences_02"));
     ASSERT_TRUE(store.writeToFile().ok());
-    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
     const QByteArray before = [&] { QFile f(path); return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray(); }();
     PreferencesWD *w = open();
     clickPage(w, preferences::Speech);
-    okButton(w)->click();
+    fullfs::withFileSizeLimit(4, [&] { okButton(w)->click(); return true; });
     ASSERT_TRUE(gone());
     ASSERT_EQ(services.messages.size(), 1);
     EXPECT_EQ(services.messages.at(0).message, Locales::kErrorPrefNotSaved());
@@ -447,7 +447,6 @@ TEST_F(PreferencesTest, OkReportsAFileThatCannotBeWritten)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
     f.close();
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
     // Saved: nothing to report.
     services.messages.clear();
