@@ -1,7 +1,6 @@
 #include "suggestions/MailCommand.h"
 
-#include <QCoreApplication>
-#include <QPointer>
+#include <QList>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -37,33 +36,25 @@ void closeOtherDescriptorsOnExec()
 
 // The `mail` commands that were left to end on their own, each having read
 // its whole message: each is deleted, and so reaped, when it ends. Those
-// still running when the application object goes (the program ends) run on
-// to their end: deleting a QProcess would kill its process, so theirs are
-// let go undeleted, and the process, no longer the child of a running
-// program, is reaped by the system.
-class LeftToEnd : public QObject {
-public:
-    static void adopt(QProcess *process)
-    {
-        static QPointer<LeftToEnd> keeper;
-        if (!keeper)
-            keeper = new LeftToEnd(QCoreApplication::instance());
-        process->setParent(keeper);
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    }
+// still running when the program ends run on to their end: deleting a
+// QProcess would kill its process, so theirs are never deleted, and the
+// process, no longer the child of a running program, is reaped by the
+// system. The list holds each of them until it is deleted, and is itself
+// never destroyed: what runs on stays reachable to the program's end, as
+// it is no leak.
+QList<QProcess *> &leftToEnd()
+{
+    static auto *const processes = new QList<QProcess *>;
+    return *processes;
+}
 
-    ~LeftToEnd() override
-    {
-        for (QProcess *process : findChildren<QProcess *>(Qt::FindDirectChildrenOnly)) {
-            process->disconnect();
-            if (process->state() != QProcess::NotRunning)
-                process->setParent(nullptr);
-        }
-    }
-
-private:
-    using QObject::QObject;
-};
+void leaveToEndOnItsOwn(QProcess *process)
+{
+    process->setParent(nullptr);
+    leftToEnd().append(process);
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QObject::destroyed, process, [process] { leftToEnd().removeOne(process); });
+}
 
 } // namespace
 
@@ -260,7 +251,7 @@ void MailCommand::leaveToEnd()
     QProcess *process = std::exchange(process_, nullptr);
     process->disconnect(this);
     closeInput();
-    LeftToEnd::adopt(process);
+    leaveToEndOnItsOwn(process);
 }
 
 // Stops the time-out and lets the process go: one still running is killed,
