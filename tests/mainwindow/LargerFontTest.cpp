@@ -46,14 +46,24 @@ std::string misfit(const QLineEdit *field)
     return {};
 }
 
-// Under a larger desktop font every caption and control of the main window
-// shows its text whole, the search bar's controls side by side without one
-// over another, and the results below them.
-TEST_F(MainWindowTest, ShowsEachTextWholeUnderALargerFont)
+struct LargerFont : MainWindowTest, ::testing::WithParamInterface<bool> {};
+
+// Under a larger desktop font, the window opened under it or open when it
+// comes, every caption and control of the main window shows its text whole,
+// the search bar's controls side by side without one over another, and the
+// results below them.
+TEST_P(LargerFont, ShowsEachTextWhole)
 {
+    const bool openFirst = GetParam();
+    if (openFirst) {
+        start();
+        w->Show();
+    }
     const testsupport::LargerApplicationFont larger(testsupport::kLargerPoints);
-    start();
-    w->Show();
+    if (!openFirst) {
+        start();
+        w->Show();
+    }
     QCoreApplication::processEvents();
 
     for (const QLabel *label : w->findChildren<QLabel *>()) {
@@ -82,6 +92,10 @@ TEST_F(MainWindowTest, ShowsEachTextWholeUnderALargerFont)
     }
     EXPECT_GT(resultsView(w)->geometry().top(), bottom);
 }
+
+INSTANTIATE_TEST_SUITE_P(MainWindow, LargerFont, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &row) {
+    return std::string(row.param ? "OnceOpen" : "BeforeOpening");
+});
 
 } // namespace
 } // namespace mwtest
