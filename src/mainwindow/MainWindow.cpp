@@ -72,10 +72,11 @@ constexpr char kFindAnecdote[] =
 constexpr char kTriangleSheet[] = "QToolButton { border: none; background: transparent; }";
 
 // The size a control needs for a text of this size to show whole in the
-// room its style leaves for it: its own, grown by what the room lacks.
+// room its style leaves for it: its own, grown by what the room lacks or
+// shrunk by what it has to spare.
 QSize needed(const QWidget *control, QSize text, const QRect &room)
 {
-    return control->size() + (text - room.size()).expandedTo(QSize(0, 0));
+    return control->size() + text - room.size();
 }
 
 // A popup shows its rows in its field: the widest of them when `rows` (a

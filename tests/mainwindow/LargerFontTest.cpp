@@ -93,6 +93,29 @@ TEST_P(LargerFont, ShowsEachTextWhole)
     EXPECT_GT(resultsView(w)->geometry().top(), bottom);
 }
 
+// Back to the default font, the search bar stands at the design's places
+// again and the results start where they did.
+TEST_F(MainWindowTest, TheSearchBarTakesItsDesignPlacesBackWithTheDefaultFont)
+{
+    start();
+    w->Show();
+    QCoreApplication::processEvents();
+    const QList<QWidget *> bar{testsupport::control<QLabel>(w, QStringLiteral("text1")), booksPopup(w),
+                               testsupport::control<QLabel>(w, QStringLiteral("text0")), kindPopup(w), busyArrows(w),
+                               searchField(w), findButton(w)};
+    const int resultsTop = resultsView(w)->y();
+    QList<QRect> design;
+    for (const QWidget *control : bar)
+        design << control->geometry();
+    {
+        const testsupport::LargerApplicationFont larger(testsupport::kLargerPoints);
+        ASSERT_NE(kindPopup(w)->geometry(), design[3]);
+    }
+    for (qsizetype i = 0; i < bar.size(); ++i)
+        EXPECT_EQ(bar[i]->geometry(), design[i]) << bar[i]->objectName().toStdString();
+    EXPECT_EQ(resultsView(w)->y(), resultsTop);
+}
+
 INSTANTIATE_TEST_SUITE_P(MainWindow, LargerFont, ::testing::Bool(), [](const ::testing::TestParamInfo<bool> &row) {
     return std::string(row.param ? "OnceOpen" : "BeforeOpening");
 });
