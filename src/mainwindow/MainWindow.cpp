@@ -25,6 +25,7 @@
 #include "resources/GlobalTexts.h"
 #include "resources/Locales.h"
 #include "resources/ResourceItems.h"
+#include "windowbase/FittedTexts.h"
 #include "windowbase/WindowControls.h"
 #include "windowmenu/IconizeWindow.h"
 #include "windowmenu/WindowMenuItem.h"
@@ -39,6 +40,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QToolBar>
 #include <QTimer>
 #include <QToolButton>
@@ -68,6 +71,48 @@ constexpr char kFindAnecdote[] =
 // The disclosure triangle's look: no frame and no background of its own.
 constexpr char kTriangleSheet[] = "QToolButton { border: none; background: transparent; }";
 
+// The size a control needs for a text of this size to show whole in the
+// room its style leaves for it: its own, grown by what the room lacks or
+// shrunk by what it has to spare.
+QSize needed(const QWidget *control, QSize text, const QRect &room)
+{
+    return control->size() + text - room.size();
+}
+
+// A popup shows its rows in its field: the widest of them when `rows` (a
+// popup that cuts a row with an ellipsis needs only the height).
+QSize neededByPopup(const QComboBox *popup, bool rows)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(popup);
+    option.editable = popup->isEditable();
+    option.frame = popup->hasFrame();
+    const QRect field =
+        popup->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, popup);
+    int widest = 0;
+    for (int row = 0; rows && row < popup->count(); ++row)
+        widest = std::max(widest, popup->fontMetrics().horizontalAdvance(popup->itemText(row)));
+    return needed(popup, QSize(widest, popup->fontMetrics().height()), field);
+}
+
+// A field shows its line one pixel in from the top and the bottom of its
+// contents.
+QSize neededByField(const QLineEdit *field)
+{
+    QStyleOptionFrame option;
+    option.initFrom(field);
+    option.lineWidth = field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+    const QRect contents =
+        field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).adjusted(0, 1, 0, -1);
+    return needed(field, QSize(0, field->fontMetrics().height()), contents);
+}
+
+QSize neededByButton(const QPushButton *button)
+{
+    return needed(button, button->fontMetrics().size(Qt::TextShowMnemonic, button->text()),
+                  FittedTexts::captionRoom(button));
+}
+
 } // namespace
 
 MainWindow::MainWindow(const WindowServices &services, LookupSession &session)
@@ -78,6 +123,7 @@ MainWindow::MainWindow(const WindowServices &services, LookupSession &session)
     setWindowTitle(QStringLiteral("%a"));
     installMenuBar();
     CreateControls();
+    fitSearchBar();
     ToolbarDict_Open();
     // The chrome is measured again whenever the toolbar or the menu bar
     // changes.
@@ -86,7 +132,7 @@ MainWindow::MainWindow(const WindowServices &services, LookupSession &session)
         bar->installEventFilter(this);
     measureChrome(true);
     setWindowHeight(MainWindowHeights::openingHeight(chrome_));
-    setMinimumWidth(MainWindowLayout::kDesignWidth);
+    setMinimumWidth(searchBar_.minimumWidth);
     applyMinimumHeight();
     setMaximumSize(32000, 32000);
     AddMenuHandlers();
@@ -234,14 +280,14 @@ void MainWindow::CreateControls()
     connect(chooseDictFilePOP, &SafePopupMenu::Change, this, &MainWindow::chooseDictFilePOP_Change);
 
     // The captions of the two popups.
-    auto *booksCaption = new QLabel(Locales::kMainWDChooseDictFileLABEL(), central);
-    booksCaption->setObjectName(QStringLiteral("text1"));
-    booksCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    booksCaption->setGeometry(kBooksCaption);
-    auto *kindCaption = new QLabel(Locales::kMainWDFindWordsThatLABEL(), central);
-    kindCaption->setObjectName(QStringLiteral("text0"));
-    kindCaption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    kindCaption->setGeometry(kKindCaption);
+    booksCaption_ = new QLabel(Locales::kMainWDChooseDictFileLABEL(), central);
+    booksCaption_->setObjectName(QStringLiteral("text1"));
+    booksCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    booksCaption_->setGeometry(kBooksCaption);
+    kindCaption_ = new QLabel(Locales::kMainWDFindWordsThatLABEL(), central);
+    kindCaption_->setObjectName(QStringLiteral("text0"));
+    kindCaption_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    kindCaption_->setGeometry(kKindCaption);
 
     AbbreviationsTRIANGLE = new QToolButton(central);
     AbbreviationsTRIANGLE->setObjectName(QStringLiteral("AbbreviationsTRIANGLE"));
@@ -386,6 +432,11 @@ void MainWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange && isMinimized())
         minimizedSinceShown_ = true;
+    // A new desktop font: the search bar takes the room its texts need now.
+    if (event->type() == QEvent::FontChange && FindBTN) {
+        fitSearchBar();
+        Event_Resized();
+    }
     if (event->type() == QEvent::PaletteChange && AbbreviationsTRIANGLE) {
         // A control with a style sheet keeps the palette it had when the
         // sheet was applied: the triangle's arrow would keep the colour of
@@ -624,10 +675,16 @@ void MainWindow::Event_Resized()
     QWidget *content = centralWidget();
     if (!content)
         return;
-    const MainWindowLayout::Placement at = MainWindowLayout::place(content->size(), linksOpen());
+    using namespace MainWindowLayout;
+    const Placement at = place(content->size(), linksOpen(), searchBar_);
     controlGROUP->setGeometry(at.group);
-    FindBTN->setGeometry(at.findButton);
-    FindWordFLD->setGeometry(at.searchField);
+    booksCaption_->setGeometry(at.searchBar[BooksCaption]);
+    chooseDictFilePOP->setGeometry(at.searchBar[BooksPopup]);
+    kindCaption_->setGeometry(at.searchBar[KindCaption]);
+    kindOfSearchPOP->setGeometry(at.searchBar[KindPopup]);
+    WorkingARROWS->setGeometry(at.searchBar[BusyIndicator]);
+    FindWordFLD->setGeometry(at.searchBar[SearchField]);
+    FindBTN->setGeometry(at.searchBar[FindButton]);
     MainFLD->setGeometry(at.results);
     // Closed, the panel's hidden labels stay where they stood.
     if (linksOpen())
@@ -637,6 +694,20 @@ void MainWindow::Event_Resized()
     // that its centred text stays under the left part of a wide window.
     AbbreviationsTEXT[0]->move(at.status);
     AbbreviationsTRIANGLE->move(at.triangle);
+}
+
+void MainWindow::fitSearchBar()
+{
+    using namespace MainWindowLayout;
+    std::array<QSize, kSearchBarControls> needs;
+    needs[BooksCaption] = booksCaption_->sizeHint();
+    needs[BooksPopup] = neededByPopup(chooseDictFilePOP, false);
+    needs[KindCaption] = kindCaption_->sizeHint();
+    needs[KindPopup] = neededByPopup(kindOfSearchPOP, true);
+    needs[SearchField] = neededByField(FindWordFLD);
+    needs[FindButton] = neededByButton(FindBTN);
+    searchBar_ = searchBar(needs);
+    setMinimumWidth(searchBar_.minimumWidth);
 }
 
 void MainWindow::Event_CancelClose(bool quitting)

@@ -2,6 +2,7 @@
 
 #include "dictionary/LookupSession.h"
 #include "mainwindow/MainWindowHeights.h"
+#include "mainwindow/MainWindowLayout.h"
 #include "platform/gui/SpeechSynthesizer.h"
 #include "windowbase/ProgramWindow.h"
 #include "windowbase/SingleWindow.h"
@@ -232,6 +233,10 @@ private:
     MainWindowHeights::ScreenRoom screenRoom() const;
     // Places the controls for the current size.
     void Event_Resized();
+    // Gives the search bar's controls the room their texts need in the
+    // window's font (the design's places while they fit them), from the
+    // next placing of the controls on.
+    void fitSearchBar();
     // Runs at every change of the triangle's state, a click or the
     // program's: sets the minimum height, grows or shrinks the window by
     // one column of link labels, shows or hides them.
@@ -270,6 +275,8 @@ private:
     QToolButton *AbbreviationsTRIANGLE = nullptr;
     QProgressBar *WorkingARROWS = nullptr;
     QPushButton *FindBTN = nullptr;
+    QLabel *booksCaption_ = nullptr;   // the captions of the two popups
+    QLabel *kindCaption_ = nullptr;
     QToolBar *ToolbarDict = nullptr;
     // The toolbar's items.
     QAction *backItem_ = nullptr;
@@ -284,6 +291,7 @@ private:
     // The menu bar and the toolbar above the content, as last measured.
     MainWindowHeights::Chrome chrome_;
     MainWindowHeights::MinimumOwner minimumOwner_ = MainWindowHeights::MinimumOwner::Design;
+    MainWindowLayout::SearchBar searchBar_;
     bool IsWindowToExpand = false;
     std::optional<QCursor> linkCursor_;
 

@@ -112,17 +112,6 @@ QRect widenedLabel(QLabel *label, const QList<QWidget *> &controls, int areaWidt
     return frame;
 }
 
-// The room the style leaves for a button's caption, and the caption's width.
-QRect captionRoom(const QPushButton *button)
-{
-    QStyleOptionButton option;
-    option.initFrom(button);
-    option.text = button->text();
-    if (button->autoDefault() || button->isDefault())
-        option.features |= QStyleOptionButton::AutoDefaultButton;
-    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-}
-
 int captionWidth(const QPushButton *button)
 {
     return button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
@@ -231,6 +220,16 @@ bool fits(const QLabel *label)
         return label->heightForWidth(size.width()) <= size.height();
     const QSize hint = label->sizeHint();
     return hint.width() <= size.width() && hint.height() <= size.height();
+}
+
+QRect captionRoom(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    if (button->autoDefault() || button->isDefault())
+        option.features |= QStyleOptionButton::AutoDefaultButton;
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
 }
 
 bool fits(const QPushButton *button)

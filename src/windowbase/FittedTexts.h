@@ -2,6 +2,7 @@
 
 class QLabel;
 class QPushButton;
+class QRect;
 class QWidget;
 
 // The labels and buttons of a window whose controls stand at fixed places
@@ -28,6 +29,9 @@ namespace FittedTexts {
 // Whether the text fits the control as it stands.
 bool fits(const QLabel *label);
 bool fits(const QPushButton *button);
+
+// The room the style leaves for a button's caption.
+QRect captionRoom(const QPushButton *button);
 
 // Fits the labels and buttons of the area and of the containers in it now.
 void fit(QWidget *area);
