@@ -304,11 +304,18 @@ TEST(FileFormat, LimitsAreCheckedBeforeWriting)
         QString version;
     };
     auto longItem = std::make_shared<PrefStringArray>(QStringList{QString(128, QChar(0xE9))}); // 256 UTF-8 bytes
+    // Each map made in place: a value copied out of a braced list makes
+    // GCC's sanitizer builds warn of a variant they cannot follow.
+    const auto one = [](const QString &key, PrefValue value) {
+        PrefMap map;
+        map.emplace(key, std::move(value));
+        return map;
+    };
     std::vector<Case> cases;
-    cases.push_back({"long key", {{QString(256, 'k'), PrefValue(qint32(1))}}, k685});
-    cases.push_back({"long string", {{"k", PrefValue(QString(32768, 'x'))}}, k685});
-    cases.push_back({"long list item", {{"k", PrefValue(longItem)}}, k685});
-    cases.push_back({"null list", {{"k", PrefValue(std::shared_ptr<PrefsIntArray>())}}, k685});
+    cases.push_back({"long key", one(QString(256, 'k'), PrefValue(qint32(1))), k685});
+    cases.push_back({"long string", one("k", PrefValue(QString(32768, 'x'))), k685});
+    cases.push_back({"long list item", one("k", PrefValue(longItem)), k685});
+    cases.push_back({"null list", one("k", PrefValue(std::shared_ptr<PrefsIntArray>())), k685});
     cases.push_back({"long version", {}, QString(256, 'v')});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
