@@ -678,6 +678,18 @@ AppTypeConst nameTheProgram()
     QCoreApplication::setApplicationName(edition.ApplicationName);
     return edition;
 }
+
+// A launch that does not run says why in a message titled with the
+// program's name, and ends with status 1.
+int refuseTheLaunch(platform::SystemServices &system, const QString &message, const QString &explanation)
+{
+    platform::MessageRequest request;
+    request.message = nameTheProgram().addAppName(message);
+    request.explanation = explanation;
+    request.icon = platform::AlertType::Caution;
+    system.showMessage(request);
+    return 1;
+}
 } // namespace
 
 void App::sayNoDictionary(platform::SystemServices &system)
@@ -705,17 +717,13 @@ std::optional<int> App::refuseAnotherUsersFolders(const platform::SingleInstance
         inputs.uid);
     if (!folder)
         return std::nullopt;
-    const AppTypeConst edition = nameTheProgram();
-    platform::MessageRequest request;
-    request.message = edition.addAppName(Locales::kFolderOfAnotherUserTEXT());
-    request.explanation =
+    const QString message = AppTypeConst().addAppName(Locales::kFolderOfAnotherUserTEXT());
+    const QString explanation =
         Locales::kFolderOfAnotherUserTEXT2() + QStringLiteral("\n\n")
         + QStringLiteral("The folder %1 is not a folder of this user: it belongs to %2 (uid %3).")
               .arg(QDir::toNativeSeparators(folder->path), folder->ownerName, QString::number(folder->owner));
-    request.icon = platform::AlertType::Caution;
-    std::fprintf(stderr, "dictionary: %s\n", qPrintable((request.message + QLatin1Char(' ') + request.explanation).simplified()));
-    system.showMessage(request);
-    return 1;
+    sayOnStandardError(message, explanation);
+    return refuseTheLaunch(system, Locales::kFolderOfAnotherUserTEXT(), explanation);
 }
 
 std::optional<int> App::claimTheRun(platform::SingleInstance &guard, platform::SystemServices &system)
@@ -754,13 +762,7 @@ std::optional<int> App::claimTheRun(platform::SingleInstance &guard, platform::S
     }
     // A copy runs on these preferences, out of reach, or none can be ruled
     // out: this launch must not run beside it.
-    const AppTypeConst edition = nameTheProgram();
-    platform::MessageRequest request;
-    request.message = edition.addAppName(message);
-    request.explanation = explanation;
-    request.icon = platform::AlertType::Caution;
-    system.showMessage(request);
-    return 1;
+    return refuseTheLaunch(system, message, explanation);
 }
 
 bool App::_MENUHelp_Action()
